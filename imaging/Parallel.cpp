@@ -1,24 +1,31 @@
-// Bands of rows on a pool of worker threads, progress and cancel on the calling thread.
-// The pool's threads are made once and kept: starting a thread costs far more than a
-// small resize (about 20 ms each under Wine, measured with the imaging bench).
+// Rows on the calling thread and a pool of worker threads, progress and cancel on the
+// calling thread. The pool's threads are made once and kept: starting a thread costs far
+// more than a small resize (about 20 ms each under Wine, measured with the imaging bench).
+// Each worker starts on a range of rows of its own and takes it piece by piece with one
+// uncontended compare-and-swap; a worker that runs out takes over the far half of the
+// largest range left. So a worker that starts late or loses its core to another program
+// holds up nobody, without the hand-offs of a shared queue (under Wine every wait and wake
+// is a round trip to the server) and with few jumps that make a row ring start over.
 #include "imaging/Parallel.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace imaging {
 namespace {
 
-// Several bands per worker even out uneven threads; each band start costs a few rows of
-// refiltering, so bands stay well above that.
-constexpr int kBandsPerWorker = 4;
-constexpr int kMinBandRows = 16;
-// How often the calling thread looks at the finished rows while the workers run.
+// Pieces a worker's own range is taken in: enough for prompt progress and for others to
+// take over a stalled worker's rows, few enough that claiming costs nothing.
+constexpr int kPiecesPerWorker = 64;
+// How often the calling thread looks at the finished rows once its own rows are done.
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 constexpr int kMaxWorkers = 64;
 
@@ -31,8 +38,8 @@ struct PoolJob {
 };
 
 // Threads that wait for jobs. Several runs may share it (a second caller's tasks simply
-// queue behind the first's), and a run never needs more threads than exist to finish:
-// its tasks take bands from a shared counter, so the first task alone could do them all.
+// queue behind the first's), and a run never needs a pool thread to make progress: its
+// calling thread takes over every range that no pool thread has started.
 class WorkerPool {
 public:
     // Never destroyed: its threads wait for work until the process ends.
@@ -99,32 +106,126 @@ private:
     int m_threads = 0;
 };
 
-struct SharedRun {
+// A worker's range of rows not yet taken, next row in the low half and end in the high
+// half of one word, and the rows it has finished; each in a cache line of its own.
+struct alignas(64) WorkerSlot {
+    std::atomic<std::uint64_t> range{0};
     std::atomic<int> rowsDone{0};
-    std::atomic<bool> stop{false};
-    std::atomic<int> nextBand{0};
-    std::atomic<bool> failed{false};
 };
 
-void WorkerBody(SharedRun& run, const BandWork& work, int worker, int rowCount, int bandRows)
-{
-    // Nothing may leave a worker: a failure is recorded and stops the others.
-    try {
-        BandControl control(run.rowsDone, run.stop);
-        while (!run.stop.load(std::memory_order_relaxed)) {
-            int firstRow = run.nextBand.fetch_add(1) * bandRows;
-            if (firstRow >= rowCount)
-                break;
-            work(worker, firstRow, std::min(rowCount, firstRow + bandRows), control);
-        }
-    } catch (...) {
-        run.failed.store(true);
-        run.stop.store(true);
-    }
-}
+std::uint64_t PackRange(std::uint32_t next, std::uint32_t end) { return std::uint64_t(end) << 32 | next; }
+std::uint32_t NextOf(std::uint64_t range) { return std::uint32_t(range); }
+std::uint32_t EndOf(std::uint64_t range) { return std::uint32_t(range >> 32); }
 
-// Stops and waits for the run's tasks when the run leaves, also by an exception from the
-// progress callback: the tasks use the caller's stack.
+class SharedRun {
+public:
+    SharedRun(int rowCount, int workers, const BandWork& work)
+        : m_slots(new WorkerSlot[std::size_t(workers)]), m_workers(workers), m_rowCount(rowCount),
+          m_pieceRows(std::max(1, rowCount / (workers * kPiecesPerWorker))), m_work(work)
+    {
+        for (int w = 0; w < workers; ++w) {
+            const auto first = std::uint32_t(std::int64_t(rowCount) * w / workers);
+            const auto end = std::uint32_t(std::int64_t(rowCount) * (w + 1) / workers);
+            m_slots[std::size_t(w)].range.store(PackRange(first, end), std::memory_order_relaxed);
+        }
+    }
+
+    // Works pieces until no rows are left or the run stops; `afterPiece` (the calling
+    // thread's progress) may stop it too, and what it throws leaves. Nothing leaves the
+    // work itself: a failure is recorded and stops the other workers.
+    template <typename AfterPiece>
+    void Work(int worker, AfterPiece afterPiece)
+    {
+        BandControl control(m_slots[std::size_t(worker)].rowsDone, stop);
+        int first = 0, end = 0;
+        while (!stop.load(std::memory_order_relaxed)) {
+            if (!ClaimOwn(worker, first, end)) {
+                if (!TakeOver(worker))
+                    break;
+                continue;
+            }
+            try {
+                m_work(worker, first, end, control);
+            } catch (...) {
+                failed.store(true);
+                stop.store(true);
+                break;
+            }
+            if (!afterPiece())
+                break;
+        }
+    }
+
+    int RowsDone() const
+    {
+        int done = 0;
+        for (int w = 0; w < m_workers; ++w)
+            done += m_slots[std::size_t(w)].rowsDone.load(std::memory_order_relaxed);
+        return done;
+    }
+    int RowCount() const { return m_rowCount; }
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};
+
+private:
+    // The next piece of the worker's own range; false when that range is empty.
+    [[nodiscard]] bool ClaimOwn(int worker, int& first, int& end)
+    {
+        std::atomic<std::uint64_t>& range = m_slots[std::size_t(worker)].range;
+        std::uint64_t current = range.load(std::memory_order_acquire);
+        for (;;) {
+            const std::uint32_t next = NextOf(current), rangeEnd = EndOf(current);
+            if (next >= rangeEnd)
+                return false;
+            const std::uint32_t taken = std::min<std::uint32_t>(next + std::uint32_t(m_pieceRows), rangeEnd);
+            if (range.compare_exchange_weak(current, PackRange(taken, rangeEnd), std::memory_order_acq_rel)) {
+                first = int(next);
+                end = int(taken);
+                return true;
+            }
+        }
+    }
+
+    // Moves the far half of the largest range left (all of a single row) into the
+    // worker's own, empty range; false when no rows are left to take.
+    [[nodiscard]] bool TakeOver(int worker)
+    {
+        for (;;) {
+            int victim = -1;
+            std::uint32_t most = 0;
+            for (int w = 0; w < m_workers; ++w) {
+                const std::uint64_t range = m_slots[std::size_t(w)].range.load(std::memory_order_acquire);
+                const std::uint32_t left = EndOf(range) > NextOf(range) ? EndOf(range) - NextOf(range) : 0;
+                if (w != worker && left > most) {
+                    most = left;
+                    victim = w;
+                }
+            }
+            if (victim < 0)
+                return false;
+            std::atomic<std::uint64_t>& range = m_slots[std::size_t(victim)].range;
+            std::uint64_t current = range.load(std::memory_order_acquire);
+            const std::uint32_t next = NextOf(current), rangeEnd = EndOf(current);
+            if (next >= rangeEnd)
+                continue;
+            const std::uint32_t middle = next + (rangeEnd - next) / 2;
+            if (range.compare_exchange_strong(current, PackRange(next, middle), std::memory_order_acq_rel)) {
+                m_slots[std::size_t(worker)].range.store(PackRange(middle, rangeEnd), std::memory_order_release);
+                return true;
+            }
+        }
+    }
+
+    std::unique_ptr<WorkerSlot[]> m_slots;
+    int m_workers;
+    int m_rowCount;
+    int m_pieceRows;
+    const BandWork& m_work;
+};
+
+// Stops and waits for the run's pool tasks when the run leaves, also by an exception
+// from the progress callback: the tasks use the caller's stack.
 class JobGuard {
 public:
     JobGuard(WorkerPool& pool, PoolJob& job, SharedRun& run) : m_pool(pool), m_job(job), m_run(run) {}
@@ -138,6 +239,27 @@ private:
     WorkerPool& m_pool;
     PoolJob& m_job;
     SharedRun& m_run;
+};
+
+// The calling thread's reports: each rise of the finished share, held below 100.
+class ProgressReports {
+public:
+    ProgressReports(const ProgressFn& progress, const SharedRun& run) : m_progress(progress), m_run(run) {}
+    [[nodiscard]] bool Start() { return !m_progress || m_progress(0); }
+    // False when the callback cancels.
+    [[nodiscard]] bool Update()
+    {
+        const int percent = int(std::min<long long>(99, m_run.RowsDone() * 100LL / m_run.RowCount()));
+        if (percent <= m_last || !m_progress)
+            return true;
+        m_last = percent;
+        return m_progress(percent);
+    }
+
+private:
+    const ProgressFn& m_progress;
+    const SharedRun& m_run;
+    int m_last = 0;
 };
 
 } // namespace
@@ -154,41 +276,36 @@ BandResult RunRowBands(int rowCount, int workers, const ProgressFn& progress, co
 {
     if (rowCount <= 0)
         return BandResult::Done;
-    int lastPercent = 0;
-    if (progress && !progress(lastPercent))
+    workers = std::clamp(workers, 1, std::min(rowCount, kMaxWorkers));
+    SharedRun run(rowCount, workers, work);
+    ProgressReports reports(progress, run);
+    if (!reports.Start())
         return BandResult::Cancelled;
 
-    workers = std::clamp(workers, 1, std::min(rowCount, kMaxWorkers));
-    const int bandRows =
-        std::max(kMinBandRows, (rowCount + workers * kBandsPerWorker - 1) / (workers * kBandsPerWorker));
-
-    SharedRun run;
-    const std::function<void(int)> task = [&](int worker) { WorkerBody(run, work, worker, rowCount, bandRows); };
+    // Worker 0 is the calling thread; the pool runs the others.
+    const std::function<void(int)> task = [&](int index) { run.Work(index + 1, [] { return true; }); };
     PoolJob job;
     job.task = &task;
-    job.count = workers;
+    job.count = workers - 1;
     WorkerPool& pool = WorkerPool::Instance();
-    try {
-        pool.Start(job);
-    } catch (const std::system_error&) {
-        return BandResult::Failed;
+    if (job.count > 0) {
+        try {
+            pool.Start(job);
+        } catch (const std::system_error&) {
+            job.count = 0;  // the calling thread takes every range over
+        }
     }
 
     bool cancelled = false;
     {
         JobGuard guard(pool, job, run);
-        for (;;) {
-            bool allFinished = pool.WaitFor(job, kPollInterval);
-            if (run.failed.load())
-                break;
-            int percent = int(std::min<long long>(99, run.rowsDone.load() * 100LL / rowCount));
-            if (percent > lastPercent && progress) {
-                lastPercent = percent;
-                if (!progress(percent)) {
-                    cancelled = true;
-                    break;
-                }
-            }
+        run.Work(0, [&] {
+            cancelled = !reports.Update();
+            return !cancelled;
+        });
+        while (!cancelled && !run.failed.load()) {
+            const bool allFinished = job.count == 0 || pool.WaitFor(job, kPollInterval);
+            cancelled = !reports.Update();
             if (allFinished)
                 break;
         }
