@@ -1,0 +1,251 @@
+// The HTTP client against broken and hostile servers: every cut of a valid reply,
+// a few hundred mutated replies, endless and trickling senders, silent and resetting
+// servers, one that never accepts, and the cancel flag in each wait. Every case must
+// end with a defined result within its bound, and no socket may be left open.
+#include "net/iHTTPClient.h"
+
+#include "http_test_support.h"
+#include "net_test_support.h"
+#include "tests/net/servers/http_server_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+using namespace net_test;
+
+namespace {
+
+const std::string kHeaders =
+    "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 24\r\n\r\n";
+const std::string kValidReply = kHeaders + "<p>one</p>\r\n<p>two</p>\r\n";
+
+// Shortened bounds, so that the whole run takes seconds.
+constexpr int kLineWaitMs = 300;
+
+} // namespace
+
+TEST(HttpHostile, EveryCutOfAValidReplyIsIncomplete)
+{
+    SocketCallSpy spy;
+    HttpServer server;
+    for (size_t cut = 0; cut <= kValidReply.size(); ++cut)
+        server.Route("/cut/" + std::to_string(cut), {Send(kValidReply.substr(0, cut)), Close()});
+    ASSERT_TRUE(server.Start());
+    for (size_t cut = 0; cut <= kValidReply.size(); ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        TestHttpClient client(server.Port(), kLineWaitMs);
+        Stopwatch watch;
+        EXPECT_EQ(cut == kValidReply.size() ? 0 : 7, client.Get(("http://127.0.0.1/cut/" + std::to_string(cut)).c_str()));
+        EXPECT_LT(watch.ElapsedMs(), 2000);
+    }
+    EXPECT_EQ(spy.opened.load(), spy.closed.load());
+}
+
+TEST(HttpHostile, MutatedRepliesEndWithADefinedResult)
+{
+    std::mt19937 random(424242);
+    const char kInserted[] = {'\0', '\r', '\n', '\xFF', ' ', ':'};
+    SocketCallSpy spy;
+    HttpServer server;
+    const int kCases = 300;
+    for (int i = 0; i < kCases; ++i) {
+        std::string reply = kValidReply;
+        int mutations = 1 + static_cast<int>(random() % 3);
+        for (int m = 0; m < mutations; ++m) {
+            size_t at = random() % reply.size();
+            switch (random() % 3) {
+            case 0:
+                reply[at] = static_cast<char>(reply[at] ^ (1 << (random() % 8)));
+                break;
+            case 1:
+                reply.insert(at, 1, kInserted[random() % sizeof(kInserted)]);
+                break;
+            default:
+                reply.erase(at, 1);
+                break;
+            }
+        }
+        // Some replies arrive in two pieces.
+        Script script{Send(reply), Close()};
+        if (random() % 4 == 0) {
+            size_t split = random() % reply.size();
+            script = {Send(reply.substr(0, split)), Pause(20), Send(reply.substr(split)), Close()};
+        }
+        server.Route("/m/" + std::to_string(i), script);
+    }
+    ASSERT_TRUE(server.Start());
+    const std::set<int> kDefined = {0, 5, 6, 7};
+    std::map<int, int> seen;
+    for (int i = 0; i < kCases; ++i) {
+        SCOPED_TRACE("mutated reply " + std::to_string(i));
+        TestHttpClient client(server.Port(), kLineWaitMs);
+        Stopwatch watch;
+        int result = client.Get(("http://127.0.0.1/m/" + std::to_string(i)).c_str());
+        ++seen[result];
+        EXPECT_EQ(1u, kDefined.count(result)) << "result " << result;
+        EXPECT_LT(watch.ElapsedMs(), 3 * kLineWaitMs + 1500);
+        if (result == 0) {
+            std::string joined;
+            for (const std::string& line : client.BodyLines())
+                joined += line;
+            EXPECT_EQ(joined, client.Body());
+        }
+    }
+    // The mutations reach every check, not only the first.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[6], 0);
+    EXPECT_GT(seen[7], 0);
+    EXPECT_EQ(spy.opened.load(), spy.closed.load());
+}
+
+TEST(HttpHostile, HostileServersAreCutOffAtTheirBound)
+{
+    const std::string oneMegabyte(1 << 20, 'x');
+    std::string manyHeaders = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
+    for (int i = 0; i < 2000; ++i)
+        manyHeaders += "X-Header-" + std::to_string(i) + ": value\r\n";
+    struct Case {
+        const char* why;
+        Script reply;
+        size_t maxReplyBytes; // 0: the default
+        int exchangeMs;
+        int result;
+        int minMs;
+        int maxMs;
+    };
+    const std::string start = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
+    const Case kCases[] = {
+        {"a 1 MB header line, then a good end",
+         {Send(start + "X-Long: " + oneMegabyte + "\r\n\r\nbody"), Close()}, 0, 15000, 0, 0, 15000},
+        {"a 1 MB header line over a 256 KB size bound",
+         {Send(start + "X-Long: " + oneMegabyte + "\r\n\r\nbody"), Close()}, 256 * 1024, 15000, 8, 0, 5000},
+        {"2000 header lines", {Send(manyHeaders + "\r\nbody"), Close()}, 0, 15000, 0, 0, 15000},
+        {"a body of one 1 MB line", {Send(start + "\r\n" + oneMegabyte), Close()}, 0, 15000, 0, 0, 5000},
+        {"accepts and never sends", {Pause(10000)}, 0, 15000, 7, kLineWaitMs - 50, kLineWaitMs + 1500},
+        {"trickles a byte just inside the line wait",
+         {Trickle(start + "X: " + std::string(1000, 'y'), kLineWaitMs - 100)}, 0, 1500, 8, 1400, 3000},
+        {"sends without end, over the size bound",
+         {Send(start + "\r\n"), SendForever(std::string(65536, 'z'))}, 2 << 20, 15000, 8, 0, 5000},
+        {"sends without end, over the time bound",
+         {Send(start + "\r\n"), SendForever(std::string(1024, 'z'))}, 0, 1000, 8, 900, 5000},
+        {"a Content-Length past the size bound", {Send(start + "Content-Length: 5000000\r\n\r\nabc"), Pause(3000)},
+         1 << 20, 15000, 8, 0, 1000},
+        {"resets in the middle of the headers", {Send(start), Pause(100), Reset()}, 0, 15000, 7, 0, 2000},
+    };
+    SocketCallSpy spy;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HttpServer server;
+        server.Route("/", c.reply);
+        ASSERT_TRUE(server.Start());
+        TestHttpClient client(server.Port(), kLineWaitMs);
+        if (c.maxReplyBytes)
+            client.SetMaxReplyBytes(c.maxReplyBytes);
+        client.SetExchangeTimeOut(c.exchangeMs);
+        Stopwatch watch;
+        EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
+        EXPECT_GE(watch.ElapsedMs(), c.minMs);
+        EXPECT_LT(watch.ElapsedMs(), c.maxMs);
+    }
+    EXPECT_EQ(spy.opened.load(), spy.closed.load());
+}
+
+TEST(HttpHostile, LongHeaderAndBodyLinesComeInPieces)
+{
+    const std::string oneMegabyte(1 << 20, 'x');
+    HttpServer server;
+    server.Route("/", {Send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + oneMegabyte), Close()});
+    ASSERT_TRUE(server.Start());
+    TestHttpClient client(server.Port(), kLineWaitMs);
+    ASSERT_EQ(0, client.Get("http://127.0.0.1/"));
+    std::vector<std::string> lines = client.BodyLines();
+    ASSERT_EQ((oneMegabyte.size() + 16382) / 16383, lines.size());
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_EQ(16383u, lines[i].size());
+    EXPECT_EQ(oneMegabyte, client.Body());
+}
+
+TEST(HttpHostile, ServerThatNeverAcceptsCostsTheConnectBound)
+{
+    HangingPort hanging;
+    if (!hanging.IsHanging())
+        GTEST_SKIP() << "this system answered every connect to a full listen queue";
+    SocketCallSpy spy;
+    TestHttpClient client(hanging.Port(), kLineWaitMs);
+    client.SetConnectTimeOut(500);
+    Stopwatch watch;
+    EXPECT_EQ(1, client.Get("http://127.0.0.1/"));
+    EXPECT_GE(watch.ElapsedMs(), 450);
+    EXPECT_LT(watch.ElapsedMs(), 2000);
+    EXPECT_EQ(spy.opened.load(), spy.closed.load());
+}
+
+TEST(HttpHostile, FailedReceiveInTheBodyIsAnIncompleteReply)
+{
+    HttpServer server;
+    server.Route("/", {Send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nfirst\r\n"), Pause(200),
+                       Send("second\r\n"), Close()});
+    ASSERT_TRUE(server.Start());
+    TestHttpClient client(server.Port(), kLineWaitMs);
+    SocketCallSpy spy;
+    // Two headers and the empty line cost two calls each; the first body block is the
+    // seventh call and the second, which fails, the eighth.
+    spy.failRecvAt = 8;
+    EXPECT_EQ(7, client.Get("http://127.0.0.1/"));
+    EXPECT_EQ((std::vector<std::string>{"first\r\n"}), client.BodyLines());
+    EXPECT_EQ("", client.Body());
+}
+
+TEST(HttpCancel, CancelFlagEndsEveryWaitWithinAboutATenthOfASecond)
+{
+    HangingPort hanging;
+    HttpServer silent;
+    silent.Route("/", {Pause(15000)});
+    HttpServer silentBody;
+    silentBody.Route("/", {Send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nbegun"), Pause(15000)});
+    ASSERT_TRUE(silent.Start());
+    ASSERT_TRUE(silentBody.Start());
+    struct Case {
+        const char* why;
+        int port;
+    };
+    std::vector<Case> cases = {{"waiting for a header line", silent.Port()}, {"waiting for the body", silentBody.Port()}};
+    if (hanging.IsHanging())
+        cases.push_back({"waiting for the connect", hanging.Port()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::atomic<bool> cancel{false};
+        TestHttpClient client(c.port, 10000);
+        client.SetConnectTimeOut(10000);
+        client.SetCancelFlag(&cancel);
+        std::atomic<ULONGLONG> setAt{0};
+        std::thread canceller([&] {
+            Sleep(400);
+            setAt = GetTickCount64();
+            cancel = true;
+        });
+        int result = client.Get("http://127.0.0.1/");
+        ULONGLONG returnedAt = GetTickCount64();
+        canceller.join();
+        EXPECT_EQ(8, result);
+        ASSERT_NE(0u, setAt.load()) << "returned before the flag was set";
+        EXPECT_LT(returnedAt - setAt.load(), 500u) << "polled every 50 ms; the margin is for a loaded machine";
+    }
+}
+
+TEST(HttpCancel, ASetFlagFailsTheFetchAtOnce)
+{
+    HttpServer server;
+    server.Route("/", TextReply("text/html", "x"));
+    ASSERT_TRUE(server.Start());
+    std::atomic<bool> cancel{true};
+    TestHttpClient client(server.Port());
+    client.SetCancelFlag(&cancel);
+    EXPECT_EQ(8, client.Get("http://127.0.0.1/"));
+    cancel = false;
+    EXPECT_EQ(0, client.Get("http://127.0.0.1/"));
+}
