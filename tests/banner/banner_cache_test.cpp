@@ -1,0 +1,361 @@
+// The banner's pages against the real engine and a loopback banner server, the worker's
+// steps run on the test's own thread: fresh pages from the cache without a request, old
+// ones fetched again, failures showing the offline page with the cache untouched, pages
+// too long for the record, corrupt records, no cache at all, and the schedule of pages
+// and description reloads tick by tick.
+#include "banner_world_test_support.h"
+
+#include "banner/BannerPages.h"
+
+#include "database/iDBLock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The file's own namespace keeps its names apart from the files compiled with it.
+namespace banner_cache_test {
+using banner_test::BannerServer;
+using banner_test::BannerSurroundings;
+using banner_test::CacheRecords;
+using banner_test::Description;
+using banner_test::PageWithBody;
+using banner_test::PutRecord;
+using banner_test::ReadFileText;
+
+namespace {
+
+constexpr long kPromoted = 4;
+
+// A cache record's values.
+struct Stored {
+    long id = -1;
+    long inserted = -1;
+    long updated = -1;
+    std::string page;  // "<corrupt>" for a length beyond the field
+};
+
+// A worker prepared against the loopback server and the real engine, not started: the
+// test runs its steps. Promotion 4 of 5 pages: with draws of 4 every page shown is page 4.
+class BannerCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_server.SetInfo(Description(5, 3000, kPromoted, 3600));
+        m_engine = banner_test::StartEngine();
+    }
+    void TearDown() override
+    {
+        m_thread.reset();
+        m_engine.reset();
+    }
+
+    void Prepare(bool withEngine = true)
+    {
+        m_thread.reset();
+        m_thread = std::make_unique<AffiliateLink::Thread>(nullptr);
+        m_thread->Prepare("127.0.0.1", withEngine ? m_engine.get() : nullptr, m_server.Port());
+    }
+    // Shows the next page, the promoted page (draws of 4 keep even a random turn on it).
+    void ShowPromoted()
+    {
+        BannerSurroundings::QueueDraws({static_cast<int>(kPromoted)});
+        m_thread->ShowNextBanner();
+        ASSERT_EQ(kPromoted, m_thread->GetCurrentPage());
+    }
+    std::string CachePath() const { return m_world.Program().File("Cache.dat"); }
+    std::string Shown() const { return ReadFileText(m_thread->GetTemporaryPagePath()); }
+    std::string Marked(const std::string& page) const
+    {
+        return static_cast<const char*>(
+                   MakeMarkOfTheWeb(MakeBannerOrigin("127.0.0.1", m_server.Port()))) +
+               page;
+    }
+    std::string Offline() const
+    {
+        return static_cast<const char*>(MakeOfflinePage(m_world.Program().Path().c_str()));
+    }
+    // The one record of the cache.
+    Stored Record()
+    {
+        Stored stored;
+        const auto records = CacheRecords(m_engine.get(), CachePath());
+        EXPECT_EQ(1u, records.size());
+        if (records.empty())
+            return stored;
+        Cache record;
+        memcpy(record.Bytes(), records[0].data(), Cache::kSize);
+        const char* text = nullptr;
+        unsigned length = 0;
+        stored.id = record.m_id.Value();
+        stored.inserted = record.m_insert.Value();
+        stored.updated = record.m_update.Value();
+        stored.page = record.GetPage(text, length) ? std::string(text, length) : "<corrupt>";
+        return stored;
+    }
+    // Requests for pages (the description's left out).
+    int PageRequests() const
+    {
+        int count = 0;
+        for (const std::string& path : m_server.Paths())
+            count += path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0;
+        return count;
+    }
+
+    BannerSurroundings m_world;
+    BannerServer m_server;
+    std::unique_ptr<mGrovePlus> m_engine;
+    std::unique_ptr<AffiliateLink::Thread> m_thread;
+};
+
+} // namespace
+
+TEST_F(BannerCacheTest, FetchedPageIsStoredAndShownFromTheCacheWhileFresh)
+{
+    const std::string page = PageWithBody("first");
+    m_server.SetPage(kPromoted, page);
+    Prepare();
+    ASSERT_TRUE(m_thread->HasCache());
+    EXPECT_EQ(5, m_thread->GetSettings().page) << "the description was read before the worker's first page";
+
+    BannerSurroundings::SetNow(1700000000);
+    ShowPromoted();
+    EXPECT_EQ(1, m_server.Count("/0004.html"));
+    EXPECT_EQ(Marked(page), Shown());
+    Stored stored = Record();
+    EXPECT_EQ(kPromoted, stored.id);
+    EXPECT_EQ(1700000000, stored.inserted);
+    EXPECT_EQ(1700000000, stored.updated);
+    EXPECT_EQ(page, stored.page);
+
+    // Within Refresh (3600 s), the page comes from the cache: no request, a new "Update".
+    m_server.SetPage(kPromoted, PageWithBody("changed on the server"));
+    BannerSurroundings::SetNow(1700000000 + 3600);
+    ShowPromoted();
+    EXPECT_EQ(1, m_server.Count("/0004.html"));
+    EXPECT_EQ(Marked(page), Shown());
+    stored = Record();
+    EXPECT_EQ(1700000000, stored.inserted);
+    EXPECT_EQ(1700000000 + 3600, stored.updated);
+}
+
+TEST_F(BannerCacheTest, OldAndFutureRecordsAreFetchedAgainAndRewritten)
+{
+    struct Case {
+        const char* why;
+        long inserted;
+    };
+    const int64_t now = 1700005000;
+    const Case cases[] = {
+        {"older than Refresh by a second", static_cast<long>(now - 3601)},
+        {"stored in the future by a second: counts as old", static_cast<long>(now + 1)},
+        {"stored far in the future", static_cast<long>(now + 1000000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_thread.reset();
+        DeleteFileA(CachePath().c_str());
+        PutRecord(m_engine.get(), CachePath(), kPromoted, c.inserted, c.inserted, PageWithBody("old"));
+        const std::string fresh = PageWithBody(std::string("fresh ") + c.why);
+        m_server.SetPage(kPromoted, fresh);
+        const int before = m_server.Count("/0004.html");
+        Prepare();
+        BannerSurroundings::SetNow(now);
+        ShowPromoted();
+        EXPECT_EQ(before + 1, m_server.Count("/0004.html"));
+        EXPECT_EQ(Marked(fresh), Shown());
+        m_thread.reset();
+        const Stored stored = Record();
+        EXPECT_EQ(fresh, stored.page);
+        EXPECT_EQ(now, stored.updated);
+        EXPECT_EQ(c.inserted, stored.inserted) << "the first storing's time stays";
+    }
+}
+
+TEST_F(BannerCacheTest, FailedFetchShowsTheOfflinePageAndLeavesTheCacheAlone)
+{
+    struct Case {
+        const char* why;
+        net_test::Script reply;
+    };
+    const Case cases[] = {
+        {"404", net_test::Reply("HTTP/1.0 404 Not Found", "Content-Type: text/html\r\n", PageWithBody("missing"))},
+        {"500", net_test::Reply("HTTP/1.0 500 Server Error", "Content-Type: text/html\r\n", PageWithBody("broken"))},
+        {"cut reply", net_test::Reply("HTTP/1.0 200 OK", "Content-Type: text/html\r\nContent-Length: 500\r\n",
+                                      PageWithBody("cut"))},
+        {"not text", net_test::Reply("HTTP/1.0 200 OK", "Content-Type: image/gif\r\n", "GIF89a")},
+    };
+    // An old record of the page, which a successful fetch would rewrite.
+    PutRecord(m_engine.get(), CachePath(), kPromoted, 1000, 1000, PageWithBody("kept"));
+    const auto before = CacheRecords(m_engine.get(), CachePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_server.SetPageScript(kPromoted, c.reply);
+        Prepare();
+        ShowPromoted();
+        EXPECT_EQ(Offline(), Shown());
+        m_thread.reset();
+        EXPECT_EQ(before, CacheRecords(m_engine.get(), CachePath()));
+    }
+    // The server gone: not even the description comes (the default settings stay), and
+    // the page is the offline one.
+    m_server.Stop();
+    Prepare();
+    m_thread->ShowNextBanner();
+    EXPECT_EQ(Offline(), Shown());
+    m_thread.reset();
+    EXPECT_EQ(before, CacheRecords(m_engine.get(), CachePath()));
+}
+
+TEST_F(BannerCacheTest, PageTooLongForTheRecordIsShownWholeButNeverKept)
+{
+    const std::string fits = PageWithBody(std::string(2046 - PageWithBody("").size(), 'a'));
+    const std::string tooLong = PageWithBody(std::string(2047 - PageWithBody("").size(), 'b'));
+    ASSERT_EQ(2046u, fits.size());
+    ASSERT_EQ(2047u, tooLong.size());
+
+    m_server.SetPage(kPromoted, fits);
+    Prepare();
+    BannerSurroundings::SetNow(1700000000);
+    ShowPromoted();
+    EXPECT_EQ(fits, Record().page) << "2046 bytes fill the record";
+
+    // The record is old now; the server's page has grown past the record.
+    m_server.SetPage(kPromoted, tooLong);
+    BannerSurroundings::SetNow(1700000000 + 4000);
+    ShowPromoted();
+    EXPECT_EQ(Marked(tooLong), Shown()) << "shown whole";
+    const Stored stored = Record();
+    EXPECT_EQ(fits, stored.page) << "the record stays as it was";
+    EXPECT_EQ(1700000000, stored.updated);
+    // So the page is fetched again the next time.
+    ShowPromoted();
+    EXPECT_EQ(3, m_server.Count("/0004.html"));
+
+    // A page seen first at 2047 bytes is not added at all.
+    m_thread.reset();
+    DeleteFileA(CachePath().c_str());
+    Prepare();
+    ShowPromoted();
+    EXPECT_EQ(Marked(tooLong), Shown());
+    m_thread.reset();
+    EXPECT_TRUE(CacheRecords(m_engine.get(), CachePath()).empty());
+}
+
+TEST_F(BannerCacheTest, RecordWithACorruptLengthCountsAsAbsent)
+{
+    // A fresh record whose length word claims more than the field holds.
+    BannerSurroundings::SetNow(1700000000);
+    PutRecord(m_engine.get(), CachePath(), kPromoted, 1700000000, 1700000000, PageWithBody("short"), 3000);
+    const std::string page = PageWithBody("from the server");
+    m_server.SetPage(kPromoted, page);
+    Prepare();
+    ShowPromoted();
+    EXPECT_EQ(1, m_server.Count("/0004.html")) << "fetched, not read past the field";
+    EXPECT_EQ(Marked(page), Shown());
+    m_thread.reset();
+    EXPECT_EQ(page, Record().page) << "and the record mended";
+}
+
+TEST_F(BannerCacheTest, WithoutACacheEveryPageIsFetched)
+{
+    const std::string page = PageWithBody("uncached");
+    m_server.SetPage(kPromoted, page);
+    // A program folder that does not exist: the cache can be neither opened nor made.
+    BannerSurroundings::SetProgramFolder(m_world.Program().File("missing"));
+    Prepare();
+    EXPECT_FALSE(m_thread->HasCache());
+    ShowPromoted();
+    ShowPromoted();
+    EXPECT_EQ(2, m_server.Count("/0004.html"));
+    EXPECT_EQ(Marked(page), Shown());
+
+    // Nor without an engine.
+    Prepare(false);
+    EXPECT_FALSE(m_thread->HasCache());
+    ShowPromoted();
+    EXPECT_EQ(3, m_server.Count("/0004.html"));
+}
+
+TEST_F(BannerCacheTest, TemporaryPageHoldsExactlyTheLastPage)
+{
+    m_server.SetPage(kPromoted, PageWithBody("a much longer page than the next one, to be cut away"));
+    m_server.SetPage(1, PageWithBody("short"));
+    m_server.SetInfo(Description(5, 0, -1, 3600));
+    Prepare();
+    const std::string path = m_thread->GetTemporaryPagePath();
+    EXPECT_EQ(0u, path.find(m_world.Temporary().Path() + "\\TMR")) << path;
+    EXPECT_EQ(".html", path.substr(path.size() - 5));
+    BannerSurroundings::QueueDraws({static_cast<int>(kPromoted), 1});
+    m_thread->ShowNextBanner();
+    EXPECT_EQ(Marked(PageWithBody("a much longer page than the next one, to be cut away")), Shown());
+    m_thread->ShowNextBanner();
+    EXPECT_EQ(Marked(PageWithBody("short")), Shown());
+    // Only the page itself was made in the temporary folder: the empty file the system
+    // made for its name became the page.
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((m_world.Temporary().Path() + "\\*.tmp").c_str(), &found);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, find);
+    if (find != INVALID_HANDLE_VALUE)
+        FindClose(find);
+    // Gone with the worker.
+    m_thread.reset();
+    EXPECT_FALSE(banner_test::FileExists(path));
+}
+
+TEST_F(BannerCacheTest, TicksShowPagesAndReloadTheDescriptionWhenTheirTimeComes)
+{
+    struct Case {
+        const char* why;
+        int duration;
+        int refresh;
+        int ticks;
+        int pagesShown;      // by the ticks, after the first page
+        int reloads;         // of the description by the ticks
+    };
+    const Case cases[] = {
+        {"Duration 0: a page every tick", 0, 3600, 4, 4, 0},
+        {"Duration 3000: every third tick", 3000, 3600, 6, 2, 0},
+        {"Duration 1500 (no multiple of a second): every second tick", 1500, 3600, 6, 3, 0},
+        {"Refresh 0: the description on every tick once its first countdown is over", 1000000, 0, 3, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_server.SetInfo(Description(5, c.duration, -1, c.refresh));
+        Prepare(false);
+        m_thread->ShowNextBanner();
+        ASSERT_EQ(c.duration, m_thread->GetBannerCountdown());
+        // The description's first reload comes after the start's 360000 ms.
+        if (c.refresh == 0) {
+            for (int second = 0; second < 359; ++second)
+                m_thread->Tick();
+        }
+        const int pagesBefore = PageRequests();
+        const int infoBefore = m_server.Count("/info.xml");
+        for (int tick = 0; tick < c.ticks; ++tick)
+            m_thread->Tick();
+        EXPECT_EQ(c.pagesShown, PageRequests() - pagesBefore);
+        EXPECT_EQ(c.reloads, m_server.Count("/info.xml") - infoBefore);
+    }
+}
+
+TEST_F(BannerCacheTest, DescriptionOfPageZeroKeepsThePagesAndAFailedReloadKeepsTheSettings)
+{
+    m_server.SetInfo(Description(5, 3000, -1, 0));
+    Prepare(false);
+    m_server.SetInfo(Description(0, 2000, -1, 0));
+    m_thread->LoadInfo(m_thread->GetBaseUrl());
+    EXPECT_EQ(5, m_thread->GetSettings().page);
+    EXPECT_EQ(2000, m_thread->GetSettings().duration);
+    // Page 0 would have made the draw divide by zero.
+    m_thread->ShowNextBanner();
+    EXPECT_LT(m_thread->GetCurrentPage(), 5);
+
+    m_server.Stop();
+    m_thread->LoadInfo(m_thread->GetBaseUrl());
+    EXPECT_EQ(5, m_thread->GetSettings().page);
+    EXPECT_EQ(2000, m_thread->GetSettings().duration);
+}
+
+} // namespace banner_cache_test
