@@ -19,6 +19,7 @@ struct ImageInfo {
     int bitsPerPixel = 0;
     int xResolution = kDefaultResolution;
     int yResolution = kDefaultResolution;
+    int pageCount = 1;
 };
 
 struct Codec {

@@ -38,6 +38,7 @@ void FillFileInfo(const Codec& codec, const FileBytes& file, const ImageInfo& im
     info.sizeDisk = static_cast<int>(file.size());
     info.xResolution = image.xResolution;
     info.yResolution = image.yResolution;
+    info.pageCount = image.pageCount;
 }
 
 } // namespace imaging

@@ -92,7 +92,7 @@ int ResultOfReadError(int error)
     return pixels > (codedBytes + 1) * kMaxPixelsPerLzwByte ? kErrorFileCorrupt : kSuccess;
 }
 
-// Walks every record; `info` gets the first image's size.
+// Walks every record; `info` gets the first image's size and the number of images.
 [[nodiscard]] int SurveyGif(const FileBytes& file, ImageInfo& info)
 {
     GifInput input{&file, 0};
@@ -105,10 +105,15 @@ int ResultOfReadError(int error)
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
             // After a complete image, a missing trailer or stray bytes cost no pixel, as readers agree.
-            return images > 0 && gif->Error != D_GIF_ERR_NOT_ENOUGH_MEM ? kSuccess : ResultOfReadError(gif->Error);
+            if (images == 0 || gif->Error == D_GIF_ERR_NOT_ENOUGH_MEM)
+                return ResultOfReadError(gif->Error);
+            info.pageCount = images;
+            return kSuccess;
         }
-        if (record == TERMINATE_RECORD_TYPE)
+        if (record == TERMINATE_RECORD_TYPE) {
+            info.pageCount = images;
             return images > 0 ? kSuccess : kErrorFileCorrupt;
+        }
         if (record == EXTENSION_RECORD_TYPE) {
             result = SkipExtension(gif.get());
         } else {

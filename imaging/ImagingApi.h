@@ -87,6 +87,7 @@ struct FileInfo {
     int sizeDisk;      // bytes
     int xResolution;   // pixels per inch; files without one report kDefaultResolution
     int yResolution;
+    int pageCount;     // pages of a TIFF, frames of a GIF, else 1: the library loads and saves the first alone
 };
 
 constexpr int kDefaultResolution = 96;

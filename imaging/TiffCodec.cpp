@@ -192,6 +192,8 @@ int TiffReadInfo(int, const FileBytes& file, ImageInfo& info)
     info.bitsPerPixel = layout.bitsPerSample * layout.samplesPerPixel;
     info.xResolution = TiffResolutionOf(stream.Get(), TIFFTAG_XRESOLUTION);
     info.yResolution = TiffResolutionOf(stream.Get(), TIFFTAG_YRESOLUTION);
+    // libtiff follows the chain of directories and stops at one that loops back.
+    info.pageCount = static_cast<int>(std::max<tdir_t>(1, TIFFNumberOfDirectories(stream.Get())));
     return kSuccess;
 }
 
