@@ -1,9 +1,9 @@
 // Times the imaging library's codecs on the files bench/side_by_side.sh makes (a 4000 x
-// 3000 photograph-like JPEG from cjpeg -quality 90, and the same picture as LZW TIFF and
-// GIF), for the side-by-side table with the native tools: JPEG load, the 8000 x 6000
-// result saved at factor 2, the whole job (load, bicubic 2x, save into a new file), TIFF
-// and GIF load and save. Also the size and PSNR of a factor-2 and a factor-0 round trip.
-// Usage: codec_bench <in.jpg> <in.tif> <in.gif> <work folder> [runs]
+// 3000 camera-like JPEG from cjpeg -quality 90, and the same picture as LZW TIFF and GIF),
+// for the side-by-side table with the native tools: JPEG load, the 8000 x 6000 result saved
+// at factor 2, the whole job (load, bicubic 2x, save over a file on disk), TIFF and GIF load
+// and save. Also the size and PSNR of a factor-2 and a factor-0 round trip.
+// Usage: codec_bench <in.jpg> <in.tif> <in.gif> <work folder> <disk folder> [runs]
 #include "bench/bench_timing.h"
 #include "imaging/ImagingApi.h"
 
@@ -58,13 +58,15 @@ void Row(const char* what, double ms) { std::printf("%-48s %8.0f ms\n", what, ms
 
 int main(int argc, char** argv)
 {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: codec_bench <in.jpg> <in.tif> <in.gif> <work folder> [runs]\n");
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: codec_bench <in.jpg> <in.tif> <in.gif> <work folder> <disk folder> [runs]\n");
         return 2;
     }
-    const std::string jpeg = argv[1], tiff = argv[2], gif = argv[3], work = argv[4];
-    const int runs = argc > 5 ? std::atoi(argv[5]) : 5;
+    const std::string jpeg = argv[1], tiff = argv[2], gif = argv[3], work = argv[4], disk = argv[5];
+    const int runs = argc > 6 ? std::atoi(argv[6]) : 5;
     const std::string out = work + "\\codec_bench_out";
+    // Each run saves over the file the run before it wrote, as Save over the original does.
+    const std::string job = disk + "\\codec_bench_job.jpg";
 
     Bitmap source, big;
     if (!Load(jpeg, source) || !Load(jpeg, big)
@@ -80,15 +82,15 @@ int main(int argc, char** argv)
     Row("resize bicubic 2x", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
             L_SizeBitmap(&loaded.handle, source.handle.width * 2, source.handle.height * 2, imaging::kSizeBicubic);
         }, [&] { Load(jpeg, loaded); }));
-    Row("JPEG save 8000x6000 factor 2", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
+    Row("JPEG save 8000x6000 factor 2 (over a file)", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
             L_SaveBitmap((out + ".jpg").c_str(), &big.handle, imaging::kFormatJpeg, 0, 2, nullptr);
         }));
-    Row("whole job: load, bicubic 2x, save factor 2 (new file)", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
-            Bitmap job;
-            Load(jpeg, job);
-            L_SizeBitmap(&job.handle, job.handle.width * 2, job.handle.height * 2, imaging::kSizeBicubic);
-            L_SaveBitmap((out + "_job.jpg").c_str(), &job.handle, imaging::kFormatJpeg, 0, 2, nullptr);
-        }, [&] { DeleteFileA((out + "_job.jpg").c_str()); }));
+    Row("whole job: load, bicubic 2x, save factor 2 over a file on disk", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
+            Bitmap result;
+            Load(jpeg, result);
+            L_SizeBitmap(&result.handle, result.handle.width * 2, result.handle.height * 2, imaging::kSizeBicubic);
+            L_SaveBitmap(job.c_str(), &result.handle, imaging::kFormatJpeg, 0, 2, nullptr);
+        }));
     Row("TIFF (LZW) load 4000x3000", MedianMs(runs + 1, FirstRun::LeftOut, [&] { Load(tiff, loaded); }));
     Row("TIFF (LZW) save 4000x3000", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
             L_SaveBitmap((out + ".tif").c_str(), &source.handle, imaging::kFormatTif, 0, 0, nullptr);
