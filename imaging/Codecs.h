@@ -5,6 +5,7 @@
 #include "imaging/BitmapStorage.h"
 #include "imaging/StatusProgress.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,16 @@ struct ImageInfo {
     int pageCount = 1;
 };
 
+// Where an encoder puts the file it makes: the target file as it is coded, or memory.
+class ByteSink {
+public:
+    // kSuccess, or the error that ends the encoding (kErrorFileWrite).
+    [[nodiscard]] virtual int Write(const std::uint8_t* data, std::size_t size) = 0;
+
+protected:
+    ~ByteSink() = default;
+};
+
 struct Codec {
     int format;
     const char* filterName;
@@ -32,9 +43,10 @@ struct Codec {
     // bitsPerPixel: 0 keeps grey images grey, 24 makes every image colour.
     int (*decode)(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                   OwnedBitmap& bitmap);
-    // Null for a format the library does not write.
+    // Null for a format the library does not write. Writes the file to `out` as it goes, or
+    // whole once it is made.
     int (*encode)(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
-                  FileBytes& file);
+                  ByteSink& out);
 };
 
 // The codec whose signature the file carries, or null.

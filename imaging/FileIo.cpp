@@ -1,4 +1,4 @@
-// Whole-file reads and replace-on-success writes for the codecs.
+// Whole-file reads, and writes beside the target that replace it only when complete.
 #include "imaging/FileIo.h"
 
 #include "imaging/ImagingApi.h"
@@ -90,8 +90,14 @@ int ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes)
     return kSuccess;
 }
 
-int WriteFileReplacing(const char* path, const std::uint8_t* data, std::size_t size)
+ReplacingFile::~ReplacingFile()
 {
+    Discard();
+}
+
+int ReplacingFile::Open(const char* path)
+{
+    Discard();
     // A read-only file is not ours to replace; Windows refuses the move anyway, Wine does not.
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
@@ -100,18 +106,50 @@ int WriteFileReplacing(const char* path, const std::uint8_t* data, std::size_t s
     char temporary[MAX_PATH];
     if (GetTempFileNameA(FolderOf(path).c_str(), "img", 0, temporary) == 0)
         return kErrorFileWrite;
+    m_target = path;
+    m_temporary = temporary;
+    const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Discard();
+        return kErrorFileWrite;
+    }
+    m_file = file;
+    return kSuccess;
+}
 
-    AutoCloseFile file(CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr));
-    bool isWritten = static_cast<bool>(file) && WriteAll(file.get(), data, size) && FlushFileBuffers(file.get());
-    file.reset();
-    if (isWritten)
-        isWritten = MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!isWritten) {
-        DeleteFileA(temporary);
+int ReplacingFile::Write(const std::uint8_t* data, std::size_t size)
+{
+    if (m_file == nullptr || !WriteAll(m_file, data, size)) {
+        Discard();
         return kErrorFileWrite;
     }
     return kSuccess;
+}
+
+int ReplacingFile::Commit()
+{
+    if (m_file == nullptr)
+        return kErrorFileWrite;
+    const bool isFlushed = FlushFileBuffers(m_file) != 0;
+    CloseHandle(m_file);
+    m_file = nullptr;
+    if (!isFlushed
+        || !MoveFileExA(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        Discard();
+        return kErrorFileWrite;
+    }
+    m_temporary.clear();
+    return kSuccess;
+}
+
+void ReplacingFile::Discard()
+{
+    if (m_file != nullptr)
+        CloseHandle(m_file);
+    m_file = nullptr;
+    if (!m_temporary.empty())
+        DeleteFileA(m_temporary.c_str());
+    m_temporary.clear();
 }
 
 } // namespace imaging

@@ -23,12 +23,23 @@ struct JpegReader {
     int isCreated;
 };
 
+// The encoder's destination: a fixed buffer handed to the caller's write function each
+// time it fills, so the coded file streams out as it is made instead of growing in memory.
+// 64 KB keeps the buffer in the core's cache and the writes few (about 16 a megabyte).
+enum { kJpegOutputBufferBytes = 64 * 1024 };
+
+struct JpegDestination {
+    struct jpeg_destination_mgr manager;
+    JpegWriteBytes write;
+    void* context;
+    unsigned char buffer[kJpegOutputBufferBytes];
+};
+
 struct JpegWriter {
     struct jpeg_compress_struct info;
     struct JpegFailure failure;
     int isCreated;
-    unsigned char* coded;  // malloc'd by libjpeg's memory destination
-    unsigned long codedSize;
+    struct JpegDestination destination;
 };
 
 static int JpegStatusOfError(int code)
@@ -209,8 +220,38 @@ void JpegWriterDestroy(JpegWriter* writer)
         return;
     if (writer->isCreated)
         jpeg_destroy_compress(&writer->info);
-    free(writer->coded);
     free(writer);
+}
+
+// A write that fails ends the encoding as libjpeg's own failures do, at the call that coded the bytes.
+static void WriteCodedBytes(j_compress_ptr info, size_t size)
+{
+    struct JpegDestination* destination = (struct JpegDestination*)info->dest;
+    if (size > 0 && !destination->write(destination->context, destination->buffer, size)) {
+        struct JpegFailure* failure = (struct JpegFailure*)info->err;
+        failure->status = kJpegWriteFailed;
+        longjmp(failure->returnPoint, 1);
+    }
+}
+
+static void StartDestination(j_compress_ptr info)
+{
+    struct JpegDestination* destination = (struct JpegDestination*)info->dest;
+    destination->manager.next_output_byte = destination->buffer;
+    destination->manager.free_in_buffer = kJpegOutputBufferBytes;
+}
+
+// libjpeg calls this with the whole buffer full, whatever free_in_buffer says.
+static boolean EmptyDestination(j_compress_ptr info)
+{
+    WriteCodedBytes(info, kJpegOutputBufferBytes);
+    StartDestination(info);
+    return TRUE;
+}
+
+static void EndDestination(j_compress_ptr info)
+{
+    WriteCodedBytes(info, kJpegOutputBufferBytes - info->dest->free_in_buffer);
 }
 
 static UINT16 JpegDensityOf(int ppi)
@@ -218,12 +259,17 @@ static UINT16 JpegDensityOf(int ppi)
     return (UINT16)(ppi < 1 ? 1 : ppi > 65535 ? 65535 : ppi);
 }
 
-int JpegStartEncoding(JpegWriter* writer, const struct JpegSettings* settings)
+int JpegStartEncoding(JpegWriter* writer, const struct JpegSettings* settings, JpegWriteBytes write, void* context)
 {
     struct jpeg_compress_struct* info = &writer->info;
     if (setjmp(writer->failure.returnPoint))
         return writer->failure.status;
-    jpeg_mem_dest(info, &writer->coded, &writer->codedSize);
+    writer->destination.manager.init_destination = StartDestination;
+    writer->destination.manager.empty_output_buffer = EmptyDestination;
+    writer->destination.manager.term_destination = EndDestination;
+    writer->destination.write = write;
+    writer->destination.context = context;
+    info->dest = &writer->destination.manager;
     info->image_width = (JDIMENSION)settings->width;
     info->image_height = (JDIMENSION)settings->height;
     info->input_components = settings->isGrey ? 1 : 3;
@@ -258,12 +304,10 @@ int JpegWriteRows(JpegWriter* writer, unsigned char** rows, int count)
     return kJpegOk;
 }
 
-int JpegFinishEncoding(JpegWriter* writer, const unsigned char** data, size_t* size)
+int JpegFinishEncoding(JpegWriter* writer)
 {
     if (setjmp(writer->failure.returnPoint))
         return writer->failure.status;
     jpeg_finish_compress(&writer->info);
-    *data = writer->coded;
-    *size = writer->codedSize;
     return kJpegOk;
 }

@@ -15,6 +15,7 @@ enum JpegStatus {
     kJpegUnsupported,  // a variant libjpeg does not read (12-bit samples, ...)
     kJpegNoMemory,
     kJpegTooLarge,     // the decoder would need more than its memory limit
+    kJpegWriteFailed,  // the coded bytes could not be written
 };
 
 enum JpegOutput { kJpegOutputGrey, kJpegOutputBgr, kJpegOutputCmyk };
@@ -58,12 +59,17 @@ struct JpegSettings {
     int yDensityPpi;
 };
 
+// Takes the coded bytes as the encoder fills its buffer; answers nonzero when all of them were written.
+typedef int (*JpegWriteBytes)(void* context, const unsigned char* data, size_t size);
+
 JpegWriter* JpegWriterCreate(void);
 void JpegWriterDestroy(JpegWriter* writer);
-int JpegStartEncoding(JpegWriter* writer, const struct JpegSettings* settings);
+// The coded file goes to `write` a buffer at a time while the rows are coded, so the writer
+// never holds more of it than one buffer.
+int JpegStartEncoding(JpegWriter* writer, const struct JpegSettings* settings, JpegWriteBytes write, void* context);
 int JpegWriteRows(JpegWriter* writer, unsigned char** rows, int count);
-// The coded file, held by the writer until it is destroyed.
-int JpegFinishEncoding(JpegWriter* writer, const unsigned char** data, size_t* size);
+// Codes what is left and hands the last bytes to `write`.
+int JpegFinishEncoding(JpegWriter* writer);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,6 @@
 // JPEG through libjpeg-turbo (its calls in JpegCalls.c). Rows are decoded straight into
-// the bitmap and encoded straight from it, a band at a time, with progress between bands.
+// the bitmap and encoded straight from it, a band at a time, with progress between bands;
+// the coded file goes out as it is made.
 #include "imaging/JpegCodec.h"
 
 #include "imaging/JpegCalls.h"
@@ -36,6 +37,20 @@ int JpegResultOf(int status)
     case kJpegTooLarge: return kErrorImageTooLarge;
     default: return kErrorFileCorrupt;
     }
+}
+
+// The encoder's write function: the output's own error is kept for the caller, since the
+// encoder only learns that the write failed.
+struct JpegOutput {
+    ByteSink& out;
+    int result = kSuccess;
+};
+
+int WriteJpegBytes(void* context, const unsigned char* data, std::size_t size)
+{
+    JpegOutput& output = *static_cast<JpegOutput*>(context);
+    output.result = output.out.Write(data, size);
+    return output.result == kSuccess;
 }
 
 int JpegResolutionOf(int unit, int density)
@@ -154,7 +169,7 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     return JpegResultOf(JpegFinishDecoding(reader.get()));
 }
 
-int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress, FileBytes& file)
+int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress, ByteSink& out)
 {
     JpegWriterPtr writer(JpegWriterCreate());
     if (!writer)
@@ -169,28 +184,29 @@ int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressRepor
     settings.isFullChroma = quality.isFullChroma;
     settings.xDensityPpi = bitmap.xResolution;
     settings.yDensityPpi = bitmap.yResolution;
-    int result = JpegResultOf(JpegStartEncoding(writer.get(), &settings));
-    if (result != kSuccess)
+    JpegOutput output{out};
+    const auto resultOf = [&output](int status) {
+        if (status == kJpegWriteFailed)
+            return output.result;
+        const int result = JpegResultOf(status);
         return result == kErrorFileCorrupt ? kErrorCodec : result;
+    };
+    int result = resultOf(JpegStartEncoding(writer.get(), &settings, WriteJpegBytes, &output));
+    if (result != kSuccess)
+        return result;
 
     std::uint8_t* rows[kJpegBandRows];
     for (int top = 0; top < view.height; top += kJpegBandRows) {
         const int count = std::min(kJpegBandRows, view.height - top);
         for (int i = 0; i < count; ++i)
             rows[i] = view.data + (top + i) * view.stride;
-        result = JpegResultOf(JpegWriteRows(writer.get(), rows, count));
+        result = resultOf(JpegWriteRows(writer.get(), rows, count));
         if (result != kSuccess)
-            return result == kErrorFileCorrupt ? kErrorCodec : result;
+            return result;
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(top + count) * 90 / view.height)))
             return kErrorCancelled;
     }
-    const unsigned char* coded = nullptr;
-    std::size_t size = 0;
-    result = JpegResultOf(JpegFinishEncoding(writer.get(), &coded, &size));
-    if (result != kSuccess)
-        return result == kErrorFileCorrupt ? kErrorCodec : result;
-    file.assign(coded, coded + size);
-    return kSuccess;
+    return resultOf(JpegFinishEncoding(writer.get()));
 }
 
 } // namespace imaging

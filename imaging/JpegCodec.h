@@ -9,8 +9,9 @@ namespace imaging {
 [[nodiscard]] int JpegReadInfo(int format, const FileBytes& file, ImageInfo& info);
 [[nodiscard]] int JpegDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                              OwnedBitmap& bitmap);
+// Writes the file to `out` as it is coded, a buffer at a time.
 [[nodiscard]] int JpegEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
-                             FileBytes& file);
+                             ByteSink& out);
 
 // The encoder's settings for a quality factor. Factor 0 is libjpeg's default (quality 75,
 // colour at half resolution both ways). Factors 1 to 255 map linearly, and rounded, onto

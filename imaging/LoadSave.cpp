@@ -59,13 +59,16 @@ try {
     ProgressReporter progress;
     if (!progress.Start())
         return kErrorCancelled;
-    FileBytes file;
+    ReplacingFile file;
+    result = file.Open(fileName);
+    if (result != kSuccess)
+        return result;
     result = codec->encode(format, *bitmap, qualityFactor, progress, file);
     if (result != kSuccess)
         return result;
     if (!progress.Report(95))
         return kErrorCancelled;
-    return WriteFileReplacing(fileName, file.data(), file.size());
+    return file.Commit();
 } catch (const std::bad_alloc&) {
     return imaging::kErrorNoMemory;
 }

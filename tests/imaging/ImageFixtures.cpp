@@ -176,6 +176,17 @@ int StatusRecorder::Callback(int percent, void* userData)
     return (self->m_cancelAt >= 0 && percent >= self->m_cancelAt) ? 0 : 1;
 }
 
+int MemorySink::Write(const std::uint8_t* data, std::size_t size)
+{
+    const bool isFailing = m_failingWrite >= 0 && m_attempts >= m_failingWrite;
+    ++m_attempts;
+    if (isFailing)
+        return imaging::kErrorFileWrite;
+    m_writeSizes.push_back(size);
+    m_bytes.insert(m_bytes.end(), data, data + size);
+    return imaging::kSuccess;
+}
+
 ::testing::AssertionResult IsCompleteProgress(const std::vector<int>& reports)
 {
     auto show = [&] {

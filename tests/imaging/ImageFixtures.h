@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imaging/BitmapStorage.h"
+#include "imaging/Codecs.h"
 #include "imaging/ImagingApi.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,24 @@ private:
     std::vector<int> m_reports;
     int m_cancelAt;
     imaging::StatusCallback m_previous;
+};
+
+// An encoder's output kept in memory with the size of each write; every write from the
+// `failingWrite`-th on (counting from 0) fails as a full disk does.
+class MemorySink final : public imaging::ByteSink {
+public:
+    explicit MemorySink(int failingWrite = -1) : m_failingWrite(failingWrite) {}
+    int Write(const std::uint8_t* data, std::size_t size) override;
+    const Bytes& Written() const { return m_bytes; }
+    // The sizes of the writes that succeeded.
+    const std::vector<std::size_t>& WriteSizes() const { return m_writeSizes; }
+    int Attempts() const { return m_attempts; }
+
+private:
+    int m_failingWrite;
+    int m_attempts = 0;
+    Bytes m_bytes;
+    std::vector<std::size_t> m_writeSizes;
 };
 
 // Private memory committed now, from the process's own view of its address space.

@@ -134,32 +134,43 @@ TEST_F(Progress, CancellingASaveLeavesTheOldFileAndNoLeftovers)
 
 // Each encoder stops where the cancel came instead of encoding the rest of the image only
 // for the save to throw it away: it answers kErrorCancelled, and an encoder that makes its
-// file as it goes has made well under the whole of it.
+// file as it goes has made well under the whole of it (JPEG has written it out as it went).
 TEST_F(Progress, EveryEncoderStopsAtTheRowWhereTheCancelCame)
 {
-    using Encoder = int (*)(int, const BitmapHandle&, int, ProgressReporter&, FileBytes&);
+    using Encoder = std::function<int(int, ProgressReporter&, Bytes&)>;
+    const auto inMemory = [this](int (*encode)(int, const BitmapHandle&, int, ProgressReporter&, FileBytes&)) {
+        return [this, encode](int format, ProgressReporter& progress, Bytes& file) {
+            return encode(format, image.handle, 0, progress, file);
+        };
+    };
+    const Encoder jpeg = [this](int format, ProgressReporter& progress, Bytes& file) {
+        MemorySink out;
+        const int result = JpegEncode(format, image.handle, 0, progress, out);
+        file = out.Written();
+        return result;
+    };
     struct Case { const char* why; Encoder encode; int format; int cancelAt; bool isMadeAsItGoes; };
     const Case kCases[] = {
         // A BMP's size is known from its header, so its whole file is made at once.
-        {"BMP", &BmpEncode, kFormatBmp, 10, false},
-        {"PCX", &PcxEncode, kFormatPcx, 10, true},
-        {"JPEG", &JpegEncode, kFormatJpeg, 10, true},
-        {"TIFF", &TiffEncode, kFormatTif, 10, true},
+        {"BMP", inMemory(&BmpEncode), kFormatBmp, 10, false},
+        {"PCX", inMemory(&PcxEncode), kFormatPcx, 10, true},
+        {"JPEG", jpeg, kFormatJpeg, 10, true},
+        {"TIFF", inMemory(&TiffEncode), kFormatTif, 10, true},
         // The first half of a GIF's progress is its palette; its rows come after.
-        {"GIF", &GifEncode, kFormatGif, 55, true},
+        {"GIF", inMemory(&GifEncode), kFormatGif, 55, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        FileBytes whole;
+        Bytes whole;
         {
             ProgressReporter progress;
-            ASSERT_EQ(kSuccess, c.encode(c.format, image.handle, 0, progress, whole));
+            ASSERT_EQ(kSuccess, c.encode(c.format, progress, whole));
         }
         StatusRecorder recorder(c.cancelAt);
-        FileBytes cut;
+        Bytes cut;
         ProgressReporter progress;
         ASSERT_TRUE(progress.Start());
-        EXPECT_EQ(kErrorCancelled, c.encode(c.format, image.handle, 0, progress, cut));
+        EXPECT_EQ(kErrorCancelled, c.encode(c.format, progress, cut));
         if (c.isMadeAsItGoes) {
             EXPECT_LT(cut.size(), whole.size() / 2);
         }

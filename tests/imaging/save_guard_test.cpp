@@ -55,12 +55,15 @@ TEST(SaveGuards, AFailureAfterTheDataIsMadeLeavesTheOldFileAndNothingElse)
                              return L_SaveBitmap(path.c_str(), &image.handle, f, 0, 0, nullptr);
                          }});
     }
-    cases.push_back({"the old file held open without delete sharing", kFormatPcx, kErrorFileWrite,
-                     [&](const std::string& path, int f) {
-                         const OpenFile reader(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
-                         EXPECT_TRUE(reader.IsOpen());
-                         return L_SaveBitmap(path.c_str(), &image.handle, f, 0, 0, nullptr);
-                     }});
+    // PCX is made whole and then written, JPEG written as it is coded.
+    for (int format : {kFormatPcx, kFormatJpeg}) {
+        cases.push_back({"the old file held open without delete sharing, format " + std::to_string(format), format,
+                         kErrorFileWrite, [&](const std::string& path, int f) {
+                             const OpenFile reader(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+                             EXPECT_TRUE(reader.IsOpen());
+                             return L_SaveBitmap(path.c_str(), &image.handle, f, 0, 0, nullptr);
+                         }});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ScratchFolder folder;
