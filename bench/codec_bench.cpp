@@ -2,10 +2,14 @@
 // 3000 camera-like JPEG from cjpeg -quality 90, and the same picture as LZW TIFF and GIF),
 // for the side-by-side table with the native tools: JPEG load, the 8000 x 6000 result saved
 // at factor 2, the whole job (load, bicubic 2x, save over a file on disk), TIFF and GIF load
-// and save. Also the size and PSNR of a factor-2 and a factor-0 round trip.
+// and save; then where the save's time goes, stage by stage. Also the size and PSNR of a
+// factor-2 and a factor-0 round trip.
 // Usage: codec_bench <in.jpg> <in.tif> <in.gif> <work folder> <disk folder> [runs]
 #include "bench/bench_timing.h"
+#include "imaging/FileIo.h"
 #include "imaging/ImagingApi.h"
+#include "imaging/JpegCodec.h"
+#include "imaging/StatusProgress.h"
 
 #include <windows.h>
 
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +58,61 @@ double Psnr(const imaging::BitmapHandle& a, const imaging::BitmapHandle& b)
 }
 
 void Row(const char* what, double ms) { std::printf("%-48s %8.0f ms\n", what, ms); }
+
+// Counts the coded bytes and keeps none: the coding alone.
+class CountingSink final : public imaging::ByteSink {
+public:
+    int Write(const std::uint8_t*, std::size_t size) override
+    {
+        bytes += size;
+        return imaging::kSuccess;
+    }
+    std::size_t bytes = 0;
+};
+
+// The program's status bar answers every report; this is the cheapest such callback.
+int GoOn(int, void*) { return 1; }
+
+// The save's stages one by one, each the median of its own runs: the coding alone (with
+// and without a status callback), the coding with its writes into a new file, and the
+// flush and replacing that end a save, on tmpfs and on disk.
+void SaveStages(const imaging::BitmapHandle& big, const std::string& work, const std::string& disk, int runs)
+{
+    using namespace imaging;
+    std::printf("where the save's time goes (8000x6000, factor 2):\n");
+    const auto encode = [&](ByteSink& out) {
+        ProgressReporter progress;
+        if (JpegEncode(kFormatJpeg, big, 2, progress, out) != kSuccess)
+            std::fprintf(stderr, "codec_bench: the encoding failed\n");
+    };
+    CountingSink counted;
+    Row("  coding alone (output counted, not kept)", MedianMs(runs + 1, FirstRun::LeftOut, [&] { encode(counted); }));
+    const StatusCallback previous = L_SetStatusCallBack(GoOn, nullptr);
+    Row("  the same with a status callback", MedianMs(runs + 1, FirstRun::LeftOut, [&] { encode(counted); }));
+    L_SetStatusCallBack(previous, nullptr);
+    for (const std::string& folder : {work, disk}) {
+        const std::string path = folder + "\\codec_bench_stages.jpg";
+        std::vector<double> coding, ending;
+        for (int i = 0; i <= runs; ++i) {
+            ReplacingFile file;
+            if (file.Open(path.c_str()) != kSuccess)
+                return;
+            const double coded = bench::TimeMs([&] { encode(file); });
+            const double ended = bench::TimeMs([&] {
+                if (file.Commit() != kSuccess)
+                    std::fprintf(stderr, "codec_bench: %s could not be replaced\n", path.c_str());
+            });
+            if (i > 0) {
+                coding.push_back(coded);
+                ending.push_back(ended);
+            }
+        }
+        const char* where = folder == work ? "work folder" : "disk";
+        Row(("  coding and writing into a new file, " + std::string(where)).c_str(), bench::Median(coding));
+        Row(("  flush and replace, " + std::string(where)).c_str(), bench::Median(ending));
+    }
+    std::printf("  coded file: %.1f MB\n", FileBytes(disk + "\\codec_bench_stages.jpg") / 1e6);
+}
 
 } // namespace
 
@@ -99,6 +159,8 @@ int main(int argc, char** argv)
     Row("GIF save 4000x3000 (quantised to 256 colours)", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
             L_SaveBitmap((out + ".gif").c_str(), &source.handle, imaging::kFormatGif, 0, 0, nullptr);
         }));
+
+    SaveStages(big.handle, work, disk, runs);
 
     for (int factor : {2, 0}) {
         const std::string path = out + "_q" + std::to_string(factor) + ".jpg";
