@@ -18,7 +18,7 @@
 #include "database/mgInstance.h"
 #include "database/mgLock.h"
 #include "database/mgResource.h"
-#include "lib/src/Win2/Wnd/iFileExists.h"
+#include "lib/src/iFileExists.h"
 
 namespace {
 

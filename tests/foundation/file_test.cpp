@@ -1,6 +1,7 @@
 // The file object: opening and failing to open, reading and writing, positions,
-// truncation, region locks, and reopening without losing a handle.
+// truncation, region locks, and reopening without losing a handle; and the file test.
 #include "lib/src/iFile.h"
+#include "lib/src/iFileExists.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ public:
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return m_path; }
     std::string File(const char* name) const { return m_path + "\\" + name; }
 
 private:
@@ -163,4 +165,29 @@ TEST(iFile, LockedRegionsKeepOthersOut)
     EXPECT_TRUE(owner.UnlockEx(0, 1, 16, 0));
     EXPECT_TRUE(other.Lock(8, 1, 1, 0));
     EXPECT_TRUE(other.Unlock(8, 1, 1, 0));
+}
+
+TEST(FileExists, IsTrueForAFileOnly)
+{
+    ScratchFolder folder;
+    const std::string file = folder.File("present.txt");
+    HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    CloseHandle(handle);
+    struct Case {
+        const char* why;
+        std::string path;
+        BOOL exists;
+    };
+    const Case kCases[] = {
+        {"an existing file", file, TRUE},
+        {"an existing folder", folder.Path(), FALSE},
+        {"a missing path", folder.File("absent.txt"), FALSE},
+        {"an empty path", "", FALSE},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(c.exists, FileExists(c.path.c_str()));
+    }
+    EXPECT_FALSE(FileExists(nullptr));
 }

@@ -1,8 +1,7 @@
 // The file-name pickers over the system's open and save dialogs, answered from a thread
 // timer: the button's filter list as pairs are added, linked to the edit before it or
 // writing its own caption; the edit's styles, the name and type the dialog starts on,
-// the path it takes, cancel and the plain double-click; and the file test for files,
-// folders and missing paths.
+// the path it takes, cancel and the plain double-click.
 #include "lib/src/Win2/Wnd/iFileEdit.h"
 #include "lib/src/Win2/Wnd/iFileNamePickers.h"
 #include "lib/src/Win2/Wnd/iWnd.h"
@@ -25,31 +24,6 @@ using winlib_test::ExpectUnlinkedButtonWritesItsCaption;
 using winlib_test::g_fileDialog;
 using winlib_test::kCountedButtonId;
 using winlib_test::TempFolder;
-
-TEST(FileExists, IsTrueForAFileOnly)
-{
-    std::string file = TempFolder() + "sorvanta_file_exists.txt";
-    HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
-    CloseHandle(handle);
-    struct Case {
-        const char* why;
-        std::string path;
-        BOOL exists;
-    };
-    const Case kCases[] = {
-        {"an existing file", file, TRUE},
-        {"an existing folder", TempFolder(), FALSE},
-        {"a missing path", TempFolder() + "no_such_file_here.txt", FALSE},
-        {"an empty path", "", FALSE},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.why);
-        EXPECT_EQ(c.exists, FileExists(c.path.c_str()));
-    }
-    EXPECT_FALSE(FileExists(nullptr));
-    DeleteFileA(file.c_str());
-}
 
 using FileNameEditTest = winlib_test::PickerEditTest<iFileNameEdit>;
 

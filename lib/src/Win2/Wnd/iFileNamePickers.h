@@ -5,7 +5,7 @@
 
 #include "lib/src/Win2/Wnd/iButton.h"
 #include "lib/src/Win2/Wnd/iEdit.h"
-#include "lib/src/Win2/Wnd/iFileExists.h"
+#include "lib/src/iFileExists.h"
 #include "lib/src/Win2/Wnd/iFilePickerOptions.h"
 
 #include "lib/src/iFileName.h"

@@ -1,5 +1,5 @@
 // Whether a path names an existing file.
-#include "lib/src/Win2/Wnd/iFileExists.h"
+#include "iFileExists.h"
 
 BOOL FileExists(LPCSTR path)
 {

@@ -1,5 +1,5 @@
-// Whether a path names an existing file: alone in its own header and object, so that code
-// without windows (the database binding) can ask it without the window library's headers.
+// Whether a path names an existing file: the foundation's, so that code without windows
+// (the database binding) asks it without the window library.
 #pragma once
 
 #include <windows.h>
