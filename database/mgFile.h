@@ -16,7 +16,7 @@
 //   0x5c u16 superfile_kind    0x5e u16 leaf_slots       0x60 u16 name_limit
 //   0x62 u16 attribute_flags   0x64 u32 format_code      0x68 u32 reserved word
 //   0x6c u32 write_count       0x70 u32 close_time       0x74 u32 recovery_mark
-//   0x78, 0x7c u32 reserved
+//   0x78 u32 sessions (below)  0x7c u32 reserved
 // Invariants: 1. a file with update_flag non-zero on disk was left in the middle of a
 // change and is refused at open (14); 2. the flag is on disk, flushed, before the first
 // byte of any change reaches the file; 3. every value of a header read from disk is checked
@@ -73,6 +73,7 @@ enum : int {
     kHdrWriteCount = 0x6c,
     kHdrCloseTime = 0x70,
     kHdrRecoveryMark = 0x74,
+    kHdrSessions = 0x78,
 };
 
 constexpr int kMgHeaderSize = 128;
@@ -282,16 +283,21 @@ void mgInitHeader(mgFileControl* f);
 // its close; a file opened shared also takes a session byte (below) for as long as it is
 // open, and its close clears the flag only when no other session is alive.
 uint16_t mgMarkUpdate(mgFileControl* f);
-// Whether another handle (in this process or another) holds a session byte of the file: a
-// set update flag is then that session's, not a crash's.
-bool mgSessionAlive(mgFileControl* f);
-// The close of a shared file's session: clears the update flag when it is the last one alive
-// and its changes all reached the disk, and gives its session byte back.
+// Called under the file's header lock, with its header just read: whether the set update
+// flag of a shared file belongs to sessions still open, none of those the header records
+// having ended without a close (a crash's flag, not theirs).
+bool mgSessionsLive(mgFileControl* f);
+// The close of a shared file's session: clears the update flag when it is the last one alive,
+// no recorded session ended without a close and its changes all reached the disk, and gives
+// its session byte back.
 uint16_t mgEndSharedSession(mgFileControl* f, bool failed);
 // Records that a transfer of the file failed (see kMgSessionFailed).
 void mgMarkFailed(mgFileControl* f);
 // Reads the header again when the file is shared (others may have changed it).
 uint16_t mgRefreshHeader(mgFileControl* f);
+// The same under the file's header lock, for a caller that holds none of this file's (a
+// member's header lock may be held while its host's is taken): the header is then whole.
+uint16_t mgRefreshHeaderLocked(mgFileControl* f);
 uint32_t mgExtendFile(mgFileControl* f, uint32_t bytes, uint32_t alignment);
 int mgCheckEmptyFile(mgFileControl* f, uint16_t error);
 void mgComputeDerivedSizes(mgFileControl* f);
@@ -327,6 +333,20 @@ void mgLruRemove(mgFileControl* f);
 void mgResetControl(mgFileControl* f);
 // Checks a header just read at open against the file: kinds, sizes, ends, positions (13).
 uint16_t mgCheckHeaderValues(mgFileControl* f, long long fileSize);
+// The header at open. A file opened shared may be read while another handle writes its
+// header, and a torn read looks damaged: a header that fails its checks is read again under
+// its header lock (with the end its positions are judged against, `fileSize` for a plain
+// file, -1 for a member), a bounded number of times.
+uint16_t mgReadOpenHeader(mgFileControl* f, long long* fileSize);
+// The open's changed mode written into the header as it is on disk now: other handles of a
+// shared file may have changed it since it was read (an image from before their changes
+// would undo them). The mode and attribute words the open set are kept.
+uint16_t mgWriteOpenedHeader(mgFileControl* f);
+// Whether the changed flag of a file opened shared belongs to sessions still open. The
+// header is read again under its lock, the lock a closing handle clears the flag under: the
+// first read may have come just before the last session's clean close. The end its
+// positions are judged against is read again with it.
+uint16_t mgFlagOfLiveSession(mgFileControl* f, long long* fileSize, bool* live);
 
 // Superfile members and the member directory.
 uint16_t mgCreateMemberFile(int reserved, int host, int member, const char* name, const char* directoryKey,

@@ -4,10 +4,13 @@
 // flushed. One byte cannot be torn, so a file cut anywhere later says "left mid-change".
 // While the flag is set the header image stays ahead of the disk and is written at close.
 // A file opened shared writes its header at every change, so its flag is not deferred; it is
-// set all the same, and a session byte says whose it is: each handle that changes the file
+// set all the same, and its sessions say whose it is: each handle that changes the file
 // holds one of 32 one-byte region locks beyond the lock area (per member of a host) until its
-// close. A process that ends in the middle of a change loses its locks with its handles, so
-// the next open finds the flag set and no session alive: left mid-change (14).
+// close, and the header's sessions word has that byte's bit set from the handle's first
+// change to its close. A process that ends without closing loses its locks with its handles
+// but leaves its bit: a recorded session whose byte nobody holds ended in the middle of its
+// changes, so the flag stays set, whoever else is still at work, and the next open refuses
+// the file (14).
 #include "database/mgFile.h"
 
 #include <cstring>
@@ -40,50 +43,107 @@ bool ChangesShared(const mgFileControl* t)
     return (t->mode & kMgModeShared) && !(t->mode & kMgModeReadOnly);
 }
 
-// The flag byte written alone (one byte cannot be torn), under the header lock, and flushed;
-// a failed change another handle marked stays marked.
-uint16_t WriteFlag(mgFileControl* t, uint8_t flag)
+// The update flag and the sessions word as on disk.
+struct SessionWords {
+    uint8_t flag;
+    uint32_t sessions;
+};
+
+uint16_t ReadSessionWords(mgFileControl* t, SessionWords* words)
 {
-    uint32_t header = mgHeaderPosition(t);
-    if (uint16_t error = mgLockHeader(header, t, true))
+    uint8_t image[kMgHeaderSize];
+    if (uint16_t error =
+            mgReadWrite(kMgRead | kMgHeaderTransfer, t, mgHeaderPosition(t), image, kMgHeaderSize, nullptr))
         return error;
-    uint8_t onDisk = 0;
-    uint16_t error = mgReadWrite(kMgRead | kMgHeaderTransfer, t, header + kHdrUpdateFlag, &onDisk, 1, nullptr);
-    if (!error && onDisk == kMgUpdateFailed) {
-        t->header[kHdrUpdateFlag] = kMgUpdateFailed;
-        return mgUnlockHeader(header, t);
-    }
-    t->header[kHdrUpdateFlag] = flag;
-    if (!error)
-        error = mgReadWrite(kMgWrite | kMgHeaderTransfer, t, header + kHdrUpdateFlag, &flag, 1, nullptr);
-    if (!error)
-        error = mgsave(t);
-    uint16_t unlock = mgUnlockHeader(header, t);
-    return error ? error : unlock;
+    words->flag = image[kHdrUpdateFlag];
+    words->sessions = mgGet32(image + kHdrSessions);
+    return 0;
 }
 
+// The sessions word, then the flag byte alone (one byte cannot be torn), flushed; the image
+// follows.
+uint16_t WriteSessionWords(mgFileControl* t, SessionWords words)
+{
+    uint32_t header = mgHeaderPosition(t);
+    uint8_t sessions[4];
+    mgPut32(sessions, words.sessions);
+    uint16_t error = mgReadWrite(kMgWrite | kMgHeaderTransfer, t, header + kHdrSessions, sessions, 4, nullptr);
+    if (!error)
+        error = mgReadWrite(kMgWrite | kMgHeaderTransfer, t, header + kHdrUpdateFlag, &words.flag, 1, nullptr);
+    if (!error)
+        error = mgsave(t);
+    if (!error) {
+        t->header[kHdrUpdateFlag] = words.flag;
+        mgSetH32(t, kHdrSessions, words.sessions);
+    }
+    return error;
+}
+
+// What the other session bytes of a file say against the sessions the header records.
+struct OtherSessions {
+    bool alive;      // a byte is held by another handle
+    bool endedOpen;  // a recorded session's byte is held by nobody
+};
+
+OtherSessions LookAtSessions(mgFileControl* t, uint32_t recorded)
+{
+    HANDLE handle = HandleOf(t);
+    const mgIoFunctions& io = mgIo();
+    OtherSessions others{false, false};
+    for (int slot = 0; slot < kSessions; ++slot) {
+        if (t->sessionSlot == slot + 1)
+            continue;
+        if (!io.lock(handle, SessionByte(t, slot), 1)) {
+            others.alive = true;
+            continue;
+        }
+        io.unlock(handle, SessionByte(t, slot), 1);
+        if (recorded & (1u << slot))
+            others.endedOpen = true;
+    }
+    return others;
+}
+
+// The first change of a handle to a shared file: a session byte and its bit, under the
+// header lock (the lock an open and a close look at the sessions under). A byte whose bit
+// is set is not taken: its bit says that its session ended without a close. Bits found with
+// the flag clear are from sessions that all closed.
 uint16_t MarkShared(mgFileControl* t)
 {
     if (!t || !ChangesShared(t) || t->sessionSlot)
         return 0;
+    uint32_t header = mgHeaderPosition(t);
+    if (uint16_t error = mgLockHeader(header, t, true))
+        return error;
+    SessionWords words{};
+    uint16_t error = ReadSessionWords(t, &words);
+    if (words.flag == 0)
+        words.sessions = 0;
     HANDLE handle = HandleOf(t);
     const mgIoFunctions& io = mgIo();
     int slot = 0;
-    while (slot < kSessions && !io.lock(handle, SessionByte(t, slot), 1))
+    while (!error && slot < kSessions &&
+           ((words.sessions & (1u << slot)) || !io.lock(handle, SessionByte(t, slot), 1)))
         ++slot;
-    if (slot == kSessions)
-        return mgSetError(kMgHeaderLockFailed);
-    t->sessionSlot = uint8_t(slot + 1);
-    // A file holding region locks is never closed behind the caller's back, which would
-    // give the session byte up.
-    t->regionLocks += 1;
-    uint16_t error = WriteFlag(t, kMgUpdateChanged);
-    if (error) {
-        io.unlock(handle, SessionByte(t, slot), 1);
-        t->sessionSlot = 0;
-        t->regionLocks -= 1;
+    if (!error && slot == kSessions)
+        error = mgSetError(kMgHeaderLockFailed);
+    if (!error) {
+        words.sessions |= 1u << slot;
+        // A failed change another handle marked stays marked.
+        if (words.flag != kMgUpdateFailed)
+            words.flag = kMgUpdateChanged;
+        error = WriteSessionWords(t, words);
+        if (error) {
+            io.unlock(handle, SessionByte(t, slot), 1);
+        } else {
+            t->sessionSlot = uint8_t(slot + 1);
+            // A file holding region locks is never closed behind the caller's back, which
+            // would give the session byte up.
+            t->regionLocks += 1;
+        }
     }
-    return error;
+    uint16_t unlock = mgUnlockHeader(header, t);
+    return error ? error : unlock;
 }
 
 uint16_t WriteBytes(mgFileControl* f, int offset, int length)
@@ -214,18 +274,10 @@ uint16_t mgMarkUpdate(mgFileControl* f)
     return mgIsMember(first) ? MarkShared(first->partner) : 0;
 }
 
-bool mgSessionAlive(mgFileControl* f)
+bool mgSessionsLive(mgFileControl* f)
 {
-    HANDLE handle = HandleOf(f);
-    const mgIoFunctions& io = mgIo();
-    for (int slot = 0; slot < kSessions; ++slot) {
-        if (f->sessionSlot == slot + 1)
-            continue;
-        if (!io.lock(handle, SessionByte(f, slot), 1))
-            return true;
-        io.unlock(handle, SessionByte(f, slot), 1);
-    }
-    return false;
+    OtherSessions others = LookAtSessions(f, mgH32(f, kHdrSessions));
+    return others.alive && !others.endedOpen;
 }
 
 uint16_t mgEndSharedSession(mgFileControl* f, bool failed)
@@ -234,13 +286,23 @@ uint16_t mgEndSharedSession(mgFileControl* f, bool failed)
         return 0;
     // The look at the other sessions, the flag and the giving up of this session byte happen
     // under one header lock: of two handles closing at once, the later one sees the earlier
-    // gone and clears the flag, and a handle starting a session (its flag write waits for
-    // the lock) sets the flag after any clearing.
+    // gone and clears the flag, and a handle starting a session (it waits for the lock) sets
+    // the flag after any clearing. A session whose change failed keeps its bit: once its
+    // byte is given up it reads as one that ended in the middle of its changes.
     uint32_t header = mgHeaderPosition(f);
     uint16_t error = mgLockHeader(header, f, true);
     bool locked = error == 0;
-    if (locked && !failed && !mgSessionAlive(f))
-        error = WriteFlag(f, 0);
+    if (locked && !failed) {
+        SessionWords words{};
+        error = ReadSessionWords(f, &words);
+        if (!error) {
+            words.sessions &= ~(1u << (f->sessionSlot - 1));
+            OtherSessions others = LookAtSessions(f, words.sessions);
+            if (!others.alive && !others.endedOpen && words.flag != kMgUpdateFailed)
+                words.flag = 0;
+            error = WriteSessionWords(f, words);
+        }
+    }
     mgIo().unlock(HandleOf(f), SessionByte(f, f->sessionSlot - 1), 1);
     f->sessionSlot = 0;
     f->regionLocks -= 1;
@@ -281,6 +343,18 @@ uint16_t mgRefreshHeader(mgFileControl* f)
     if (!mgIsShared(f))
         return 0;
     return mgReadHeader(f, false);
+}
+
+uint16_t mgRefreshHeaderLocked(mgFileControl* f)
+{
+    if (!mgIsShared(f))
+        return 0;
+    uint32_t header = mgHeaderPosition(f);
+    if (uint16_t error = mgLockHeader(header, f, true))
+        return error;
+    uint16_t error = mgReadHeader(f, false);
+    uint16_t unlock = mgUnlockHeader(header, f);
+    return error ? error : unlock;
 }
 
 uint16_t mgWriteHeader(mgFileControl* f)

@@ -49,22 +49,6 @@ void CloseHandleOnly(mgFileControl* f)
     mgResetControl(f);
 }
 
-// Whether the changed flag of a file opened shared belongs to a session still open. The
-// header is read again under its lock, the lock a closing handle clears the flag under: the
-// first read may have come just before the last session's clean close.
-uint16_t FlagOfLiveSession(mgFileControl* f, bool* live)
-{
-    *live = false;
-    uint32_t header = mgHeaderPosition(f);
-    if (uint16_t error = mgLockHeader(header, f, true))
-        return error;
-    uint16_t error = mgReadHeader(f, true);
-    if (!error)
-        *live = f->header[kHdrUpdateFlag] == kMgUpdateChanged && mgSessionAlive(f);
-    uint16_t unlock = mgUnlockHeader(header, f);
-    return error ? error : unlock;
-}
-
 uint16_t OpenDirectory(mgFileControl* host)
 {
     mgInstanceContext* ctx = mgCtx();
@@ -261,6 +245,8 @@ uint16_t mgOpenFile(int fileNumber, const char* name, uint16_t mode)
     f->permanent = (mode & kMgModePermanent) != 0;
     f->firstFile = f;
     mgCopyBounded(f->name, name, sizeof f->name);
+    // The header read keeps the opener's own permanent-handle bit in the mode it reads.
+    mgSetH16(f, kHdrFileMode, mode);
 
     long long fileSize = -1;
     mgFileControl* host = nullptr;
@@ -308,7 +294,7 @@ uint16_t mgOpenFile(int fileNumber, const char* name, uint16_t mode)
     };
     if (!member && fileSize < kMgHeaderSize)
         return refuse(kMgBadHeader);
-    if (uint16_t error = mgReadHeader(f, true))
+    if (uint16_t error = mgReadOpenHeader(f, &fileSize))
         return refuse(error);
     f->mode = mode;
     mgComputeDerivedSizes(f);
@@ -348,7 +334,7 @@ uint16_t mgOpenFile(int fileNumber, const char* name, uint16_t mode)
     bool liveSession = false;
     if (f->header[kHdrUpdateFlag] != 0 && !(mode & kMgModeForceOpen)) {
         if (f->header[kHdrUpdateFlag] == kMgUpdateChanged && (mode & kMgModeShared)) {
-            if (uint16_t error = FlagOfLiveSession(f, &liveSession))
+            if (uint16_t error = mgFlagOfLiveSession(f, &fileSize, &liveSession))
                 return refuse(error);
         }
         if (f->header[kHdrUpdateFlag] != 0 && !liveSession) {
@@ -442,9 +428,7 @@ uint16_t mgOpenFile(int fileNumber, const char* name, uint16_t mode)
         // set must not have changed this one).
         bool deferred = !(mode & (kMgModeShared | kMgModeReadOnly | kMgModeNoUpdateFlag));
         if (writing && !recovered && !deferred) {
-            mgSetH32(f, kHdrWriteCount, mgH32(f, kHdrWriteCount) + 1);
-            if (uint16_t error = mgReadWrite(kMgWrite | kMgHeaderTransfer, f, mgHeaderPosition(f), f->header,
-                                             kMgHeaderSize, nullptr))
+            if (uint16_t error = mgWriteOpenedHeader(f))
                 return refuse(error);
         }
     }

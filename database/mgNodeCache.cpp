@@ -97,6 +97,47 @@ bool NodeIsSound(mgNode* node)
     return p == end && KeysInOrder(node);
 }
 
+// What is wrong with a node just read, as the status log says it; null when nothing is.
+const char* NodeFault(mgNode* node, int* number)
+{
+    *number = kMgCorruptIndex;
+    if (!mgIsLeaf(node) && mgGet16(mgNodeHeaderBytes(node) + 12) != 0) {
+        *number = kMgLogTextOnly;
+        return "Invalid numexc node control field...";
+    }
+    return NodeIsSound(node) ? nullptr : "Invalid node counts or entries...";
+}
+
+// Tries after the first read of a shared file's node that failed its check.
+constexpr int kSharedNodeTries = 3;
+
+// Reads a node and checks it whole. A node of a shared file that fails may have been read
+// while another handle wrote it: it is read again under its node lock, which a writer
+// holds from before its change until after the write, a bounded number of times before
+// it is answered as damaged (527, logged like every damaged node).
+uint16_t ReadSoundNode(mgNode* node, uint32_t position, mgFileControl* f)
+{
+    int tries = mgIsShared(f) ? kSharedNodeTries : 0;
+    const char* fault = nullptr;
+    int number = kMgCorruptIndex;
+    for (int attempt = 0; attempt <= tries; ++attempt) {
+        bool locked = attempt > 0;
+        if (locked) {
+            if (uint16_t error = mgLockNode(position, f))
+                return error;
+        }
+        uint16_t error = mgReadNode(node, 0, position, f);
+        fault = error ? nullptr : NodeFault(node, &number);
+        uint16_t unlock = locked ? mgUnlockNode(position, f) : 0;
+        if (!error && !fault)
+            return unlock ? mgSetError(unlock) : 0;
+        if (error && (error != kMgMemberMismatch || attempt == tries))
+            return error;
+    }
+    LogNodeFault(fault, f, number);
+    return mgSetError(kMgCorruptIndex);
+}
+
 } // namespace
 
 uint16_t mgNodeCacheStart(int buffers)
@@ -314,10 +355,8 @@ mgNode* mggetnod(int mode, uint32_t position, mgFileControl* f)
         }
         if (mgIsShared(f)) {
             ctx->nodeHits -= 1;
-            if (mgReadNode(node, 0, position, f) != 0 || !NodeIsSound(node)) {
+            if (ReadSoundNode(node, position, f) != 0) {
                 mgInvalidateNode(node);
-                if (ctx->uerr_cod == 0)
-                    mgSetError(kMgCorruptIndex);
                 return nullptr;
             }
         } else {
@@ -342,20 +381,8 @@ mgNode* mggetnod(int mode, uint32_t position, mgFileControl* f)
     mgNode* node = mgTakeNodeBuffer(0, position, f);
     if (!node)
         return nullptr;
-    if (mgReadNode(node, 0, position, f) != 0) {
+    if (ReadSoundNode(node, position, f) != 0) {
         mgInvalidateNode(node);
-        return nullptr;
-    }
-    if (!mgIsLeaf(node) && mgGet16(mgNodeHeaderBytes(node) + 12) != 0) {
-        mgInvalidateNode(node);
-        LogNodeFault("Invalid numexc node control field...", f, kMgLogTextOnly);
-        mgSetError(kMgCorruptIndex);
-        return nullptr;
-    }
-    if (!NodeIsSound(node)) {
-        mgInvalidateNode(node);
-        LogNodeFault("Invalid node counts or entries...", f, kMgCorruptIndex);
-        mgSetError(kMgCorruptIndex);
         return nullptr;
     }
     return node;

@@ -38,12 +38,21 @@ void LowerCounts(mgFileControl* f)
         mgSetH32(f, kHdrEntryCount, mgH32(f, kHdrEntryCount) - 1);
 }
 
+// Whether a position lies inside the file that holds the records. Other handles of a
+// shared file may have moved its end since this handle last read it: then it is read again.
+bool InsideSpace(mgFileControl* f, uint64_t last)
+{
+    mgFileControl* space = mgSpaceFile(f);
+    if (last <= mgH32(space, kHdrLogicalEnd))
+        return true;
+    return mgRefreshHeaderLocked(space) == 0 && last <= mgH32(space, kHdrLogicalEnd);
+}
+
 // A record position of this fixed-length file: on a record boundary, inside the file.
 bool IsRecordPosition(mgFileControl* f, uint32_t position)
 {
-    mgFileControl* space = mgSpaceFile(f);
     uint64_t end = uint64_t(position) + mgDataOffset(f) + mgRecordLength(f) - 1;
-    if (position < kMgHeaderSize || end > mgH32(space, kHdrLogicalEnd))
+    if (position < kMgHeaderSize || !InsideSpace(f, end))
         return false;
     if (mgIsMember(f))
         return true;
@@ -83,13 +92,7 @@ uint16_t mgCheckPosition(mgFileControl* f, uint32_t position)
 {
     if (position == 0)
         return mgSetError(kMgPositionZero);
-    mgFileControl* space = mgSpaceFile(f);
-    if (position > mgH32(space, kHdrLogicalEnd)) {
-        mgRefreshHeader(space);
-        if (position > mgH32(space, kHdrLogicalEnd))
-            return mgSetError(kMgBeyondEnd);
-    }
-    return 0;
+    return InsideSpace(f, position) ? 0 : mgSetError(kMgBeyondEnd);
 }
 
 uint32_t mgNewRecordPosition(mgFileControl* f)

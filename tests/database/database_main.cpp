@@ -1,15 +1,17 @@
-// The engine's test program. Run with "--child <scenario> <path>" it is the second process
-// of the cross-process lock tests instead.
+// The engine's test program. Run with "--child <scenario> ..." it is another process of the
+// cross-process tests instead: "--child writer ..." one of the shared set's writers, any
+// other scenario the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 int RunLockChild(int argc, char** argv);
+int RunSharedWriter(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && strcmp(argv[1], "--child") == 0)
-        return RunLockChild(argc, argv);
+    if (argc >= 3 && strcmp(argv[1], "--child") == 0)
+        return strcmp(argv[2], "writer") == 0 ? RunSharedWriter(argc, argv) : RunLockChild(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

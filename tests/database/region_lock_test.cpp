@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cache_set_support.h"
+#include "child_process_support.h"
 #include "database/mgCheck.h"
 #include "database/mgFile.h"
 #include "database/mgInstance.h"
@@ -78,64 +79,6 @@ struct OneHandle {
         ASSERT_EQ(0, CreateCacheSet(path));
         ASSERT_EQ(0, set.Open(path, 3));
     }
-};
-
-// A named event the two processes of a test share, by what it says and the test's tag.
-struct TaggedEvent {
-    HANDLE handle;
-    TaggedEvent(const char* what, const std::string& tag)
-        : handle(CreateEventA(nullptr, TRUE, FALSE, ("isam-" + std::string(what) + "-" + tag).c_str()))
-    {
-    }
-    ~TaggedEvent() { CloseHandle(handle); }
-    TaggedEvent(const TaggedEvent&) = delete;
-    TaggedEvent& operator=(const TaggedEvent&) = delete;
-};
-
-// This test program run again, as the second process of a cross-process test; ended by
-// force if it outlives the test.
-class SecondProcess {
-  public:
-    SecondProcess() = default;
-    SecondProcess(const SecondProcess&) = delete;
-    SecondProcess& operator=(const SecondProcess&) = delete;
-    ~SecondProcess()
-    {
-        if (!m_info.hProcess)
-            return;
-        if (WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(m_info.hProcess, 6);
-        CloseHandle(m_info.hProcess);
-        CloseHandle(m_info.hThread);
-    }
-    // Starts "<this program> --child <arguments>".
-    bool Start(const std::string& arguments)
-    {
-        char program[MAX_PATH];
-        GetModuleFileNameA(nullptr, program, MAX_PATH);
-        std::string command = std::string("\"") + program + "\" --child " + arguments;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        return CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info);
-    }
-    // Waits for the event or for the process's end, whichever comes first: true for the event.
-    bool WaitFor(const TaggedEvent& event, DWORD milliseconds) const
-    {
-        HANDLE eventOrEnd[] = {event.handle, m_info.hProcess};
-        return WaitForMultipleObjects(2, eventOrEnd, FALSE, milliseconds) == WAIT_OBJECT_0;
-    }
-    // Waits for the process to end: its exit code, or none when it did not end in time.
-    std::optional<DWORD> WaitForEnd(DWORD milliseconds) const
-    {
-        if (WaitForSingleObject(m_info.hProcess, milliseconds) != WAIT_OBJECT_0)
-            return std::nullopt;
-        DWORD code = 1;
-        GetExitCodeProcess(m_info.hProcess, &code);
-        return code;
-    }
-
-  private:
-    PROCESS_INFORMATION m_info{};
 };
 
 uint32_t FirstRecordPosition(int data)
@@ -366,7 +309,7 @@ TEST(RegionLocks, TwoProcessesExcludeEachOther)
     std::string tag = std::to_string(GetCurrentProcessId());
     TaggedEvent held("held", tag);
     TaggedEvent release("release", tag);
-    SecondProcess child;
+    ChildProcess child;
     ASSERT_TRUE(child.Start("hold \"" + path + "\" " + tag));
     ASSERT_TRUE(child.WaitFor(held, 60000)) << "the second process did not take its lock";
 
@@ -506,7 +449,7 @@ TEST(RegionLocks, TwoProcessesAddingAtOnceLoseNothing)
     std::string tag = std::to_string(GetCurrentProcessId());
     TaggedEvent ready("ready", tag);
     TaggedEvent start("start", tag);
-    SecondProcess child;
+    ChildProcess child;
     ASSERT_TRUE(child.Start("add \"" + path + "\" 500000 " + std::to_string(kEach) + " " + tag));
     // Both start adding once the child has the set open.
     EXPECT_TRUE(child.WaitFor(ready, 60000)) << "the second process did not open the set";

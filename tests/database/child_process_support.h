@@ -1,0 +1,42 @@
+// Other processes of the engine's cross-process tests: this test program started again with
+// "--child <arguments>", and named events the processes of one test share.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace dbtest {
+
+// A named event the processes of a test share, by what it says and the test's tag.
+struct TaggedEvent {
+    HANDLE handle;
+    TaggedEvent(const char* what, const std::string& tag);
+    ~TaggedEvent();
+    TaggedEvent(const TaggedEvent&) = delete;
+    TaggedEvent& operator=(const TaggedEvent&) = delete;
+};
+
+// This test program run again as another process of a cross-process test; ended by force
+// if it outlives the test.
+class ChildProcess {
+  public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+    // Starts "<this program> --child <arguments>".
+    bool Start(const std::string& arguments);
+    // Waits for the event or for the process's end, whichever comes first: true for the event.
+    bool WaitFor(const TaggedEvent& event, DWORD milliseconds) const;
+    // Waits for the process to end: its exit code, or none when it did not end in time.
+    std::optional<DWORD> WaitForEnd(DWORD milliseconds) const;
+    // Ends the process at once, wherever it is, as a crash would; true once it has ended.
+    bool Kill();
+
+  private:
+    PROCESS_INFORMATION m_info{};
+};
+
+} // namespace dbtest
