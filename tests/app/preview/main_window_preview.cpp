@@ -1,7 +1,7 @@
 // Shows the program's own main window on a real display for a look (not a test), in the
 // toolkit's classic or XP look, with an image picked in the Files list and opened as a
-// user would, then closes it after the seconds given:
-//   main_window_preview.exe [/classic] [/open NAME] [/seconds N]
+// user would, at its first-start size or maximised, then closes it after the seconds given:
+//   main_window_preview.exe [/classic] [/maximised] [/open NAME] [/seconds N]
 // NAME is a file in the "Default Open In" folder of the settings. The program itself
 // always takes the XP look; the classic look is the toolkit's other one.
 #include "app/Main.h"
@@ -18,6 +18,7 @@ namespace {
 
 struct PreviewArguments {
     bool isClassic = false;
+    bool isMaximised = false;
     std::string fileName;
     int seconds = 30;
 };
@@ -41,6 +42,8 @@ PreviewArguments ParsePreviewArguments(const char* commandLine)
     for (size_t i = 0; i < words.size(); ++i) {
         if (words[i] == "/classic")
             arguments.isClassic = true;
+        else if (words[i] == "/maximised")
+            arguments.isMaximised = true;
         else if (words[i] == "/open" && i + 1 < words.size())
             arguments.fileName = words[++i];
         else if (words[i] == "/seconds" && i + 1 < words.size())
@@ -80,6 +83,8 @@ public:
         if (!Main::InitInstance())
             return FALSE;
         qzAfxData.xpLook = arguments.isClassic ? 0 : 1;
+        if (arguments.isMaximised)
+            m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
         auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
         auto* workspace = frame ? dynamic_cast<Workspace*>(frame->GetActiveView()) : nullptr;
         if (workspace && !arguments.fileName.empty())
