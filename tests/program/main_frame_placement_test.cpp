@@ -1,8 +1,8 @@
 // The main window's place from one run to the next, with the real application object and
 // main frame: closed minimised it comes back shown in its last normal place, closed
 // maximised it comes back maximised and restores to its saved size however often that is
-// done, and a stored place the user could not reach, or a size no main window may have,
-// opens on the screen at no less than the minimum size.
+// done, and a stored place mostly or wholly off the screen, or a size no main window may
+// have, opens whole on the screen at no less than the minimum size.
 #include "program_test_support.h"
 
 #include "winlib/placement_test_support.h"
@@ -122,15 +122,29 @@ TEST_F(MainFramePlacementTest, MaximisedAndRestoredRunAfterRunItKeepsItsNormalSi
     }
 }
 
-TEST_F(MainFramePlacementTest, APlaceOffTheScreenOrASizeBelowTheMinimumOpensWhereTheUserCanUseIt)
+TEST_F(MainFramePlacementTest, AStoredPlaceOpensWholeOnTheScreenAtNoLessThanTheMinimumSize)
 {
     const CRect work = placement_test::PrimaryWorkArea();
     const CSize minimum(MainFrame::kMinTrackWidthPx, MainFrame::kMinTrackHeightPx);
-    struct Case { const char* why; RECT stored; CSize size; };
+    const CPoint centred(work.left + (work.Width() - 700) / 2, work.top + (work.Height() - 600) / 2);
+    struct Case { const char* why; CRect stored; CRect opened; };
     const Case cases[] = {
-        {"on a monitor that has gone", {-3000, 200, -2300, 800}, CSize(700, 600)},
-        {"all but two pixels below the screen", {100, work.bottom - 2, 800, work.bottom + 598}, CSize(700, 600)},
-        {"152 x 1, as left by a start made minimised", {560, 500, 712, 501}, minimum},
+        {"wholly on the screen: stays", CRect(CPoint(work.left + 50, work.top + 40), CSize(700, 600)),
+         CRect(CPoint(work.left + 50, work.top + 40), CSize(700, 600))},
+        {"mostly off the left", CRect(CPoint(work.left - 600, work.top + 40), CSize(700, 600)),
+         CRect(CPoint(work.left, work.top + 40), CSize(700, 600))},
+        {"mostly off the right", CRect(CPoint(work.right - 100, work.top + 40), CSize(700, 600)),
+         CRect(CPoint(work.right - 700, work.top + 40), CSize(700, 600))},
+        {"the title bar above the screen", CRect(CPoint(work.left + 50, work.top - 550), CSize(700, 600)),
+         CRect(CPoint(work.left + 50, work.top), CSize(700, 600))},
+        {"all but two pixels below the screen", CRect(CPoint(work.left + 50, work.bottom - 2), CSize(700, 600)),
+         CRect(CPoint(work.left + 50, work.bottom - 600), CSize(700, 600))},
+        {"on a monitor that has gone: centred", CRect(CPoint(-3000, 200), CSize(700, 600)),
+         CRect(centred, CSize(700, 600))},
+        {"152 x 1, as left by a start made minimised", CRect(CPoint(work.left + 60, work.top + 80), CSize(152, 1)),
+         CRect(CPoint(work.left + 60, work.top + 80), minimum)},
+        {"larger than the screen: cut to it", CRect(work.left - 20, work.top - 20, work.right + 500, work.bottom + 400),
+         work},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -138,8 +152,8 @@ TEST_F(MainFramePlacementTest, APlaceOffTheScreenOrASizeBelowTheMinimumOpensWher
         const Opened opened = RunOnce([](CWnd*) {});
         EXPECT_TRUE(opened.isVisible);
         EXPECT_FALSE(opened.isIconic);
-        EXPECT_EQ(c.size, opened.rect.Size());
-        placement_test::ExpectTitleBarInReach(opened.rect, work);
+        EXPECT_EQ(c.opened, opened.rect);
+        placement_test::ExpectWhollyWithin(opened.rect, work);
     }
 }
 

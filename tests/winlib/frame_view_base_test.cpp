@@ -182,13 +182,14 @@ TYPED_TEST(PersistentFrame, OneClosedMinimisedReopensShownInItsNormalPlace)
     second->DestroyWindow();
 }
 
-TYPED_TEST(PersistentFrame, APlaceTheUserCouldNotReachOpensOnTheScreen)
+TYPED_TEST(PersistentFrame, APlaceMostlyOrWhollyOffTheScreenOpensWholeOnIt)
 {
     const CRect work = placement_test::PrimaryWorkArea();
     struct Case { const char* why; RECT stored; CSize size; };
     const Case cases[] = {
         {"off every monitor", {-9000, -9000, -8600, -8700}, CSize(400, 300)},
         {"only a sliver showing at the bottom", {100, work.bottom - 3, 500, work.bottom + 297}, CSize(400, 300)},
+        {"all but 30 pixels off the right", {work.right - 30, 100, work.right + 370, 400}, CSize(400, 300)},
         {"152 x 1: a title bar's remnant", {100, 100, 252, 101},
          CSize(std::max(152, GetSystemMetrics(SM_CXMINTRACK)), std::max(1, GetSystemMetrics(SM_CYMINTRACK)))},
     };
@@ -200,7 +201,7 @@ TYPED_TEST(PersistentFrame, APlaceTheUserCouldNotReachOpensOnTheScreen)
         const CRect opened = WindowRect(frame);
         frame->DestroyWindow();
         EXPECT_EQ(c.size, opened.Size());
-        placement_test::ExpectTitleBarInReach(opened, work);
+        placement_test::ExpectWhollyWithin(opened, work);
     }
 }
 

@@ -1,14 +1,13 @@
 // What the window placement tests of the library and of the program share: a place
 // stored as an earlier run leaves it, the primary monitor's work area, and the check that
-// a window opened where the user can reach its title bar. Header only: the window
-// library's and the program's test programs both use it.
+// a window opened whole on it. Header only: the window library's and the program's test
+// programs both use it.
 #pragma once
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace placement_test {
@@ -36,14 +35,13 @@ inline RECT PrimaryWorkArea()
     return monitor.rcWork;
 }
 
-// The whole title bar lies within the work area's height, and at least a title bar's
-// height of it across.
-inline void ExpectTitleBarInReach(const RECT& window, const RECT& work)
+// The whole window lies within the work area.
+inline void ExpectWhollyWithin(const RECT& window, const RECT& work)
 {
-    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    EXPECT_GE(window.left, work.left);
     EXPECT_GE(window.top, work.top);
-    EXPECT_LE(window.top + caption, work.bottom);
-    EXPECT_GE(std::min(window.right, work.right) - std::max(window.left, work.left), caption);
+    EXPECT_LE(window.right, work.right);
+    EXPECT_LE(window.bottom, work.bottom);
 }
 
 } // namespace placement_test

@@ -1,6 +1,6 @@
-// Where a remembered window rectangle may open: the title bar within reach of the user,
-// a place off every monitor moved onto the nearest one, and a size below the minimum
-// raised to it, also for stored values no window could have had.
+// Where a remembered window rectangle may open: whole on the monitor it was on, moved no
+// more than that takes, a place off every monitor centred on the nearest one, and a size
+// below the minimum raised to it, also for stored values no window could have had.
 #include "lib/src/Win2/Wnd/WindowOnMonitor.h"
 
 #include "winlib/placement_test_support.h"
@@ -20,58 +20,75 @@ std::string Describe(const RECT& r)
            std::to_string(r.bottom);
 }
 
+// A 1280 x 1024 monitor with a 30-pixel taskbar at the top, and one to its left.
+constexpr RECT kWork = {0, 30, 1280, 1024};
+constexpr RECT kLeftWork = {-1280, 0, 0, 1024};
+constexpr SIZE kMinimum = {300, 200};
+
 } // namespace
 
-TEST(WindowOnMonitor, TheTitleBarIsInReachWhenItLiesWithinTheWorkArea)
+TEST(WindowOnMonitor, AStoredPlaceComesBackWholeOnItsMonitorMovedNoMoreThanThatTakes)
 {
-    const RECT work = {0, 40, 1000, 800};
-    constexpr int kCaption = 20;
-    struct Case { const char* why; RECT rect; bool isReachable; };
+    struct Case { const char* why; RECT work; SIZE minimum; RECT stored; RECT opened; };
     const Case cases[] = {
-        {"wholly inside", {100, 100, 500, 400}, true},
-        {"top on the work area's top edge", {100, 40, 500, 400}, true},
-        {"top one pixel above the work area (under a top taskbar)", {100, 39, 500, 400}, false},
-        {"title bar ends on the work area's bottom", {100, 780, 500, 1100}, true},
-        {"title bar one pixel past the bottom", {100, 781, 500, 1100}, false},
-        {"a caption's width left on the right", {980, 100, 1500, 400}, true},
-        {"one pixel less than a caption's width", {981, 100, 1500, 400}, false},
-        {"a caption's width left on the left", {-380, 100, 20, 400}, true},
-        {"far off to the left", {-3000, 100, -2000, 400}, false},
+        {"wholly inside: stays", kWork, kMinimum, {100, 100, 500, 400}, {100, 100, 500, 400}},
+        {"on the work area's edges: stays", kWork, kMinimum, {0, 30, 1280, 1024}, {0, 30, 1280, 1024}},
+        {"mostly off the left", kWork, kMinimum, {-350, 100, 50, 400}, {0, 100, 400, 400}},
+        {"mostly off the right", kWork, kMinimum, {1230, 100, 1630, 400}, {880, 100, 1280, 400}},
+        {"title bar under the taskbar, the rest above the screen", kWork, kMinimum, {100, -250, 500, 50},
+         {100, 30, 500, 330}},
+        {"mostly off the bottom", kWork, kMinimum, {100, 1000, 500, 1300}, {100, 724, 500, 1024}},
+        {"closed at 1211,1003 with 69 x 21 pixels showing", kWork, kMinimum, {1211, 1003, 1923, 1596},
+         {568, 431, 1280, 1024}},
+        {"mostly off the far side of the monitor on the left", kLeftWork, kMinimum, {-1500, 100, -1100, 400},
+         {-1280, 100, -880, 400}},
+        {"152 x 1, as a start made minimised leaves it: raised where it is", kWork, kMinimum, {100, 100, 252, 101},
+         {100, 100, 400, 300}},
+        {"below the minimum and at the very bottom", kWork, kMinimum, {100, 1023, 252, 1024}, {100, 824, 400, 1024}},
+        {"larger than the work area: cut to it", kWork, kMinimum, {-10, -10, 1500, 1200}, {0, 30, 1280, 1024}},
+        {"only wider than the work area", kWork, kMinimum, {200, 100, 1600, 400}, {0, 100, 1280, 400}},
+        {"a minimum wider than the work area wins, the left edge shows", kWork, {1400, 200}, {100, 100, 500, 400},
+         {0, 100, 1400, 400}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(c.isReachable, IsTitleBarReachable(c.rect, work, kCaption));
+        EXPECT_EQ(Describe(c.opened), Describe(FitInWorkArea(c.stored, c.work, c.minimum)));
     }
 }
 
 TEST(WindowOnMonitor, CentringKeepsTheSizeThatFitsAndCutsWhatDoesNot)
 {
     const RECT work = {100, 50, 1100, 850};
-    EXPECT_EQ("300,250,900,650", Describe(CentreOnWorkArea(RECT{-5000, -5000, -4400, -4600}, work)));
-    EXPECT_EQ("100,50,1100,850", Describe(CentreOnWorkArea(RECT{0, 0, 3000, 2000}, work)));
+    EXPECT_EQ("300,250,900,650", Describe(CentreOnWorkArea(RECT{-5000, -5000, -4400, -4600}, work, kMinimum)));
+    EXPECT_EQ("100,50,1100,850", Describe(CentreOnWorkArea(RECT{0, 0, 3000, 2000}, work, kMinimum)));
+    EXPECT_EQ("450,350,750,550", Describe(CentreOnWorkArea(RECT{0, 0, 10, 10}, work, kMinimum)))
+        << "raised to the minimum";
+    EXPECT_EQ("100,350,1200,550", Describe(CentreOnWorkArea(RECT{0, 0, 10, 10}, work, SIZE{1100, 200})))
+        << "a minimum wider than the work area starts on its left edge";
 }
 
-TEST(WindowOnMonitor, APlaceOnTheScreenStaysAndOneOffItMovesOntoTheNearestMonitor)
+TEST(WindowOnMonitor, OnTheScreenItComesBackWholeAndOffEveryMonitorItIsCentred)
 {
     const RECT work = placement_test::PrimaryWorkArea();
     const SIZE noMinimum = {0, 0};
     const RECT inside = {work.left + 10, work.top + 20, work.left + 410, work.top + 320};
     EXPECT_EQ(Describe(inside), Describe(KeepOnMonitor(inside, noMinimum)));
 
-    struct Case { const char* why; RECT stored; };
-    const Case moved[] = {
-        {"off every monitor", {-20000, -20000, -19600, -19700}},
-        {"only two pixels showing below the work area", {work.left + 10, work.bottom - 2, work.left + 410, work.bottom + 298}},
-        {"the title bar above the top of the work area", {work.left + 10, work.top - 100, work.left + 410, work.top + 200}},
+    struct Case { const char* why; RECT stored; RECT opened; };
+    const Case cases[] = {
+        {"off every monitor: centred", {-20000, -20000, -19600, -19700},
+         {(work.left + work.right) / 2 - 200, (work.top + work.bottom) / 2 - 150, (work.left + work.right) / 2 + 200,
+          (work.top + work.bottom) / 2 + 150}},
+        {"only two pixels showing below the work area", {work.left + 10, work.bottom - 2, work.left + 410, work.bottom + 298},
+         {work.left + 10, work.bottom - 300, work.left + 410, work.bottom}},
+        {"the title bar above the top of the work area", {work.left + 10, work.top - 100, work.left + 410, work.top + 200},
+         {work.left + 10, work.top, work.left + 410, work.top + 300}},
+        {"all but 40 pixels off the right", {work.right - 40, work.top + 20, work.right + 360, work.top + 320},
+         {work.right - 400, work.top + 20, work.right, work.top + 320}},
     };
-    for (const Case& c : moved) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const RECT kept = KeepOnMonitor(c.stored, noMinimum);
-        EXPECT_EQ(400, kept.right - kept.left) << "the size is kept";
-        EXPECT_EQ(300, kept.bottom - kept.top);
-        SCOPED_TRACE(Describe(kept));
-        placement_test::ExpectTitleBarInReach(kept, work);
-        EXPECT_EQ((work.left + work.right) / 2, (kept.left + kept.right) / 2) << "centred";
+        EXPECT_EQ(Describe(c.opened), Describe(KeepOnMonitor(c.stored, noMinimum)));
     }
 }
 
@@ -96,7 +113,7 @@ TEST(WindowOnMonitor, ASizeBelowTheMinimumIsRaisedToItAndDamageStaysOnTheScreen)
         EXPECT_GE(kept.right - kept.left, minimum.cx) << Describe(kept);
         EXPECT_GE(kept.bottom - kept.top, minimum.cy) << Describe(kept);
         SCOPED_TRACE(Describe(kept));
-        placement_test::ExpectTitleBarInReach(kept, work);
+        placement_test::ExpectWhollyWithin(kept, work);
     }
 }
 

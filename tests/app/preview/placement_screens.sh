@@ -2,7 +2,8 @@
 # The main window's place from one run to the next under a real window manager
 # (openbox) on a private Xvfb, as a user sees it: Sorvanta.exe is started, minimised and
 # closed from outside, and started again; closed maximised, started, restored and
-# maximised again three times; and started with a stored place off the screen. A picture
+# maximised again three times; started with a stored place off the screen; and moved
+# until only its top-left corner shows, closed and started again. A picture
 # of the screen is taken after each start, and the script fails when the window does not
 # come back visible, in its place and at its size. Build first (tools/test).
 # Usage: tests/app/preview/placement_screens.sh; pictures in build/placement-shots (or
@@ -107,6 +108,19 @@ offscreen=$(geometry)
 echo "stored off the screen:       $offscreen"
 set -- $offscreen
 [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ "$5" = IsViewable ] || fail "a place off the screen opened at '$offscreen'"
+
+# Moved until only its top-left corner shows on the 1280 x 1024 screen, then closed: it
+# comes back whole.
+xdotool windowmove "$(window)" 1211 1003
+sleep 2
+echo "moved mostly off the screen: $(geometry)"
+stop
+start 5-closed-mostly-off-the-screen
+whole=$(geometry)
+echo "after a close mostly off:    $whole"
+set -- $whole
+[ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le 1280 ] && [ $(($2 + $4)) -le 1024 ] ||
+    fail "closed mostly off the screen, it came back at '$whole'"
 stop
 
 echo "stored maximised state after the runs: $maximised_state"

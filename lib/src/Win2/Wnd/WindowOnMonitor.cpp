@@ -16,24 +16,38 @@ LONG Side(LONG from, LONG to, LONG minPx)
     return static_cast<LONG>(std::clamp<long long>(side, std::min(minPx, kLargestSidePx), kLargestSidePx));
 }
 
-} // namespace
-
-bool IsTitleBarReachable(const RECT& rect, const RECT& workArea, int captionPx)
+// The side's length between the minimum and the work area's length; the minimum wins.
+LONG FittedSide(LONG sidePx, LONG areaPx, LONG minPx)
 {
-    if (rect.top < workArea.top || rect.top + captionPx > workArea.bottom)
-        return false;
-    const LONG across = std::min(rect.right, workArea.right) - std::max(rect.left, workArea.left);
-    return across >= captionPx;
+    return std::max(std::min(sidePx, areaPx), minPx);
 }
 
-RECT CentreOnWorkArea(const RECT& rect, const RECT& workArea)
+// The start that moves a side of this length the least into [areaFrom, areaTo); a side
+// longer than the area starts on its start.
+LONG FittedStart(LONG start, LONG lengthPx, LONG areaFrom, LONG areaTo)
+{
+    return std::max(std::min(start, areaTo - lengthPx), areaFrom);
+}
+
+} // namespace
+
+RECT FitInWorkArea(const RECT& rect, const RECT& workArea, SIZE minSize)
+{
+    const LONG width = FittedSide(rect.right - rect.left, workArea.right - workArea.left, minSize.cx);
+    const LONG height = FittedSide(rect.bottom - rect.top, workArea.bottom - workArea.top, minSize.cy);
+    const LONG left = FittedStart(rect.left, width, workArea.left, workArea.right);
+    const LONG top = FittedStart(rect.top, height, workArea.top, workArea.bottom);
+    return RECT{left, top, left + width, top + height};
+}
+
+RECT CentreOnWorkArea(const RECT& rect, const RECT& workArea, SIZE minSize)
 {
     const LONG areaWidth = workArea.right - workArea.left;
     const LONG areaHeight = workArea.bottom - workArea.top;
-    const LONG width = std::min(rect.right - rect.left, areaWidth);
-    const LONG height = std::min(rect.bottom - rect.top, areaHeight);
-    const LONG left = workArea.left + (areaWidth - width) / 2;
-    const LONG top = workArea.top + (areaHeight - height) / 2;
+    const LONG width = FittedSide(rect.right - rect.left, areaWidth, minSize.cx);
+    const LONG height = FittedSide(rect.bottom - rect.top, areaHeight, minSize.cy);
+    const LONG left = workArea.left + std::max(0L, (areaWidth - width) / 2);
+    const LONG top = workArea.top + std::max(0L, (areaHeight - height) / 2);
     return RECT{left, top, left + width, top + height};
 }
 
@@ -44,12 +58,12 @@ RECT KeepOnMonitor(const RECT& rect, SIZE minSize)
     kept.top = std::clamp(rect.top, -kFarthestPx, kFarthestPx);
     kept.right = kept.left + Side(rect.left, rect.right, minSize.cx);
     kept.bottom = kept.top + Side(rect.top, rect.bottom, minSize.cy);
+    // The monitor that holds the largest part of the window is the one it was on.
+    const bool isOnAMonitor = ::MonitorFromRect(&kept, MONITOR_DEFAULTTONULL) != nullptr;
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
-    const bool isOnAMonitor = ::MonitorFromRect(&kept, MONITOR_DEFAULTTONULL) != nullptr;
     if (!::GetMonitorInfoA(::MonitorFromRect(&kept, MONITOR_DEFAULTTONEAREST), &monitor))
         return kept;
-    if (isOnAMonitor && IsTitleBarReachable(kept, monitor.rcWork, ::GetSystemMetrics(SM_CYCAPTION)))
-        return kept;
-    return CentreOnWorkArea(kept, monitor.rcWork);
+    return isOnAMonitor ? FitInWorkArea(kept, monitor.rcWork, minSize)
+                        : CentreOnWorkArea(kept, monitor.rcWork, minSize);
 }
