@@ -4,11 +4,26 @@
 #include "imaging/PixelBufferReuse.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace imaging {
 namespace {
+
+// Pixels live in memory of their own from the system, freed whole: a bitmap made in memory
+// commits all of it at once; one being decoded reserves it and commits it in step with the
+// rows its decoder writes, so that a file claiming far more than its data fills costs no
+// more than that data. Fresh committed memory reads as zeros.
+std::uint8_t* ReservePixels(std::size_t bytes, bool isCommitted)
+{
+    return static_cast<std::uint8_t*>(VirtualAlloc(nullptr, bytes, isCommitted ? MEM_RESERVE | MEM_COMMIT : MEM_RESERVE,
+                                                   isCommitted ? PAGE_READWRITE : PAGE_NOACCESS));
+}
+
+void FreePixels(std::uint8_t* pixels)
+{
+    if (pixels != nullptr)
+        VirtualFree(pixels, 0, MEM_RELEASE);
+}
 
 // The reuse scopes open on this thread and the buffer they keep (plain values, as
 // thread_local needs here).
@@ -18,7 +33,7 @@ thread_local std::size_t t_spareBytes = 0;
 
 void FreeSparePixels()
 {
-    std::free(t_sparePixels);
+    FreePixels(t_sparePixels);
     t_sparePixels = nullptr;
     t_spareBytes = 0;
 }
@@ -39,10 +54,14 @@ std::uint8_t* TakeSparePixels(std::size_t bytes)
 
 // Fresh pages are slow to fault in where the machine is virtual: on the bench machine 36 MB
 // took 90 ms on one thread, natively and under Wine alike, as long as the JPEG decoding that
-// fills them. A decoder fills its bitmap row by row on one thread, so the pages of a large
-// bitmap to be decoded into are touched first by the pool, side by side (bench/codec_bench.cpp,
-// "JPEG load": 107 ms before, 45 ms after). Work that fills rows on the pool faults them in
-// side by side anyway.
+// fills them. A decoder fills its bitmap row by row on one thread, so the pages it is about
+// to write are committed ahead of its rows, 2 MB at first and then each step as large as
+// all before it, and the large steps touched first by the pool, side by side
+// (bench/codec_bench.cpp, "JPEG load": 107 ms with none of this, 45 ms with the whole bitmap
+// touched before decoding; see performance.md for the steps). A file whose data ends early
+// has cost a step past its data at most, and no start of the pool.
+// Work that fills rows on the pool faults them in side by side anyway.
+constexpr std::size_t kFirstStepBytes = 2u << 20;
 constexpr std::size_t kPrefaultFromBytes = 4u << 20;
 constexpr std::size_t kPrefaultChunkBytes = 1u << 20;
 constexpr std::size_t kPageBytes = 4096;
@@ -139,23 +158,44 @@ void ReleaseBitmap(BitmapHandle& bitmap)
         t_sparePixels = bitmap.pixels;
         t_spareBytes = bitmap.pixelBytes;
     } else {
-        std::free(bitmap.pixels);
+        FreePixels(bitmap.pixels);
     }
     bitmap = BitmapHandle{};
 }
 
-OwnedBitmap::~OwnedBitmap() { ReleaseBitmap(m_bitmap); }
+OwnedBitmap::~OwnedBitmap() { Reset(); }
 
-void OwnedBitmap::Reset() { ReleaseBitmap(m_bitmap); }
+void OwnedBitmap::Reset()
+{
+    // A bitmap whose decoding stopped part-way is not whole, so it is never kept for reuse.
+    if (m_readyBytes < m_bitmap.pixelBytes) {
+        FreePixels(m_bitmap.pixels);
+        m_bitmap = BitmapHandle{};
+    } else {
+        ReleaseBitmap(m_bitmap);
+    }
+    m_readyBytes = 0;
+}
 
 BitmapHandle OwnedBitmap::Release()
 {
     BitmapHandle handed = m_bitmap;
     m_bitmap = BitmapHandle{};
+    m_readyBytes = 0;
     return handed;
 }
 
 int OwnedBitmap::Allocate(int width, int height, int bitsPerPixel, int viewPerspective)
+{
+    return Make(width, height, bitsPerPixel, viewPerspective, true);
+}
+
+int OwnedBitmap::AllocateForDecoding(int width, int height, int bitsPerPixel, int viewPerspective)
+{
+    return Make(width, height, bitsPerPixel, viewPerspective, false);
+}
+
+int OwnedBitmap::Make(int width, int height, int bitsPerPixel, int viewPerspective, bool isCommitted)
 {
     Reset();
     if (bitsPerPixel != 8 && bitsPerPixel != 24)
@@ -167,17 +207,21 @@ int OwnedBitmap::Allocate(int width, int height, int bitsPerPixel, int viewPersp
 
     const std::int64_t stride = StrideFor(width, channels);
     const std::size_t bytes = static_cast<std::size_t>(stride * height);
+    std::size_t readyBytes = bytes;
     std::uint8_t* pixels = TakeSparePixels(bytes);
-    if (pixels == nullptr)
-        pixels = static_cast<std::uint8_t*>(std::malloc(bytes));
-    if (pixels == nullptr)
-        return kErrorNoMemory;
-
-    // Padding is zeroed so that nothing of the heap's old contents ever reaches a file.
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
-    if (static_cast<std::size_t>(stride) > rowBytes) {
-        for (int y = 0; y < height; ++y)
-            std::memset(pixels + y * stride + rowBytes, 0, static_cast<std::size_t>(stride) - rowBytes);
+    if (pixels != nullptr) {
+        // Padding is zeroed so that nothing of an earlier image ever reaches a file.
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+        if (static_cast<std::size_t>(stride) > rowBytes) {
+            for (int y = 0; y < height; ++y)
+                std::memset(pixels + y * stride + rowBytes, 0, static_cast<std::size_t>(stride) - rowBytes);
+        }
+    } else {
+        pixels = ReservePixels(bytes, isCommitted);
+        if (pixels == nullptr)
+            return kErrorNoMemory;
+        if (!isCommitted)
+            readyBytes = 0;
     }
 
     m_bitmap.width = width;
@@ -190,15 +234,26 @@ int OwnedBitmap::Allocate(int width, int height, int bitsPerPixel, int viewPersp
     m_bitmap.bytesPerLine = static_cast<int>(stride);
     m_bitmap.pixels = pixels;
     m_bitmap.pixelBytes = bytes;
+    m_readyBytes = readyBytes;
     return kSuccess;
 }
 
-int OwnedBitmap::AllocateForDecoding(int width, int height, int bitsPerPixel, int viewPerspective)
+int OwnedBitmap::PrepareRows(int endRow)
 {
-    const int result = Allocate(width, height, bitsPerPixel, viewPerspective);
-    if (result == kSuccess && m_bitmap.pixelBytes >= kPrefaultFromBytes)
-        PrefaultPages(m_bitmap.pixels, m_bitmap.pixelBytes);
-    return result;
+    const std::size_t needed =
+        std::min(m_bitmap.pixelBytes, static_cast<std::size_t>(std::max(endRow, 0)) * m_bitmap.bytesPerLine);
+    if (needed <= m_readyBytes)
+        return kSuccess;
+    const std::size_t ahead = std::max({needed, 2 * m_readyBytes, kFirstStepBytes});
+    const std::size_t target = std::min(m_bitmap.pixelBytes, (ahead + kPageBytes - 1) / kPageBytes * kPageBytes);
+    std::uint8_t* from = m_bitmap.pixels + m_readyBytes;
+    const std::size_t bytes = target - m_readyBytes;
+    if (VirtualAlloc(from, bytes, MEM_COMMIT, PAGE_READWRITE) == nullptr)
+        return kErrorNoMemory;
+    if (bytes >= kPrefaultFromBytes)
+        PrefaultPages(from, bytes);
+    m_readyBytes = target;
+    return kSuccess;
 }
 
 int ExpandGreyToColour(const BitmapHandle& source, OwnedBitmap& target)

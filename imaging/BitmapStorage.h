@@ -43,9 +43,13 @@ public:
     // Allocates width x height of 8 or 24 bits per pixel (padding zeroed); frees what
     // was held before. Checks the limits first.
     [[nodiscard]] int Allocate(int width, int height, int bitsPerPixel, int viewPerspective);
-    // Allocate for a decoder, which fills the rows on one thread: the pages of a large
-    // bitmap are faulted in first, by the pool.
+    // Allocate for a decoder, which fills the rows in stored order on one thread: no row may
+    // be written before PrepareRows has made it ready.
     [[nodiscard]] int AllocateForDecoding(int width, int height, int bitsPerPixel, int viewPerspective);
+    // Makes the stored rows [0, endRow) of a bitmap being decoded ready to write, a step
+    // ahead of them: the memory is committed and its pages faulted in by the pool. Rows
+    // already ready cost nothing. kErrorNoMemory when the system refuses the memory.
+    [[nodiscard]] int PrepareRows(int endRow);
     void Reset();
     const BitmapHandle& get() const { return m_bitmap; }
     BitmapHandle& get() { return m_bitmap; }
@@ -53,7 +57,10 @@ public:
     BitmapHandle Release();
 
 private:
+    [[nodiscard]] int Make(int width, int height, int bitsPerPixel, int viewPerspective, bool isCommitted);
+
     BitmapHandle m_bitmap{};
+    std::size_t m_readyBytes = 0;  // the stored rows' bytes that may be written
 };
 
 // Frees the pixels of a record and zeroes it.

@@ -173,8 +173,9 @@ private:
 };
 
 [[nodiscard]] int DecodeUncompressed(const FileBytes& file, const BmpLayout& layout, ProgressReporter& progress,
-                                     BitmapHandle& target)
+                                     OwnedBitmap& bitmap)
 {
+    BitmapHandle& target = bitmap.get();
     const int bits = static_cast<int>(layout.header.bitsPerPixel);
     const std::size_t rowBytes = ((static_cast<std::size_t>(layout.width) * bits + 31) / 32) * 4;
     const IndexedWriter indexed(layout, target);
@@ -184,6 +185,9 @@ private:
             return kErrorFileCorrupt;
     }
     for (int y = 0; y < layout.height; ++y) {
+        const int result = bitmap.PrepareRows(y + 1);
+        if (result != kSuccess)
+            return result;
         const std::uint8_t* in = file.data() + layout.header.dataOffset + y * rowBytes;
         std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine;
         if (bits == 24)
@@ -301,8 +305,11 @@ int BmpDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     BitmapHandle& target = bitmap.get();
     target.xResolution = ResolutionFromPixelsPerMetre(layout.header.xPixelsPerMetre);
     target.yResolution = ResolutionFromPixelsPerMetre(layout.header.yPixelsPerMetre);
-    return layout.isRle ? DecodeRunLength(file, layout, progress, target)
-                        : DecodeUncompressed(file, layout, progress, target);
+    if (!layout.isRle)
+        return DecodeUncompressed(file, layout, progress, bitmap);
+    // Runs may skip to any row, and what they skip is background: every row is written.
+    result = bitmap.PrepareRows(layout.height);
+    return result == kSuccess ? DecodeRunLength(file, layout, progress, target) : result;
 }
 
 } // namespace imaging

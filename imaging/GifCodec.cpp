@@ -186,8 +186,11 @@ int RowOfLine(int line, int height, bool isInterlaced)
     for (int line = 0; line < image.Height; ++line) {
         if (DGifGetLine(gif.get(), indices.data(), image.Width) == GIF_ERROR)
             return ResultOfReadError(gif->Error);
-        std::uint8_t* row = target.pixels
-                            + static_cast<std::ptrdiff_t>(RowOfLine(line, image.Height, image.Interlace)) * target.bytesPerLine;
+        const int y = RowOfLine(line, image.Height, image.Interlace);
+        result = bitmap.PrepareRows(y + 1);
+        if (result != kSuccess)
+            return result;
+        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine;
         for (int x = 0; x < image.Width; ++x) {
             // An index past the palette is drawn in its first colour.
             const GifColorType& c = colours->Colors[indices[x] < colours->ColorCount ? indices[x] : 0];

@@ -151,6 +151,11 @@ int JpegReadHeader(JpegReader* reader, const unsigned char* data, size_t size, l
     header->xDensity = info->X_density;
     header->yDensity = info->Y_density;
     header->isInvertedCmyk = info->saw_Adobe_marker;
+    header->hasMultipleScans = jpeg_has_multiple_scans(info);
+    header->isArithmetic = info->arith_code;
+    header->blocks = 0;
+    for (int i = 0; i < info->num_components; ++i)
+        header->blocks += (double)info->comp_info[i].width_in_blocks * info->comp_info[i].height_in_blocks;
     return kJpegOk;
 }
 

@@ -29,6 +29,9 @@ struct JpegHeader {
     int xDensity;
     int yDensity;
     int isInvertedCmyk;  // Adobe's CMYK, stored with 255 meaning no ink
+    int hasMultipleScans;  // progressive, or one scan per component: coefficients are held whole
+    int isArithmetic;      // arithmetic coding, which may code a block in less than a bit
+    double blocks;         // 8 x 8 blocks of all components together
 };
 
 typedef struct JpegReader JpegReader;

@@ -132,6 +132,11 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     int result = OpenJpegReader(file, reader, header);
     if (result != kSuccess)
         return result;
+    // A file of several scans has the coefficients of the whole picture held before its first
+    // row comes out. Every block of a Huffman-coded scan takes at least a bit, so a file too
+    // short for a bit a block of the picture it claims is refused before that memory is asked for.
+    if (header.hasMultipleScans && !header.isArithmetic && header.blocks > 8.0 * static_cast<double>(file.size()))
+        return kErrorFileCorrupt;
     const bool isGrey = header.components == 1 && bitsPerPixel != 24;
     const bool isCmyk = header.components == 4;
     result = bitmap.AllocateForDecoding(header.width, header.height, isGrey ? 8 : 24, kViewTopDown);
@@ -151,6 +156,9 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     std::uint8_t* rows[kJpegBandRows];
     for (int top = 0; top < header.height; top += kJpegBandRows) {
         const int count = std::min(kJpegBandRows, header.height - top);
+        result = bitmap.PrepareRows(top + count);
+        if (result != kSuccess)
+            return result;
         for (int i = 0; i < count; ++i) {
             rows[i] = isCmyk ? cmykBand.data() + static_cast<std::size_t>(i) * header.width * 4
                              : target.pixels + static_cast<std::ptrdiff_t>(top + i) * target.bytesPerLine;

@@ -195,7 +195,9 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
         return kErrorFileCorrupt;
 
     const int channels = (IsGreyPalette(palette) && bitsPerPixel != 24) ? 1 : 3;
-    const int result = bitmap.AllocateForDecoding(header.width, header.height, channels * 8, kViewTopDown);
+    int result = bitmap.AllocateForDecoding(header.width, header.height, channels * 8, kViewTopDown);
+    if (result == kSuccess)
+        result = bitmap.PrepareRows(header.height);
     if (result != kSuccess)
         return result;
     BitmapHandle& target = bitmap.get();
@@ -214,7 +216,7 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
     // Black and white, or 16 colours that are all grey, load as grey like every grey image.
     const bool isGrey = header.bitsPerPlane == 1 && (header.planes == 1 || IsGreyPalette(egaPalette));
     const int channels = (isGrey && bitsPerPixel != 24) ? 1 : 3;
-    const int result = bitmap.AllocateForDecoding(header.width, header.height, channels * 8, kViewTopDown);
+    int result = bitmap.AllocateForDecoding(header.width, header.height, channels * 8, kViewTopDown);
     if (result != kSuccess)
         return result;
 
@@ -224,6 +226,9 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
     for (int y = 0; y < header.height; ++y) {
         if (!stream.ReadLine(line.data(), line.size()))
             return kErrorFileCorrupt;
+        result = bitmap.PrepareRows(y + 1);
+        if (result != kSuccess)
+            return result;
         StorePlanarRow(header, line.data(), egaPalette, channels,
                        target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine);
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 99 / header.height)))

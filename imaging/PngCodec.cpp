@@ -98,6 +98,9 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     for (int pass = 0; pass < passes; ++pass) {
         for (int top = 0; top < height; top += kPngBandRows) {
             const int count = std::min(kPngBandRows, height - top);
+            result = bitmap.PrepareRows(top + count);
+            if (result != kSuccess)
+                return result;
             for (int i = 0; i < count; ++i)
                 rows[i] = target.pixels + static_cast<std::ptrdiff_t>(top + i) * target.bytesPerLine;
             result = PngResultOf(PngReadRows(reader.get(), rows, count));

@@ -1,7 +1,8 @@
 // TIFF through libtiff. Plain 8-bit grey and RGB images in strips, the common case, are
 // read a scanline at a time straight into the bitmap's rows; every other variant (tiles,
-// JPEG, YCbCr, palettes, 1 to 16 bits, CMYK, separate planes) goes through libtiff's own
-// conversion to RGBA, a band of whole strips or tiles at a time.
+// JPEG, YCbCr, palettes, 1 to 16 bits, CMYK, alpha, separate planes) goes through
+// libtiff's own conversion to RGBA: strips a scanline at a time, the rest a band of whole
+// strips or tiles at a time.
 #include "imaging/TiffCodec.h"
 
 #include "imaging/TiffStream.h"
@@ -114,10 +115,14 @@ void FinishPlainRow(std::uint8_t* row, int width, const TiffLayout& layout, int 
     }
 }
 
-[[nodiscard]] int ReadPlainStrips(TIFF* tiff, const TiffLayout& layout, ProgressReporter& progress, BitmapHandle& target)
+[[nodiscard]] int ReadPlainStrips(TIFF* tiff, const TiffLayout& layout, ProgressReporter& progress, OwnedBitmap& bitmap)
 {
+    BitmapHandle& target = bitmap.get();
     const int channels = ChannelsOf(target);
     for (std::uint32_t y = 0; y < layout.height; ++y) {
+        const int result = bitmap.PrepareRows(static_cast<int>(y) + 1);
+        if (result != kSuccess)
+            return result;
         std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine;
         if (TIFFReadScanline(tiff, row, y, 0) != 1)
             return kErrorFileCorrupt;
@@ -128,17 +133,74 @@ void FinishPlainRow(std::uint8_t* row, int width, const TiffLayout& layout, int 
     return kSuccess;
 }
 
-[[nodiscard]] int ReadThroughRgba(TIFF* tiff, const TiffLayout& layout, ProgressReporter& progress, BitmapHandle& target)
+// Rows of libtiff's packed RGBA made rows of the bitmap from `top` on.
+[[nodiscard]] int StoreRgbaRows(const std::uint32_t* band, std::uint32_t top, std::uint32_t count,
+                                std::uint32_t width, OwnedBitmap& bitmap)
 {
-    char message[1024] = {};
-    if (!TIFFRGBAImageOK(tiff, message))
-        return kErrorFileFormat;
-    TIFFRGBAImage image{};
-    if (!TIFFRGBAImageBegin(&image, tiff, 1, message))
-        return kErrorFileCorrupt;
-    image.req_orientation = ORIENTATION_TOPLEFT;
+    const int result = bitmap.PrepareRows(static_cast<int>(top + count));
+    if (result != kSuccess)
+        return result;
+    BitmapHandle& target = bitmap.get();
+    const int channels = ChannelsOf(target);
+    for (std::uint32_t y = 0; y < count; ++y) {
+        const std::uint32_t* in = band + static_cast<std::size_t>(y) * width;
+        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(top + y) * target.bytesPerLine;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            if (channels == 1) {
+                row[x] = static_cast<std::uint8_t>(TIFFGetR(in[x]));
+            } else {
+                row[3 * x] = static_cast<std::uint8_t>(TIFFGetB(in[x]));
+                row[3 * x + 1] = static_cast<std::uint8_t>(TIFFGetG(in[x]));
+                row[3 * x + 2] = static_cast<std::uint8_t>(TIFFGetR(in[x]));
+            }
+        }
+    }
+    return kSuccess;
+}
 
-    // A band holds whole strips or tiles, so that none is decoded twice.
+// Whether the conversion libtiff picked takes rows one at a time: contiguous samples in
+// strips, not colour sampled over blocks of rows (which only libtiff's own reading of
+// whole strips or tiles feeds it).
+bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
+{
+    if (TIFFIsTiled(tiff) || image.put.contig == nullptr || image.isContig == 0)
+        return false;
+    if (image.photometric != PHOTOMETRIC_YCBCR)
+        return true;
+    std::uint16_t across = 1, down = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
+    return across == 1 && down == 1;
+}
+
+// A strip of any height is read a scanline at a time and converted as it comes, so that
+// neither libtiff nor we hold a whole strip.
+[[nodiscard]] int ReadRgbaScanlines(TIFF* tiff, TIFFRGBAImage& image, const TiffLayout& layout,
+                                    ProgressReporter& progress, OwnedBitmap& bitmap)
+{
+    const tmsize_t scanlineBytes = TIFFScanlineSize(tiff);
+    if (scanlineBytes <= 0)
+        return kErrorFileCorrupt;
+    std::vector<std::uint8_t> scanline(static_cast<std::size_t>(scanlineBytes));
+    std::vector<std::uint32_t> rgba(layout.width);
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
+        if (TIFFReadScanline(tiff, scanline.data(), y, 0) != 1)
+            return kErrorFileCorrupt;
+        image.put.contig(&image, rgba.data(), 0, y, layout.width, 1, 0, 0, scanline.data());
+        const int result = StoreRgbaRows(rgba.data(), y, 1, layout.width, bitmap);
+        if (result != kSuccess)
+            return result;
+        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 100 / layout.height)))
+            return kErrorCancelled;
+    }
+    return kSuccess;
+}
+
+// Tiles, separate planes and colour sampled over blocks go through libtiff's own reading, a
+// band of whole strips or tiles at a time, so that none is decoded twice. The band is held
+// to the same limits as a bitmap.
+[[nodiscard]] int ReadRgbaBands(TIFF* tiff, TIFFRGBAImage& image, const TiffLayout& layout,
+                                ProgressReporter& progress, OwnedBitmap& bitmap)
+{
     std::uint32_t unitRows = 0;
     if (TIFFIsTiled(tiff))
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unitRows);
@@ -146,34 +208,37 @@ void FinishPlainRow(std::uint8_t* row, int width, const TiffLayout& layout, int 
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unitRows);
     unitRows = std::clamp<std::uint32_t>(unitRows, 1, layout.height);
     const std::uint32_t bandRows = std::min(layout.height, unitRows * std::max<std::uint32_t>(1, 16 / unitRows));
+    const int sizeResult = CheckImageSize(static_cast<int>(layout.width), static_cast<int>(bandRows), 4);
+    if (sizeResult != kSuccess)
+        return sizeResult;
     std::vector<std::uint32_t> band(static_cast<std::size_t>(layout.width) * bandRows);
-
-    const int channels = ChannelsOf(target);
-    int result = kSuccess;
-    for (std::uint32_t top = 0; top < layout.height && result == kSuccess; top += bandRows) {
+    for (std::uint32_t top = 0; top < layout.height; top += bandRows) {
         const std::uint32_t count = std::min(bandRows, layout.height - top);
         image.row_offset = static_cast<int>(top);
         image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&image, band.data(), layout.width, count)) {
-            result = kErrorFileCorrupt;
-            break;
-        }
-        for (std::uint32_t y = 0; y < count; ++y) {
-            const std::uint32_t* in = band.data() + static_cast<std::size_t>(y) * layout.width;
-            std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(top + y) * target.bytesPerLine;
-            for (std::uint32_t x = 0; x < layout.width; ++x) {
-                if (channels == 1) {
-                    row[x] = static_cast<std::uint8_t>(TIFFGetR(in[x]));
-                } else {
-                    row[3 * x] = static_cast<std::uint8_t>(TIFFGetB(in[x]));
-                    row[3 * x + 1] = static_cast<std::uint8_t>(TIFFGetG(in[x]));
-                    row[3 * x + 2] = static_cast<std::uint8_t>(TIFFGetR(in[x]));
-                }
-            }
-        }
+        if (!TIFFRGBAImageGet(&image, band.data(), layout.width, count))
+            return kErrorFileCorrupt;
+        const int result = StoreRgbaRows(band.data(), top, count, layout.width, bitmap);
+        if (result != kSuccess)
+            return result;
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(top + count) * 100 / layout.height)))
-            result = kErrorCancelled;
+            return kErrorCancelled;
     }
+    return kSuccess;
+}
+
+[[nodiscard]] int ReadThroughRgba(TIFF* tiff, const TiffLayout& layout, ProgressReporter& progress, OwnedBitmap& bitmap)
+{
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(tiff, message))
+        return kErrorFileFormat;
+    TIFFRGBAImage image{};
+    if (!TIFFRGBAImageBegin(&image, tiff, 1, message))
+        return kErrorFileCorrupt;
+    // Rows come in the order stored, on every path.
+    image.req_orientation = image.orientation;
+    const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(tiff, image, layout, progress, bitmap)
+                                                    : ReadRgbaBands(tiff, image, layout, progress, bitmap);
     TIFFRGBAImageEnd(&image);
     return result;
 }
@@ -214,8 +279,8 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     target.xResolution = TiffResolutionOf(tiff, TIFFTAG_XRESOLUTION);
     target.yResolution = TiffResolutionOf(tiff, TIFFTAG_YRESOLUTION);
 
-    result = IsPlainStripImage(tiff, layout) ? ReadPlainStrips(tiff, layout, progress, target)
-                                             : ReadThroughRgba(tiff, layout, progress, target);
+    result = IsPlainStripImage(tiff, layout) ? ReadPlainStrips(tiff, layout, progress, bitmap)
+                                             : ReadThroughRgba(tiff, layout, progress, bitmap);
     if (result == kSuccess && stream.HasFailed())
         result = kErrorFileCorrupt;
     if (result == kErrorFileCorrupt && stream.IsOutOfMemory())

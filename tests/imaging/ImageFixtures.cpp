@@ -5,12 +5,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace imaging_test {
 
@@ -162,6 +160,37 @@ Bytes MakeBmp(int width, int height, int bitsPerPixel, int compression, const st
     return file;
 }
 
+Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip)
+{
+    entries.push_back({273, 4, 1, 0});
+    entries.push_back({279, 4, 1, static_cast<std::uint32_t>(strip.size())});
+    std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
+    const auto count = static_cast<std::uint32_t>(entries.size());
+    const std::uint32_t bitsAt = 8 + 2 + 12 * count + 4, dataAt = bitsAt + 8;
+    Bytes tif(dataAt, 0);
+    tif[0] = tif[1] = 'I';
+    Put16(tif, 2, 42);
+    Put32(tif, 4, 8);
+    Put16(tif, 8, static_cast<int>(count));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        TiffEntry e = entries[i];
+        if (e.tag == 273)
+            e.value = dataAt;
+        if (e.tag == 258 && e.count > 2) {
+            e.value = bitsAt;
+            for (std::uint32_t sample = 0; sample < e.count && sample < 4; ++sample)
+                Put16(tif, bitsAt + 2 * sample, 8);
+        }
+        const std::size_t at = 10 + 12 * i;
+        Put16(tif, at, e.tag);
+        Put16(tif, at + 2, e.type);
+        Put32(tif, at + 4, e.count);
+        Put32(tif, at + 8, e.value);
+    }
+    tif.insert(tif.end(), strip.begin(), strip.end());
+    return tif;
+}
+
 StatusRecorder::StatusRecorder(int cancelAt) : m_cancelAt(cancelAt)
 {
     m_previous = L_SetStatusCallBack(&StatusRecorder::Callback, this);
@@ -204,39 +233,6 @@ int MemorySink::Write(const std::uint8_t* data, std::size_t size)
             return ::testing::AssertionFailure() << "does not rise: " << show();
     }
     return ::testing::AssertionSuccess();
-}
-
-// Region by region; the lowest 64 KB is never mapped.
-std::size_t CommittedPrivateBytes()
-{
-    std::size_t total = 0;
-    MEMORY_BASIC_INFORMATION region = {};
-    const char* at = reinterpret_cast<const char*>(0x10000);
-    while (VirtualQuery(at, &region, sizeof region) == sizeof region) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
-            total += region.RegionSize;
-        at = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-    }
-    return total;
-}
-
-std::size_t PeakCommittedGrowth(const std::function<void()>& call)
-{
-    const std::size_t before = CommittedPrivateBytes();
-    std::atomic<std::size_t> peak{before};
-    std::atomic<bool> done{false};
-    std::thread sampler([&] {
-        while (!done.load()) {
-            const std::size_t now = CommittedPrivateBytes();
-            if (now > peak.load())
-                peak.store(now);
-            Sleep(1);
-        }
-    });
-    call();
-    done.store(true);
-    sampler.join();
-    return peak.load() > before ? peak.load() - before : 0;
 }
 
 void AddPngChunk(Bytes& file, const char* type, const Bytes& data)

@@ -2,6 +2,7 @@
 // file bytes, and image comparison.
 #pragma once
 
+#include "CommittedMemory.h"
 #include "imaging/BitmapStorage.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImagingApi.h"
@@ -116,6 +117,12 @@ Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& 
 // Appends a chunk: length, type, data, and the CRC of type and data.
 void AddPngChunk(Bytes& file, const char* type, const Bytes& data);
 
+// A little-endian TIFF of one strip with the entries given (tag, type, count, value), the
+// strip's offset (273) and byte count (279) filled in. Bits per sample (258) of more than
+// two samples are written as that many 8s.
+struct TiffEntry { int tag; int type; std::uint32_t count; std::uint32_t value; };
+Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip);
+
 // Records every status report; answers 0 from the report `cancelAt` on (never with -1).
 class StatusRecorder {
 public:
@@ -150,14 +157,6 @@ private:
     Bytes m_bytes;
     std::vector<std::size_t> m_writeSizes;
 };
-
-// Private memory committed now, from the process's own view of its address space.
-std::size_t CommittedPrivateBytes();
-
-// The most private memory committed at any moment while `call` ran, above what was
-// committed before it: sampled every millisecond on another thread from the process's
-// own view of its address space (Wine's process memory counters do not move).
-std::size_t PeakCommittedGrowth(const std::function<void()>& call);
 
 // Whether reports rise from 0 and end in exactly one 100.
 ::testing::AssertionResult IsCompleteProgress(const std::vector<int>& reports);

@@ -252,40 +252,6 @@ TEST(CodecDamage, DamagedGifsAreCorruptAndIntactOnesLoad)
     }
 }
 
-// A TIFF of one strip, little-endian, with the entries given (tag, type, count, value) and
-// the strip's offset and byte count filled in.
-struct TiffEntry { int tag; int type; std::uint32_t count; std::uint32_t value; };
-
-Bytes StripTiff(std::vector<TiffEntry> entries, const Bytes& strip)
-{
-    entries.push_back({273, 4, 1, 0});
-    entries.push_back({279, 4, 1, static_cast<std::uint32_t>(strip.size())});
-    std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
-    const auto count = static_cast<std::uint32_t>(entries.size());
-    const std::uint32_t bitsAt = 8 + 2 + 12 * count + 4, dataAt = bitsAt + 6;
-    Bytes tif(dataAt, 0);
-    tif[0] = tif[1] = 'I';
-    Put16(tif, 2, 42);
-    Put32(tif, 4, 8);
-    Put16(tif, 8, static_cast<int>(count));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        TiffEntry e = entries[i];
-        if (e.tag == 273)
-            e.value = dataAt;
-        if (e.tag == 258 && e.count == 3)
-            e.value = bitsAt;
-        const std::size_t at = 10 + 12 * i;
-        Put16(tif, at, e.tag);
-        Put16(tif, at + 2, e.type);
-        Put32(tif, at + 4, e.count);
-        Put32(tif, at + 8, e.value);
-    }
-    for (int i = 0; i < 3; ++i)
-        Put16(tif, bitsAt + 2 * i, 8);
-    tif.insert(tif.end(), strip.begin(), strip.end());
-    return tif;
-}
-
 // 16 x 16 RGB, one strip, in the compression given (1 none, 8 Deflate, 7 JPEG).
 Bytes RgbTiff(int compression, const Bytes& strip, int photometric = 2)
 {
@@ -293,7 +259,7 @@ Bytes RgbTiff(int compression, const Bytes& strip, int photometric = 2)
                                       {262, 3, 1, static_cast<std::uint32_t>(photometric)}, {277, 3, 1, 3}, {278, 3, 1, 16}, {284, 3, 1, 1}};
     if (photometric == 6)
         entries.push_back({530, 3, 2, 2 | 2 << 16});  // colour sampled at half resolution both ways
-    return StripTiff(entries, strip);
+    return MakeStripTiff(entries, strip);
 }
 
 Bytes RgbSamples(const TestBitmap& image)

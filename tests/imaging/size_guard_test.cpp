@@ -3,9 +3,16 @@
 // allocated, and a strong reduction keeps its row buffers within a fixed budget.
 #include "ImageFixtures.h"
 
+#include "ProgressiveJpegFixtures.h"
+
 #include "imaging/PixelKernels.h"
 
+#include <windows.h>
+#include <zlib.h>
+
 #include <chrono>
+#include <cstdio>
+#include <iterator>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace size_guard_test {
@@ -68,6 +75,135 @@ TEST(SizeGuards, PcxFilesClaimingFarMoreThanTheirRunsMakeAreRefusedBeforeAllocat
         EXPECT_EQ(nullptr, bitmap.handle.pixels);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_LT(grown, 64u << 20);
+    }
+}
+
+// What loading a file cost, measured by the load probe in a process of its own.
+struct ProbeFigures {
+    int result = 0;
+    long long ms = 0;
+    std::size_t workingSetBytes = 0;  // peak growth above the process's start
+    std::size_t committedBytes = 0;
+};
+
+// Runs load_probe.exe (built beside this program) on `path`; false when it could not run.
+bool ProbeLoad(const std::string& path, ProbeFigures& figures)
+{
+    char self[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string probe(self, length);
+    probe = probe.substr(0, probe.find_last_of('\\') + 1) + "load_probe.exe";
+    std::string command = "\"" + probe + "\" \"" + path + "\"";
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return false;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = writeEnd;
+    start.hStdError = writeEnd;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    const BOOL isStarted = CreateProcessA(probe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                          &start, &process);
+    CloseHandle(writeEnd);
+    std::string output;
+    if (isStarted) {
+        char buffer[256];
+        DWORD read = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
+            output.append(buffer, read);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(readEnd);
+    return isStarted
+           && std::sscanf(output.c_str(), "%d %lld %zu %zu", &figures.result, &figures.ms, &figures.workingSetBytes,
+                          &figures.committedBytes) == 4;
+}
+
+// The frame header's height and width of a JPEG (baseline or progressive) set to `side`.
+Bytes WithJpegSide(Bytes jpeg, int side)
+{
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            Put16(jpeg, i + 5, side, true);
+            Put16(jpeg, i + 7, side, true);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+Bytes Deflated(const Bytes& bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    Bytes packed(size);
+    EXPECT_EQ(Z_OK, compress(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())));
+    packed.resize(size);
+    return packed;
+}
+
+// A one-strip TIFF of side x side, 8 bits a sample, whose strip holds `strip`.
+Bytes TiffClaiming(int side, int samples, int compression, const Bytes& strip)
+{
+    const auto px = static_cast<std::uint32_t>(side);
+    std::vector<TiffEntry> entries = {{256, 4, 1, px}, {257, 4, 1, px}, {258, 3, static_cast<std::uint32_t>(samples), 8},
+                                      {259, 3, 1, static_cast<std::uint32_t>(compression)}, {262, 3, 1, 2},
+                                      {277, 3, 1, static_cast<std::uint32_t>(samples)}, {278, 4, 1, px}, {284, 3, 1, 1}};
+    if (samples == 4)
+        entries.push_back({338, 3, 1, 2});  // the fourth sample is alpha, not premultiplied
+    return MakeStripTiff(entries, strip);
+}
+
+// A file that claims a picture far larger than its data can fill costs what its data
+// does: each is refused within half a second and 64 MB above what the loading process
+// held at its start (the program loads such a file at a click in its Files list). The
+// pictures claimed lie within the limits, so only the data can give them away.
+TEST(SizeGuards, FilesClaimingFarMoreThanTheirDataAreRefusedQuicklyAndCheaply)
+{
+    ScratchFolder folder;
+    TestBitmap photo;
+    MakeBitmap(photo, 320, 240, 24, PhotoLike);
+    const std::string photoPath = folder.Path("photo.jpg");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(photoPath.c_str(), &photo.handle, kFormatJpeg, 0, 0, nullptr));
+    const int side = 26000;
+    const Bytes fourRowsOfRgb(static_cast<std::size_t>(4) * (side * 3 + 1), 0);
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+    for (std::size_t at : {6u, 8u, 24u, 26u})
+        Put16(gif, at, side);
+
+    struct Case { const char* name; Bytes file; };
+    const Case kCases[] = {
+        {"PNG, 26000 x 26000 RGB, four rows of data", MakePng(side, side, 8, 2, fourRowsOfRgb)},
+        {"JPEG, baseline, 26000 x 26000, a 320 x 240 photo's data", WithJpegSide(ReadBytes(photoPath), side)},
+        {"JPEG, progressive, 26000 x 26000, a 24 x 16 picture's data",
+         WithJpegSide(Bytes(std::begin(kProgressiveJpeg), std::end(kProgressiveJpeg)), side)},
+        {"TIFF, uncompressed RGB, 26000 x 26000, 1000 bytes", TiffClaiming(side, 3, 1, Bytes(1000, 0))},
+        {"TIFF, Deflate RGB, 26000 x 26000, four rows", TiffClaiming(side, 3, 8, Deflated(fourRowsOfRgb))},
+        {"TIFF, Deflate RGBA, 23200 x 23200, four rows", TiffClaiming(23200, 4, 8, Deflated(Bytes(4 * 23200 * 4, 0)))},
+        {"GIF, 26000 x 26000, one pixel of data", gif},
+        {"PCX, 25000 x 25000, 126 bytes of runs", PcxClaiming(25000, 25000, 8, 1, ZeroRuns(126))},
+        {"BMP, 26000 x 26000, 1000 bytes", MakeBmp(side, side, 24, 0, {}, Bytes(1000, 0))},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Path("claims");
+        WriteBytes(path, c.file);
+        ProbeFigures figures;
+        ASSERT_TRUE(ProbeLoad(path, figures));
+        std::printf("%-60s %6zu bytes: %3d in %5lld ms, working set +%4zu MB, committed +%4zu MB\n", c.name,
+                    c.file.size(), figures.result, figures.ms, figures.workingSetBytes >> 20, figures.committedBytes >> 20);
+        EXPECT_EQ(kErrorFileCorrupt, figures.result);
+        EXPECT_LE(figures.ms, 500);
+        EXPECT_LE(figures.workingSetBytes, 64u << 20);
+        EXPECT_LE(figures.committedBytes, 64u << 20);
     }
 }
 
