@@ -1,12 +1,13 @@
 // libjpeg's calls behind JpegCalls.h. A failure of libjpeg ends in JpegExitWithStatus,
 // which jumps back to the return point of the function here that made the call; so
-// does any warning about the coded data, so that damage is never decoded as far as
-// it goes.
+// does any warning that pixels are missing or invented, so that damage is never decoded
+// as far as it goes.
 #include "imaging/JpegCalls.h"
 
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -61,12 +62,43 @@ static int JpegStatusOfError(int code)
     }
 }
 
-// Warnings about the file's metadata leave its pixels sound; every other warning
-// (extraneous bytes before a marker, premature end, a bad Huffman code, a lost restart
-// marker, ...) is about the coded data.
-static int IsJpegMetadataWarning(int code)
+// The one damage policy of every JPEG stream, ours or inside a TIFF. Warnings about the
+// file's metadata leave its pixels sound, and so do bytes skipped before a marker once
+// the coded data before it was complete (stray bytes before the end of the file or of a
+// segment, or after each restart interval, as some scanners and cameras write): a
+// marker met before the data was complete is a warning of its own. Every other warning
+// (premature end, a marker inside coded data, a bad Huffman code, a resync that skipped
+// data, ...) means pixels missing or invented.
+static const int kHarmlessJpegWarnings[] = {JWRN_ADOBE_XFORM, JWRN_JFIF_MAJOR, JWRN_BOGUS_ICC, JWRN_EXTRANEOUS_DATA};
+#define kHarmlessJpegWarningCount (sizeof kHarmlessJpegWarnings / sizeof kHarmlessJpegWarnings[0])
+
+static int IsHarmlessJpegWarning(int code)
 {
-    return code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC;
+    size_t i;
+    for (i = 0; i < kHarmlessJpegWarningCount; ++i) {
+        if (kHarmlessJpegWarnings[i] == code)
+            return 1;
+    }
+    return 0;
+}
+
+int JpegIsHarmlessWarningText(const char* text)
+{
+    struct jpeg_error_mgr messages;
+    size_t i;
+    jpeg_std_error(&messages);
+    for (i = 0; i < kHarmlessJpegWarningCount; ++i) {
+        // The text is this warning's when its words, filled with the numbers read back from the text, give the text.
+        const char* words = messages.jpeg_message_table[kHarmlessJpegWarnings[i]];
+        unsigned first = 0, second = 0;
+        char again[JMSG_LENGTH_MAX];
+        if (sscanf(text, words, &first, &second) < 0)
+            continue;
+        snprintf(again, sizeof again, words, first, second);
+        if (strcmp(again, text) == 0)
+            return 1;
+    }
+    return 0;
 }
 
 static void JpegExitWithStatus(j_common_ptr info)
@@ -83,7 +115,7 @@ static void JpegEmitMessage(j_common_ptr info, int level)
     if (level >= 0)
         return;
     info->err->num_warnings++;
-    if (IsJpegMetadataWarning(info->err->msg_code))
+    if (IsHarmlessJpegWarning(info->err->msg_code))
         return;
     failure->status = kJpegCorrupt;
     longjmp(failure->returnPoint, 1);

@@ -34,6 +34,10 @@ struct JpegHeader {
     double blocks;         // 8 x 8 blocks of all components together
 };
 
+// Whether a warning's text, as libjpeg words it, is one that costs no pixel (for libjpeg
+// inside libtiff, which hands on only the words).
+int JpegIsHarmlessWarningText(const char* text);
+
 typedef struct JpegReader JpegReader;
 
 // Null when out of memory.

@@ -2,7 +2,10 @@
 // so strips are decoded from them without a copy), writes grow the vector.
 #include "imaging/TiffStream.h"
 
+#include "imaging/JpegCalls.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -62,8 +65,19 @@ int TiffStream::OnError(TIFF*, void* stream, const char*, const char*, va_list)
     return 1;
 }
 
-// Warnings (unknown tags, odd but readable values) cost no pixel.
-int TiffStream::OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// libtiff's own warnings (unknown tags, odd but readable values) cost no pixel. libjpeg's,
+// about a JPEG strip or tile, follow the policy of every JPEG stream: what costs pixels
+// fails the file. libjpeg inside libtiff hands on only the first warning of each strip.
+int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
+{
+    if (module == nullptr || std::strcmp(module, "JPEGLib") != 0)
+        return 1;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    if (!JpegIsHarmlessWarningText(text))
+        static_cast<TiffStream*>(stream)->m_hasFailed = true;
+    return 1;
+}
 
 tmsize_t TiffStream::Read(thandle_t handle, void* buffer, tmsize_t size)
 {

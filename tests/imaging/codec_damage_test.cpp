@@ -4,6 +4,7 @@
 // compressions other programs write, and memory after many failed loads.
 #include "ImageFixtures.h"
 #include "ProgressiveJpegFixtures.h"
+#include "RestartJpegFixtures.h"
 
 #include <zlib.h>
 
@@ -64,15 +65,8 @@ Bytes Overwrite(Bytes file, std::size_t at, const Bytes& bytes)
     return file;
 }
 
-// The kinds of damage libjpeg warns about, each placed in the longest scan. Bytes left over
-// after a scan are counted once past what the decoder reads ahead, so a stretch of them is added.
+// Damage that costs pixels, each placed in the longest scan, of the kinds libjpeg warns about.
 const Damage kJpegDamage[] = {
-    {"extra bytes before the marker after the scan",
-     [](const Bytes& f, const Scan& s) {
-         Bytes d = f;
-         d.insert(d.begin() + static_cast<std::ptrdiff_t>(s.end), 24, 0x5A);
-         return d;
-     }},
     {"cut in the middle of the scan", [](const Bytes& f, const Scan& s) { return Bytes(f.begin(), f.begin() + static_cast<std::ptrdiff_t>((s.begin + s.end) / 2)); }},
     {"cut just after the scan starts", [](const Bytes& f, const Scan& s) { return Bytes(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(s.begin + 2)); }},
     {"a run of one-bits, no valid Huffman code",
@@ -81,7 +75,55 @@ const Damage kJpegDamage[] = {
      [](const Bytes& f, const Scan& s) { return Overwrite(f, s.begin + 4, {0xFF, 0xD3}); }},
 };
 
-TEST(CodecDamage, DamagedJpegScansAreCorruptAndIntactFilesLoad)
+// Bytes after the coded data of the longest scan, before the marker that follows it (the
+// file's end in a baseline file): no pixel is lost, and other readers skip them too. They
+// are counted once past what the decoder reads ahead, so a stretch of them is added.
+Bytes WithStrayBytesAfterTheScan(const Bytes& file, const Scan& scan)
+{
+    Bytes stray = file;
+    stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(scan.end), 24, 0x5A);
+    return stray;
+}
+
+// The positions of the restart markers in a file's coded data.
+std::vector<std::size_t> RestartMarkers(const Bytes& jpeg)
+{
+    std::vector<std::size_t> found;
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] >= 0xD0 && jpeg[i + 1] <= 0xD7)
+            found.push_back(i);
+    }
+    return found;
+}
+
+// Three stray bytes before every restart marker, as some scanners write after each interval.
+Bytes WithStrayBytesAfterEachInterval(const Bytes& jpeg)
+{
+    const std::vector<std::size_t> markers = RestartMarkers(jpeg);
+    Bytes stray = jpeg;
+    for (auto at = markers.rbegin(); at != markers.rend(); ++at)
+        stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(*at), {0x5A, 0x5A, 0x5A});
+    return stray;
+}
+
+Bytes Without(const Bytes& file, std::size_t at, std::size_t count)
+{
+    Bytes cut = file;
+    cut.erase(cut.begin() + static_cast<std::ptrdiff_t>(at), cut.begin() + static_cast<std::ptrdiff_t>(at + count));
+    return cut;
+}
+
+// Loads the bytes: kSuccess with `pixels` filled, or the library's refusal.
+int LoadPixels(const ScratchFolder& folder, const Bytes& file, const char* name, TestBitmap& pixels)
+{
+    const std::string path = folder.Path(name);
+    WriteBytes(path, file);
+    return L_LoadBitmap(path.c_str(), &pixels.handle, 0, kColorOrderBgr, nullptr, nullptr);
+}
+
+// One damage policy for every JPEG stream: what costs pixels is refused, bytes skipped
+// after complete coded data load with exactly the pixels of the intact file.
+TEST(CodecDamage, DamagedJpegScansAreCorruptAndStrayBytesAfterCompleteDataLoad)
 {
     ScratchFolder folder;
     TestBitmap image;
@@ -95,13 +137,44 @@ TEST(CodecDamage, DamagedJpegScansAreCorruptAndIntactFilesLoad)
     };
     for (const Source& source : kSources) {
         SCOPED_TRACE(source.name);
-        ASSERT_EQ(kSuccess, LoadBytes(folder, source.file, "intact.jpg"));
+        TestBitmap intact;
+        ASSERT_EQ(kSuccess, LoadPixels(folder, source.file, "intact.jpg", intact));
         const Scan scan = LongestScan(source.file);
         ASSERT_GT(scan.end, scan.begin + 16);
         for (const Damage& damage : kJpegDamage) {
             SCOPED_TRACE(damage.why);
             EXPECT_EQ(kErrorFileCorrupt, LoadBytes(folder, damage.apply(source.file, scan), "damaged.jpg"));
         }
+        TestBitmap stray;
+        ASSERT_EQ(kSuccess, LoadPixels(folder, WithStrayBytesAfterTheScan(source.file, scan), "stray.jpg", stray));
+        EXPECT_EQ(0, MaxDifference(intact.handle, stray.handle));
+    }
+}
+
+TEST(CodecDamage, RestartIntervalsWithStrayBytesLoadAndLostOrCutIntervalsAreCorrupt)
+{
+    ScratchFolder folder;
+    struct Source { const char* name; Bytes file; };
+    const Source kSources[] = {
+        {"baseline", Bytes(std::begin(kBaselineJpegWithRestarts), std::end(kBaselineJpegWithRestarts))},
+        {"progressive", Bytes(std::begin(kProgressiveJpegWithRestarts), std::end(kProgressiveJpegWithRestarts))},
+    };
+    for (const Source& source : kSources) {
+        SCOPED_TRACE(source.name);
+        TestBitmap intact;
+        ASSERT_EQ(kSuccess, LoadPixels(folder, source.file, "intact.jpg", intact));
+        const std::vector<std::size_t> markers = RestartMarkers(source.file);
+        ASSERT_GE(markers.size(), 2u);
+
+        TestBitmap stray;
+        ASSERT_EQ(kSuccess, LoadPixels(folder, WithStrayBytesAfterEachInterval(source.file), "stray.jpg", stray));
+        EXPECT_EQ(0, MaxDifference(intact.handle, stray.handle));
+
+        const std::size_t second = markers[1];
+        EXPECT_EQ(kErrorFileCorrupt, LoadBytes(folder, Without(source.file, second, 2), "lost.jpg"))
+            << "a restart marker lost: the decoder resyncs past an interval's data";
+        EXPECT_EQ(kErrorFileCorrupt, LoadBytes(folder, Without(source.file, second - 2, 2), "cut.jpg"))
+            << "an interval cut short: the decoder meets the marker before its data is complete";
     }
 }
 
@@ -312,6 +385,29 @@ TEST(CodecDamage, DeflateAndJpegCompressedTiffsLoad)
         else
             EXPECT_GT(Psnr(image.handle, loaded.handle), 30.0);
     }
+}
+
+// The JPEG stream of a TIFF strip follows the policy of a JPEG file: damage that costs
+// pixels is refused, stray bytes after complete coded data load with the intact pixels.
+TEST(CodecDamage, JpegStripsOfATiffFollowTheJpegPolicy)
+{
+    ScratchFolder folder;
+    TestBitmap image;
+    MakeBitmap(image, 16, 16, 24, PhotoLike);
+    const std::string jpegPath = folder.Path("strip.jpg");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(jpegPath.c_str(), &image.handle, kFormatJpeg, 0, 0, nullptr));
+    const Bytes strip = ReadBytes(jpegPath);
+    const Scan scan = LongestScan(strip);
+    ASSERT_GT(scan.end, scan.begin + 16);
+    TestBitmap intact;
+    ASSERT_EQ(kSuccess, LoadPixels(folder, RgbTiff(7, strip, 6), "intact.tif", intact));
+    for (const Damage& damage : kJpegDamage) {
+        SCOPED_TRACE(damage.why);
+        EXPECT_EQ(kErrorFileCorrupt, LoadBytes(folder, RgbTiff(7, damage.apply(strip, scan), 6), "damaged.tif"));
+    }
+    TestBitmap stray;
+    ASSERT_EQ(kSuccess, LoadPixels(folder, RgbTiff(7, WithStrayBytesAfterTheScan(strip, scan), 6), "stray.tif", stray));
+    EXPECT_EQ(0, MaxDifference(intact.handle, stray.handle));
 }
 
 TEST(CodecDamage, DamagedTiffStripsAreCorruptAndIntactOnesLoad)
