@@ -237,6 +237,14 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
         return kErrorFileCorrupt;
     // Rows come in the order stored, on every path.
     image.req_orientation = image.orientation;
+    // libtiff's conversion premultiplies unassociated alpha; the colour stored is kept
+    // instead, as for every format: a transparent pixel keeps the colour it was given.
+    if (image.UaToAa != nullptr) {
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            for (int value = 0; value < 256; ++value)
+                image.UaToAa[alpha << 8 | value] = static_cast<std::uint8_t>(value);
+        }
+    }
     const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(tiff, image, layout, progress, bitmap)
                                                     : ReadRgbaBands(tiff, image, layout, progress, bitmap);
     TIFFRGBAImageEnd(&image);
