@@ -128,6 +128,11 @@ BOOL FaultWrite(HANDLE handle, uint64_t position, const void* buffer, DWORD leng
         SetLastError(ERROR_NOT_READY);
         return FALSE;
     }
+    if (g_fault.plan.beforeWrite && g_fault.plan.beforeWriteOf(NameOf(handle), position, length)) {
+        std::function<void()> meanwhile = std::move(g_fault.plan.beforeWrite);
+        g_fault.plan.beforeWrite = nullptr;
+        meanwhile();
+    }
     ++g_fault.writes;
     if (g_fault.plan.record) {
         IoEvent event{'w', position, length, {}};

@@ -68,6 +68,10 @@ struct FaultPlan {
     // Runs once, right after the Nth read: another handle's work between two steps of a call.
     long afterReadAt = 0;
     std::function<void()> afterRead;
+    // Runs once, right before the first write that `beforeWriteOf` accepts (file, position,
+    // length): another handle's work between a call's look at the disk and its change.
+    std::function<bool(const std::string&, uint64_t, uint32_t)> beforeWriteOf;
+    std::function<void()> beforeWrite;
 };
 
 struct IoEvent {

@@ -10,6 +10,7 @@
 #include "child_process_support.h"
 #include "database/mgCheck.h"
 #include "database/mgFile.h"
+#include "database/mgFileSet.h"
 #include "database/mgInstance.h"
 #include "database/mgLock.h"
 #include "database/mgOs.h"
@@ -293,6 +294,79 @@ TEST(RegionLocks, AMemberHeaderIsNeverLockedUnderTheHostsHeader)
     }
     EXPECT_GT(memberLocks, 600);
     EXPECT_EQ(0, set.Close());
+}
+
+// A new node of the second index of a plain index file takes its place at the end of the
+// file under the file's first header lock, held from the read of that end until the new end
+// is written: another handle adding meanwhile waits (and here, in one thread with a short
+// wait, gives up) instead of taking the same place for a node of its own. The other
+// handle's records have no second key (it is empty), so nothing else of the first handle's
+// holds them back.
+TEST(RegionLocks, ANodeTakesItsPlaceInTheIndexFileUnderTheFilesHeaderLock)
+{
+    ScratchFolder folder;
+    std::string name = folder.File("plain");
+    {
+        Engine engine(16, 16, 2);
+        SetDefinition set = TwoIndexSet(name, 64, 0);
+        set.indexes[1].keyOptions = 1;
+        set.indexes[1].emptyChar = ' ';
+        ASSERT_EQ(0, mgCreateFileSet(set.Build()));
+        ASSERT_EQ(0, mgCloseFileSet(&set.def));
+    }
+    std::string index = name + ".idx";
+    FaultyIo io;
+    int data[2];
+    const char* instances[2] = {"first", "second"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(0, mgRegisterInstance(instances[i]));
+        ASSERT_EQ(0, mgInitIsamEx(16, 16, 2, 16, 33, 0, 0, 0));
+        mgSetLockWait(2, 1);
+        data[i] = mgOpenFileSetFromResource(-1, (name + ".dat").c_str(), 3);
+        ASSERT_GE(data[i], 0);
+    }
+    // The write of the index file's new end by a node allocation (after the first add, which
+    // makes each index's first leaf, the first is a split of the second index's leaf, whose
+    // keys are three times as long): after the read of that end, before anyone else may
+    // read it.
+    std::vector<uint32_t> added;
+    int16_t othersFirstAnswer = -1;
+    FaultPlan plan;
+    plan.beforeWriteOf = [&](const std::string& file, uint64_t position, uint32_t length) {
+        return file == index && position == 0 && length == 12;
+    };
+    plan.beforeWrite = [&] {
+        mgSwitchInstance("second");
+        for (uint32_t id = 100000; id < 100060; ++id) {
+            int16_t answer = mgAddRecord(uint16_t(data[1]), MakeRecord(id, "").data());
+            if (othersFirstAnswer < 0)
+                othersFirstAnswer = answer;
+            if (answer == 0)
+                added.push_back(id);
+        }
+        mgSwitchInstance("first");
+    };
+    ASSERT_EQ(0, mgSwitchInstance("first"));
+    ASSERT_EQ(0, mgAddRecord(uint16_t(data[0]), MakeRecord(1, "mine").data()));
+    added.push_back(1);
+    io.Plan(plan);
+    for (uint32_t id = 2; id <= 200 && othersFirstAnswer < 0; ++id) {
+        ASSERT_EQ(0, mgAddRecord(uint16_t(data[0]), MakeRecord(id, "mine " + std::to_string(id % 7)).data()));
+        added.push_back(id);
+    }
+    ASSERT_NE(-1, othersFirstAnswer) << "no node was made for the second index";
+    EXPECT_EQ(kMgHeaderLockFailed, othersFirstAnswer);
+    for (uint32_t id : added) {
+        std::vector<uint8_t> found(64);
+        EXPECT_EQ(0, FindByKey(data[0] + 1, MakeRecord(id, ""), found)) << id;
+    }
+    mgCheckReport report;
+    EXPECT_EQ(0, mgCheckFileSet(uint16_t(data[0]), &report)) << report.first;
+    for (int i = 1; i >= 0; --i) {
+        mgSwitchInstance(instances[i]);
+        EXPECT_EQ(0, mgCloseFileSetByNumber(uint16_t(data[i])));
+        StopNamed(instances[i]);
+    }
 }
 
 TEST(RegionLocks, TwoProcessesExcludeEachOther)
