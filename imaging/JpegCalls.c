@@ -19,9 +19,12 @@ struct JpegFailure {
 };
 
 struct JpegReader {
-    struct jpeg_decompress_struct info;
+    struct jpeg_decompress_struct info;  // first, so that libjpeg's record leads to the reader
     struct JpegFailure failure;
     int isCreated;
+    struct jpeg_progress_mgr monitor;
+    JpegInputProgress progress;
+    void* progressContext;
 };
 
 // The encoder's destination: a fixed buffer handed to the caller's write function each
@@ -191,13 +194,39 @@ int JpegReadHeader(JpegReader* reader, const unsigned char* data, size_t size, l
     return kJpegOk;
 }
 
-int JpegStartDecoding(JpegReader* reader, enum JpegOutput output)
+// libjpeg counts the input of a file of several scans in iMCU rows of the scans it
+// expects, raising the count when the file has more.
+static void JpegMonitorInput(j_common_ptr common)
+{
+    JpegReader* reader = (JpegReader*)common;
+    const struct jpeg_progress_mgr* monitor = common->progress;
+    long permille;
+    if (monitor->pass_limit <= 0)
+        return;
+    permille = monitor->pass_counter * 1000 / monitor->pass_limit;
+    if (!reader->progress(reader->progressContext, (int)(permille > 1000 ? 1000 : permille))) {
+        reader->failure.status = kJpegCancelled;
+        longjmp(reader->failure.returnPoint, 1);
+    }
+}
+
+int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegInputProgress progress, void* context)
 {
     struct jpeg_decompress_struct* info = &reader->info;
-    if (setjmp(reader->failure.returnPoint))
+    if (setjmp(reader->failure.returnPoint)) {
+        info->progress = NULL;
         return reader->failure.status;
+    }
     info->out_color_space = output == kJpegOutputGrey ? JCS_GRAYSCALE : output == kJpegOutputBgr ? JCS_EXT_BGR : JCS_CMYK;
+    if (progress != NULL) {
+        reader->progress = progress;
+        reader->progressContext = context;
+        reader->monitor.progress_monitor = JpegMonitorInput;
+        info->progress = &reader->monitor;
+    }
     jpeg_start_decompress(info);
+    // The rows' progress is the caller's to count.
+    info->progress = NULL;
     return kJpegOk;
 }
 

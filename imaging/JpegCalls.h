@@ -11,11 +11,12 @@ extern "C" {
 
 enum JpegStatus {
     kJpegOk = 0,
-    kJpegCorrupt,      // damaged coded data, or any warning about it
+    kJpegCorrupt,      // damaged coded data, or a warning that pixels are missing or invented
     kJpegUnsupported,  // a variant libjpeg does not read (12-bit samples, ...)
     kJpegNoMemory,
     kJpegTooLarge,     // the decoder would need more than its memory limit
     kJpegWriteFailed,  // the coded bytes could not be written
+    kJpegCancelled,    // the progress report answered 0
 };
 
 enum JpegOutput { kJpegOutputGrey, kJpegOutputBgr, kJpegOutputCmyk };
@@ -47,7 +48,13 @@ void JpegReaderDestroy(JpegReader* reader);
 // what the decoder may hold besides the rows it is given (a progressive file's coefficients).
 int JpegReadHeader(JpegReader* reader, const unsigned char* data, size_t size, long maxMemoryBytes,
                    struct JpegHeader* header);
-int JpegStartDecoding(JpegReader* reader, enum JpegOutput output);
+// Told how much of a file's scans has been taken in, in thousandths; answers 0 to cancel.
+// libjpeg calls it from C, and it returns: no C++ frame is ever jumped over.
+typedef int (*JpegInputProgress)(void* context, int permille);
+
+// Before the first row of a file of several scans comes out, all its scans are taken in:
+// `progress` (which may be null) hears how far that has come.
+int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegInputProgress progress, void* context);
 // Decodes the next `count` rows into rows[0..count-1].
 int JpegReadRows(JpegReader* reader, unsigned char** rows, int count);
 // Reads to the end of the data, so that damage after the last row is seen too.

@@ -14,6 +14,9 @@ namespace {
 
 // Rows handed to libjpeg per call: progress and a cancel are seen between bands.
 constexpr int kJpegBandRows = 16;
+// The share of a load's progress that taking in the scans of a progressive file gets: a
+// 6000 x 4000 one took 2.0 s of 2.05 s before its first row.
+constexpr int kJpegScansShare = 90;
 
 // What the decoder may hold besides the bitmap: a progressive file's coefficients take
 // two bytes a sample of every component.
@@ -35,6 +38,7 @@ int JpegResultOf(int status)
     case kJpegUnsupported: return kErrorFileFormat;
     case kJpegNoMemory: return kErrorNoMemory;
     case kJpegTooLarge: return kErrorImageTooLarge;
+    case kJpegCancelled: return kErrorCancelled;
     default: return kErrorFileCorrupt;
     }
 }
@@ -146,7 +150,14 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     target.xResolution = JpegResolutionOf(header.densityUnit, header.xDensity);
     target.yResolution = JpegResolutionOf(header.densityUnit, header.yDensity);
 
-    result = JpegResultOf(JpegStartDecoding(reader.get(), isGrey ? kJpegOutputGrey : isCmyk ? kJpegOutputCmyk : kJpegOutputBgr));
+    // A file of several scans is taken in whole before its first row: most of its time.
+    const int inputShare = header.hasMultipleScans ? kJpegScansShare : 0;
+    ProgressFn reportInput = progress.Span(0, inputShare);
+    const auto reportPermille = [](void* context, int permille) {
+        return (*static_cast<ProgressFn*>(context))(permille / 10) ? 1 : 0;
+    };
+    result = JpegResultOf(JpegStartDecoding(reader.get(), isGrey ? kJpegOutputGrey : isCmyk ? kJpegOutputCmyk : kJpegOutputBgr,
+                                            header.hasMultipleScans ? +reportPermille : nullptr, &reportInput));
     if (result != kSuccess)
         return result;
     // CMYK comes four bytes a pixel, wider than the row it goes to: through a band of its own.
@@ -171,7 +182,8 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
             std::copy_n(rows[i], static_cast<std::size_t>(header.width) * 3,
                         target.pixels + static_cast<std::ptrdiff_t>(top + i) * target.bytesPerLine);
         }
-        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(top + count) * 100 / header.height)))
+        const std::int64_t rowsDone = top + count;
+        if (!progress.Report(inputShare + static_cast<int>(rowsDone * (100 - inputShare) / header.height)))
             return kErrorCancelled;
     }
     return JpegResultOf(JpegFinishDecoding(reader.get()));

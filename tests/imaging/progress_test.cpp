@@ -2,6 +2,7 @@
 // from 0 and exactly one final 100; answering 0 cancels with kErrorCancelled and leaves
 // the bitmap and the target file as they were.
 #include "ImageFixtures.h"
+#include "ProgressiveJpegFixtures.h"
 
 #include "imaging/BmpCodec.h"
 #include "imaging/GifCodec.h"
@@ -10,7 +11,9 @@
 #include "imaging/StatusProgress.h"
 #include "imaging/TiffCodec.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace progress_test {
@@ -23,6 +26,12 @@ namespace {
 class Progress : public ::testing::Test {
 protected:
     void SetUp() override { MakeBitmap(image, 300, 200, 24, PhotoLike); }
+    std::string Progressive()
+    {
+        const std::string path = folder.Path("progressive.jpg");
+        WriteBytes(path, Bytes(std::begin(kProgressiveJpeg), std::end(kProgressiveJpeg)));
+        return path;
+    }
     std::string Saved(int format)
     {
         const std::string path = folder.Path("saved" + std::to_string(format));
@@ -93,7 +102,8 @@ TEST_F(Progress, FailuresEndWithOneHundredOnceStarted)
 TEST_F(Progress, CancellingLeavesTheBitmapAsItWas)
 {
     struct Case { const char* why; int cancelAt; std::function<int()> run; };
-    const std::string tif = Saved(kFormatTif), jpeg = Saved(kFormatJpeg), gif = Saved(kFormatGif);
+    const std::string tif = Saved(kFormatTif), jpeg = Saved(kFormatJpeg), gif = Saved(kFormatGif),
+                      progressive = Progressive();
     const Case kCases[] = {
         {"load, at the first report", 0,
          [&] { return L_LoadBitmap(tif.c_str(), &image.handle, 0, kColorOrderBgr, nullptr, nullptr); }},
@@ -101,6 +111,8 @@ TEST_F(Progress, CancellingLeavesTheBitmapAsItWas)
         {"load JPEG, half-way", 1,
          [&] { return L_LoadBitmap(jpeg.c_str(), &image.handle, 0, kColorOrderBgr, nullptr, nullptr); }},
         {"load GIF, half-way", 1, [&] { return L_LoadBitmap(gif.c_str(), &image.handle, 0, kColorOrderBgr, nullptr, nullptr); }},
+        {"load progressive JPEG, while its scans are taken in", 1,
+         [&] { return L_LoadBitmap(progressive.c_str(), &image.handle, 0, kColorOrderBgr, nullptr, nullptr); }},
         {"resize, half-way", 1, [&] { return L_SizeBitmap(&image.handle, 900, 600, kSizeBilinear); }},
         {"sharpen, half-way", 1, [&] { return L_SharpenBitmap(&image.handle, 750); }},
         {"soften, at the first report", 0, [&] { return L_SharpenBitmap(&image.handle, -1000); }},
@@ -116,6 +128,28 @@ TEST_F(Progress, CancellingLeavesTheBitmapAsItWas)
         EXPECT_GE(recorder.Reports().back(), c.cancelAt);
         EXPECT_NE(100, recorder.Reports().back());
     }
+}
+
+// A progressive JPEG takes in all its scans before its first row comes out, most of its
+// load's time: the load reports how far that has come, and a cancel stops it there.
+TEST_F(Progress, AProgressiveJpegReportsAndCancelsWhileItsScansAreTakenIn)
+{
+    const std::string path = Progressive();
+    TestBitmap loaded;
+    {
+        StatusRecorder recorder;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        EXPECT_TRUE(IsCompleteProgress(recorder.Reports()));
+        // The rows come in the last tenth; the scans give several reports before it.
+        EXPECT_GE(std::count_if(recorder.Reports().begin(), recorder.Reports().end(), [](int r) { return r > 0 && r < 90; }),
+                  3);
+    }
+    L_FreeBitmap(&loaded.handle);
+    StatusRecorder recorder(1);
+    EXPECT_EQ(kErrorCancelled, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    EXPECT_EQ(nullptr, loaded.handle.pixels);
+    ASSERT_FALSE(recorder.Reports().empty());
+    EXPECT_LT(recorder.Reports().back(), 90);
 }
 
 TEST_F(Progress, CancellingASaveLeavesTheOldFileAndNoLeftovers)
