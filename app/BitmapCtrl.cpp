@@ -5,6 +5,7 @@
 #include "lib/src/Win2/Wnd/iPenBrush.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -75,8 +76,33 @@ CRect BitmapCtrl::GetFrameRect() const
     default:
         break;
     }
-    // Grown so that the pen's width stays inside the marked part.
-    return CRect(left, top, left + frameWidth + kFrameWidth, top + frameHeight + kFrameWidth);
+    // Grown by the pen's width to the right and the bottom.
+    CRect frame(left, top, left + frameWidth + kFrameWidth, top + frameHeight + kFrameWidth);
+    // The frame marks a part of the picture. The other picture's view reaches past its
+    // image when its client area is the larger (a window made larger than the image), and
+    // this image ends before the client area where it is fitted into it: held to the
+    // image's right and bottom edges, the frame stays on the picture instead of running
+    // into the margin beside it.
+    const CPoint imageEnd = ShownImageEnd();
+    frame.right = std::min(frame.right, imageEnd.x);
+    frame.bottom = std::min(frame.bottom, imageEnd.y);
+    if (frame.right <= frame.left || frame.bottom <= frame.top)
+        return CRect();
+    return frame;
+}
+
+CPoint BitmapCtrl::ShownImageEnd() const
+{
+    // As the painting maps the view onto the client area.
+    const long long viewWidth = m_view.Width();
+    const long long viewHeight = m_view.Height();
+    if (viewWidth <= 0 || viewHeight <= 0)
+        return CPoint(0, 0);
+    const long long right = (static_cast<long long>(m_bitmap.GetWidth()) - m_view.left) * m_client.Width() / viewWidth;
+    const long long bottom =
+        (static_cast<long long>(m_bitmap.GetHeight()) - m_view.top) * m_client.Height() / viewHeight;
+    return CPoint(static_cast<int>(std::min<long long>(right, INT_MAX)),
+                  static_cast<int>(std::min<long long>(bottom, INT_MAX)));
 }
 
 void BitmapCtrl::DrawOverlay(CDC* dc)

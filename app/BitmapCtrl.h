@@ -16,12 +16,16 @@ public:
     // The frame over the image.
     void DrawOverlay(CDC* dc) override;
 
-    // The rectangle the frame is drawn with, in client pixels; empty when there is none
-    // (no view copied, or a zero size on either side).
+    // The rectangle the frame is drawn with, in client pixels, held to the picture's
+    // right and bottom edges; empty when there is none (no view copied, a zero size on
+    // either side, or nothing of it on the picture).
     CRect GetFrameRect() const;
     const CRect& GetCopiedView() const { return m_copiedView; }
 
 protected:
+    // Where this image's right and bottom edges land in the client area.
+    CPoint ShownImageEnd() const;
+
     CRect m_copiedView;
     int m_otherWidth = 0;
     int m_otherHeight = 0;

@@ -1,6 +1,7 @@
 // The preview's red frame: the result picture's view carried over to the preview's image
-// and client area in every display mode, drawn on white in a memory device context, and
-// no frame when either picture has nothing to measure.
+// and client area in every display mode, drawn on white in a memory device context, kept
+// on the picture when the result shows more than its image, and no frame when either
+// picture has nothing to measure.
 #include "app/BitmapCtrl.h"
 
 #include "winlib/test_images.h"
@@ -110,6 +111,51 @@ TEST_F(Overlay, TheFrameFollowsBothPicturesScaleAndThePreviewsView)
         }
         m_preview->CopyViewFrom(*m_result);
         EXPECT_EQ(c.frame, m_preview->GetFrameRect());
+    }
+}
+
+TEST_F(Overlay, TheFrameStaysOnThePictureWhenTheResultShowsMoreThanItsImage)
+{
+    ASSERT_EQ(imaging::kSuccess, SaveImage(Path("100.bmp"), 100, 50, imaging::kFormatBmp, 72, Plain(kWhite)));
+    // A result picture made larger than its image, as a window made larger leaves it: its
+    // view reaches past the image's right and bottom edges.
+    auto* wideResult = new BitmapCtrl(m_parent.get(), CRect(0, 0, 1000, 700), WS_VISIBLE, "", 3, 0, nullptr);
+    ASSERT_EQ(1, wideResult->Load(Path("800.bmp").c_str(), false));
+    ASSERT_EQ(1, m_result->Load(Path("100.bmp").c_str(), false));
+    ASSERT_EQ(CRect(0, 0, 120, 120), m_result->GetViewRect());
+
+    struct Case {
+        const char* why;
+        BitmapCtrl* result;
+        const char* previewImage;
+        int previewMode;
+        CRect picture;  // where the preview's image lies in its 200 x 100 client area
+        CRect frame;
+    };
+    const Case cases[] = {
+        // f = 6: the 800 x 600 image fills 133 x 100, and the whole-image frame would end at
+        // (168, 118) in the margin.
+        {"fitted: the margin lies to the right", wideResult, "800.bmp", iLBitmapCtrl::kFit, CRect(0, 0, 133, 100),
+         CRect(0, 0, 133, 100)},
+        {"full size: the margin lies to the right and below", m_result, "100.bmp", iLBitmapCtrl::kFullSize,
+         CRect(0, 0, 100, 50), CRect(0, 0, 100, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_EQ(1, m_preview->Load(Path(c.previewImage).c_str(), false));
+        SetPreviewMode(c.previewMode);
+        m_preview->CopyViewFrom(*c.result);
+        EXPECT_EQ(c.frame, m_preview->GetFrameRect());
+
+        test_support::PaperCanvas canvas(200, 100);
+        m_preview->Paint(&canvas.m_dc);
+        const int red = canvas.Count(CRect(0, 0, 200, 100), kRed);
+        EXPECT_EQ(red, canvas.Count(c.picture, kRed)) << "no red in the margin";
+        // The right and bottom sides lie on the picture's last two columns and rows.
+        EXPECT_EQ(kRed, canvas.At(c.picture.right - 1, c.picture.Height() / 2));
+        EXPECT_EQ(kRed, canvas.At(c.picture.right - 2, c.picture.Height() / 2));
+        EXPECT_EQ(kRed, canvas.At(c.picture.Width() / 2, c.picture.bottom - 1));
+        EXPECT_EQ(kRed, canvas.At(c.picture.Width() / 2, c.picture.bottom - 2));
     }
 }
 
