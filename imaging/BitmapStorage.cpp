@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace imaging {
 namespace {
@@ -183,6 +184,12 @@ BitmapHandle OwnedBitmap::Release()
     m_bitmap = BitmapHandle{};
     m_readyBytes = 0;
     return handed;
+}
+
+void OwnedBitmap::Swap(OwnedBitmap& other)
+{
+    std::swap(m_bitmap, other.m_bitmap);
+    std::swap(m_readyBytes, other.m_readyBytes);
 }
 
 int OwnedBitmap::Allocate(int width, int height, int bitsPerPixel, int viewPerspective)

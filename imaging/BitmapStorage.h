@@ -55,6 +55,8 @@ public:
     BitmapHandle& get() { return m_bitmap; }
     // Hands the bitmap over; this object holds none afterwards.
     BitmapHandle Release();
+    // Exchanges the bitmaps of the two owners, each with what of it is ready.
+    void Swap(OwnedBitmap& other);
 
 private:
     [[nodiscard]] int Make(int width, int height, int bitsPerPixel, int viewPerspective, bool isCommitted);

@@ -19,8 +19,11 @@ class ByteReader {
 public:
     ByteReader(const FileBytes& file, bool isBigEndian = false) : m_data(file.data()), m_size(file.size()),
         m_isBigEndian(isBigEndian) {}
+    ByteReader(const std::uint8_t* data, std::size_t size, bool isBigEndian) : m_data(data), m_size(size),
+        m_isBigEndian(isBigEndian) {}
     bool Has(std::uint64_t offset, std::uint64_t count) const { return offset <= m_size && count <= m_size - offset; }
     std::size_t size() const { return m_size; }
+    bool IsBigEndian() const { return m_isBigEndian; }
     std::uint8_t U8(std::size_t offset) const { return m_data[offset]; }
     std::uint16_t U16(std::size_t offset) const
     {

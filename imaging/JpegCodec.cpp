@@ -1,9 +1,12 @@
 // JPEG through libjpeg-turbo (its calls in JpegCalls.c). Rows are decoded straight into
 // the bitmap and encoded straight from it, a band at a time, with progress between bands;
-// the coded file goes out as it is made.
+// the coded file goes out as it is made. A decoded bitmap is then turned upright by the
+// EXIF Orientation tag.
 #include "imaging/JpegCodec.h"
 
 #include "imaging/JpegCalls.h"
+#include "imaging/JpegMarkers.h"
+#include "imaging/Orientation.h"
 
 #include <algorithm>
 #include <memory>
@@ -121,11 +124,12 @@ int JpegReadInfo(int, const FileBytes& file, ImageInfo& info)
     const int result = OpenJpegReader(file, reader, header);
     if (result != kSuccess)
         return result;
-    info.width = header.width;
-    info.height = header.height;
+    const bool isTransposed = IsTransposing(JpegOrientation(file.data(), file.size()));
+    info.width = isTransposed ? header.height : header.width;
+    info.height = isTransposed ? header.width : header.height;
     info.bitsPerPixel = header.components * 8;
-    info.xResolution = JpegResolutionOf(header.densityUnit, header.xDensity);
-    info.yResolution = JpegResolutionOf(header.densityUnit, header.yDensity);
+    info.xResolution = JpegResolutionOf(header.densityUnit, isTransposed ? header.yDensity : header.xDensity);
+    info.yResolution = JpegResolutionOf(header.densityUnit, isTransposed ? header.xDensity : header.yDensity);
     return kSuccess;
 }
 
@@ -186,7 +190,10 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
         if (!progress.Report(inputShare + static_cast<int>(rowsDone * (100 - inputShare) / header.height)))
             return kErrorCancelled;
     }
-    return JpegResultOf(JpegFinishDecoding(reader.get()));
+    result = JpegResultOf(JpegFinishDecoding(reader.get()));
+    if (result != kSuccess)
+        return result;
+    return TurnUpright(JpegOrientation(file.data(), file.size()), bitmap);
 }
 
 int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress, ByteSink& out)

@@ -2,9 +2,11 @@
 // read a scanline at a time straight into the bitmap's rows; every other variant (tiles,
 // JPEG, YCbCr, palettes, 1 to 16 bits, CMYK, alpha, separate planes) goes through
 // libtiff's own conversion to RGBA: strips a scanline at a time, the rest a band of whole
-// strips or tiles at a time.
+// strips or tiles at a time. Every path reads the rows as stored, and the bitmap is then
+// turned upright by the Orientation tag.
 #include "imaging/TiffCodec.h"
 
+#include "imaging/Orientation.h"
 #include "imaging/TiffStream.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@ struct TiffLayout {
     std::uint16_t photometric = PHOTOMETRIC_MINISBLACK;
     std::uint16_t planarConfig = PLANARCONFIG_CONTIG;
     std::uint16_t compression = COMPRESSION_NONE;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
 };
 
 int TiffResolutionOf(TIFF* tiff, ttag_t tag)
@@ -80,6 +83,7 @@ bool IsGreyImage(TIFF* tiff, const TiffLayout& layout)
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samplesPerPixel);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &layout.planarConfig);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &layout.compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &layout.orientation);
     if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.photometric) != 1)
         layout.photometric = layout.samplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     if (!TIFFIsCODECConfigured(layout.compression))
@@ -260,11 +264,12 @@ int TiffReadInfo(int, const FileBytes& file, ImageInfo& info)
     const int result = ReadLayout(stream, layout);
     if (result != kSuccess)
         return result;
-    info.width = static_cast<int>(layout.width);
-    info.height = static_cast<int>(layout.height);
+    const bool isTransposed = IsTransposing(layout.orientation);
+    info.width = static_cast<int>(isTransposed ? layout.height : layout.width);
+    info.height = static_cast<int>(isTransposed ? layout.width : layout.height);
     info.bitsPerPixel = layout.bitsPerSample * layout.samplesPerPixel;
-    info.xResolution = TiffResolutionOf(stream.Get(), TIFFTAG_XRESOLUTION);
-    info.yResolution = TiffResolutionOf(stream.Get(), TIFFTAG_YRESOLUTION);
+    info.xResolution = TiffResolutionOf(stream.Get(), isTransposed ? TIFFTAG_YRESOLUTION : TIFFTAG_XRESOLUTION);
+    info.yResolution = TiffResolutionOf(stream.Get(), isTransposed ? TIFFTAG_XRESOLUTION : TIFFTAG_YRESOLUTION);
     // libtiff follows the chain of directories and stops at one that loops back.
     info.pageCount = static_cast<int>(std::max<tdir_t>(1, TIFFNumberOfDirectories(stream.Get())));
     return kSuccess;
@@ -293,7 +298,9 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
         result = kErrorFileCorrupt;
     if (result == kErrorFileCorrupt && stream.IsOutOfMemory())
         result = kErrorNoMemory;
-    return result;
+    if (result != kSuccess)
+        return result;
+    return TurnUpright(layout.orientation, bitmap);
 }
 
 int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, FileBytes& file)

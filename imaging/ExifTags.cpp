@@ -1,0 +1,78 @@
+// EXIF's TIFF structure: a header giving the byte order and the first directory's offset,
+// then directories of 12-byte entries (tag, type, count, then the value itself when it
+// fits in 4 bytes, else its offset). Offsets count from the header's first byte.
+//   header: 0 byte order "II" or "MM" (2), 2 the number 42 (2), 4 first directory (4)
+//   directory: entry count (2), entries (12 each), next directory (4, not followed)
+#include "imaging/ExifTags.h"
+
+#include "imaging/FileStructure.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace imaging {
+namespace {
+
+constexpr char kExifHeader[] = "Exif\0";  // with its terminator: "Exif" and two zero bytes
+constexpr std::size_t kExifHeaderBytes = sizeof kExifHeader;
+constexpr std::size_t kEntryBytes = 12;
+
+constexpr std::uint16_t kTagOrientation = 0x0112;
+constexpr std::uint16_t kTypeShort = 3;
+
+// The TIFF structure after the EXIF header; none when the segment holds none.
+std::optional<ByteReader> OpenStructure(const std::uint8_t* segment, std::size_t size)
+{
+    if (size < kExifHeaderBytes + 8 || std::memcmp(segment, kExifHeader, kExifHeaderBytes) != 0)
+        return std::nullopt;
+    const std::uint8_t* tiff = segment + kExifHeaderBytes;
+    bool isBigEndian = false;
+    if (tiff[0] == 'M' && tiff[1] == 'M')
+        isBigEndian = true;
+    else if (tiff[0] != 'I' || tiff[1] != 'I')
+        return std::nullopt;
+    const ByteReader structure(tiff, size - kExifHeaderBytes, isBigEndian);
+    if (structure.U16(2) != 42)
+        return std::nullopt;
+    return structure;
+}
+
+// Where the entries of the directory at `at` lie; a count claiming more than the
+// structure holds is cut to the entries that are there.
+std::vector<std::size_t> EntriesOf(const ByteReader& structure, std::uint64_t at)
+{
+    std::vector<std::size_t> entries;
+    if (!structure.Has(at, 2))
+        return entries;
+    const std::uint64_t room = (structure.size() - at - 2) / kEntryBytes;
+    const std::uint64_t count = std::min<std::uint64_t>(structure.U16(static_cast<std::size_t>(at)), room);
+    for (std::uint64_t i = 0; i < count; ++i)
+        entries.push_back(static_cast<std::size_t>(at + 2 + i * kEntryBytes));
+    return entries;
+}
+
+bool IsSingleValue(const ByteReader& structure, std::size_t entry, std::uint16_t type)
+{
+    return structure.U16(entry + 2) == type && structure.U32(entry + 4) == 1;
+}
+
+} // namespace
+
+int ExifOrientation(const std::uint8_t* segment, std::size_t size)
+{
+    const std::optional<ByteReader> opened = OpenStructure(segment, size);
+    if (!opened)
+        return 1;
+    const ByteReader& structure = *opened;
+    for (const std::size_t entry : EntriesOf(structure, structure.U32(4))) {
+        if (structure.U16(entry) != kTagOrientation)
+            continue;
+        const int value = IsSingleValue(structure, entry, kTypeShort) ? structure.U16(entry + 8) : 1;
+        return value >= 1 && value <= 8 ? value : 1;
+    }
+    return 1;
+}
+
+} // namespace imaging

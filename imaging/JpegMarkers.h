@@ -1,0 +1,34 @@
+// The marker segments of a JPEG file before its first scan, found with every length
+// checked against the bytes there are: the EXIF, ICC, XMP and comment segments that
+// loading reads and saving carries over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace imaging {
+
+constexpr std::uint8_t kJpegMarkerApp1 = 0xE1;  // EXIF, XMP
+constexpr std::uint8_t kJpegMarkerApp2 = 0xE2;  // ICC profile, in one or more pieces
+constexpr std::uint8_t kJpegMarkerComment = 0xFE;
+
+struct JpegSegmentView {
+    std::uint8_t marker;
+    const std::uint8_t* data;  // the segment's bytes after its length field
+    std::size_t size;
+};
+
+// The segments from the start of the file up to its first scan or end, in file order.
+// The walk stops at the first segment whose length does not fit the bytes given, so a
+// lying length yields fewer segments, never a read past the end; what the pixels need is
+// libjpeg's to judge.
+std::vector<JpegSegmentView> JpegSegmentsBeforeScan(const std::uint8_t* file, std::size_t size);
+
+// Whether an APP1 segment is EXIF's: "Exif" and two zero bytes, then a TIFF structure.
+[[nodiscard]] bool IsExifSegment(const JpegSegmentView& segment);
+
+// The orientation the file's first EXIF segment gives, 1 when it gives none.
+[[nodiscard]] int JpegOrientation(const std::uint8_t* file, std::size_t size);
+
+} // namespace imaging
