@@ -1,5 +1,6 @@
 // L_FreeBitmap, L_CopyBitmap and L_ChangeBitmapViewPerspective: whole-bitmap operations
 // on the records, each filling its target only once the new pixels are complete.
+#include "imaging/BitmapMetadata.h"
 #include "imaging/BitmapStorage.h"
 #include "imaging/Parallel.h"
 
@@ -45,6 +46,9 @@ int L_CopyBitmap(imaging::BitmapHandle* destination, const imaging::BitmapHandle
         });
     if (copied != BandResult::Done)
         return kErrorNoMemory;
+    result = CopyMetadata(*source, target);
+    if (result != kSuccess)
+        return result;
     *destination = copy.Release();
     return kSuccess;
 }
@@ -94,6 +98,9 @@ int L_ChangeBitmapViewPerspective(imaging::BitmapHandle* destination, imaging::B
     const std::size_t rowBytes = static_cast<std::size_t>(source->width) * from.channels;
     for (int y = 0; y < source->height; ++y)
         std::memcpy(to.data + y * to.stride, from.data + y * from.stride, rowBytes);
+    result = CopyMetadata(*source, target);
+    if (result != kSuccess)
+        return result;
     *destination = copy.Release();
     return kSuccess;
 }

@@ -1,5 +1,6 @@
 // Pixel storage behind the bitmap records: limits, allocation and row views.
 #include "imaging/BitmapStorage.h"
+#include "imaging/BitmapMetadata.h"
 #include "imaging/Parallel.h"
 #include "imaging/PixelBufferReuse.h"
 
@@ -161,6 +162,7 @@ void ReleaseBitmap(BitmapHandle& bitmap)
     } else {
         FreePixels(bitmap.pixels);
     }
+    delete bitmap.metadata;
     bitmap = BitmapHandle{};
 }
 

@@ -65,7 +65,7 @@ private:
     std::size_t m_readyBytes = 0;  // the stored rows' bytes that may be written
 };
 
-// Frees the pixels of a record and zeroes it.
+// Frees the pixels of a record and what it carries, and zeroes it.
 void ReleaseBitmap(BitmapHandle& bitmap);
 
 // Fills `target` with a 24-bit copy of an 8-bit grey `source`, in the same view

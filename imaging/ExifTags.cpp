@@ -19,8 +19,14 @@ constexpr char kExifHeader[] = "Exif\0";  // with its terminator: "Exif" and two
 constexpr std::size_t kExifHeaderBytes = sizeof kExifHeader;
 constexpr std::size_t kEntryBytes = 12;
 
+constexpr std::uint16_t kTagImageWidth = 0x0100;
+constexpr std::uint16_t kTagImageLength = 0x0101;
 constexpr std::uint16_t kTagOrientation = 0x0112;
+constexpr std::uint16_t kTagExifDirectory = 0x8769;
+constexpr std::uint16_t kTagPixelXDimension = 0xA002;
+constexpr std::uint16_t kTagPixelYDimension = 0xA003;
 constexpr std::uint16_t kTypeShort = 3;
+constexpr std::uint16_t kTypeLong = 4;
 
 // The TIFF structure after the EXIF header; none when the segment holds none.
 std::optional<ByteReader> OpenStructure(const std::uint8_t* segment, std::size_t size)
@@ -58,6 +64,44 @@ bool IsSingleValue(const ByteReader& structure, std::size_t entry, std::uint16_t
     return structure.U16(entry + 2) == type && structure.U32(entry + 4) == 1;
 }
 
+// Writes into the segment in the structure's byte order.
+class EntryWriter {
+public:
+    EntryWriter(std::vector<std::uint8_t>& segment, bool isBigEndian) : m_segment(segment), m_isBigEndian(isBigEndian) {}
+
+    void Put(std::size_t at, std::uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i) {
+            const int shift = 8 * (m_isBigEndian ? bytes - 1 - i : i);
+            m_segment[kExifHeaderBytes + at + i] = static_cast<std::uint8_t>(value >> shift);
+        }
+    }
+    // One value held in the entry itself: a SHORT fills the first two of its four bytes.
+    void PutSingle(std::size_t entry, std::uint16_t type, std::uint32_t value)
+    {
+        Put(entry + 2, type, 2);
+        Put(entry + 4, 1, 4);
+        if (type == kTypeShort) {
+            Put(entry + 8, value, 2);
+            Put(entry + 10, 0, 2);
+        } else {
+            Put(entry + 8, value, 4);
+        }
+    }
+    // A pixel dimension of one SHORT or LONG keeps its type: the library's sides fit a SHORT.
+    void PutDimension(const ByteReader& structure, std::size_t entry, int value)
+    {
+        if (IsSingleValue(structure, entry, kTypeShort))
+            PutSingle(entry, kTypeShort, static_cast<std::uint32_t>(value));
+        else if (IsSingleValue(structure, entry, kTypeLong))
+            PutSingle(entry, kTypeLong, static_cast<std::uint32_t>(value));
+    }
+
+private:
+    std::vector<std::uint8_t>& m_segment;
+    bool m_isBigEndian;
+};
+
 } // namespace
 
 int ExifOrientation(const std::uint8_t* segment, std::size_t size)
@@ -73,6 +117,36 @@ int ExifOrientation(const std::uint8_t* segment, std::size_t size)
         return value >= 1 && value <= 8 ? value : 1;
     }
     return 1;
+}
+
+void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height)
+{
+    const std::optional<ByteReader> opened = OpenStructure(segment.data(), segment.size());
+    if (!opened)
+        return;
+    const ByteReader& structure = *opened;
+    EntryWriter writer(segment, structure.IsBigEndian());
+    std::uint64_t exifDirectory = 0;
+    for (const std::size_t entry : EntriesOf(structure, structure.U32(4))) {
+        switch (structure.U16(entry)) {
+        case kTagOrientation: writer.PutSingle(entry, kTypeShort, 1); break;
+        case kTagImageWidth: writer.PutDimension(structure, entry, width); break;
+        case kTagImageLength: writer.PutDimension(structure, entry, height); break;
+        case kTagExifDirectory:
+            if (IsSingleValue(structure, entry, kTypeLong))
+                exifDirectory = structure.U32(entry + 8);
+            break;
+        default: break;
+        }
+    }
+    if (exifDirectory == 0)
+        return;
+    for (const std::size_t entry : EntriesOf(structure, exifDirectory)) {
+        if (structure.U16(entry) == kTagPixelXDimension)
+            writer.PutDimension(structure, entry, width);
+        else if (structure.U16(entry) == kTagPixelYDimension)
+            writer.PutDimension(structure, entry, height);
+    }
 }
 
 } // namespace imaging

@@ -1,4 +1,4 @@
-// The TIFF structure inside an EXIF segment, read with every offset checked
+// The TIFF structure inside an EXIF segment, read and patched with every offset checked
 // against the segment. A byte order that is neither "II" nor "MM", an offset past the
 // segment's end or a directory claiming more entries than the segment holds makes the
 // reader see fewer tags (or none), never refuse the file or read outside it. Only the
@@ -8,11 +8,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace imaging {
 
 // The Orientation tag of an EXIF segment's first directory (1 to 8), given the segment's
 // bytes after its length field; 1 when the tag is missing, malformed or out of range.
 [[nodiscard]] int ExifOrientation(const std::uint8_t* segment, std::size_t size);
+
+// Patches an EXIF segment for a picture now stored upright at width x height:
+// Orientation becomes 1, and the pixel dimension tags, where the segment has them, the
+// new size. Every other byte stays as it was; a segment that cannot be read is left whole.
+void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height);
 
 } // namespace imaging

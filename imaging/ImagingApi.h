@@ -62,6 +62,9 @@ constexpr int kMaxSidePx = 65535;
 constexpr std::int64_t kMaxImageBytes = 0x7FFFFFFF;
 constexpr std::int64_t kMaxFileBytes = 0x7FFFFFFF;
 
+// What a bitmap carries from the file it was loaded from to a save in that file's format.
+struct BitmapMetadata;
+
 // A bitmap of the library. Records start zeroed, or are filled by L_LoadBitmap,
 // L_CopyBitmap or L_ChangeBitmapViewPerspective; L_FreeBitmap releases the pixels
 // and zeroes the record again. Filling a record does not release what it held before.
@@ -76,6 +79,7 @@ struct BitmapHandle {
     int bytesPerLine;        // row stride, a multiple of 4 as in a device-independent bitmap
     std::uint8_t* pixels;    // owned by the library; null when the record holds no bitmap
     std::size_t pixelBytes;  // bytesPerLine x height
+    BitmapMetadata* metadata;  // owned by the library with the pixels; null when nothing is carried
 };
 
 // What a file holds, read without decoding its pixels.
@@ -107,13 +111,18 @@ using StatusCallback = int (*)(int percent, void* userData);
 
 // Loads the first image of a file into `bitmap`. bitsPerPixel 0 keeps grey images at 8
 // bits and gives colour images 24; 24 gives every image 24. colorOrder must be
-// kColorOrderBgr. BMP files stored bottom-up load with kViewBottomUp. When `fileInfo`
-// is given it is filled as by L_FileInfo.
+// kColorOrderBgr. BMP files stored bottom-up load with kViewBottomUp. A JPEG or TIFF
+// whose Orientation tag says it is stored turned or mirrored loads upright. A JPEG's
+// EXIF, ICC profile, XMP and comments stay with the bitmap (through resizing,
+// sharpening and copying) for a save as JPEG. When `fileInfo` is given it is filled
+// as by L_FileInfo.
 int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPerPixel, int colorOrder,
                  const imaging::LoadOptions* options, imaging::FileInfo* fileInfo);
 
 // Writes `bitmap` in the format of `format`, beside the target first and then in its
-// place, so a failed or cancelled save leaves an existing file intact. bitsPerPixel 0
+// place, so a failed or cancelled save leaves an existing file intact. A JPEG carries
+// what the bitmap kept from a loaded JPEG, its EXIF told the picture is upright and of
+// the bitmap's size. bitsPerPixel 0
 // (the only value) writes the bitmap's own depth where the format has it. qualityFactor
 // (0..255) matters for JPEG only: 0 is the encoder's default, 2 (and 1) the highest
 // quality, 255 the lowest.

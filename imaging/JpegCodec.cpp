@@ -6,6 +6,7 @@
 
 #include "imaging/JpegCalls.h"
 #include "imaging/JpegMarkers.h"
+#include "imaging/JpegMetadata.h"
 #include "imaging/Orientation.h"
 
 #include <algorithm>
@@ -104,6 +105,19 @@ void CmykToBgr(std::uint8_t* row, int width, bool isInverted)
     }
 }
 
+// The segments the bitmap carries from a loaded JPEG, written after the headers: the
+// first failure's status, or kJpegOk.
+int WriteCarriedSegments(JpegWriter* writer, const BitmapHandle& bitmap)
+{
+    for (const BitmapMetadata::JpegSegment& segment : JpegSegmentsToWrite(bitmap)) {
+        const int status = JpegWriteSegment(writer, segment.marker, segment.bytes.data(),
+                                            static_cast<unsigned>(segment.bytes.size()));
+        if (status != kJpegOk)
+            return status;
+    }
+    return kJpegOk;
+}
+
 } // namespace
 
 JpegQuality JpegQualityForFactor(int qualityFactor)
@@ -193,7 +207,11 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     result = JpegResultOf(JpegFinishDecoding(reader.get()));
     if (result != kSuccess)
         return result;
-    return TurnUpright(JpegOrientation(file.data(), file.size()), bitmap);
+    result = TurnUpright(JpegOrientation(file.data(), file.size()), bitmap);
+    if (result != kSuccess)
+        return result;
+    KeepJpegMetadata(file, bitmap.get());
+    return kSuccess;
 }
 
 int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress, ByteSink& out)
@@ -219,6 +237,9 @@ int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressRepor
         return result == kErrorFileCorrupt ? kErrorCodec : result;
     };
     int result = resultOf(JpegStartEncoding(writer.get(), &settings, WriteJpegBytes, &output));
+    if (result != kSuccess)
+        return result;
+    result = resultOf(WriteCarriedSegments(writer.get(), bitmap));
     if (result != kSuccess)
         return result;
 

@@ -2,6 +2,7 @@
 // the old one's place only when they finish, so a cancelled or failed operation leaves
 // the caller's bitmap as it was. Both work on the rows as stored: resampling and
 // sharpening come out the same for a bitmap stored bottom-up.
+#include "imaging/BitmapMetadata.h"
 #include "imaging/BitmapStorage.h"
 #include "imaging/StatusProgress.h"
 
@@ -39,6 +40,7 @@ int KernelFailure(const ProgressReporter& progress)
 
 void TakeOver(BitmapHandle& bitmap, OwnedBitmap& replacement)
 {
+    MoveMetadata(bitmap, replacement.get());
     ReleaseBitmap(bitmap);
     bitmap = replacement.Release();
 }

@@ -272,4 +272,63 @@ Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& 
     return png;
 }
 
+const Bytes kExifHeader{'E', 'x', 'i', 'f', 0, 0};
+
+void PutNumber(Bytes& bytes, std::size_t at, std::uint32_t value, int size, bool isBigEndian)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> 8 * (isBigEndian ? size - 1 - i : i));
+}
+
+Bytes ExifDirectory(bool isBigEndian, const std::vector<ExifEntry>& entries, std::uint32_t next)
+{
+    Bytes directory(2 + 12 * entries.size() + 4, 0);
+    PutNumber(directory, 0, static_cast<std::uint32_t>(entries.size()), 2, isBigEndian);
+    std::size_t at = 2;
+    for (const ExifEntry& e : entries) {
+        PutNumber(directory, at, static_cast<std::uint32_t>(e.tag), 2, isBigEndian);
+        PutNumber(directory, at + 2, static_cast<std::uint32_t>(e.type), 2, isBigEndian);
+        PutNumber(directory, at + 4, e.count, 4, isBigEndian);
+        PutNumber(directory, at + 8, e.value, e.type == 3 && e.count == 1 ? 2 : 4, isBigEndian);
+        at += 12;
+    }
+    PutNumber(directory, at, next, 4, isBigEndian);
+    return directory;
+}
+
+Bytes ExifStructure(bool isBigEndian, const std::vector<ExifEntry>& entries, std::uint32_t next, const Bytes& after)
+{
+    Bytes tiff(8, 0);
+    tiff[0] = tiff[1] = isBigEndian ? 'M' : 'I';
+    PutNumber(tiff, 2, 42, 2, isBigEndian);
+    PutNumber(tiff, 4, 8, 4, isBigEndian);
+    const Bytes directory = ExifDirectory(isBigEndian, entries, next);
+    tiff.insert(tiff.end(), directory.begin(), directory.end());
+    tiff.insert(tiff.end(), after.begin(), after.end());
+    return tiff;
+}
+
+Bytes JpegSegment(std::uint8_t marker, const Bytes& header, const Bytes& body)
+{
+    const std::size_t length = 2 + header.size() + body.size();
+    Bytes segment{0xFF, marker, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+    segment.insert(segment.end(), header.begin(), header.end());
+    segment.insert(segment.end(), body.begin(), body.end());
+    return segment;
+}
+
+std::vector<JpegSegmentBytes> SegmentsOfJpeg(const Bytes& file)
+{
+    std::vector<JpegSegmentBytes> segments;
+    std::size_t at = 2;
+    while (at + 4 <= file.size() && file[at] == 0xFF && file[at + 1] != 0xDA) {
+        const std::size_t length = static_cast<std::size_t>(file[at + 2] << 8 | file[at + 3]);
+        if (length < 2 || at + 2 + length > file.size())
+            break;
+        segments.push_back({file[at + 1], Bytes(file.begin() + at + 4, file.begin() + at + 2 + length)});
+        at += 2 + length;
+    }
+    return segments;
+}
+
 } // namespace imaging_test

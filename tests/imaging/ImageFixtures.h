@@ -123,6 +123,47 @@ void AddPngChunk(Bytes& file, const char* type, const Bytes& data);
 struct TiffEntry { int tag; int type; std::uint32_t count; std::uint32_t value; };
 Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip);
 
+// EXIF's TIFF structure, made entry by entry: entries of a type (3 SHORT, 4 LONG, ...)
+// and a count, whose value is the value itself (a SHORT of count 1 fills the first two
+// bytes of the field) or an offset.
+struct ExifEntry {
+    int tag;
+    int type;
+    std::uint32_t count;
+    std::uint32_t value;
+};
+
+// "Exif" and two zero bytes: what an APP1 segment begins with when EXIF follows.
+extern const Bytes kExifHeader;
+
+// Numbers written into bytes at `at` in either byte order.
+void PutNumber(Bytes& bytes, std::size_t at, std::uint32_t value, int size, bool isBigEndian);
+
+// A directory alone: the entry count, the entries and the next directory's offset.
+Bytes ExifDirectory(bool isBigEndian, const std::vector<ExifEntry>& entries, std::uint32_t next = 0);
+
+// The TIFF structure: the header, the first directory at offset 8 with `entries` and the
+// next directory's offset `next`, then `after` (more directories, values kept apart),
+// which starts at ExifAfterDirectoryAt(entries.size()).
+Bytes ExifStructure(bool isBigEndian, const std::vector<ExifEntry>& entries, std::uint32_t next = 0,
+                    const Bytes& after = {});
+constexpr std::uint32_t ExifAfterDirectoryAt(std::size_t entryCount)
+{
+    return static_cast<std::uint32_t>(8 + 2 + 12 * entryCount + 4);
+}
+
+// A JPEG marker segment: 0xFF, the marker, the big-endian length, then `header` and `body`.
+Bytes JpegSegment(std::uint8_t marker, const Bytes& header, const Bytes& body);
+
+// A JPEG's marker segments up to its first scan, each as marker and the bytes after its
+// length field: a walk of the test's own, so the library's is not checked against itself.
+struct JpegSegmentBytes {
+    std::uint8_t marker;
+    Bytes bytes;
+    bool operator==(const JpegSegmentBytes& other) const { return marker == other.marker && bytes == other.bytes; }
+};
+std::vector<JpegSegmentBytes> SegmentsOfJpeg(const Bytes& file);
+
 // Records every status report; answers 0 from the report `cancelAt` on (never with -1).
 class StatusRecorder {
 public:

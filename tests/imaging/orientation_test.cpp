@@ -105,51 +105,8 @@ constexpr int kJpegCellPx = 8;  // a cell is one 8 x 8 block: flat, so it codes 
 constexpr int kJpegWidth = kCellsWide * kJpegCellPx;
 constexpr int kJpegHeight = kCellsHigh * kJpegCellPx;
 
-struct ExifEntry {
-    int tag;
-    int type;  // 3 SHORT, 4 LONG
-    std::uint32_t count;
-    std::uint32_t value;  // a SHORT of count 1 sits in the value field's first two bytes
-};
-
-void PutNumber(Bytes& bytes, std::size_t at, std::uint32_t value, int size, bool isBigEndian)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(value >> 8 * (isBigEndian ? size - 1 - i : i));
-}
-
-// EXIF's TIFF structure: the header, then the first directory at offset 8 holding
-// `entries` and the next directory's offset `next`.
-Bytes ExifStructure(bool isBigEndian, const std::vector<ExifEntry>& entries, std::uint32_t next = 0)
-{
-    Bytes tiff(8 + 2 + 12 * entries.size() + 4, 0);
-    tiff[0] = tiff[1] = isBigEndian ? 'M' : 'I';
-    PutNumber(tiff, 2, 42, 2, isBigEndian);
-    PutNumber(tiff, 4, 8, 4, isBigEndian);
-    PutNumber(tiff, 8, static_cast<std::uint32_t>(entries.size()), 2, isBigEndian);
-    std::size_t at = 10;
-    for (const ExifEntry& e : entries) {
-        PutNumber(tiff, at, e.tag, 2, isBigEndian);
-        PutNumber(tiff, at + 2, e.type, 2, isBigEndian);
-        PutNumber(tiff, at + 4, e.count, 4, isBigEndian);
-        PutNumber(tiff, at + 8, e.value, e.type == 3 && e.count == 1 ? 2 : 4, isBigEndian);
-        at += 12;
-    }
-    PutNumber(tiff, at, next, 4, isBigEndian);
-    return tiff;
-}
-
-// An APP1 segment, marker and length included, of `header` and `body`.
-Bytes App1Segment(const Bytes& header, const Bytes& body)
-{
-    const std::size_t length = 2 + header.size() + body.size();
-    Bytes segment{0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
-    segment.insert(segment.end(), header.begin(), header.end());
-    segment.insert(segment.end(), body.begin(), body.end());
-    return segment;
-}
-
-const Bytes kExifHeader{'E', 'x', 'i', 'f', 0, 0};
+// An APP1 segment, marker and length included.
+Bytes ExifApp1(const Bytes& header, const Bytes& body) { return JpegSegment(0xE1, header, body); }
 
 // The stored picture as a JPEG at the highest quality, with `segment` right after its start marker.
 void WriteJpegWith(const std::string& path, const Bytes& segment)
@@ -172,7 +129,7 @@ TEST(Orientation, JpegExifTurnsEveryOrientationUprightInEitherByteOrder)
         for (const OrientationCase& c : kOrientations) {
             SCOPED_TRACE(std::string(isBigEndian ? "MM: " : "II: ") + c.why);
             const std::string path = folder.Path("photo.jpg");
-            WriteJpegWith(path, App1Segment(kExifHeader, ExifStructure(isBigEndian, {
+            WriteJpegWith(path, ExifApp1(kExifHeader, ExifStructure(isBigEndian, {
                 {0x010F, 2, 4, 0},                                           // Make: a string kept apart
                 {0x0112, 3, 1, static_cast<std::uint32_t>(c.orientation)},  // Orientation
             })));
@@ -228,7 +185,7 @@ TEST(Orientation, ALyingExifSegmentIsReadAsFarAsItHoldsAndTheFileLoads)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const std::string path = folder.Path("lying.jpg");
-        WriteJpegWith(path, App1Segment(c.header, c.body));
+        WriteJpegWith(path, ExifApp1(c.header, c.body));
         const OrientationCase& honoured = c.orientation == 6 ? rightTopCase : asStored;
         ExpectUprightInfo(path, honoured, kJpegWidth, kJpegHeight);
         TestBitmap bitmap;
@@ -252,7 +209,7 @@ TEST(Orientation, TheSegmentAndExifReadersReadNothingPastTheSizeGiven)
     }
 
     Bytes file{0xFF, 0xD8};
-    const Bytes segment = App1Segment(kExifHeader, structure);
+    const Bytes segment = ExifApp1(kExifHeader, structure);
     file.insert(file.end(), segment.begin(), segment.end());
     const Bytes scan{0xFF, 0xDA, 0x00, 0x02};
     file.insert(file.end(), scan.begin(), scan.end());
@@ -302,7 +259,7 @@ TEST(Orientation, AGreyBitmapTurnsAsAColourOneDoes)
     MakeBitmap(stored, 16, 8, 8, [](int x, int) { return Colour{x < 8 ? 40 : 200, 0, 0}; });
     ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &stored.handle, kFormatJpeg, 0, 2, nullptr));
     Bytes file = ReadBytes(path);
-    const Bytes exif = App1Segment(kExifHeader, ExifStructure(false, {{0x0112, 3, 1, 6}}));
+    const Bytes exif = ExifApp1(kExifHeader, ExifStructure(false, {{0x0112, 3, 1, 6}}));
     file.insert(file.begin() + 2, exif.begin(), exif.end());
     WriteBytes(path, file);
     TestBitmap bitmap;

@@ -1,0 +1,32 @@
+// The metadata a bitmap's record carries: copied with the bitmap, handed over when its
+// pixels are replaced, freed with them.
+#include "imaging/BitmapMetadata.h"
+
+#include <new>
+
+namespace imaging {
+
+int CopyMetadata(const BitmapHandle& source, BitmapHandle& target)
+{
+    delete target.metadata;
+    target.metadata = nullptr;
+    if (source.metadata == nullptr)
+        return kSuccess;
+    try {
+        target.metadata = new BitmapMetadata(*source.metadata);
+    } catch (const std::bad_alloc&) {
+        return kErrorNoMemory;
+    }
+    return kSuccess;
+}
+
+void MoveMetadata(BitmapHandle& from, BitmapHandle& to)
+{
+    if (&from == &to)
+        return;
+    delete to.metadata;
+    to.metadata = from.metadata;
+    from.metadata = nullptr;
+}
+
+} // namespace imaging

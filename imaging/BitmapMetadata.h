@@ -1,0 +1,28 @@
+// What a bitmap carries from the file it was loaded from to a save in the same format:
+// the JPEG segments that are not pixels (EXIF, ICC profile, XMP, comments). Owned by the
+// bitmap's record; kept through resizing, sharpening, turning and copying.
+#pragma once
+
+#include "imaging/ImagingApi.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace imaging {
+
+struct BitmapMetadata {
+    struct JpegSegment {
+        std::uint8_t marker;
+        std::vector<std::uint8_t> bytes;  // after the length field, as in the file
+    };
+    std::vector<JpegSegment> jpegSegments;  // in file order
+};
+
+// Gives `target` its own copy of what `source` carries, replacing what it held;
+// kErrorNoMemory when the copy cannot be made (target then carries nothing).
+[[nodiscard]] int CopyMetadata(const BitmapHandle& source, BitmapHandle& target);
+
+// Hands what `from` carries over to `to`, replacing what it held.
+void MoveMetadata(BitmapHandle& from, BitmapHandle& to);
+
+} // namespace imaging

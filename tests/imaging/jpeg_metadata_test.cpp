@@ -1,0 +1,273 @@
+// Save over a JPEG keeps what the file holds besides its pixels: EXIF (told the picture
+// is upright and of its new size), the ICC profile's pieces, XMP and comments, byte for
+// byte otherwise and in their order; nothing is carried from a file of another format,
+// and the bitmap keeps them through copying, resizing, sharpening and re-storing.
+#include "ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace imaging;
+using namespace imaging_test;
+
+constexpr std::uint8_t kApp1 = 0xE1, kApp2 = 0xE2, kApp13 = 0xED, kComment = 0xFE;
+
+// 48 x 32 as stored, blocks of two colours.
+constexpr int kStoredWidth = 48;
+constexpr int kStoredHeight = 32;
+
+// EXIF as cameras write it: a first directory with Make (a string kept after the
+// directories), Orientation and the EXIF directory's offset; an EXIF directory with the
+// pixel dimensions as `dimensionType` (3 SHORT or 4 LONG).
+Bytes CameraExif(bool isBigEndian, int orientation, std::uint32_t widthPx, std::uint32_t heightPx, int dimensionType)
+{
+    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(3);
+    const Bytes exifDirectory = ExifDirectory(isBigEndian, {{0xA002, dimensionType, 1, widthPx},
+                                                            {0xA003, dimensionType, 1, heightPx}});
+    const std::uint32_t makeAt = exifDirectoryAt + static_cast<std::uint32_t>(exifDirectory.size());
+    Bytes after = exifDirectory;
+    for (const char c : std::string("Camera\0\0", 8))
+        after.push_back(static_cast<std::uint8_t>(c));
+    Bytes exif = kExifHeader;
+    const Bytes structure = ExifStructure(isBigEndian, {{0x010F, 2, 7, makeAt},
+                                                        {0x0112, 3, 1, static_cast<std::uint32_t>(orientation)},
+                                                        {0x8769, 4, 1, exifDirectoryAt}},
+                                          0, after);
+    exif.insert(exif.end(), structure.begin(), structure.end());
+    return exif;
+}
+
+Bytes Text(const std::string& text, bool withTerminator)
+{
+    Bytes bytes(text.begin(), text.end());
+    if (withTerminator)
+        bytes.push_back(0);
+    return bytes;
+}
+
+// An ICC profile of `bytes` bytes for the colour space ("RGB ", "GRAY", "CMYK"), as pieces
+// of at most `pieceBytes`: the segments' bytes after their length fields.
+std::vector<Bytes> IccPieces(const char* colourSpace, std::size_t bytes, std::size_t pieceBytes)
+{
+    Bytes profile(bytes);
+    for (std::size_t i = 0; i < bytes; ++i)
+        profile[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    std::memcpy(profile.data() + 16, colourSpace, 4);
+    const std::size_t count = (bytes + pieceBytes - 1) / pieceBytes;
+    std::vector<Bytes> pieces;
+    for (std::size_t i = 0; i < count; ++i) {
+        Bytes piece = Text("ICC_PROFILE", true);
+        piece.push_back(static_cast<std::uint8_t>(i + 1));
+        piece.push_back(static_cast<std::uint8_t>(count));
+        piece.insert(piece.end(), profile.begin() + i * pieceBytes, profile.begin() + std::min(bytes, (i + 1) * pieceBytes));
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+// A JPEG of the stored picture at the highest quality (grey when asked) with the
+// segments right after its start marker.
+void WriteJpeg(const std::string& path, const std::vector<JpegSegmentBytes>& segments, bool isGrey = false)
+{
+    TestBitmap stored;
+    MakeBitmap(stored, kStoredWidth, kStoredHeight, isGrey ? 8 : 24,
+               [](int x, int y) { return (x / 8 + y / 8) % 2 ? Colour{200, 60, 30} : Colour{20, 90, 220}; });
+    ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &stored.handle, kFormatJpeg, 0, 2, nullptr));
+    Bytes file = ReadBytes(path);
+    Bytes inserted;
+    for (const JpegSegmentBytes& s : segments) {
+        const Bytes segment = JpegSegment(s.marker, {}, s.bytes);
+        inserted.insert(inserted.end(), segment.begin(), segment.end());
+    }
+    file.insert(file.begin() + 2, inserted.begin(), inserted.end());
+    WriteBytes(path, file);
+}
+
+// The segments of a saved JPEG other than the JFIF segment its writer makes.
+std::vector<JpegSegmentBytes> CarriedSegments(const std::string& path)
+{
+    std::vector<JpegSegmentBytes> carried;
+    for (const JpegSegmentBytes& s : SegmentsOfJpeg(ReadBytes(path))) {
+        if (s.marker == kApp1 || s.marker == kApp2 || s.marker == kComment || s.marker == kApp13)
+            carried.push_back(s);
+    }
+    return carried;
+}
+
+std::string Describe(const std::vector<JpegSegmentBytes>& segments)
+{
+    std::string text;
+    for (const JpegSegmentBytes& s : segments)
+        text += "marker " + std::to_string(s.marker) + ", " + std::to_string(s.bytes.size()) + " bytes\n";
+    return text;
+}
+
+const JpegSegmentBytes kComment1{kComment, Text("Taken on the pier", false)};
+const JpegSegmentBytes kXmp{kApp1, [] {
+    Bytes xmp = Text("http://ns.adobe.com/xap/1.0/", true);
+    const Bytes packet = Text("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>", false);
+    xmp.insert(xmp.end(), packet.begin(), packet.end());
+    return xmp;
+}()};
+const JpegSegmentBytes kPhotoshop{kApp13, Text("Photoshop 3.0", true)};
+
+TEST(JpegMetadata, SaveCarriesExifIccXmpAndCommentsWithExifMadeUprightAtTheNewSize)
+{
+    struct Case {
+        const char* why;
+        bool isBigEndian;
+        int dimensionType;
+    } const cases[] = {
+        {"little-endian EXIF, dimensions as SHORT", false, 3},
+        {"big-endian EXIF, dimensions as LONG", true, 4},
+    };
+    ScratchFolder folder;
+    const std::vector<Bytes> icc = IccPieces("RGB ", 300, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.Path("phone.jpg");
+        // Stored on its side (orientation 6), as a phone held upright stores it.
+        WriteJpeg(path, {{kApp1, CameraExif(c.isBigEndian, 6, kStoredWidth, kStoredHeight, c.dimensionType)},
+                         {kApp2, icc[0]}, {kApp2, icc[1]}, kXmp, kPhotoshop, kComment1});
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(kStoredHeight, bitmap.handle.width);
+        ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, 64, 96, kSizeBicubic));
+        ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+
+        const std::vector<JpegSegmentBytes> expected = {
+            {kApp1, CameraExif(c.isBigEndian, 1, 64, 96, c.dimensionType)}, {kApp2, icc[0]}, {kApp2, icc[1]}, kXmp,
+            kComment1};
+        const std::vector<JpegSegmentBytes> carried = CarriedSegments(path);
+        EXPECT_EQ(expected, carried) << Describe(carried);
+        // Loaded again it stays upright: no second turn.
+        FileInfo info{};
+        ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
+        EXPECT_EQ(64, info.width);
+        EXPECT_EQ(96, info.height);
+    }
+}
+
+TEST(JpegMetadata, CopiesAndEveryInPlaceOperationKeepWhatIsCarried)
+{
+    ScratchFolder folder;
+    const std::string path = folder.Path("photo.jpg");
+    WriteJpeg(path, {kXmp, kComment1});
+    TestBitmap copy;
+    {
+        TestBitmap loaded;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(kSuccess, L_CopyBitmap(&copy.handle, &loaded.handle));
+        // The original goes first: the copy must own what it carries.
+    }
+    ASSERT_EQ(kSuccess, L_SharpenBitmap(&copy.handle, 750));
+    ASSERT_EQ(kSuccess, L_ChangeBitmapViewPerspective(nullptr, &copy.handle, kViewBottomUp));
+    TestBitmap restored;
+    ASSERT_EQ(kSuccess, L_ChangeBitmapViewPerspective(&restored.handle, &copy.handle, kViewTopDown));
+    L_FreeBitmap(&copy.handle);
+    const std::string saved = folder.Path("saved.jpg");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &restored.handle, kFormatJpeg, 0, 2, nullptr));
+    const std::vector<JpegSegmentBytes> carried = CarriedSegments(saved);
+    EXPECT_EQ((std::vector<JpegSegmentBytes>{kXmp, kComment1}), carried) << Describe(carried);
+}
+
+TEST(JpegMetadata, NothingIsCarriedFromAFileOfAnotherFormat)
+{
+    ScratchFolder folder;
+    const std::string jpeg = folder.Path("photo.jpg");
+    WriteJpeg(jpeg, {{kApp1, CameraExif(false, 1, kStoredWidth, kStoredHeight, 3)}, kXmp, kComment1});
+    TestBitmap fromJpeg;
+    ASSERT_EQ(kSuccess, L_LoadBitmap(jpeg.c_str(), &fromJpeg.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    const std::string bmp = folder.Path("photo.bmp");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(bmp.c_str(), &fromJpeg.handle, kFormatBmp, 0, 0, nullptr));
+
+    TestBitmap fromBmp;
+    ASSERT_EQ(kSuccess, L_LoadBitmap(bmp.c_str(), &fromBmp.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    const std::string saved = folder.Path("saved.jpg");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &fromBmp.handle, kFormatJpeg, 0, 2, nullptr));
+    const std::vector<JpegSegmentBytes> carried = CarriedSegments(saved);
+    EXPECT_TRUE(carried.empty()) << Describe(carried);
+}
+
+TEST(JpegMetadata, AnIccProfileIsCarriedOnlyForTheSamplesWritten)
+{
+    struct Case {
+        const char* why;
+        const char* colourSpace;
+        bool isGrey;
+        bool isFirstPieceLeftOut;
+        bool isCarried;
+    } const cases[] = {
+        {"RGB profile, colour picture", "RGB ", false, false, true},
+        {"grey profile, grey picture", "GRAY", true, false, true},
+        {"CMYK profile, colour picture", "CMYK", false, false, false},
+        {"RGB profile, grey picture", "RGB ", true, false, false},
+        {"grey profile, colour picture", "GRAY", false, false, false},
+        {"the piece with the profile's header is missing", "RGB ", false, true, false},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.Path("profiled.jpg");
+        std::vector<JpegSegmentBytes> pieces;
+        for (const Bytes& piece : IccPieces(c.colourSpace, 500, 128))
+            pieces.push_back({kApp2, piece});
+        if (c.isFirstPieceLeftOut)
+            pieces.erase(pieces.begin());
+        WriteJpeg(path, pieces, c.isGrey);
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(c.isGrey ? 8 : 24, bitmap.handle.bitsPerPixel);
+        ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+        EXPECT_EQ(c.isCarried ? pieces : std::vector<JpegSegmentBytes>{}, CarriedSegments(path));
+    }
+}
+
+// EXIF that lies is carried; what can be patched is, and nothing outside the segment is
+// read or written.
+TEST(JpegMetadata, ALyingExifSegmentIsCarriedAndPatchedOnlyWhereItCanBeRead)
+{
+    const auto withByte = [](Bytes bytes, std::size_t at, std::uint8_t value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    const auto exif = [](const Bytes& structure) {
+        Bytes bytes = kExifHeader;
+        bytes.insert(bytes.end(), structure.begin(), structure.end());
+        return bytes;
+    };
+    const ExifEntry turned{0x0112, 3, 1, 3};
+    const ExifEntry upright{0x0112, 3, 1, 1};
+    // EXIF directory pointing at the first directory, and the next directory too.
+    const Bytes looping = ExifStructure(false, {turned, {0x8769, 4, 1, 8}, {0xA002, 3, 1, kStoredWidth}}, 8);
+    const Bytes loopingUpright = ExifStructure(false, {upright, {0x8769, 4, 1, 8}, {0xA002, 3, 1, kStoredWidth}}, 8);
+    const Bytes pastEnd = ExifStructure(false, {turned, {0x8769, 4, 1, 0xFFFFFF00}});
+    const Bytes pastEndUpright = ExifStructure(false, {upright, {0x8769, 4, 1, 0xFFFFFF00}});
+    const Bytes wrongOrder = withByte(ExifStructure(false, {turned}), 0, 'M');
+    const Bytes longOrientation = ExifStructure(true, {{0x0112, 4, 1, 3}, {0x0100, 5, 1, 0}});
+    const Bytes longOrientationUpright = ExifStructure(true, {upright, {0x0100, 5, 1, 0}});
+    struct Case {
+        const char* why;
+        Bytes loaded;
+        Bytes saved;
+    } const cases[] = {
+        {"EXIF directory and next directory loop back to the first", exif(looping), exif(loopingUpright)},
+        {"EXIF directory past the segment's end", exif(pastEnd), exif(pastEndUpright)},
+        {"a byte order neither II nor MM: nothing read, carried as it was", exif(wrongOrder), exif(wrongOrder)},
+        {"an orientation of the wrong type is made a SHORT of 1; an image width of the wrong type stays",
+         exif(longOrientation), exif(longOrientationUpright)},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.Path("lying.jpg");
+        WriteJpeg(path, {{kApp1, c.loaded}});
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+        EXPECT_EQ((std::vector<JpegSegmentBytes>{{kApp1, c.saved}}), CarriedSegments(path));
+    }
+}
+
+} // namespace
