@@ -15,7 +15,9 @@
 // damaged node is a corrupt-index error (527), never a read outside the buffer; 2. every
 // change of a node is written before the operation that made it returns; 3. every walk
 // along links or down the tree is bounded, and every step along a leaf link is checked
-// to lead to the leaf that links back and lies beyond in key order.
+// to lead to the leaf that links back and that the separators put next in key order;
+// 4. every descent checks each child against the separator its parent records for it,
+// and a key before every key of the descent's leaf against the leaf's left neighbour.
 #pragma once
 
 #include <cstdint>
@@ -156,9 +158,9 @@ uint32_t mgLastKeyByNumber(int fileNumber, const uint8_t* target, uint8_t* out);
 uint32_t mgStepKey(int fileNumber, uint8_t* out, int direction);
 
 // A walk along the links of one level of an index. Bounded by the number of nodes the
-// file can hold; a step from a leaf must reach the leaf that links back to it and whose
-// high key lies beyond (right) or before (left) its own, so that a link bent back into
-// the level, or past a leaf, stops the walk instead of repeating or skipping keys.
+// file can hold; a step from a leaf must reach the leaf that links back to it and that a
+// descent through the separators puts next to it (right or left), so that a link bent back
+// into the level, or past a leaf, stops the walk instead of repeating or skipping keys.
 class mgLinkWalk {
   public:
     explicit mgLinkWalk(mgFileControl* f);
@@ -175,6 +177,18 @@ class mgLinkWalk {
     uint32_t moves_ = 0;
     uint32_t limit_ = 0;
 };
+
+// Whether a child met on the way down holds the high key its parent records for it (a
+// leaf's own high key, a parent's last key). In a shared file another program's split
+// lowers the child's before it reaches the parent, and the search moves right; anything
+// else routes keys past the node that holds them.
+bool mgChildMatchesSeparator(mgFileControl* f, mgNode* child, const uint8_t* separator);
+// Searches the leaf a descent reached for the target (a mode of mgSearchNode) and, when the
+// target lies before every key it holds, checks that the left neighbour's high key lies
+// below it (a separator lowered in a parent routes keys past the leaf that holds them): the
+// search's answer, or -4 with uerr_cod (kMgStartOver: start again). The leaf may be fetched
+// again.
+int32_t mgSearchDescentLeaf(mgFileControl* f, mgNode** leaf, const uint8_t* target, char mode);
 
 // Insert and delete.
 // Descends to the leaf a key belongs in, locks it, reads it again under the lock and moves

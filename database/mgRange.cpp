@@ -31,7 +31,7 @@ int32_t RNGENT(int fileNumber, const uint8_t* low, const uint8_t* high)
             return 0;
         }
         mgLinkWalk walk(f);
-        int32_t r = mgSearchNode(node, low, 'S', 0);
+        int32_t r = mgSearchDescentLeaf(f, &node, low, 'S');
         while (r == -1) {
             if (mgSucesr(node) == 0) {
                 mgSetError(kMgCorruptIndex);
@@ -42,7 +42,7 @@ int32_t RNGENT(int fileNumber, const uint8_t* low, const uint8_t* high)
                 break;
             r = mgSearchNode(node, low, 'S', 0);
         }
-        if (!node) {
+        if (!node || r == -4) {
             if (ctx->uerr_cod == kMgStartOver)
                 continue;
             return 0;
@@ -100,11 +100,18 @@ uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
     int32_t p = int32_t(percent) * 100;
     mgNode* node = nullptr;
     int entry = 1;
+    uint8_t separator[kMgMaxKeyLength + 8];
     for (int level = 0;; ++level) {
         node = mggetnod(0, position, f);
         if (!node)
             return 0;
         if (mgPredsr(node) == kMgDeletedNode || level > 16) {
+            mgSetError(kMgCorruptIndex);
+            return 0;
+        }
+        if (level > 0 && !mgChildMatchesSeparator(f, node, separator)) {
+            mgFileControl* phys = mgPhysicalFile(f);
+            mgStatusLogFile("Child's high key differs from its parent's...", phys ? phys->name : "", kMgCorruptIndex);
             mgSetError(kMgCorruptIndex);
             return 0;
         }
@@ -132,6 +139,7 @@ uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
             mgSetError(kMgCorruptIndex);
             return 0;
         }
+        memcpy(separator, mgNodeEntry(node, i), size_t(node->keyLength));
         position = child;
     }
     if (mgNumrec(node) == 0) {
@@ -172,7 +180,14 @@ uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
         return 0;
     if (out)
         memcpy(out, key, size_t(node->keyLength));
-    return mgEntryRecordPosition(node, entry);
+    uint32_t record = mgEntryRecordPosition(node, entry);
+    if (record == 0) {
+        // 0 answers an empty index: an entry without a record is a damaged one.
+        mgFileControl* phys = mgPhysicalFile(f);
+        mgStatusLogFile("Entry without a record during mgKeyAtPercent...", phys ? phys->name : "", kMgCorruptIndex);
+        mgSetError(kMgCorruptIndex);
+    }
+    return record;
 }
 
 uint32_t mgKeyCount(int fileNumber)

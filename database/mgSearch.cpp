@@ -3,7 +3,11 @@
 // the right that insertion and deletion use.
 // Keeps invariant 3 of the node layer: a descent is at most 16 levels, restarts after a
 // deleted node at most 101 times, and a walk along links at most as many moves as the file
-// holds nodes; a damaged tree answers 527 instead of looping.
+// holds nodes; a damaged tree answers 527 instead of looping. Keeps invariant 4: each child
+// met on the way down holds the high key its parent records for it, a key found before
+// every key of the descent's leaf lies above its left neighbour, and each step along a leaf
+// link reaches the leaf that the separators put next; damage no walk could see otherwise
+// (keys routed past the leaf that holds them, a leaf dropped from both links) answers 527.
 #include "database/mgNode.h"
 
 #include <cstring>
@@ -82,20 +86,38 @@ mgNode* NextNonEmpty(mgNode* node, int direction, mgLinkWalk& walk)
     }
 }
 
-// Descends from the root to the leaf for the target (non-leaf search 'L'); null with
-// kMgStartOver when a deleted node was met.
+// The high key a parent records for a node: a leaf's own, a parent's last key; null for a
+// parent without entries.
+const uint8_t* RecordedHighKey(mgNode* node)
+{
+    if (mgIsLeaf(node))
+        return mgHighKey(node);
+    int n = mgNumrec(node);
+    return n > 0 ? mgNodeEntry(node, n) : nullptr;
+}
+
+// Descends from the root to the leaf for the target (non-leaf search 'L'; with `beyond`,
+// the first separator above the target, so that a leaf's high key leads to the leaf after
+// it); null with kMgStartOver when a deleted node was met.
 mgNode* DescendToLeaf(mgFileControl* f, const uint8_t* target, uint32_t root, const char* where,
-                      uint32_t* stack, int* depth)
+                      uint32_t* stack, int* depth, bool beyond = false)
 {
     mgInstanceContext* ctx = mgCtx();
     mgLinkWalk walk(f);
     uint32_t position = root;
     int levels = 0;
+    uint8_t separator[kMgMaxKeyLength + 8];
+    bool fromParent = false;
     for (;;) {
         ctx->walkNode = position;
         mgNode* node = mggetnod(0, position, f);
         if (!node)
             return nullptr;
+        if (fromParent && mgPredsr(node) != kMgDeletedNode && !mgChildMatchesSeparator(f, node, separator)) {
+            BentAnswer(f, "Child's high key differs from its parent's...");
+            return nullptr;
+        }
+        fromParent = false;
         if (mgIsLeaf(node))
             return node;
         int32_t r = mgSearchNode(node, target, 'L', 0);
@@ -103,6 +125,8 @@ mgNode* DescendToLeaf(mgFileControl* f, const uint8_t* target, uint32_t root, co
             mgSetError(kMgStartOver);
             return nullptr;
         }
+        if (beyond && r > 0 && ctx->lastCompare == 0)
+            r = r < mgNumrec(node) ? r + 1 : -1;
         if (r == -1) {
             position = mgSucesr(node);
             if (position == 0 || !walk.Step()) {
@@ -132,11 +156,84 @@ mgNode* DescendToLeaf(mgFileControl* f, const uint8_t* target, uint32_t root, co
             LogCorrupt("No leaf node found...", f);
             return nullptr;
         }
+        memcpy(separator, mgNodeEntry(node, r), size_t(node->keyLength));
+        fromParent = true;
         position = child;
     }
 }
 
+// The leaf the separators put after the leaf whose high key is given; 0 with uerr_cod
+// (kMgStartOver: start again).
+uint32_t LeafAfter(mgFileControl* f, const uint8_t* high)
+{
+    uint32_t root = mgRootNode(f);
+    if (root == 0) {
+        if (!mgCtx()->uerr_cod)
+            LogCorrupt("Leaf link in an index without a root...", f);
+        return 0;
+    }
+    mgNode* leaf = DescendToLeaf(f, high, root, "No leaf after a leaf's high key...", nullptr, nullptr, true);
+    if (!leaf)
+        return 0;
+    if (mgPredsr(leaf) == kMgDeletedNode) {
+        mgSetError(kMgStartOver);
+        return 0;
+    }
+    return leaf->position;
+}
+
+// Whether the high key of the leaf at `left` lies below the target; false with uerr_cod
+// (kMgStartOver: start again).
+bool AboveLeftNeighbour(mgFileControl* f, uint32_t left, const uint8_t* target)
+{
+    mgNode* node = mggetnod(0, left, f);
+    if (!node)
+        return false;
+    if (mgPredsr(node) == kMgDeletedNode) {
+        mgSetError(kMgStartOver);
+        return false;
+    }
+    if (!mgIsLeaf(node)) {
+        LogCorrupt("Leaf link to a non-leaf node...", f);
+        return false;
+    }
+    if (mgCompareKey(mgHighKey(node), target, node->keyLength) < 0)
+        return true;
+    BentAnswer(f, "Key below its leaf's left neighbour's high key...");
+    return false;
+}
+
+// Whether the last search of the descent's leaf put the target before every key it holds.
+bool BeforeEveryKey(mgNode* leaf, int32_t r)
+{
+    mgInstanceContext* ctx = mgCtx();
+    return mgNumrec(leaf) == 0 || (r != -1 && ctx->stopEntry == 1 && ctx->lastCompare < 0);
+}
+
 } // namespace
+
+bool mgChildMatchesSeparator(mgFileControl* f, mgNode* child, const uint8_t* separator)
+{
+    const uint8_t* high = RecordedHighKey(child);
+    if (!high)
+        return false;
+    int32_t order = mgCompareKey(high, separator, child->keyLength);
+    return order == 0 || (order < 0 && mgIsShared(mgPhysicalFile(f)));
+}
+
+int32_t mgSearchDescentLeaf(mgFileControl* f, mgNode** leaf, const uint8_t* target, char mode)
+{
+    int32_t r = mgSearchNode(*leaf, target, mode, 0);
+    uint32_t left = mgPredsr(*leaf);
+    if (r == -3 || left == 0 || !BeforeEveryKey(*leaf, r))
+        return r;
+    uint32_t position = (*leaf)->position;
+    if (!AboveLeftNeighbour(f, left, target))
+        return -4;
+    // The neighbour's fetch may have taken the leaf's buffer.
+    *leaf = mggetnod(0, position, f);
+    return *leaf ? mgSearchNode(*leaf, target, mode, 0) : -4;
+}
 
 mgLinkWalk::mgLinkWalk(mgFileControl* f) : file_(f)
 {
@@ -163,27 +260,53 @@ mgNode* mgLinkWalk::Follow(mgNode* from, int direction)
         mgSetError(kMgCorruptIndex);
         return nullptr;
     }
-    bool leaf = mgIsLeaf(from);
+    if (!mgIsLeaf(from))
+        return mggetnod(0, next, file_);
+    // The fetches below may take the buffer `from` lies in: what the checks need is copied.
     uint32_t fromPosition = from->position;
     int keyLength = from->keyLength;
     uint8_t fromHigh[kMgMaxKeyLength + 8];
-    if (leaf)
-        memcpy(fromHigh, mgHighKey(from), size_t(keyLength));
-    // The fetch may take the buffer `from` lies in: what the check needs is copied above.
-    mgNode* to = mggetnod(0, next, file_);
-    if (!to || !leaf || mgPredsr(to) == kMgDeletedNode)
+    memcpy(fromHigh, mgHighKey(from), size_t(keyLength));
+    // The leaf the separators put after the left one of the two: found before `to` is
+    // fetched for a step right; for a step left, once `to`'s high key is known, after which
+    // `to` is fetched again.
+    uint32_t after = direction == 1 ? LeafAfter(file_, fromHigh) : 0;
+    if (direction == 1 && after == 0)
+        return nullptr;
+    for (;;) {
+        mgNode* to = mggetnod(0, next, file_);
+        if (!to || mgPredsr(to) == kMgDeletedNode)
+            return to;
+        if (!mgIsLeaf(to)) {
+            LogCorrupt("Leaf link to a non-leaf node...", file_);
+            return nullptr;
+        }
+        uint32_t back = direction == 1 ? mgPredsr(to) : mgSucesr(to);
+        if (back != fromPosition) {
+            BentAnswer(file_, "Leaf link out of key order...");
+            return nullptr;
+        }
+        if (after == 0) {
+            uint8_t toHigh[kMgMaxKeyLength + 8];
+            memcpy(toHigh, mgHighKey(to), size_t(keyLength));
+            after = LeafAfter(file_, toHigh);
+            if (after == 0)
+                return nullptr;
+            continue;
+        }
+        uint32_t right = direction == 1 ? next : fromPosition;
+        uint32_t left = direction == 1 ? fromPosition : next;
+        // In a shared file another program's split may not have reached the parent yet: the
+        // separators then still lead from the left leaf to itself, and only the keys can tell.
+        int32_t order = direction == 1 ? mgCompareKey(mgHighKey(to), fromHigh, keyLength)
+                                       : mgCompareKey(fromHigh, mgHighKey(to), keyLength);
+        bool splitting = after == left && order > 0 && mgIsShared(mgPhysicalFile(file_));
+        if (after != right && !splitting) {
+            BentAnswer(file_, "Leaf link out of key order...");
+            return nullptr;
+        }
         return to;
-    if (!mgIsLeaf(to)) {
-        LogCorrupt("Leaf link to a non-leaf node...", file_);
-        return nullptr;
     }
-    uint32_t back = direction == 1 ? mgPredsr(to) : mgSucesr(to);
-    int32_t order = mgCompareKey(mgHighKey(to), fromHigh, keyLength);
-    if (back != fromPosition || (direction == 1 ? order <= 0 : order >= 0)) {
-        BentAnswer(file_, "Leaf link out of key order...");
-        return nullptr;
-    }
-    return to;
 }
 
 mgNode* mgDescendToLeaf(mgFileControl* f, const uint8_t* target, uint32_t root, const char* where,
@@ -292,7 +415,7 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
             return 0;
         }
         mgLinkWalk walk(f);
-        int32_t r = mgSearchNode(node, target, leafMode, 0);
+        int32_t r = mgSearchDescentLeaf(f, &node, target, leafMode);
         while (r == -1) {
             if (mgSucesr(node) == 0) {
                 mgSetError(kMgCorruptIndex);
@@ -303,7 +426,7 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
                 break;
             r = mgSearchNode(node, target, leafMode, 0);
         }
-        if (!node) {
+        if (!node || r == -4) {
             if (ctx->uerr_cod == kMgStartOver)
                 continue;
             return 0;
@@ -374,11 +497,19 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
         int levels = 0;
         mgNode* node = nullptr;
         bool restart = false;
+        uint8_t separator[kMgMaxKeyLength + 8];
+        bool fromParent = false;
         for (;;) {
             node = mggetnod(0, position, f);
             if (!node)
                 return 0;
             if (mgPredsr(node) == kMgDeletedNode) {
+                restart = true;
+                break;
+            }
+            if (fromParent && !mgChildMatchesSeparator(f, node, separator)) {
+                if (BentAnswer(f, "Child's high key differs from its parent's...") != kMgStartOver)
+                    return 0;
                 restart = true;
                 break;
             }
@@ -406,12 +537,15 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
                 }
             }
             int n = mgNumrec(node);
-            uint32_t child = n > 0 ? mgEntryPointer(node, direction == 1 ? 1 : n) : 0;
+            int entry = direction == 1 ? 1 : n;
+            uint32_t child = n > 0 ? mgEntryPointer(node, entry) : 0;
             if (child == 0 || ++levels > kMaxDescent) {
                 LogCorrupt(noLeaf, f);
                 SetSearchPosition(f, 0, 0, nullptr);
                 return 0;
             }
+            memcpy(separator, mgNodeEntry(node, entry), size_t(node->keyLength));
+            fromParent = true;
             position = child;
         }
         if (restart)
@@ -520,7 +654,16 @@ mgNode* mgLockLeafFor(mgFileControl* f, const uint8_t* key, uint32_t root, const
         mgSetError(error ? error : kMgCorruptIndex);
         return nullptr;
     }
-    return MOVRGT(key, f, leaf, 0);
+    leaf = MOVRGT(key, f, leaf, 0);
+    if (!leaf || leaf->position != leafPos)
+        return leaf;
+    if (mgSearchDescentLeaf(f, &leaf, key, 'L') == -4 || !leaf) {
+        uint16_t error = ctx->uerr_cod;
+        mgUnlockNode(leafPos, f);
+        mgSetError(error ? error : kMgCorruptIndex);
+        return nullptr;
+    }
+    return leaf;
 }
 
 uint32_t mgEqualKey(mgFileControl* f, const uint8_t* target)

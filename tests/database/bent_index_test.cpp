@@ -1,8 +1,10 @@
 // A multi-level index damaged in place: leaf links bent back to the same or an earlier
-// leaf (both directions) or past a leaf, leaf entries whose record positions are not
+// leaf (both directions) or past a leaf, one link at a time or both links of a step at
+// once, separators lowered in a parent, leaf entries whose record positions are not
 // records, entry counts beyond what a leaf holds. Every walk, look-up and count over the
 // damaged index must answer the corrupt-index error within a bound, or the right records:
-// never a walk that repeats or skips records, nor a record lost while the calls answer 0.
+// never a walk that repeats or skips records, nor a record lost while the calls answer 0;
+// and the checker finds every damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 #include "cache_set_support.h"
 #include "database/mgBytes.h"
+#include "database/mgCheck.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
 #include "database/mgKey.h"
@@ -33,25 +36,40 @@ struct BentLeaf {
 // What a damage needs to know of the index as it was written.
 struct BentTree {
     std::vector<BentLeaf> leaves;
+    std::vector<BentLeaf> parents; // the level above the leaves, left to right
+    uint32_t root = 0;
     int levels = 0;
     uint16_t leafLimit = 0;
     int entrySize = 0;    // pointer and key of index A
     uint32_t dataEnd = 0; // the data's logical end
 };
 
-// The leaves of an index from left to right, read through the node cache.
+// The nodes of one level from left to right, from its leftmost node.
+std::vector<BentLeaf> ReadLevel(mgFileControl* f, mgNode* node)
+{
+    std::vector<BentLeaf> level;
+    while (node) {
+        level.push_back({node->position, mgNumrec(node)});
+        uint32_t next = mgSucesr(node);
+        node = next ? mggetnod(0, next, f) : nullptr;
+    }
+    return level;
+}
+
+// The leaves and their parents of an index, read through the node cache.
 BentTree ReadBentTree(int indexFile, int dataFile)
 {
     BentTree tree;
     mgFileControl* f = mgCheckFile(indexFile);
-    mgNode* node = f ? mggetnod(0, mgRootNode(f), f) : nullptr;
-    for (tree.levels = 1; node && !mgIsLeaf(node); ++tree.levels)
+    tree.root = mgRootNode(f);
+    mgNode* node = f ? mggetnod(0, tree.root, f) : nullptr;
+    uint32_t parent = 0;
+    for (tree.levels = 1; node && !mgIsLeaf(node); ++tree.levels) {
+        parent = node->position;
         node = mggetnod(0, mgEntryPointer(node, 1), f);
-    while (node) {
-        tree.leaves.push_back({node->position, mgNumrec(node)});
-        uint32_t next = mgSucesr(node);
-        node = next ? mggetnod(0, next, f) : nullptr;
     }
+    tree.leaves = ReadLevel(f, node);
+    tree.parents = ReadLevel(f, parent ? mggetnod(0, parent, f) : nullptr);
     tree.leafLimit = mgH16(f, kHdrLeafLimit);
     tree.entrySize = 4 + mgKeyLength(f);
     tree.dataEnd = mgH32(mgSpaceFile(mgCheckFile(dataFile)), kHdrLogicalEnd);
@@ -76,6 +94,58 @@ uint8_t* SecondPointer(Bytes& file, const BentTree& tree)
     return file.data() + MiddleLeaf(tree) + kMgNodeHeader + tree.entrySize;
 }
 
+// Links leaf `from` to leaf `to` both ways, as a step between neighbours is linked.
+void LinkLeaves(Bytes& file, uint32_t from, uint32_t to)
+{
+    mgPut32(file.data() + from, to);
+    mgPut32(file.data() + to + 4, from);
+}
+
+// The entry of a parent node (unique keys: pointer, then key) that leads to `child`.
+uint8_t* EntryLeadingTo(Bytes& file, const BentTree& tree, uint32_t parent, uint32_t child)
+{
+    uint8_t* node = file.data() + parent;
+    for (int i = 0; i < mgGet16(node + 8); ++i) {
+        uint8_t* entry = node + kMgNodeHeader + i * tree.entrySize;
+        if (mgGet32(entry) == child)
+            return entry;
+    }
+    return nullptr;
+}
+
+// Lowers the separator that `parent` keeps for the subtree whose last leaf is `leaf` to the
+// key of that leaf's middle entry: still above the separator before it, so the parent's keys
+// stay in order, while the leaf's keys above its middle are routed to the next subtree.
+void LowerSeparator(Bytes& file, const BentTree& tree, uint32_t parent, size_t leaf)
+{
+    const BentLeaf& last = tree.leaves[leaf];
+    ASSERT_GE(last.count, 4);
+    const uint8_t* high = file.data() + last.position + kMgNodeHeader + tree.leafLimit;
+    uint8_t* separator = nullptr;
+    uint8_t* node = file.data() + parent;
+    for (int i = 0; i < mgGet16(node + 8) && !separator; ++i) {
+        uint8_t* entry = node + kMgNodeHeader + i * tree.entrySize;
+        if (memcmp(entry + 4, high, size_t(tree.entrySize - 4)) == 0)
+            separator = entry + 4;
+    }
+    ASSERT_NE(nullptr, separator) << "the parent keeps the leaf's high key";
+    const uint8_t* key = file.data() + last.position + kMgNodeHeader + (last.count / 2 - 1) * tree.entrySize + 4;
+    memcpy(separator, key, size_t(tree.entrySize - 4));
+}
+
+// The leaf under the root's first separator that is not its last: the last leaf of the
+// root's first subtree.
+size_t LastLeafOfFirstSubtree(const Bytes& file, const BentTree& tree)
+{
+    const uint8_t* separator = file.data() + tree.root + kMgNodeHeader + 4;
+    for (size_t i = 0; i < tree.leaves.size(); ++i) {
+        const uint8_t* high = file.data() + tree.leaves[i].position + kMgNodeHeader + tree.leafLimit;
+        if (memcmp(high, separator, size_t(tree.entrySize - 4)) == 0)
+            return i;
+    }
+    return 0;
+}
+
 const LeafDamage kDamages[] = {
     {"a right link to its own leaf", [](Bytes& file, const BentTree& t) { mgPut32(file.data() + MiddleLeaf(t), MiddleLeaf(t)); }},
     {"a right link back to the second leaf",
@@ -97,6 +167,26 @@ const LeafDamage kDamages[] = {
          mgPut32(pointer, mgGet32(pointer) + 3);
      }},
     {"a record position of 0", [](Bytes& file, const BentTree& t) { mgPut32(SecondPointer(file, t), 0); }},
+    {"a record position of 0 in the first entry of the first leaf",
+     [](Bytes& file, const BentTree& t) { mgPut32(file.data() + t.leaves[0].position + kMgNodeHeader, 0); }},
+    {"both links of a step changed together so that a leaf drops out of both walks",
+     [](Bytes& file, const BentTree& t) {
+         size_t middle = t.leaves.size() / 2;
+         LinkLeaves(file, t.leaves[middle].position, t.leaves[middle + 2].position);
+     }},
+    {"both links of a step bent back to an earlier leaf",
+     [](Bytes& file, const BentTree& t) {
+         LinkLeaves(file, MiddleLeaf(t), t.leaves[1].position);
+     }},
+    {"a separator lowered in the parent of the middle leaf, still in order",
+     [](Bytes& file, const BentTree& t) {
+         size_t middle = t.leaves.size() / 2;
+         for (const BentLeaf& parent : t.parents)
+             if (EntryLeadingTo(file, t, parent.position, t.leaves[middle].position))
+                 LowerSeparator(file, t, parent.position, middle);
+     }},
+    {"the root's first separator lowered, still in order",
+     [](Bytes& file, const BentTree& t) { LowerSeparator(file, t, t.root, LastLeafOfFirstSubtree(file, t)); }},
     {"an entry count beyond what a leaf holds",
      [](Bytes& file, const BentTree& t) { mgPut16(file.data() + MiddleLeaf(t) + 8, 0xFFFF); }},
     {"an entry count beyond the entries written, bytes used to match",
@@ -114,6 +204,12 @@ int g_corruptAnswers = 0;
 uint32_t BentId(const Bytes& record)
 {
     return mgGet32(record.data() + 1);
+}
+
+// The id a key of index A holds: the record's bytes in reverse, the sign bit flipped.
+uint32_t IdOfKey(const uint8_t* key)
+{
+    return mgGet32BE(key) ^ 0x80000000u;
 }
 
 // Walks the whole index in one direction: the records in strictly rising (falling) key
@@ -142,8 +238,8 @@ void ExpectWalkIsWholeOrCorrupt(uint16_t index, size_t recordLength, uint32_t re
     }
 }
 
-// Every record found by its key, or a 527; a range count and the percentages are the
-// truth or a 527.
+// Every record found by its key, and counted once by a range of its key alone, or a 527;
+// a range count over all and the percentages are the truth or a 527.
 void ExpectLookupsAndCountsRightOrCorrupt(uint16_t index, size_t recordLength, uint32_t records, bool damaged)
 {
     Bytes found(recordLength);
@@ -154,6 +250,13 @@ void ExpectLookupsAndCountsRightOrCorrupt(uint16_t index, size_t recordLength, u
         } else {
             ASSERT_TRUE(damaged) << "a sound index answered " << answer;
             ASSERT_EQ(kMgCorruptIndex, answer) << "record " << id;
+            ++g_corruptAnswers;
+        }
+        uint8_t key[8];
+        ASSERT_EQ(4, mgBuildKey(int16_t(index), MakeRecord(id, "").data(), key, 0, 64));
+        if (RNGENT(index, key, key) != 1) {
+            ASSERT_TRUE(damaged) << "a sound index miscounted record " << id;
+            ASSERT_EQ(kMgCorruptIndex, mgCtx()->uerr_cod) << "record " << id << " counted wrong";
             ++g_corruptAnswers;
         }
     }
@@ -257,6 +360,55 @@ TEST(BentIndex, EveryWalkLookupAndCountIsRightOrACorruptIndex)
         int data = set.Open();
         ASSERT_GE(data, 0) << mgCtx()->isam_code;
         ExpectEveryCallRightOrCorrupt(uint16_t(data + 1), 64, kRecords);
+        mgCheckReport report;
+        EXPECT_EQ(kMgFileDamaged, mgCheckFileSet(uint16_t(data), &report));
+        EXPECT_EQ(0, mgCloseFileSetByNumber(uint16_t(data)));
+    }
+}
+
+// A child met on the way down whose high key differs from the separator its parent keeps
+// for it, lower or higher: every descent through it answers 527, even for a key the child
+// still holds, while the leaves beside it answer as before.
+TEST(BentIndex, ADescentThroughAChildWhoseHighKeyDiffersFromItsParentsIsACorruptIndex)
+{
+    ScratchFolder folder;
+    PlainSet set(folder);
+    const BentTree& tree = set.Shape();
+    size_t middle = tree.leaves.size() / 2;
+    ASSERT_GE(tree.leaves[middle].count, 4);
+    ASSERT_GE(tree.leaves[middle + 1].count, 2);
+    const struct {
+        const char* why;
+        bool lowered;
+    } cases[] = {{"the separator lowered to the leaf's middle key", true},
+                 {"the separator raised to the next leaf's first key", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        uint32_t held = 0;  // the middle leaf's first key
+        uint32_t aside = 0; // the second leaf's first key
+        set.Bend([&](Bytes& file, const BentTree& t) {
+            const uint8_t* leaf = file.data() + t.leaves[middle].position + kMgNodeHeader;
+            const uint8_t* next = file.data() + t.leaves[middle + 1].position + kMgNodeHeader;
+            held = IdOfKey(leaf + 4);
+            aside = IdOfKey(file.data() + t.leaves[1].position + kMgNodeHeader + 4);
+            uint8_t* entry = nullptr;
+            for (const BentLeaf& parent : t.parents)
+                if (!entry)
+                    entry = EntryLeadingTo(file, t, parent.position, t.leaves[middle].position);
+            ASSERT_NE(nullptr, entry);
+            const uint8_t* key = c.lowered ? leaf + (t.leaves[middle].count / 2 - 1) * t.entrySize + 4 : next + 4;
+            memcpy(entry + 4, key, 4);
+        });
+        Engine engine(16, 16, 2);
+        int data = set.Open();
+        ASSERT_GE(data, 0) << mgCtx()->isam_code;
+        uint16_t index = uint16_t(data + 1);
+        Bytes found(64);
+        EXPECT_EQ(kMgCorruptIndex, FindByKey(index, MakeRecord(held, ""), found)) << "record " << held;
+        ASSERT_EQ(0, FindByKey(index, MakeRecord(aside, ""), found)) << "record " << aside;
+        EXPECT_EQ(aside, BentId(found));
+        mgCheckReport report;
+        EXPECT_EQ(kMgFileDamaged, mgCheckFileSet(uint16_t(data), &report));
         EXPECT_EQ(0, mgCloseFileSetByNumber(uint16_t(data)));
     }
 }
@@ -272,6 +424,8 @@ TEST(BentIndex, TheSoundSetAnswersEveryCall)
     int data = set.Open();
     ASSERT_GE(data, 0);
     ExpectEveryCallRightOrCorrupt(uint16_t(data + 1), 64, kRecords, false);
+    mgCheckReport report;
+    EXPECT_EQ(0, mgCheckFileSet(uint16_t(data), &report)) << report.first;
     mgCloseFileSetByNumber(uint16_t(data));
 }
 
