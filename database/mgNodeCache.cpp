@@ -433,7 +433,15 @@ uint32_t mgRootNode(mgFileControl* f)
 {
     if (mgIsShared(f) && mgRefreshHeader(f) != 0)
         return 0;
-    return mgH32(f, kHdrRootNode);
+    uint32_t root = mgH32(f, kHdrRootNode);
+    // An index that counts keys has a root: taken as empty, it would lose them for good at
+    // its next add. (A variable-length data file counts records, not keys of its free-space
+    // index.)
+    if (root == 0 && mgIsIndex(f) && mgH32(f, kHdrEntryCount) != 0) {
+        LogNodeFault("Index with keys but no root...", f, kMgCorruptIndex);
+        mgSetError(kMgCorruptIndex);
+    }
+    return root;
 }
 
 uint16_t mgIndexCapacity(uint32_t nodeSize, int keyLength, bool duplicates, uint8_t keyFlags, bool slotOption,

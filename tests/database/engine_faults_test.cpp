@@ -1,8 +1,9 @@
 // The engine's answers where its files or its surroundings cannot be trusted: messages and
 // the status log (a long message, a log that cannot be opened), internal errors through the
-// replaceable exit, damaged nodes that once ended the process, a record deleted twice and
-// a broken deleted-record chain, looping resource chains and unterminated names, and
-// headers with hostile values. Every case answers a code and leaves the process running.
+// replaceable exit, damaged nodes that once ended the process, an index that lost its root,
+// a record deleted twice and a broken deleted-record chain, looping resource chains and
+// unterminated names, and headers with hostile values. Every case answers a code and leaves
+// the process running.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -402,6 +403,64 @@ TEST(DamagedIndex, AChildPointerOfZeroIsACorruptIndex)
     // The other index of the file is unharmed.
     EXPECT_EQ(0, mgFirstRecord(uint16_t(data + 2), found.data()));
     mgCloseFileSetByNumber(uint16_t(data));
+}
+
+// An index header that has lost its root while its count says the index holds keys. Taken
+// as empty, its keys answered "not found" and the next add started a new tree over them,
+// losing them for good. Every call through it answers 527, an add makes no new tree, and
+// the other index of the file is unharmed.
+TEST(DamagedIndex, AnIndexWithKeysButNoRootIsACorruptIndex)
+{
+    struct Case {
+        const char* why;
+        int member; // index A starts the file, index B is its member 1
+    };
+    const Case cases[] = {{"the index file's own index", 0}, {"the file's index member", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScratchFolder folder;
+        std::string name = folder.File("rootless");
+        {
+            Engine engine;
+            SetDefinition set = TwoIndexSet(name, 64, 0);
+            ASSERT_EQ(0, mgCreateFileSet(set.Build()));
+            for (uint32_t id = 1; id <= 40; ++id) {
+                Bytes record = MakeRecord(id, "k" + std::to_string(id % 3));
+                ASSERT_EQ(0, mgAddRecord(uint16_t(set.def.setFileNumber), record.data()));
+            }
+            ASSERT_EQ(0, mgCloseFileSet(&set.def));
+        }
+        Bytes index = ReadWholeFile(name + ".idx");
+        uint8_t* header = index.data() + 128 * c.member;
+        ASSERT_EQ(40u, mgGet32(header + kHdrEntryCount));
+        ASSERT_NE(0u, mgGet32(header + kHdrRootNode));
+        mgPut32(header + kHdrRootNode, 0);
+        WriteWholeFile(name + ".idx", index);
+
+        {
+            Engine engine;
+            int data = mgOpenFileSetFromResource(-1, (name + ".dat").c_str(), 0);
+            ASSERT_GE(data, 0) << mgCtx()->isam_code;
+            uint16_t damaged = uint16_t(data + 1 + c.member);
+            uint16_t sound = uint16_t(data + 2 - c.member);
+            Bytes found(64);
+            EXPECT_EQ(kMgCorruptIndex, mgFirstRecord(damaged, found.data()));
+            EXPECT_EQ(kMgCorruptIndex, mgLastRecord(damaged, found.data()));
+            uint8_t low[kMgMaxKeyLength + 8] = {};
+            uint8_t high[kMgMaxKeyLength + 8];
+            memset(high, 0xFF, sizeof high);
+            EXPECT_EQ(0, RNGENT(damaged, low, high));
+            EXPECT_EQ(kMgCorruptIndex, mgCtx()->uerr_cod);
+            Bytes more = MakeRecord(41, "more");
+            EXPECT_EQ(kMgCorruptIndex, mgAddRecord(uint16_t(data), more.data()));
+            ASSERT_EQ(0, mgFirstRecord(sound, found.data()));
+            EXPECT_EQ(kMgCorruptIndex, mgDeleteRecord(uint16_t(data)));
+            mgCloseFileSetByNumber(uint16_t(data));
+        }
+        index = ReadWholeFile(name + ".idx");
+        EXPECT_EQ(0u, mgGet32(index.data() + 128 * c.member + kHdrRootNode)) << "no new tree over the lost one";
+        EXPECT_EQ(40u, mgGet32(index.data() + 128 * c.member + kHdrEntryCount));
+    }
 }
 
 struct FixedSet {
