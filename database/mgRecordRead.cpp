@@ -1,7 +1,8 @@
 // Record reads: keyed reads in five modes, steps in key or physical order, the first and
 // last record, reads at a position, and the current record they make. A read through an
 // index checks that the record still carries the key that found it and tries again (10
-// times) when another program changed it in between.
+// times) when another program changed it in between; in a file no other program writes,
+// a record that does not carry it is a damaged index.
 // Physical scans are bounded by the file's size and check every piece and resource length
 // they step over, so a damaged file ends a scan with an error, never in a loop.
 #include "database/mgRecord.h"
@@ -62,8 +63,21 @@ uint16_t MakeCurrent(mgFileControl* data, uint32_t position, const uint8_t* reco
     return result;
 }
 
+// What a read through an index answers when the position it took from the index holds no
+// record, or a record with another key: where other programs may write, the record changed
+// since the key was read (160: the read is tried again); in a file this handle alone
+// writes, the index names the wrong record (527).
+uint16_t NotTheIndexedRecord(mgFileControl* data, int pathIndex)
+{
+    if (pathIndex < 0 || mgIsShared(data) || mgIsShared(mgSpaceFile(data)))
+        return kMgRecordChanged;
+    mgFileControl* phys = mgPhysicalFile(mgCtx()->files[pathIndex]);
+    mgStatusLogFile("Index entry names another record...", phys ? phys->name : "", kMgCorruptIndex);
+    return mgSetError(kMgCorruptIndex);
+}
+
 // Reads the record at a position and checks it is active and, through an index, that it
-// still carries the key that found it (160 otherwise).
+// still carries the key that found it (otherwise NotTheIndexedRecord).
 uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void* buffer)
 {
     mgInstanceContext* ctx = mgCtx();
@@ -76,16 +90,16 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
             if (uint16_t error = mgReadVarHeader(data, position, &piece))
                 return error;
             if (piece.mark != kMgPieceInUse || piece.allocated < got + mgDataOffset(data))
-                return kMgRecordChanged;
+                return NotTheIndexedRecord(data, pathIndex);
         } else if (position < mgFirstRecordPosition(data) ||
                    (position - mgFirstRecordPosition(data)) % mgRecordLength(data) != 0) {
-            return kMgRecordChanged;
+            return NotTheIndexedRecord(data, pathIndex);
         }
         if (uint16_t error = mgReadRecordBytes(data, position, buffer))
             return error;
         const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
         if (bytes[0] == kMgDeletedMark || (bytes[0] == 0xFE && bytes[1] == 0xFE))
-            return kMgRecordChanged;
+            return NotTheIndexedRecord(data, pathIndex);
     } else {
         uint32_t total = 0;
         if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, long(got), false, &total))
@@ -102,7 +116,7 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
         int keyLength = mgKeyLength(index);
         if (built == 0 || memcmp(key, ctx->keyScratch, size_t(keyLength)) != 0) {
             if (ctx->sets[pathIndex].positionCheck != 1 || whole)
-                return kMgRecordChanged;
+                return NotTheIndexedRecord(data, pathIndex);
             ctx->readThrough = int16_t(pathIndex + 1);
         }
     }
@@ -113,7 +127,7 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
 // on a record's start for fixed records, on the header of a piece of that data for the
 // others. Anything else is a damaged index (527), answered before the position is locked
 // or read, so that no record goes missing while the walk answers 0; a free piece is a
-// record deleted meanwhile (160: the read is tried again).
+// record deleted meanwhile, or in a file no other program writes a damaged index too.
 uint16_t CheckIndexedPosition(mgFileControl* data, uint16_t indexFile, uint32_t position)
 {
     mgFileControl* space = mgSpaceFile(data);
@@ -131,7 +145,7 @@ uint16_t CheckIndexedPosition(mgFileControl* data, uint16_t indexFile, uint32_t 
         if (uint16_t error = mgReadVarHeader(data, position, &piece))
             return error;
         if (piece.mark == kMgPieceFree || piece.mark == kMgPieceFreeInHost)
-            return kMgRecordChanged;
+            return NotTheIndexedRecord(data, indexFile);
         sound = piece.mark == kMgPieceInUse && (!mgIsMember(data) || piece.memberId == mgH32(data, kHdrMemberId));
     }
     if (sound)

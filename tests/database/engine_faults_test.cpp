@@ -1,9 +1,9 @@
 // The engine's answers where its files or its surroundings cannot be trusted: messages and
 // the status log (a long message, a log that cannot be opened), internal errors through the
 // replaceable exit, damaged nodes that once ended the process, an index that lost its root,
-// a record deleted twice and a broken deleted-record chain, looping resource chains and
-// unterminated names, and headers with hostile values. Every case answers a code and leaves
-// the process running.
+// entries that name another record, a record deleted twice and a broken deleted-record
+// chain, looping resource chains and unterminated names, and headers with hostile values.
+// Every case answers a code and leaves the process running.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -460,6 +460,78 @@ TEST(DamagedIndex, AnIndexWithKeysButNoRootIsACorruptIndex)
         index = ReadWholeFile(name + ".idx");
         EXPECT_EQ(0u, mgGet32(index.data() + 128 * c.member + kHdrRootNode)) << "no new tree over the lost one";
         EXPECT_EQ(40u, mgGet32(index.data() + 128 * c.member + kHdrEntryCount));
+    }
+}
+
+// A leaf entry that names another record of the data, live or deleted. In a file that no
+// other program writes, nothing can have changed the record since its key was read: the
+// index is damaged (527), not a record changed meanwhile (160, which asks for the read to be
+// tried again). Opened shared, where another program may be deleting or rewriting the
+// record, the retry code stays.
+TEST(DamagedIndex, AnEntryNamingAnotherRecordIsACorruptIndexWhereNoOneElseWrites)
+{
+    struct Case {
+        const char* why;
+        uint16_t dataMode;
+        bool deleted; // the entry of key 3 names the deleted record 2, else the live record 1
+        uint16_t openMode;
+        int16_t answer;
+    };
+    const Case cases[] = {
+        {"fixed records, a live one", 0, false, 0, int16_t(kMgCorruptIndex)},
+        {"fixed records, a deleted one", 0, true, 0, int16_t(kMgCorruptIndex)},
+        {"variable records, a live one", kMgModeVariable, false, 0, int16_t(kMgCorruptIndex)},
+        {"variable records, a deleted one", kMgModeVariable, true, 0, int16_t(kMgCorruptIndex)},
+        {"fixed records opened shared, a live one", 0, false, kMgModeShared, int16_t(kMgRecordChanged)},
+        {"variable records opened shared, a deleted one", kMgModeVariable, true, kMgModeShared,
+         int16_t(kMgRecordChanged)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScratchFolder folder;
+        std::string name = folder.File("named");
+        {
+            Engine engine;
+            SetDefinition set = TwoIndexSet(name, 64, c.dataMode);
+            ASSERT_EQ(0, mgCreateFileSet(set.Build()));
+            uint16_t data = uint16_t(set.def.setFileNumber);
+            for (uint32_t id = 1; id <= 3; ++id) {
+                Bytes record = MakeRecord(id, "n");
+                ASSERT_EQ(0, c.dataMode ? mgAddVariableRecord(data, record.data(), int32_t(record.size()))
+                                        : mgAddRecord(data, record.data()));
+            }
+            Bytes found(64);
+            ASSERT_EQ(0, FindByKey(data + 1, MakeRecord(2, ""), found));
+            ASSERT_EQ(0, c.dataMode ? mgDeleteVariableRecord(data) : mgDeleteRecord(data));
+            ASSERT_EQ(0, mgCloseFileSet(&set.def));
+        }
+        // The single leaf of index A (pointer, then key): keys 1 and 3.
+        Bytes index = ReadWholeFile(name + ".idx");
+        uint8_t* leaf = index.data() + mgGet32(index.data() + kHdrRootNode);
+        ASSERT_EQ(1, leaf[17]);
+        ASSERT_EQ(2, mgGet16(leaf + 8));
+        uint32_t first = mgGet32(leaf + kMgNodeHeader);
+        // Records lie in the order they were added: the deleted record right after the first
+        // (a fixed record's length on, or the first piece's allocated bytes: its header holds
+        // the mark, then that size).
+        Bytes dat = ReadWholeFile(name + ".dat");
+        uint32_t deleted = first + (c.dataMode ? mgGet32(dat.data() + first + 2) : 64u);
+        if (c.dataMode) {
+            ASSERT_EQ(kMgPieceFree, mgGet16(dat.data() + deleted)) << "the deleted record's free piece";
+        } else {
+            ASSERT_EQ(kMgDeletedMark, dat[deleted]) << "the deleted record";
+        }
+        mgPut32(leaf + kMgNodeHeader + 8, c.deleted ? deleted : first);
+        WriteWholeFile(name + ".idx", index);
+
+        Engine engine;
+        int data = mgOpenFileSetFromResource(-1, (name + ".dat").c_str(), c.openMode);
+        ASSERT_GE(data, 0) << mgCtx()->isam_code;
+        Bytes found(64);
+        EXPECT_EQ(c.answer, FindByKey(data + 1, MakeRecord(3, ""), found));
+        EXPECT_EQ(0, FindByKey(data + 1, MakeRecord(1, ""), found)) << "the sound entry";
+        EXPECT_EQ(1u, mgGet32(found.data() + 1));
+        mgCloseFileSetByNumber(uint16_t(data));
     }
 }
 
