@@ -354,6 +354,9 @@ uint16_t mgCreateMemberFile(int reserved, int host, int member, const char* name
 uint16_t mgCreateMemberDirectory(const char* name, int host, uint16_t mode);
 uint16_t mgDeleteFile(int fileNumber);
 int32_t mgMemberSeparator(const char* name);
+// A member's directory key from its name (the part after the separator, padded): the name,
+// or null with 413 when the host has no directory open and 139 when the member part is
+// longer than the directory's key.
 const char* mgMemberKey(int32_t separator, const char* name, int host, char* key);
 uint16_t mgFillRange(mgFileControl* f, uint32_t position, uint32_t length);
 int32_t mgSizeShift(mgFileControl* f);

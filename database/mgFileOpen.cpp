@@ -259,8 +259,9 @@ uint16_t mgOpenFile(int fileNumber, const char* name, uint16_t mode)
         }
         char key[kMgMaxKeyLength + 8];
         if (!mgMemberKey(separator, name, hostNumber, key)) {
+            uint16_t error = ctx->uerr_cod;
             mgResetControl(f);
-            return mgSetError(kMgHostNotOpen);
+            return mgSetError(error);
         }
         uint32_t position = mgEqualKey(host->partner, reinterpret_cast<uint8_t*>(key));
         if (position == 0) {

@@ -36,12 +36,18 @@ const char* mgMemberKey(int32_t separator, const char* name, int host, char* key
     mgFileControl* directory = (host >= 0 && host + 1 < ctx->fileSlots) ? ctx->files[host + 1] : nullptr;
     if (!directory || directory->status != 'y' || mgSuperfileKind(directory) != kMgDirectory) {
         memset(key, ' ', size_t(width));
+        mgSetError(kMgHostNotOpen);
         return nullptr;
     }
     width = mgKeyLength(directory);
     memset(key, directory->header[kHdrPadByte], size_t(width));
     const char* memberName = name + separator + 1;
-    size_t length = strnlen(memberName, size_t(width));
+    size_t length = strnlen(memberName, size_t(width) + 1);
+    // Cut to the directory's width, a longer name would be another member's.
+    if (length > size_t(width)) {
+        mgSetError(kMgNameTooLong);
+        return nullptr;
+    }
     memcpy(key, memberName, length);
     return name;
 }
@@ -91,7 +97,9 @@ uint16_t mgCreateMemberFile(int reserved, int hostNumber, int memberNumber, cons
             return mgSetError(kMgHostNotOpen);
         memset(key, directory->header[kHdrPadByte], size_t(mgKeyLength(directory)));
         const char* text = directoryKey ? directoryKey : "";
-        size_t n = strnlen(text, size_t(mgKeyLength(directory)));
+        size_t n = strnlen(text, size_t(mgKeyLength(directory)) + 1);
+        if (n > size_t(mgKeyLength(directory)))
+            return mgSetError(kMgNameTooLong);
         memcpy(key, text, n);
         if (mgEqualKey(directory, reinterpret_cast<uint8_t*>(key)) != 0)
             return mgSetError(kMgFileExists);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "database/mgCheck.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
 #include "database/mgInstance.h"
@@ -109,6 +110,34 @@ TEST(RefusedCalls, NamesLongerThanTheEngineKeepsCreateNothing)
     std::string longest = NameOfLength(folder, 255);
     ASSERT_EQ(0, mgCreateDataFile(3, longest.c_str(), 64, 0, 0));
     EXPECT_STREQ(longest.c_str(), mgCheckFile(3)->name);
+    EXPECT_EQ(0, mgCloseFile(3, 0));
+}
+
+// A member's name is its key in the host's directory, as wide as the instance's member-name
+// width: 128 characters with nodes under 1,024 bytes. A longer name is refused when the
+// member is made or opened, and the host is left as it was: cut, it would name the member
+// whose name is its first 128 characters.
+TEST(RefusedCalls, AMemberNameWiderThanItsHostsDirectoryIsRefused)
+{
+    ScratchFolder folder;
+    Engine engine(16, 16, 4);
+    ASSERT_EQ(128, mgCtx()->memberNameWidth);
+    std::string host = folder.File("host");
+    ASSERT_EQ(0, mgCreateDataFile(3, host.c_str(), 0, 0, 0x0202));
+    std::string widest = host + "!" + std::string(128, 'm');
+    ASSERT_EQ(0, mgCreateDataFile(5, widest.c_str(), 64, 0, 0));
+    ASSERT_EQ(0, mgCloseFile(5, 0));
+    uint32_t end = mgH32(mgCheckFile(3), kHdrLogicalEnd);
+
+    std::string wider = widest + "x";
+    EXPECT_EQ(kMgNameTooLong, mgCreateDataFile(5, wider.c_str(), 64, 0, 0));
+    EXPECT_EQ(kMgNameTooLong, mgCreateIndexFile(5, wider.c_str(), 4, 0, 0, 0, 0, 0));
+    EXPECT_EQ(kMgNameTooLong, mgOpenFile(5, wider.c_str(), 0));
+    EXPECT_EQ(end, mgH32(mgCheckFile(3), kHdrLogicalEnd)) << "no member record was made";
+    mgCheckReport report;
+    EXPECT_EQ(0, mgCheckHost(3, &report)) << report.first;
+    ASSERT_EQ(0, mgOpenFile(5, widest.c_str(), 0)) << "the widest name is its member's";
+    EXPECT_EQ(0, mgCloseFile(5, 0));
     EXPECT_EQ(0, mgCloseFile(3, 0));
 }
 
