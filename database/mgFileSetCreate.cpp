@@ -71,17 +71,26 @@ bool mgSetFileName(char* out, const char* name, const char* extension, bool host
     return true;
 }
 
-// A member name without an extension of its own gets the index extension.
-void mgIndexFileName(char* out, const char* memberName, const char* extension)
+// The name of the file an index starts: its member name, which gets the index extension
+// when it has none of its own, or the set's name and the extension; false (and an empty
+// name) when that name reaches 256 characters.
+bool mgIndexFileName(char* out, const mgFileDef* def, const mgIndexDef& index, const char* extension)
 {
+    const char* memberName = index.memberName;
+    if (!memberName)
+        return mgSetFileName(out, def->name, extension, false);
     const char* last = memberName;
     for (const char* p = memberName; *p; ++p)
         if (*p == '\\' || *p == '/' || *p == '!' || *p == ':')
             last = p + 1;
-    if (strchr(last, '.'))
-        mgCopyBounded(out, memberName, 256);
-    else if (!mgSetFileName(out, memberName, extension, false))
+    if (!strchr(last, '.'))
+        return mgSetFileName(out, memberName, extension, false);
+    if (!mgNameFits(memberName)) {
         out[0] = 0;
+        return false;
+    }
+    mgCopyBounded(out, memberName, 256);
+    return true;
 }
 
 uint16_t mgRegisterIndexDef(int i, const mgFileDef* definition, int firstIndexFile, int listOffset)
@@ -170,7 +179,7 @@ int16_t mgCreateFileSet(mgFileDef* def)
     bool host = (def->dataMode & kMgModeHost) != 0;
     char name[256];
     if (!mgSetFileName(name, def->name, ctx->dataExtension, host))
-        return int16_t(mgSetIsamError(mgSetError(kMgEmptyName), uint16_t(dataFile)));
+        return int16_t(mgSetIsamError(mgSetError(kMgNameTooLong), uint16_t(dataFile)));
     if (uint16_t error = mgCreateDataFile(dataFile, name, def->recordLength, def->dataExtension, def->dataMode))
         return int16_t(mgSetIsamError(error, uint16_t(dataFile)));
     def->setFileNumber = int16_t(dataFile);
@@ -196,12 +205,11 @@ int16_t mgCreateFileSet(mgFileDef* def)
             int extra = 0;
             while (i + 1 + extra < def->indexCount && !def->indexes[i + 1 + extra].memberName)
                 ++extra;
-            if (index.memberName)
-                mgIndexFileName(indexNames[i], index.memberName, ctx->indexExtension);
-            else if (!mgSetFileName(indexNames[i], def->name, ctx->indexExtension, false))
-                indexNames[i][0] = 0;
-            error = mgCreateIndexFile(number, indexNames[i], index.keyLength, index.keyType, index.duplicates,
-                                      int16_t(extra), def->indexExtension, def->indexMode);
+            if (!mgIndexFileName(indexNames[i], def, index, ctx->indexExtension))
+                error = mgSetError(kMgNameTooLong);
+            else
+                error = mgCreateIndexFile(number, indexNames[i], index.keyLength, index.keyType, index.duplicates,
+                                          int16_t(extra), def->indexExtension, def->indexMode);
             if (!error)
                 created = i + 1;
             fileStart = number;

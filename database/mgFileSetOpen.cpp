@@ -15,8 +15,7 @@
 #include "database/mgResource.h"
 #include "database/mgRuntime.h"
 
-bool mgSetFileName(char* out, const char* name, const char* extension, bool host);
-void mgIndexFileName(char* out, const char* memberName, const char* extension);
+bool mgIndexFileName(char* out, const mgFileDef* def, const mgIndexDef& index, const char* extension);
 
 namespace {
 
@@ -93,11 +92,9 @@ static uint16_t OpenIndexes(mgFileDef* def, int dataFile, uint16_t state, int* o
             while (i + 1 + extra < def->indexCount && !def->indexes[i + 1 + extra].memberName)
                 ++extra;
             char name[256];
-            if (index.memberName)
-                mgIndexFileName(name, index.memberName, ctx->indexExtension);
-            else if (!mgSetFileName(name, def->name, ctx->indexExtension, false))
-                name[0] = 0;
-            uint16_t error = mgOpenFile(number, name, def->indexMode);
+            uint16_t error = mgIndexFileName(name, def, index, ctx->indexExtension)
+                                 ? mgOpenFile(number, name, def->indexMode)
+                                 : mgSetError(kMgNameTooLong);
             if (error)
                 return mgSetIsamError(error, uint16_t(number));
             *opened = i + 1;

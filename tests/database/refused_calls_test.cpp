@@ -85,12 +85,19 @@ const RefusedCall kNameCalls[] = {
     {"a host of 5,000 characters",
      [](const ScratchFolder& f) { return mgCreateDataFile(3, NameOfLength(f, 5000).c_str(), 0, 0, 0x0202); },
      kMgNameTooLong},
-    {"a set whose file name reaches 256 characters",
+    {"a set whose data file's name reaches 256 characters with its extension",
      [](const ScratchFolder& f) {
          SetDefinition set = TwoIndexSet(NameOfLength(f, 252), 64, 0);
          return int(mgCreateFileSet(set.Build()));
      },
-     kMgEmptyName},
+     kMgNameTooLong},
+    {"a set whose second index file's name reaches 256 characters with its extension",
+     [](const ScratchFolder& f) {
+         SetDefinition set = TwoIndexSet(f.File("set"), 64, 0);
+         set.memberNames = {"", NameOfLength(f, 252)};
+         return int(mgCreateFileSet(set.Build()));
+     },
+     kMgNameTooLong},
 };
 
 } // namespace
