@@ -347,6 +347,7 @@ int JpegStartEncoding(JpegWriter* writer, const struct JpegSettings* settings, J
         info->comp_info[0].h_samp_factor = 1;
         info->comp_info[0].v_samp_factor = 1;
     }
+    info->restart_interval = (unsigned int)settings->restartInterval;
     info->write_JFIF_header = TRUE;
     info->density_unit = 1;
     info->X_density = JpegDensityOf(settings->xDensityPpi);

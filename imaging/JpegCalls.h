@@ -71,11 +71,13 @@ struct JpegSettings {
     int isFullChroma;   // colour kept at every pixel (no subsampling)
     int xDensityPpi;
     int yDensityPpi;
+    int restartInterval;  // MCUs between restart markers; 0 for none
 };
 
 // Takes the coded bytes as the encoder fills its buffer; answers nonzero when all of them were written.
 typedef int (*JpegWriteBytes)(void* context, const unsigned char* data, size_t size);
 
+// A writer whose encoding finished may start another; after a failure only Destroy is left.
 JpegWriter* JpegWriterCreate(void);
 void JpegWriterDestroy(JpegWriter* writer);
 // The coded file goes to `write` a buffer at a time while the rows are coded, so the writer

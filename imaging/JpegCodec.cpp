@@ -1,15 +1,18 @@
 // JPEG through libjpeg-turbo (its calls in JpegCalls.c). Rows are decoded straight into
 // the bitmap and encoded straight from it, a band at a time, with progress between bands;
-// the coded file goes out as it is made. A decoded bitmap is then turned upright by the
-// EXIF Orientation tag.
+// the coded file goes out as it is made, a large picture coded in strips on all cores
+// (JpegStrips.h). A decoded bitmap is then turned upright by the EXIF Orientation tag.
 #include "imaging/JpegCodec.h"
 
 #include "imaging/JpegCalls.h"
 #include "imaging/JpegMarkers.h"
 #include "imaging/JpegMetadata.h"
+#include "imaging/JpegStrips.h"
 #include "imaging/Orientation.h"
+#include "imaging/Parallel.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +24,10 @@ constexpr int kJpegBandRows = 16;
 // The share of a load's progress that taking in the scans of a progressive file gets: a
 // 6000 x 4000 one took 2.0 s of 2.05 s before its first row.
 constexpr int kJpegScansShare = 90;
+// Strips are coded a wave of this many rows at a time, each wave written while the next is
+// coded, so the coded file is held two waves at a time: about 12 MB for 8000 pixels a row at
+// quality 100 (a camera-like picture, 35 MB whole).
+constexpr int kJpegWaveRows = 1024;
 
 // What the decoder may hold besides the bitmap: a progressive file's coefficients take
 // two bytes a sample of every component.
@@ -49,16 +56,147 @@ int JpegResultOf(int status)
 
 // The encoder's write function: the output's own error is kept for the caller, since the
 // encoder only learns that the write failed.
-struct JpegOutput {
+struct CodedOutput {
     ByteSink& out;
     int result = kSuccess;
 };
 
 int WriteJpegBytes(void* context, const unsigned char* data, std::size_t size)
 {
-    JpegOutput& output = *static_cast<JpegOutput*>(context);
+    CodedOutput& output = *static_cast<CodedOutput*>(context);
     output.result = output.out.Write(data, size);
     return output.result == kSuccess;
+}
+
+// A strip's file, kept until the strips before it are written.
+class StripBytes final : public ByteSink {
+public:
+    explicit StripBytes(FileBytes& bytes) : m_bytes(bytes) {}
+    int Write(const std::uint8_t* data, std::size_t size) override
+    {
+        m_bytes.insert(m_bytes.end(), data, data + size);
+        return kSuccess;
+    }
+
+private:
+    FileBytes& m_bytes;
+};
+
+// The segments the bitmap carries from a loaded JPEG, written after the headers: the
+// first failure's status, or kJpegOk.
+int WriteCarriedSegments(JpegWriter* writer, const BitmapHandle& bitmap)
+{
+    for (const BitmapMetadata::JpegSegment& segment : JpegSegmentsToWrite(bitmap)) {
+        const int status = JpegWriteSegment(writer, segment.marker, segment.bytes.data(),
+                                            static_cast<unsigned>(segment.bytes.size()));
+        if (status != kJpegOk)
+            return status;
+    }
+    return kJpegOk;
+}
+
+// Codes rows [top, top + rows) of the view as one file on `out`, with the segments `carrier`
+// carries after its headers when it is given. afterBand, when given, hears the rows done
+// after each band and answers false to cancel.
+[[nodiscard]] int EncodeRows(JpegWriter* writer, JpegSettings settings, const PixelBuffer& view, int top, int rows,
+                             ByteSink& out, const BitmapHandle* carrier, const std::function<bool(int)>& afterBand)
+{
+    CodedOutput output{out};
+    const auto resultOf = [&output](int status) {
+        if (status == kJpegWriteFailed)
+            return output.result;
+        const int result = JpegResultOf(status);
+        return result == kErrorFileCorrupt ? kErrorCodec : result;
+    };
+    settings.height = rows;
+    int result = resultOf(JpegStartEncoding(writer, &settings, WriteJpegBytes, &output));
+    if (result == kSuccess && carrier != nullptr)
+        result = resultOf(WriteCarriedSegments(writer, *carrier));
+    if (result != kSuccess)
+        return result;
+    std::uint8_t* band[kJpegBandRows];
+    for (int done = 0; done < rows; done += kJpegBandRows) {
+        const int count = std::min(kJpegBandRows, rows - done);
+        for (int i = 0; i < count; ++i)
+            band[i] = view.data + static_cast<std::ptrdiff_t>(top + done + i) * view.stride;
+        result = resultOf(JpegWriteRows(writer, band, count));
+        if (result != kSuccess)
+            return result;
+        if (afterBand && !afterBand(done + count))
+            return kErrorCancelled;
+    }
+    return resultOf(JpegFinishEncoding(writer));
+}
+
+// A wave's strips are coded on all cores, each worker with a writer of its own, while the
+// calling thread joins the wave before onto `out` first thing (its first row); so the
+// writing costs the coding one core, and two waves' files are held at most.
+[[nodiscard]] int EncodeInStrips(const BitmapHandle& bitmap, const JpegSettings& settings, const PixelBuffer& view,
+                                 const JpegStripLayout& layout, ProgressReporter& progress, ByteSink& out)
+{
+    const int stripsPerWave = std::min(layout.count, std::max(1, kJpegWaveRows / layout.rows));
+    const int workers = WorkerCount(0, stripsPerWave + 1);
+    std::vector<JpegWriterPtr> writers(static_cast<std::size_t>(workers));
+    // Strip k is kept in slot k % slots: a wave's slots are free again once it is joined.
+    const std::size_t slots = 2 * static_cast<std::size_t>(stripsPerWave);
+    std::vector<FileBytes> coded(slots);
+    std::vector<int> results(slots, kSuccess);
+    JpegStripJoiner joiner(out, view.height);
+    const auto join = [&](int from, int to) {
+        int result = kSuccess;
+        for (int k = from; k < to && result == kSuccess; ++k)
+            result = joiner.Add(coded[static_cast<std::size_t>(k) % slots]);
+        return result;
+    };
+    int joinedTo = 0;  // the strips before it are on `out`
+    for (int first = 0; first < layout.count; first += stripsPerWave) {
+        const int strips = std::min(stripsPerWave, layout.count - first);
+        int joined = kSuccess;
+        const auto reportWave = [&](int percent) {
+            const std::int64_t rows = (first * 100LL + static_cast<std::int64_t>(strips) * percent) * layout.rows / 100;
+            return progress.Report(static_cast<int>(std::min<std::int64_t>(rows, view.height) * 90 / view.height));
+        };
+        const BandResult wave = RunRowBands(strips + 1, workers, reportWave, [&](int worker, int firstRow, int endRow,
+                                                                                BandControl& control) {
+            JpegWriterPtr& writer = writers[static_cast<std::size_t>(worker)];
+            for (int row = firstRow; row < endRow; ++row) {
+                if (row == 0) {
+                    joined = join(joinedTo, first);
+                } else {
+                    const int strip = first + row - 1;
+                    const int top = strip * layout.rows;
+                    const std::size_t slot = static_cast<std::size_t>(strip) % slots;
+                    coded[slot].clear();
+                    StripBytes bytes(coded[slot]);
+                    if (!writer)
+                        writer.reset(JpegWriterCreate());
+                    // The first strip's headers are the file's, the carried segments among them.
+                    results[slot] = writer ? EncodeRows(writer.get(), settings, view, top,
+                                                        std::min(layout.rows, view.height - top), bytes,
+                                                        strip == 0 ? &bitmap : nullptr, nullptr)
+                                           : kErrorNoMemory;
+                    // A writer that failed is only good for destroying.
+                    if (results[slot] != kSuccess)
+                        writer.reset();
+                }
+                if (!control.RowDone())
+                    return;
+            }
+        });
+        if (wave == BandResult::Cancelled)
+            return kErrorCancelled;
+        if (wave == BandResult::Failed)
+            return kErrorNoMemory;
+        if (joined != kSuccess)
+            return joined;
+        joinedTo = first;
+        for (int strip = first; strip < first + strips; ++strip) {
+            if (results[static_cast<std::size_t>(strip) % slots] != kSuccess)
+                return results[static_cast<std::size_t>(strip) % slots];
+        }
+    }
+    const int result = join(joinedTo, layout.count);
+    return result == kSuccess ? joiner.Finish() : result;
 }
 
 int JpegResolutionOf(int unit, int density)
@@ -103,19 +241,6 @@ void CmykToBgr(std::uint8_t* row, int width, bool isInverted)
         row[3 * x + 1] = green;
         row[3 * x + 2] = red;
     }
-}
-
-// The segments the bitmap carries from a loaded JPEG, written after the headers: the
-// first failure's status, or kJpegOk.
-int WriteCarriedSegments(JpegWriter* writer, const BitmapHandle& bitmap)
-{
-    for (const BitmapMetadata::JpegSegment& segment : JpegSegmentsToWrite(bitmap)) {
-        const int status = JpegWriteSegment(writer, segment.marker, segment.bytes.data(),
-                                            static_cast<unsigned>(segment.bytes.size()));
-        if (status != kJpegOk)
-            return status;
-    }
-    return kJpegOk;
 }
 
 } // namespace
@@ -216,9 +341,6 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
 
 int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress, ByteSink& out)
 {
-    JpegWriterPtr writer(JpegWriterCreate());
-    if (!writer)
-        return kErrorNoMemory;
     const PixelBuffer view = TopDownView(bitmap);
     const JpegQuality quality = JpegQualityForFactor(qualityFactor);
     JpegSettings settings{};
@@ -229,32 +351,19 @@ int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressRepor
     settings.isFullChroma = quality.isFullChroma;
     settings.xDensityPpi = bitmap.xResolution;
     settings.yDensityPpi = bitmap.yResolution;
-    JpegOutput output{out};
-    const auto resultOf = [&output](int status) {
-        if (status == kJpegWriteFailed)
-            return output.result;
-        const int result = JpegResultOf(status);
-        return result == kErrorFileCorrupt ? kErrorCodec : result;
-    };
-    int result = resultOf(JpegStartEncoding(writer.get(), &settings, WriteJpegBytes, &output));
-    if (result != kSuccess)
-        return result;
-    result = resultOf(WriteCarriedSegments(writer.get(), bitmap));
-    if (result != kSuccess)
-        return result;
+    // libjpeg's defaults halve colour both ways, in MCUs of 16 x 16 pixels.
+    const JpegStripLayout layout =
+        LayOutJpegStrips(view.width, view.height, settings.isGrey || settings.isFullChroma ? 8 : 16);
+    settings.restartInterval = layout.restartInterval;
+    if (layout.count > 1)
+        return EncodeInStrips(bitmap, settings, view, layout, progress, out);
 
-    std::uint8_t* rows[kJpegBandRows];
-    for (int top = 0; top < view.height; top += kJpegBandRows) {
-        const int count = std::min(kJpegBandRows, view.height - top);
-        for (int i = 0; i < count; ++i)
-            rows[i] = view.data + (top + i) * view.stride;
-        result = resultOf(JpegWriteRows(writer.get(), rows, count));
-        if (result != kSuccess)
-            return result;
-        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(top + count) * 90 / view.height)))
-            return kErrorCancelled;
-    }
-    return resultOf(JpegFinishEncoding(writer.get()));
+    JpegWriterPtr writer(JpegWriterCreate());
+    if (!writer)
+        return kErrorNoMemory;
+    return EncodeRows(writer.get(), settings, view, 0, view.height, out, &bitmap, [&](int rowsDone) {
+        return progress.Report(static_cast<int>(static_cast<std::int64_t>(rowsDone) * 90 / view.height));
+    });
 }
 
 } // namespace imaging

@@ -1,8 +1,11 @@
-// The JPEG writer hands its coded file to the output a buffer at a time while it codes the
-// rows, so a large save never holds the coded file in memory, and a write that fails ends
-// the encoding there with the write's own error.
+// The JPEG writer hands its coded file to the output a buffer or a strip at a time while it
+// codes the rows, so a large save never holds the coded file in memory; a large picture,
+// coded in strips on all cores, makes the very file libjpeg makes in one piece with a
+// restart marker after every strip; a write that fails ends the encoding there with the
+// write's own error.
 #include "ImageFixtures.h"
 
+#include "imaging/JpegCalls.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/StatusProgress.h"
 
@@ -80,56 +83,167 @@ TEST(JpegOutput, TheFileIsWrittenWhileTheRowsAreCodedAndDecodesWhole)
     EXPECT_GT(Psnr(image.handle, loaded.handle), 45.0);
 }
 
-// A coded file of megabytes passes through the writer without the writer growing with it.
-TEST(JpegOutput, TheWriterHoldsFarLessThanTheFileItCodes)
+// The writer holds a few strips' coded data, however tall the picture: coding twice the rows
+// holds about what coding the first half alone does (the same pixels, a shorter record).
+TEST(JpegOutput, TheWriterHoldsNoMoreForATallerPicture)
 {
     TestBitmap image;
-    MakeBitmap(image, 2400, 1600, 24, Noise);
-    CountingSink out;
-    int result = kErrorCodec;
-    const std::size_t grown = PeakCommittedGrowth([&] {
-        ProgressReporter progress;
-        result = JpegEncode(kFormatJpeg, image.handle, 2, progress, out);
-    });
-    ASSERT_EQ(kSuccess, result);
-    ASSERT_GT(out.bytes, 12u << 20);
-    EXPECT_LT(grown, out.bytes / 4);
+    MakeBitmap(image, 500, 12800, 24, Noise);
+    BitmapHandle firstHalf = image.handle;
+    firstHalf.height /= 2;
+    const auto measure = [](const BitmapHandle& bitmap, CountingSink& out) {
+        int result = kErrorCodec;
+        const std::size_t grown = PeakCommittedGrowth([&] {
+            ProgressReporter progress;
+            result = JpegEncode(kFormatJpeg, bitmap, 2, progress, out);
+        });
+        EXPECT_EQ(kSuccess, result);
+        return grown;
+    };
+    CountingSink warmUp, half, whole;
+    measure(firstHalf, warmUp);
+    const std::size_t grownForHalf = measure(firstHalf, half);
+    const std::size_t grownForWhole = measure(image.handle, whole);
+    ASSERT_GT(whole.bytes - half.bytes, 10u << 20);
+    EXPECT_LT(grownForWhole, grownForHalf + (whole.bytes - half.bytes) / 2);
 }
 
 // The failing write's error comes back, the encoder writes nothing after it and stops coding
-// rows; a failure of the last write, made when the encoding finishes, is no exception.
+// rows; a failure of the last write, made when the encoding finishes, is no exception. A
+// small picture is coded in one piece, a large one in strips.
 TEST(JpegOutput, AFailedWriteEndsTheEncodingWithItsError)
 {
+    struct Size { const char* why; int width; int height; };
+    const Size kSizes[] = {{"in one piece", 600, 400}, {"in strips", 1000, 4200}};
+    for (const Size& size : kSizes) {
+        TestBitmap image;
+        MakeBitmap(image, size.width, size.height, 24, Noise);
+        MemorySink whole;
+        {
+            ProgressReporter progress;
+            ASSERT_EQ(kSuccess, JpegEncode(kFormatJpeg, image.handle, 2, progress, whole));
+        }
+        const int writes = static_cast<int>(whole.WriteSizes().size());
+        ASSERT_GE(writes, 4);
+        struct Case { const char* why; int failingWrite; };
+        const Case kCases[] = {
+            {"the first write", 0},
+            {"a write half-way", writes / 2},
+            {"the last write, when the encoding finishes", writes - 1},
+        };
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(size.why) + ", " + c.why);
+            MemorySink out(c.failingWrite);
+            StatusRecorder recorder;
+            {
+                ProgressReporter progress;
+                ASSERT_TRUE(progress.Start());
+                EXPECT_EQ(kErrorFileWrite, JpegEncode(kFormatJpeg, image.handle, 2, progress, out));
+            }
+            EXPECT_EQ(static_cast<std::size_t>(c.failingWrite), out.WriteSizes().size());
+            EXPECT_EQ(c.failingWrite + 1, out.Attempts());
+            if (c.failingWrite < writes - 1) {
+                ASSERT_GE(recorder.Reports().size(), 2u);
+                EXPECT_LT(recorder.Reports()[recorder.Reports().size() - 2], 90);
+            }
+        }
+    }
+}
+
+// The restart interval a file declares (0 without one), read from its segments before the scan.
+int RestartIntervalOf(const Bytes& file)
+{
+    std::size_t at = 2;
+    while (at + 4 <= file.size() && file[at] == 0xFF && file[at + 1] != 0xDA) {
+        if (file[at + 1] == 0xDD)
+            return file[at + 4] << 8 | file[at + 5];
+        at += 2 + (static_cast<std::size_t>(file[at + 2]) << 8 | file[at + 3]);
+    }
+    return 0;
+}
+
+int AppendCoded(void* context, const unsigned char* data, std::size_t size)
+{
+    auto& file = *static_cast<Bytes*>(context);
+    file.insert(file.end(), data, data + size);
+    return 1;
+}
+
+// libjpeg's own coding of the whole picture in one piece with a restart interval.
+Bytes CodedInOnePiece(const BitmapHandle& bitmap, int qualityFactor, int restartInterval)
+{
+    const PixelBuffer view = TopDownView(bitmap);
+    const JpegQuality quality = JpegQualityForFactor(qualityFactor);
+    JpegSettings settings{};
+    settings.width = view.width;
+    settings.height = view.height;
+    settings.isGrey = view.channels == 1;
+    settings.quality = quality.quality;
+    settings.isFullChroma = quality.isFullChroma;
+    settings.xDensityPpi = bitmap.xResolution;
+    settings.yDensityPpi = bitmap.yResolution;
+    settings.restartInterval = restartInterval;
+    Bytes file;
+    JpegWriter* writer = JpegWriterCreate();
+    EXPECT_EQ(kJpegOk, JpegStartEncoding(writer, &settings, AppendCoded, &file));
+    for (int y = 0; y < view.height; ++y) {
+        unsigned char* row = view.data + static_cast<std::ptrdiff_t>(y) * view.stride;
+        EXPECT_EQ(kJpegOk, JpegWriteRows(writer, &row, 1));
+    }
+    EXPECT_EQ(kJpegOk, JpegFinishEncoding(writer));
+    JpegWriterDestroy(writer);
+    return file;
+}
+
+// Strips are cut at whole MCU rows whatever the picture's size and sampling, and each is one
+// restart interval: the joined file has a restart interval and is byte for byte libjpeg's.
+TEST(JpegOutput, APictureCodedInStripsIsTheFileLibjpegCodesInOnePiece)
+{
+    struct Case { const char* why; int width; int height; int bitsPerPixel; int factor; };
+    const Case kCases[] = {
+        {"colour at every pixel, sizes not a multiple of 8", 1203, 1001, 24, 2},
+        {"colour halved both ways, sizes not a multiple of 16", 1203, 1001, 24, 0},
+        {"grey", 1208, 1000, 8, 2},
+        {"wide and low: a strip of few rows", 9000, 130, 24, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        TestBitmap image;
+        MakeBitmap(image, c.width, c.height, c.bitsPerPixel, Noise);
+        MemorySink out;
+        StatusRecorder recorder;
+        {
+            ProgressReporter progress;
+            ASSERT_TRUE(progress.Start());
+            ASSERT_EQ(kSuccess, JpegEncode(kFormatJpeg, image.handle, c.factor, progress, out));
+        }
+        EXPECT_TRUE(IsCompleteProgress(recorder.Reports()));
+        const int interval = RestartIntervalOf(out.Written());
+        EXPECT_GT(interval, 0);
+        EXPECT_TRUE(out.Written() == CodedInOnePiece(image.handle, c.factor, interval));
+    }
+}
+
+// A cancel stops the strips where it came: nothing after it is coded or written.
+TEST(JpegOutput, ACancelStopsTheStrips)
+{
     TestBitmap image;
-    MakeBitmap(image, 600, 400, 24, Noise);
+    MakeBitmap(image, 1000, 2400, 24, Noise);
     MemorySink whole;
     {
         ProgressReporter progress;
         ASSERT_EQ(kSuccess, JpegEncode(kFormatJpeg, image.handle, 2, progress, whole));
     }
-    const int writes = static_cast<int>(whole.WriteSizes().size());
-    ASSERT_GE(writes, 4);
-    struct Case { const char* why; int failingWrite; };
-    const Case kCases[] = {
-        {"the first write", 0},
-        {"a write half-way", writes / 2},
-        {"the last write, when the encoding finishes", writes - 1},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.why);
-        MemorySink out(c.failingWrite);
-        StatusRecorder recorder;
+    for (int cancelAt : {1, 45}) {
+        SCOPED_TRACE(cancelAt);
+        MemorySink cut;
+        StatusRecorder recorder(cancelAt);
         {
             ProgressReporter progress;
             ASSERT_TRUE(progress.Start());
-            EXPECT_EQ(kErrorFileWrite, JpegEncode(kFormatJpeg, image.handle, 2, progress, out));
+            EXPECT_EQ(kErrorCancelled, JpegEncode(kFormatJpeg, image.handle, 2, progress, cut));
         }
-        EXPECT_EQ(static_cast<std::size_t>(c.failingWrite), out.WriteSizes().size());
-        EXPECT_EQ(c.failingWrite + 1, out.Attempts());
-        if (c.failingWrite < writes - 1) {
-            ASSERT_GE(recorder.Reports().size(), 2u);
-            EXPECT_LT(recorder.Reports()[recorder.Reports().size() - 2], 90);
-        }
+        EXPECT_LT(cut.Written().size(), whole.Written().size() * (cancelAt + 20) / 100);
     }
 }
 
