@@ -118,9 +118,13 @@ TEST(JpegMetadata, SaveCarriesExifIccXmpAndCommentsWithExifMadeUprightAtTheNewSi
         const char* why;
         bool isBigEndian;
         int dimensionType;
+        int width;
+        int height;
     } const cases[] = {
-        {"little-endian EXIF, dimensions as SHORT", false, 3},
-        {"big-endian EXIF, dimensions as LONG", true, 4},
+        {"little-endian EXIF, dimensions as SHORT", false, 3, 64, 96},
+        {"big-endian EXIF, dimensions as LONG", true, 4, 64, 96},
+        // Large enough to be coded in strips, the first of which writes the headers.
+        {"a result coded in strips", false, 3, 1024, 1536},
     };
     ScratchFolder folder;
     const std::vector<Bytes> icc = IccPieces("RGB ", 300, 200);
@@ -133,19 +137,19 @@ TEST(JpegMetadata, SaveCarriesExifIccXmpAndCommentsWithExifMadeUprightAtTheNewSi
         TestBitmap bitmap;
         ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
         ASSERT_EQ(kStoredHeight, bitmap.handle.width);
-        ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, 64, 96, kSizeBicubic));
+        ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, c.width, c.height, kSizeBicubic));
         ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
 
         const std::vector<JpegSegmentBytes> expected = {
-            {kApp1, CameraExif(c.isBigEndian, 1, 64, 96, c.dimensionType)}, {kApp2, icc[0]}, {kApp2, icc[1]}, kXmp,
-            kComment1};
+            {kApp1, CameraExif(c.isBigEndian, 1, c.width, c.height, c.dimensionType)}, {kApp2, icc[0]}, {kApp2, icc[1]},
+            kXmp, kComment1};
         const std::vector<JpegSegmentBytes> carried = CarriedSegments(path);
         EXPECT_EQ(expected, carried) << Describe(carried);
         // Loaded again it stays upright: no second turn.
         FileInfo info{};
         ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
-        EXPECT_EQ(64, info.width);
-        EXPECT_EQ(96, info.height);
+        EXPECT_EQ(c.width, info.width);
+        EXPECT_EQ(c.height, info.height);
     }
 }
 
