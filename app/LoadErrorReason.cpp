@@ -12,6 +12,8 @@ const char* LoadErrorReason(int result)
         return "The image is too large for this program.";
     case imaging::kErrorNoMemory:
         return "There is not enough memory to load the image.";
+    case imaging::kErrorFileEmpty:
+        return "The file is empty.";
     case imaging::kErrorFileFormat:
     case imaging::kErrorFilterIgnored:
         return "The file is not in a format this program reads.";

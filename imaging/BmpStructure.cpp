@@ -3,6 +3,7 @@
 #include "imaging/BmpCodec.h"
 #include "imaging/FileStructure.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace imaging {
@@ -51,6 +52,12 @@ int CheckBmpStructure(const FileBytes& file)
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return kErrorFileCorrupt;
     }
+    // A picture beyond the limits is too large, whatever its data: said before the data is
+    // weighed, at the fewest bytes a pixel its bitmap could take.
+    const auto side = [](std::int64_t pixels) { return static_cast<int>(std::min<std::int64_t>(pixels, kMaxSidePx + 1)); };
+    if (CheckImageSize(side(header.width), side(std::llabs(header.height)), header.bitsPerPixel > 8 ? 3 : 1)
+        == kErrorImageTooLarge)
+        return kErrorImageTooLarge;
     // OS/2 headers give compression 3 and 4 other meanings (Huffman, 24-bit runs).
     const bool isOs2 = header.infoSize == 16 || header.infoSize == 64;
     const bool isRle = (header.compression == kBmpRle8 && header.bitsPerPixel == 8)

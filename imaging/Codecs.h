@@ -55,8 +55,9 @@ const Codec* CodecForFile(const FileBytes& file);
 const Codec* CodecForFormat(int format);
 
 // Reads a file and finds its codec: the file's signature decides, not its extension.
-// Fails with kErrorFileFormat for an unknown signature, kErrorFilterIgnored for an ignored
-// filter, and the codec's structural check's result for a damaged file.
+// Fails with kErrorFileEmpty for a file of no bytes, kErrorFileFormat for an unknown
+// signature, kErrorFilterIgnored for an ignored filter, and the codec's structural
+// check's result for a damaged file.
 [[nodiscard]] int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec);
 
 // Whole pixels per inch from a file's dots per inch; kDefaultResolution when the file

@@ -14,6 +14,8 @@ int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec)
     const int result = ReadWholeFile(path, file);
     if (result != kSuccess)
         return result;
+    if (file.empty())
+        return kErrorFileEmpty;
     codec = CodecForFile(file);
     if (codec == nullptr)
         return kErrorFileFormat;

@@ -32,6 +32,7 @@ constexpr int kErrorCancelled = -11;        // the status callback answered 0
 constexpr int kErrorNoBitmap = -12;         // the record holds no bitmap
 constexpr int kErrorCodec = -13;            // a codec library failed for a reason of its own
 constexpr int kErrorPaint = -14;            // the device context refused the drawing
+constexpr int kErrorFileEmpty = -15;        // the file holds no bytes at all
 
 // Format codes, as reported by L_FileInfo and taken by L_SaveBitmap. A file is reported
 // with the code that saving takes back, so saving in the opened file's format works for

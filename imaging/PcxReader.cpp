@@ -51,6 +51,9 @@ bool IsSupportedLayout(const PcxHeader& header)
     header.yResolution = reader.U16(14) != 0 ? reader.U16(14) : kDefaultResolution;
     if (!IsSupportedLayout(header))
         return kErrorFileFormat;
+    // A picture beyond the limits is too large, whatever its runs: said before they are weighed.
+    if (CheckImageSize(header.width, header.height, header.planes == 3 ? 3 : 1) == kErrorImageTooLarge)
+        return kErrorImageTooLarge;
     if (static_cast<std::int64_t>(header.bytesPerLine) * 8 < static_cast<std::int64_t>(header.width) * header.bitsPerPlane)
         return kErrorFileCorrupt;
     // A file cannot expand to more bytes than its runs can produce.

@@ -203,8 +203,9 @@ TEST_F(PcxReader, RefusesHeadersThatCannotBeRight)
     const Case kCases[] = {
         {"lines shorter than the width", Join({tooShortLines, {0xC5, 0x00}, VgaPalette()}), kErrorFileCorrupt},
         {"xMin beyond xMax", Join({reversed, {0xC6, 0x00}, VgaPalette()}), kErrorFileCorrupt},
-        {"far more pixels than the runs can make", Join({PcxHeader(60000, 60000, 8, 3, 60000), {0xC1, 0x00}}),
+        {"far more pixels than the runs can make", Join({PcxHeader(20000, 20000, 8, 3, 20000), {0xC1, 0x00}}),
          kErrorFileCorrupt},
+        {"more pixels than the limits", Join({PcxHeader(60000, 60000, 8, 3, 60000), {0xC1, 0x00}}), kErrorImageTooLarge},
         {"2 bits in 1 plane is not read", Join({PcxHeader(4, 1, 2, 1, 2), {0x00, 0x00}}), kErrorFileFormat},
         {"only the header", header24, kErrorFileCorrupt},
         {"less than a header", Bytes(header24.begin(), header24.begin() + 60), kErrorFileCorrupt},

@@ -275,6 +275,12 @@ TEST(LoadErrors, BadArgumentsAndMissingFilesAreRefused)
     WriteBytes(text, Bytes{'h', 'e', 'l', 'l', 'o'});
     EXPECT_EQ(kErrorFileFormat, L_FileInfo(text.c_str(), &info, 0, nullptr));
     EXPECT_EQ(kErrorFileFormat, L_LoadBitmap(text.c_str(), &bitmap, 0, kColorOrderBgr, nullptr, nullptr));
+
+    // A file of no bytes is said to be empty, not of a format we do not read.
+    const std::string empty = folder.Path("empty.jpg");
+    WriteBytes(empty, Bytes{});
+    EXPECT_EQ(kErrorFileEmpty, L_FileInfo(empty.c_str(), &info, 0, nullptr));
+    EXPECT_EQ(kErrorFileEmpty, L_LoadBitmap(empty.c_str(), &bitmap, 0, kColorOrderBgr, nullptr, nullptr));
 }
 
 } // namespace

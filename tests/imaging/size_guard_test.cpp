@@ -207,6 +207,42 @@ TEST(SizeGuards, FilesClaimingFarMoreThanTheirDataAreRefusedQuicklyAndCheaply)
     }
 }
 
+// A picture claiming more than the limits is too large in every format, for its file
+// information and its load alike, whatever its data would have shown.
+TEST(SizeGuards, PicturesBeyondTheLimitsAreTooLargeInEveryFormat)
+{
+    ScratchFolder folder;
+    TestBitmap photo;
+    MakeBitmap(photo, 32, 16, 24, PhotoLike);
+    const std::string photoPath = folder.Path("photo.jpg");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(photoPath.c_str(), &photo.handle, kFormatJpeg, 0, 0, nullptr));
+    const int side = 50000;  // 2.5 GB even at a byte a pixel
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+    for (std::size_t at : {6u, 8u, 24u, 26u})
+        Put16(gif, at, side);
+
+    struct Case { const char* name; Bytes file; };
+    const Case kCases[] = {
+        {"BMP, 24 bits", MakeBmp(side, side, 24, 0, {}, Bytes(16, 0))},
+        {"BMP, 256 greys", MakeBmp(side, side, 8, 0, std::vector<BgrColour>(256, BgrColour{9, 9, 9}), Bytes(16, 0))},
+        {"PCX, 256 colours", PcxClaiming(side, side, 8, 1, ZeroRuns(126))},
+        {"GIF", gif},
+        {"JPEG", WithJpegSide(ReadBytes(photoPath), side)},
+        {"TIFF", TiffClaiming(side, 3, 8, Deflated(Bytes(64, 0)))},
+        {"PNG", MakePng(side, side, 8, 0, Bytes(64, 0))},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Path("huge");
+        WriteBytes(path, c.file);
+        FileInfo info{};
+        EXPECT_EQ(kErrorImageTooLarge, L_FileInfo(path.c_str(), &info, 0, nullptr));
+        TestBitmap bitmap;
+        EXPECT_EQ(kErrorImageTooLarge, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    }
+}
+
 // Reducing 24000 rows to 8 blends 6000 source rows into each output row: one worker's
 // buffered rows take 48 MB, so eight workers would take 384 MB. Fewer work at once instead.
 TEST(SizeGuards, AStrongReductionKeepsItsBufferedRowsWithinABudgetWhateverTheWorkers)

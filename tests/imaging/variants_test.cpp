@@ -116,6 +116,49 @@ Bytes BigEndianPackBitsTiff()
     return file;
 }
 
+// A TIFF's resolution is given per inch or per centimetre (its unit tag, 296); the
+// library answers pixels per inch either way.
+TEST(FormatVariants, TiffResolutionIsReadInPixelsPerInchWhateverItsUnit)
+{
+    ScratchFolder folder;
+    TestBitmap image;
+    MakeBitmap(image, 8, 8, 24, PhotoLike, kViewTopDown, 100);
+    const std::string path = folder.Path("resolution.tif");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &image.handle, kFormatTif, 0, 0, nullptr));
+    const Bytes saved = ReadBytes(path);
+    ASSERT_EQ('I', saved[0]);
+    // Our writer writes the unit inline in its little-endian directory, wherever that lies.
+    const std::size_t directory = saved[4] | saved[5] << 8 | saved[6] << 16 | static_cast<std::size_t>(saved[7]) << 24;
+    std::size_t unitValue = 0;
+    for (int i = 0; i < (saved[directory] | saved[directory + 1] << 8); ++i) {
+        const std::size_t entry = directory + 2 + 12 * static_cast<std::size_t>(i);
+        if ((saved[entry] | saved[entry + 1] << 8) == 296)
+            unitValue = entry + 8;
+    }
+    ASSERT_NE(0u, unitValue);
+
+    struct Case { const char* why; int unit; int ppi; };
+    const Case kCases[] = {
+        {"100 per inch", 2, 100},
+        {"100 per centimetre is 254 per inch", 3, 254},
+        {"no unit: the default", 1, kDefaultResolution},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Bytes file = saved;
+        Put16(file, unitValue, c.unit);
+        WriteBytes(path, file);
+        FileInfo info{};
+        ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
+        EXPECT_EQ(c.ppi, info.xResolution);
+        EXPECT_EQ(c.ppi, info.yResolution);
+        TestBitmap loaded;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        EXPECT_EQ(c.ppi, loaded.handle.xResolution);
+        EXPECT_EQ(c.ppi, loaded.handle.yResolution);
+    }
+}
+
 TEST(FormatVariants, BigEndianCompressedTiffReadsAsTiff)
 {
     ScratchFolder folder;

@@ -61,10 +61,10 @@ struct UnreadableFile {
 };
 
 inline const UnreadableFile kUnreadableFiles[] = {
-    {"empty.bmp", Unreadable::kEmpty, "The file is not in a format this program reads."},
+    {"empty.bmp", Unreadable::kEmpty, "The file is empty."},
     {"noise.jpg", Unreadable::kNoise, "The file is not in a format this program reads."},
     {"cut.jpg", Unreadable::kCutJpeg, "The file is damaged or incomplete."},
-    {"wide.bmp", Unreadable::kHugeBmp, "The file is damaged or incomplete."},
+    {"wide.bmp", Unreadable::kHugeBmp, "The image is too large for this program."},
 };
 
 inline bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
