@@ -3,6 +3,7 @@
 
 #include "AppCommands.h"
 #include "Document.h"
+#include "FileListCtrl.h"
 #include "Option.h"
 #include "WebEndpoint.h"
 
@@ -98,18 +99,6 @@ void MoveToBottom(CWnd* control, int bottom)
     control->MoveWindow(&rect, TRUE);
 }
 
-// "Name" takes what the list leaves beside "Size" and room for its scroll bar, so that
-// both show whole; "Type" and "Modified" are reached by scrolling.
-void FitNameColumn(iShellListCtrl& list)
-{
-    CRect client;
-    list.GetClientRect(&client);
-    const int nameWidth = client.Width() - ::GetSystemMetrics(SM_CXVSCROLL) -
-                          list.GetColumnWidth(iShellListCtrl::kSizeColumn);
-    if (nameWidth > 0)
-        list.SetColumnWidth(iShellListCtrl::kNameColumn, nameWidth);
-}
-
 } // namespace
 
 PassCountTarget::~PassCountTarget() = default;
@@ -200,9 +189,9 @@ void Workspace::CreateControls()
     new iStatic(this, CRect(257, 275, 312, 293), WS_VISIBLE | SS_RIGHT, "Dimensions", kControlId);
     m_dimensionsValue = new iStatic(this, CRect(320, 275, 463, 289), WS_VISIBLE, "", kControlId);
     m_filesGroup = new iGroupBox(this, CRect(250, 320, 473, 365), WS_VISIBLE, "Files", kControlId);
-    m_fileList = new iShellListCtrl(this, CRect(255, 335, 468, 360),
-                                    WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL, "",
-                                    kControlId, WS_EX_CLIENTEDGE, nullptr);
+    m_fileList = new FileListCtrl(this, CRect(255, 335, 468, 360),
+                                  WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL, "", kControlId,
+                                  WS_EX_CLIENTEDGE, nullptr);
     m_resultGroup = new iGroupBox(this, CRect(478, 5, 635, 365), WS_VISIBLE, "Result", kControlId);
     m_result = new BitmapCtrl(this, CRect(483, 20, 630, 357), WS_VISIBLE, "", kControlId, WS_EX_CLIENTEDGE, nullptr);
     m_engine = EngineMakerInForce::Get()();
@@ -245,7 +234,6 @@ void Workspace::CreateControls()
     m_fileList->SetOnDblClk(iNotifyConnector(this, &Workspace::OnFileDoubleClick));
     m_fileList->SetOnReturn(iNotifyConnector(this, &Workspace::OnFileReturn));
     m_fileList->m_enumFlags = kListEnumFlags;
-    FitNameColumn(*m_fileList);
     m_result->SetOnPanEnd(iConnector(this, &Workspace::OnResultViewChanged));
 }
 

@@ -156,7 +156,7 @@ TEST_F(WorkspaceView, EveryTextShowsWholeAtTheDefaultSize)
     constexpr int kGroupIndent = 16;
     // A combo box's item leaves a little room on each side of its text.
     constexpr int kItemInset = 4;
-    // "Resolution" shows "Pixels/inch" once a file is shown; the list shows its columns.
+    // "Resolution" shows "Pixels/inch" once a file is shown.
     MakeImage("any.bmp", 8, 8);
     m_workspace->ShowSelectedFile(m_folder.Path("any.bmp").c_str());
     for (HWND child : Children()) {
@@ -187,15 +187,60 @@ TEST_F(WorkspaceView, EveryTextShowsWholeAtTheDefaultSize)
             }
         }
     }
-    // The file list: "Name" and "Size" side by side within the list, beside room for its
-    // scroll bar; the other columns are reached by scrolling.
+}
+
+// Name and Size side by side fill the list across, so that Type begins at its right edge
+// and no cut-off piece of it shows; a longer name widens Name, since the list scrolls
+// across in any case.
+TEST_F(WorkspaceView, TheFilesListsNameColumnFillsTheListAndShowsItsLongestNameWhole)
+{
     iShellListCtrl* list = m_workspace->GetFileList();
-    const int nameWidth = list->GetColumnWidth(iShellListCtrl::kNameColumn);
-    const int sizeWidth = list->GetColumnWidth(iShellListCtrl::kSizeColumn);
-    EXPECT_LE(nameWidth + sizeWidth, ClientWidth(list->m_hWnd) - GetSystemMetrics(SM_CXVSCROLL));
     HWND header = reinterpret_cast<HWND>(list->SendMessage(LVM_GETHEADER));
-    EXPECT_LE(TextWidth(header, "Name") + 12, nameWidth);
-    EXPECT_LE(TextWidth(header, "Size") + 12, sizeWidth);
+    const auto nameWidth = [list] { return list->GetColumnWidth(iShellListCtrl::kNameColumn); };
+    const auto sizeWidth = [list] { return list->GetColumnWidth(iShellListCtrl::kSizeColumn); };
+    const auto hasVerticalScrollBar = [list] { return (list->GetStyle() & WS_VSCROLL) != 0; };
+    const auto expectFilled = [&] {
+        EXPECT_EQ(ClientWidth(list->m_hWnd), nameWidth() + sizeWidth()) << "where Type begins";
+        EXPECT_LE(TextWidth(header, "Name") + 12, nameWidth());
+        EXPECT_LE(TextWidth(header, "Size") + 12, sizeWidth());
+    };
+
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+        MakeImage(name, 4, 4);
+    list->Refresh();
+    ASSERT_EQ(3, list->GetItemCount());
+    {
+        SCOPED_TRACE("three short names");
+        EXPECT_FALSE(hasVerticalScrollBar());
+        expectFilled();
+    }
+
+    for (int i = 0; i < 9; ++i)
+        MakeImage(("more" + std::to_string(i) + ".bmp").c_str(), 4, 4);
+    list->Refresh();
+    {
+        SCOPED_TRACE("more names than rows: the vertical scroll bar takes its room");
+        EXPECT_TRUE(hasVerticalScrollBar());
+        expectFilled();
+    }
+
+    m_frame->MoveWindow(0, 0, 900, 900);
+    {
+        SCOPED_TRACE("the window made taller: every row shows and the scroll bar goes");
+        EXPECT_FALSE(hasVerticalScrollBar());
+        expectFilled();
+    }
+
+    const char* longName = "harbour-at-dusk-panorama-6000x4000.bmp";
+    MakeImage(longName, 4, 4);
+    list->Refresh();
+    {
+        SCOPED_TRACE("a name longer than what Size leaves");
+        const int textWidth =
+            static_cast<int>(list->SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(longName)));
+        EXPECT_LE(textWidth + GetSystemMetrics(SM_CXSMICON), nameWidth());
+        EXPECT_LT(ClientWidth(list->m_hWnd), nameWidth() + sizeWidth());
+    }
 }
 
 TEST_F(WorkspaceView, ThePreviewsFrameFollowsTheResultsView)

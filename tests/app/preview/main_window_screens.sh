@@ -28,8 +28,8 @@ mkdir -p "$pictures"
 convert -size 800x600 plasma:fractal -seed 7 "$pictures/garden.jpg" 2>/dev/null ||
     convert -size 800x600 gradient:navy-orange "$pictures/garden.jpg"
 convert -size 320x240 gradient:green-white "$pictures/meadow.bmp"
-# A long name, to show how the Files list's Name column takes it.
-convert -size 64x48 gradient:red-yellow "$pictures/harbour-at-dusk-panorama-6000x4000.png"
+# A longer name, to show the Files list's Name column and the columns beside it.
+convert -size 64x48 gradient:red-yellow "$pictures/huge6000x4000.png"
 
 for look in classic xp; do
     for size in first maximised; do
