@@ -1,7 +1,8 @@
 // Saving the result: over the opened file in its own format (after the optional
-// question and backup copy), or under a new name as one of the five types the program
-// writes. The imaging library writes beside the target and replaces it only once the
-// new file is complete, so a failed save leaves the original as it was.
+// question, the warning for a file of several pages or frames, and the backup copy), or
+// under a new name as one of the five types the program writes. The imaging library
+// writes beside the target and replaces it only once the new file is complete, so a
+// failed save leaves the original as it was.
 #include "Workspace.h"
 
 #include "BackupCopy.h"
@@ -59,6 +60,20 @@ SaveAsFilter BuildSaveAsFilter(int openedFormat)
     return filter;
 }
 
+// Whether the user goes on after being told what a save over the file loses: the library
+// writes one picture, so of a TIFF of several pages or a GIF of several frames only the
+// first is kept.
+bool MayKeepOnlyFirstPicture(HWND owner, const imaging::FileInfo& info)
+{
+    if (info.pageCount <= 1)
+        return true;
+    const char* picture = info.format == imaging::kFormatGif ? "frame" : "page";
+    return MsgBoxQuestion(MB_YESNO | MB_DEFBUTTON2, "Save", owner,
+                          "The file holds %d %ss, and saving keeps only the first %s: the others will be lost.\n\n"
+                          "Save anyway?",
+                          info.pageCount, picture, picture) == IDYES;
+}
+
 } // namespace
 
 bool Workspace::SaveFile()
@@ -68,6 +83,8 @@ bool Workspace::SaveFile()
     const Option::Common& options = g_pOption->m_common;
     if (options.m_confirmOverwrite.Value() &&
         MsgBoxQuestion(MB_YESNO, "Save", m_hWnd, "Overwrite original?") != IDYES)
+        return false;
+    if (!MayKeepOnlyFirstPicture(m_hWnd, m_fileInfo.GetInfo()))
         return false;
     const iString& path = m_fileInfo.GetPath();
     if (options.m_alwaysBackupCopy.Value() && !MakeBackupCopy(path)) {

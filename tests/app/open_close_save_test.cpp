@@ -7,6 +7,8 @@
 
 #include "app/BackupCopy.h"
 
+#include "winlib/codec_test_files.h"
+
 #include "lib/src/Win2/Wnd/iButton.h"
 #include "lib/src/Win2/Wnd/iComboBox.h"
 
@@ -333,6 +335,78 @@ TEST_F(OpenCloseSave, ABackupOfTheSameMillisecondIsRefusedAndNothingIsSaved)
     EXPECT_EQ(static_cast<UINT>(MB_ICONSTOP), m_boxes.Boxes()[0].style & MB_ICONMASK);
     EXPECT_EQ(firstSave, FileBytes(path));
     EXPECT_TRUE(m_workspace->IsModified());
+}
+
+// The library writes one picture: before a save over a file of several, the user is told
+// in words that only the first is kept, and No writes nothing, not even the backup copy.
+TEST_F(OpenCloseSave, SavingOverAFileOfSeveralPagesOrFramesSaysOnlyTheFirstIsKeptAndNoWritesNothing)
+{
+    struct Case {
+        const char* why;
+        const char* name;
+        const char* backup;
+        bool isConfirmingOverwrite;
+        const char* text;
+    } const cases[] = {
+        {"a TIFF of three pages, after the question to overwrite", "scan.tif", "scan_20030302_090507 45.tif", true,
+         "The file holds 3 pages, and saving keeps only the first page: the others will be lost.\n\nSave anyway?"},
+        {"a GIF of three frames, with no question to overwrite", "moving.gif", "moving_20030302_090507 45.gif", false,
+         "The file holds 3 frames, and saving keeps only the first frame: the others will be lost.\n\nSave anyway?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_workspace->CloseFile();
+        m_boxes.Clear();
+        g_pOption->m_common.m_confirmOverwrite.Value() = c.isConfirmingOverwrite;
+        g_pOption->m_common.m_alwaysBackupCopy.Value() = 1;
+        const std::string path = m_folder.Path(c.name);
+        if (std::string(c.name).find(".tif") != std::string::npos) {
+            std::vector<test_images::TiffPage> pages;
+            for (int page = 0; page < 3; ++page)
+                pages.push_back({40, 30, test_images::Plain(RGB(50 * page, 90, 200))});
+            ASSERT_TRUE(test_images::WriteTiff(path, pages));
+        } else {
+            ASSERT_TRUE(test_images::WriteGif(path, 3, 40, 30));
+        }
+        const std::vector<char> original = FileBytes(path);
+        OpenImage(path);
+        Type(m_workspace->GetWidthEdit(), "200");
+        Click(m_workspace->GetResizeButton());
+        const std::vector<std::string> filesBefore = FolderFiles(m_folder.Path());
+
+        std::vector<std::string> expected{c.text};
+        if (c.isConfirmingOverwrite)
+            expected.insert(expected.begin(), "Overwrite original?");
+        m_boxes.Queue(c.isConfirmingOverwrite ? std::vector<int>{IDYES, IDNO} : std::vector<int>{IDNO});
+        EXPECT_FALSE(m_workspace->SaveFile());
+        ASSERT_EQ(expected, m_boxes.Texts());
+        const UINT style = m_boxes.Boxes().back().style;
+        EXPECT_EQ(static_cast<UINT>(MB_YESNO), style & MB_TYPEMASK);
+        EXPECT_EQ(static_cast<UINT>(MB_DEFBUTTON2), style & MB_DEFMASK) << "No is the default: Return loses nothing";
+        EXPECT_EQ("Save", m_boxes.Boxes().back().caption);
+        EXPECT_EQ(original, FileBytes(path));
+        EXPECT_EQ(filesBefore, FolderFiles(m_folder.Path())) << "not even the backup copy is written";
+        EXPECT_TRUE(m_workspace->IsModified());
+
+        m_boxes.Clear();
+        m_boxes.Queue(c.isConfirmingOverwrite ? std::vector<int>{IDYES, IDYES} : std::vector<int>{IDYES});
+        ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+        EXPECT_EQ(expected, m_boxes.Texts());
+        const imaging::FileInfo saved = InfoOf(path);
+        EXPECT_EQ(1, saved.pageCount);
+        EXPECT_EQ(80, saved.width);
+        EXPECT_EQ(original, FileBytes(m_folder.Path(c.backup))) << "the backup keeps every page";
+
+        // Now of one picture, the file is saved over with no word of pages.
+        g_pOption->m_common.m_alwaysBackupCopy.Value() = 0;
+        m_boxes.Clear();
+        m_boxes.Queue({IDYES});
+        Type(m_workspace->GetWidthEdit(), "50");
+        Click(m_workspace->GetResizeButton());
+        ASSERT_TRUE(m_workspace->SaveFile());
+        for (const std::string& text : m_boxes.Texts())
+            EXPECT_EQ("Overwrite original?", text);
+    }
 }
 
 TEST(BackupName, PathWithoutExtensionUnderscoreTimeDotExtension)

@@ -4,12 +4,14 @@
 // new name and format, Save over the original with a backup copy, the written files
 // read back, changes dropped or kept when another file is picked, a session end and a
 // close that are cancelled, a close that drops the changes, and the window reopening
-// where it was; and the same work done with the keyboard alone.
+// where it was; the same work done with the keyboard alone; and a phone photo and a file
+// of several pages as a user meets them.
 #include "program_driver.h"
 
 #include "app/Workspace.h"
 
 #include "imaging/ImagingApi.h"
+#include "winlib/codec_test_files.h"
 #include "winlib/test_images.h"
 
 #include <gtest/gtest.h>
@@ -430,6 +432,78 @@ TEST_F(EndToEnd, TheKeyboardAloneOpensResizesAndSaves)
     ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return savedWidth() == 1280; })) << "saved at 200 %";
     EXPECT_EQ(960, InfoOf(m_garden).height);
     program.Shot("keyboard_saved");
+
+    program.PostClose();
+    EXPECT_EQ(0u, program.WaitForExit(30000)) << "saved, so nothing to ask";
+}
+
+// A phone photo stored on its side shows and is saved upright; a TIFF of three pages is
+// saved over only after the user is told that the first page alone is kept.
+TEST_F(EndToEnd, APhonePhotoStaysUprightAndPagesAreLostOnlyAfterTheUserIsTold)
+{
+    // Stored 64 x 48, red left, blue right, with an EXIF segment saying the first stored
+    // row is the picture's right side: held upright, the red half is the top.
+    const std::string phone = m_folder.Path("phone.jpg");
+    ASSERT_EQ(imaging::kSuccess, test_images::SaveImage(phone, 64, 48, imaging::kFormatJpeg, 72, [](int x, int) {
+        return x < 32 ? RGB(220, 30, 30) : RGB(30, 30, 220);
+    }));
+    std::vector<std::uint8_t> photo = test_images::ReadBytes(phone);
+    const std::vector<std::uint8_t> exif{
+        0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,  // APP1 of 34 bytes
+        'I', 'I', 42, 0, 8, 0, 0, 0,                  // little-endian, first directory at 8
+        1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,  // one entry: Orientation, SHORT, 6
+        0, 0, 0, 0};
+    photo.insert(photo.begin() + 2, exif.begin(), exif.end());
+    ASSERT_TRUE(test_images::WriteBytes(phone, photo));
+    const std::string scan = m_folder.Path("scan.tif");
+    std::vector<test_images::TiffPage> pages;
+    for (int page = 0; page < 3; ++page)
+        pages.push_back({40, 30, test_images::Plain(RGB(60 * page, 120, 200))});
+    ASSERT_TRUE(test_images::WriteTiff(scan, pages));
+    const std::vector<char> scanBytes = Bytes(scan);
+    const auto info = [](const std::string& path) {
+        imaging::FileInfo read = {};
+        return L_FileInfo(path.c_str(), &read, 0, nullptr) == imaging::kSuccess ? read : imaging::FileInfo{};
+    };
+
+    ProgramDriver program;
+    ASSERT_TRUE(program.Start("/NoSplash"));
+    HWND dimensions = program.ValueBeside("Dimensions");
+    ASSERT_NE(nullptr, dimensions);
+    ASSERT_EQ("phone.jpg", program.SelectFile("phone.jpg"));
+    EXPECT_EQ("48 x 64 x 24b", ProgramDriver::Text(dimensions));
+    ASSERT_TRUE(program.Command(ID_FILE_OPEN));
+    program.Shot("phone_upright");
+    Halve(program);
+    program.PostCommand(ID_FILE_SAVE);
+    EXPECT_EQ("Overwrite original?", program.AnswerBox(IDYES));
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return info(phone).width == 24; })) << "saved at 50 %";
+    EXPECT_EQ(32, info(phone).height) << "still upright when read again";
+    imaging::BitmapHandle saved = {};
+    ASSERT_EQ(imaging::kSuccess, L_LoadBitmap(phone.c_str(), &saved, 0, imaging::kColorOrderBgr, nullptr, nullptr));
+    EXPECT_GT(saved.pixels[4 * saved.bytesPerLine + 12 * 3 + 2], 150) << "the top half is red";
+    EXPECT_GT(saved.pixels[28 * saved.bytesPerLine + 12 * 3], 150) << "the bottom half is blue";
+    L_FreeBitmap(&saved);
+
+    const std::string warning =
+        "The file holds 3 pages, and saving keeps only the first page: the others will be lost.\n\nSave anyway?";
+    ASSERT_EQ("scan.tif", program.SelectFile("scan.tif"));
+    ASSERT_TRUE(program.Command(ID_FILE_OPEN));
+    Halve(program);
+    program.PostCommand(ID_FILE_SAVE);
+    EXPECT_EQ("Overwrite original?", program.AnswerBox(IDYES));
+    EXPECT_EQ(warning, program.AnswerBox(IDNO));
+    program.Settle();
+    EXPECT_TRUE(scanBytes == Bytes(scan)) << "No writes nothing";
+    EXPECT_TRUE(FilesMatching(m_folder.Path(), "scan_*.tif").empty()) << "not even the backup copy";
+    program.PostCommand(ID_FILE_SAVE);
+    EXPECT_EQ("Overwrite original?", program.AnswerBox(IDYES));
+    EXPECT_EQ(warning, program.AnswerBox(IDYES));
+    ASSERT_TRUE(ProgramDriver::WaitUntil([&] { return info(scan).width == 20; })) << "saved at 50 %";
+    EXPECT_EQ(1, info(scan).pageCount);
+    const std::vector<std::string> backups = FilesMatching(m_folder.Path(), "scan_*.tif");
+    ASSERT_EQ(1u, backups.size());
+    EXPECT_TRUE(scanBytes == Bytes(m_folder.Path(backups[0]))) << "the backup keeps the three pages";
 
     program.PostClose();
     EXPECT_EQ(0u, program.WaitForExit(30000)) << "saved, so nothing to ask";
