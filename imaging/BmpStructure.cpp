@@ -39,11 +39,10 @@ int ReadBmpHeader(const FileBytes& file, BmpHeader& header)
     return kSuccess;
 }
 
-int CheckBmpStructure(const FileBytes& file)
+int CheckBmpStructure(const FileBytes& head, std::uint64_t fileBytes)
 {
-    const ByteReader reader(file);
     BmpHeader header;
-    const int result = ReadBmpHeader(file, header);
+    const int result = ReadBmpHeader(head, header);
     if (result != kSuccess)
         return result;
     if (header.width < 1 || header.height == 0 || header.planes != 1)
@@ -71,11 +70,14 @@ int CheckBmpStructure(const FileBytes& file)
     // Compressed rows are always bottom-up.
     if (isRle && header.height < 0)
         return kErrorFileCorrupt;
-    if (header.dataOffset < 26 || !reader.Has(header.dataOffset, isRle ? 2 : 0))
+    const auto fits = [fileBytes](std::uint64_t offset, std::uint64_t count) {
+        return offset <= fileBytes && count <= fileBytes - offset;
+    };
+    if (header.dataOffset < 26 || !fits(header.dataOffset, isRle ? 2 : 0))
         return kErrorFileCorrupt;
     if (isPlain) {
         const std::uint64_t rowBytes = ((static_cast<std::uint64_t>(header.width) * header.bitsPerPixel + 31) / 32) * 4;
-        if (!reader.Has(header.dataOffset, rowBytes * static_cast<std::uint64_t>(std::llabs(header.height))))
+        if (!fits(header.dataOffset, rowBytes * static_cast<std::uint64_t>(std::llabs(header.height))))
             return kErrorFileCorrupt;
     }
     return kSuccess;

@@ -41,10 +41,11 @@ int EncodeWhole(int format, const BitmapHandle& bitmap, int qualityFactor, Progr
 
 const Codec kCodecs[] = {
     {kFormatJpeg, "JPG", IsJpegFile, nullptr, JpegReadInfo, JpegDecode, JpegEncode},
-    {kFormatTif, "TIF", IsTiffFile, nullptr, TiffReadInfo, TiffDecode, EncodeWhole<TiffEncode>},
-    {kFormatGif, "GIF", IsGifFile, nullptr, GifReadInfo, GifDecode, EncodeWhole<GifEncode>},
+    {kFormatTif, "TIF", IsTiffFile, nullptr, TiffReadInfo, TiffDecode, EncodeWhole<TiffEncode>, TiffReadInfoFromFile},
+    // A GIF's frames are counted through the whole file.
+    {kFormatGif, "GIF", IsGifFile, nullptr, GifReadInfo, GifDecode, EncodeWhole<GifEncode>, ReadInfoFromWholeFile},
     {kFormatBmp, "BMP", IsBmpFile, CheckBmpStructure, BmpReadInfo, BmpDecode, EncodeWhole<BmpEncode>},
-    {kFormatPcx, "PCX", IsPcxFile, nullptr, PcxReadInfo, PcxDecode, EncodeWhole<PcxEncode>},
+    {kFormatPcx, "PCX", IsPcxFile, CheckPcxStructure, PcxReadInfo, PcxDecode, EncodeWhole<PcxEncode>},
     {kFormatPng, "PNG", IsPngFile, nullptr, PngReadInfo, PngDecode, nullptr},
 };
 

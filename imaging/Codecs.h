@@ -33,12 +33,16 @@ protected:
     ~ByteSink() = default;
 };
 
+class FileReader;
+
 struct Codec {
     int format;
     const char* filterName;
     bool (*matches)(const FileBytes& file);
-    // Structural checks made before any decoder sees the bytes (null: the decoder checks).
-    int (*check)(const FileBytes& file);
+    // Structural checks made before any decoder sees the bytes (null: the decoder checks),
+    // from the file's first bytes and its size.
+    int (*check)(const FileBytes& head, std::uint64_t fileBytes);
+    // From the file's first bytes, or all of them.
     int (*readInfo)(int format, const FileBytes& file, ImageInfo& info);
     // bitsPerPixel: 0 keeps grey images grey, 24 makes every image colour.
     int (*decode)(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
@@ -47,6 +51,9 @@ struct Codec {
     // whole once it is made.
     int (*encode)(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
                   ByteSink& out);
+    // For a format whose headers may lie anywhere in the file (null: readInfo, from its
+    // first bytes): reads only what they need.
+    int (*readInfoFromFile)(int format, FileReader& file, ImageInfo& info);
 };
 
 // The codec whose signature the file carries, or null.
@@ -64,8 +71,11 @@ const Codec* CodecForFormat(int format);
 // has none or an absurd one.
 [[nodiscard]] int ResolutionFromDpi(double dpi);
 
-// The file-information record of a file the codec has measured.
-void FillFileInfo(const Codec& codec, const FileBytes& file, const ImageInfo& image, FileInfo& info);
+// readInfo of the format's codec over the whole file, for a format whose information needs it.
+[[nodiscard]] int ReadInfoFromWholeFile(int format, FileReader& file, ImageInfo& info);
+
+// The file-information record of a file of `fileBytes` the codec has measured.
+void FillFileInfo(const Codec& codec, std::uint64_t fileBytes, const ImageInfo& image, FileInfo& info);
 
 // Whether the codec's filter is on the L_IgnoreFilters list.
 [[nodiscard]] bool IsFilterIgnored(const char* filterName);

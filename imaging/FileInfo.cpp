@@ -1,5 +1,5 @@
-// L_FileInfo: what a file holds, from its headers, without decoding its pixels; and the
-// opening of an image file that L_FileInfo and L_LoadBitmap share.
+// L_FileInfo: what a file holds, from its headers, without decoding its pixels and without
+// reading more of the file than they need; and the opening of an image file for loading.
 #include "imaging/Codecs.h"
 
 #include "imaging/FileIo.h"
@@ -8,20 +8,56 @@
 #include <new>
 
 namespace imaging {
+namespace {
 
-int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec)
+// Headers lie at a file's start: its information is read from its first bytes, and from
+// the whole file only when those do not hold them (a JPEG's long metadata). A format whose
+// headers may lie anywhere reads only where they lie.
+constexpr std::size_t kInfoHeadBytes = 64 << 10;
+
+// The codec of a file from its first bytes and its size, checked.
+[[nodiscard]] int FindCodec(const FileBytes& head, std::uint64_t fileBytes, const Codec*& codec)
 {
-    const int result = ReadWholeFile(path, file);
-    if (result != kSuccess)
-        return result;
-    if (file.empty())
+    if (fileBytes == 0)
         return kErrorFileEmpty;
-    codec = CodecForFile(file);
+    codec = CodecForFile(head);
     if (codec == nullptr)
         return kErrorFileFormat;
     if (IsFilterIgnored(codec->filterName))
         return kErrorFilterIgnored;
-    return codec->check != nullptr ? codec->check(file) : kSuccess;
+    return codec->check != nullptr ? codec->check(head, fileBytes) : kSuccess;
+}
+
+[[nodiscard]] int ReadInfo(FileReader& reader, const Codec*& codec, ImageInfo& image)
+{
+    FileBytes bytes;
+    int result = reader.ReadHead(kInfoHeadBytes, bytes);
+    if (result == kSuccess)
+        result = FindCodec(bytes, reader.Size(), codec);
+    if (result != kSuccess)
+        return result;
+    if (codec->readInfoFromFile != nullptr)
+        return codec->readInfoFromFile(codec->format, reader, image);
+    result = codec->readInfo(codec->format, bytes, image);
+    if (result == kSuccess || bytes.size() == reader.Size())
+        return result;
+    result = reader.ReadHead(static_cast<std::size_t>(reader.Size()), bytes);
+    return result == kSuccess ? codec->readInfo(codec->format, bytes, image) : result;
+}
+
+} // namespace
+
+int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec)
+{
+    const int result = ReadWholeFile(path, file);
+    return result == kSuccess ? FindCodec(file, file.size(), codec) : result;
+}
+
+int ReadInfoFromWholeFile(int format, FileReader& file, ImageInfo& info)
+{
+    FileBytes bytes;
+    const int result = file.ReadHead(static_cast<std::size_t>(file.Size()), bytes);
+    return result == kSuccess ? CodecForFormat(format)->readInfo(format, bytes, info) : result;
 }
 
 int ResolutionFromDpi(double dpi)
@@ -31,13 +67,13 @@ int ResolutionFromDpi(double dpi)
     return static_cast<int>(dpi + 0.5);
 }
 
-void FillFileInfo(const Codec& codec, const FileBytes& file, const ImageInfo& image, FileInfo& info)
+void FillFileInfo(const Codec& codec, std::uint64_t fileBytes, const ImageInfo& image, FileInfo& info)
 {
     info.format = codec.format;
     info.width = image.width;
     info.height = image.height;
     info.bitsPerPixel = image.bitsPerPixel;
-    info.sizeDisk = static_cast<int>(file.size());
+    info.sizeDisk = static_cast<int>(fileBytes);
     info.xResolution = image.xResolution;
     info.yResolution = image.yResolution;
     info.pageCount = image.pageCount;
@@ -50,16 +86,16 @@ try {
     using namespace imaging;
     if (fileName == nullptr || info == nullptr || flags != 0)
         return kErrorInvalidParameter;
-    FileBytes file;
+    FileReader reader;
+    int result = reader.Open(fileName);
+    if (result != kSuccess)
+        return result;
     const Codec* codec = nullptr;
-    int result = OpenImageFile(fileName, file, codec);
-    if (result != kSuccess)
-        return result;
     ImageInfo image;
-    result = codec->readInfo(codec->format, file, image);
+    result = ReadInfo(reader, codec, image);
     if (result != kSuccess)
         return result;
-    FillFileInfo(*codec, file, image, *info);
+    FillFileInfo(*codec, reader.Size(), image, *info);
     return kSuccess;
 } catch (const std::bad_alloc&) {
     return imaging::kErrorNoMemory;

@@ -1,10 +1,12 @@
-// Whole-file reads, and writes beside the target that replace it only when complete.
+// Reads of a whole file or of the parts asked for, and writes beside the target that replace it only when complete.
 #include "imaging/FileIo.h"
 
 #include "imaging/ImagingApi.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <new>
 #include <string>
 
 namespace imaging {
@@ -41,6 +43,8 @@ std::string FolderOf(const char* path)
     return text.substr(0, slash);
 }
 
+FileReadCall g_readCall = ReadFile;
+
 [[nodiscard]] bool WriteAll(HANDLE file, const std::uint8_t* data, std::size_t size)
 {
     while (size > 0) {
@@ -56,39 +60,76 @@ std::string FolderOf(const char* path)
 
 } // namespace
 
-int ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes)
+FileReadCall SetFileReadCall(FileReadCall call)
 {
-    AutoCloseFile file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file)
+    const FileReadCall previous = g_readCall;
+    g_readCall = call != nullptr ? call : ReadFile;
+    return previous;
+}
+
+FileReader::~FileReader()
+{
+    if (m_file != INVALID_HANDLE_VALUE)
+        CloseHandle(m_file);
+}
+
+int FileReader::Open(const char* path)
+{
+    m_file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (m_file == INVALID_HANDLE_VALUE)
         return kErrorFileOpen;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size))
+    if (!GetFileSizeEx(m_file, &size))
         return kErrorFileRead;
     if (size.QuadPart > kMaxFileBytes)
         return kErrorImageTooLarge;
+    m_size = static_cast<std::uint64_t>(size.QuadPart);
+    return kSuccess;
+}
 
+bool FileReader::ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& read)
+{
+    read = 0;
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(m_file, at, nullptr, FILE_BEGIN))
+        return false;
+    while (read < count) {
+        const std::size_t left = count - read;
+        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD done = 0;
+        if (!g_readCall(m_file, static_cast<std::uint8_t*>(buffer) + read, chunk, &done, nullptr))
+            return false;
+        if (done == 0)
+            break;
+        read += done;
+    }
+    return true;
+}
+
+int FileReader::ReadHead(std::size_t count, std::vector<std::uint8_t>& bytes)
+{
     bytes.clear();
     try {
-        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(count, m_size)));
     } catch (const std::bad_alloc&) {
         return kErrorNoMemory;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t left = bytes.size() - done;
-        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-        DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, chunk, &read, nullptr))
-            return kErrorFileRead;
-        if (read == 0)
-            break;
-        done += read;
-    }
+    std::size_t read = 0;
+    if (!ReadAt(0, bytes.data(), bytes.size(), read))
+        return kErrorFileRead;
     // A file that shrank while it was read is read as it now is.
-    bytes.resize(done);
+    bytes.resize(read);
     return kSuccess;
 }
+
+int ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes)
+{
+    FileReader file;
+    const int result = file.Open(path);
+    return result == kSuccess ? file.ReadHead(static_cast<std::size_t>(file.Size()), bytes) : result;
+}
+
 
 ReplacingFile::~ReplacingFile()
 {

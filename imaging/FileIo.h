@@ -1,6 +1,7 @@
 // Whole-file reads and replace-on-success writes for the codecs. Files are read into
-// memory once, so every decoder works on bytes whose length is known up front; a saved
-// file is written as its encoder makes it, beside the target.
+// memory once for loading, so every decoder works on bytes whose length is known up front;
+// their information reads only the parts it needs. A saved file is written as its encoder
+// makes it, beside the target.
 #pragma once
 
 #include "imaging/Codecs.h"
@@ -11,6 +12,32 @@
 #include <vector>
 
 namespace imaging {
+
+// The call every read of an image file goes through (ReadFile unless replaced), so that a
+// test can count what is read. Answers the call it replaces; null puts ReadFile back.
+using FileReadCall = BOOL(WINAPI*)(HANDLE file, void* buffer, DWORD count, DWORD* read, OVERLAPPED* overlapped);
+FileReadCall SetFileReadCall(FileReadCall call);
+
+// A file read where asked, for what needs only some of its bytes.
+class FileReader {
+public:
+    FileReader() = default;
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // kErrorFileOpen, kErrorFileRead, or kErrorImageTooLarge beyond kMaxFileBytes.
+    [[nodiscard]] int Open(const char* path);
+    std::uint64_t Size() const { return m_size; }
+    // Up to `count` bytes at `offset` (fewer at the file's end); false when the read failed.
+    [[nodiscard]] bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& read);
+    // The first `count` bytes, all of a shorter file; kErrorFileRead or kErrorNoMemory.
+    [[nodiscard]] int ReadHead(std::size_t count, std::vector<std::uint8_t>& bytes);
+
+private:
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    std::uint64_t m_size = 0;
+};
 
 // Reads the whole file; kErrorFileOpen, kErrorFileRead, or kErrorImageTooLarge beyond kMaxFileBytes.
 [[nodiscard]] int ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes);

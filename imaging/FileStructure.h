@@ -1,7 +1,7 @@
-// Structural check of a BMP file, made on the bytes before our reader decodes them, the
-// bounds-checked reader our own codecs read headers with, and the little-endian writes
-// our own writers fill theirs with. The check answers kSuccess,
-// kErrorFileCorrupt or kErrorFileFormat.
+// Structural check of a BMP file, made on its first bytes and its size before our reader
+// decodes it, the bounds-checked reader our own codecs read headers with, and the
+// little-endian writes our own writers fill theirs with. The check answers kSuccess,
+// kErrorImageTooLarge, kErrorFileCorrupt or kErrorFileFormat.
 #pragma once
 
 #include "imaging/Codecs.h"
@@ -11,7 +11,7 @@
 
 namespace imaging {
 
-[[nodiscard]] int CheckBmpStructure(const FileBytes& file);
+[[nodiscard]] int CheckBmpStructure(const FileBytes& head, std::uint64_t fileBytes);
 
 // Bounds-checked little- and big-endian reads: every offset that comes from a file is
 // tested with Has before it is read.

@@ -36,7 +36,7 @@ try {
         return result;
     *bitmap = loaded.Release();
     if (fileInfo != nullptr)
-        FillFileInfo(*codec, file, image, *fileInfo);
+        FillFileInfo(*codec, file.size(), image, *fileInfo);
     progress.Finish();
     return kSuccess;
 } catch (const std::bad_alloc&) {

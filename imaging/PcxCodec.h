@@ -20,6 +20,8 @@
 namespace imaging {
 
 [[nodiscard]] bool IsPcxFile(const FileBytes& file);
+// The header, and whether the file is long enough for the runs its picture needs.
+[[nodiscard]] int CheckPcxStructure(const FileBytes& head, std::uint64_t fileBytes);
 [[nodiscard]] int PcxReadInfo(int format, const FileBytes& file, ImageInfo& info);
 [[nodiscard]] int PcxDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                             OwnedBitmap& bitmap);

@@ -56,10 +56,6 @@ bool IsSupportedLayout(const PcxHeader& header)
         return kErrorImageTooLarge;
     if (static_cast<std::int64_t>(header.bytesPerLine) * 8 < static_cast<std::int64_t>(header.width) * header.bitsPerPlane)
         return kErrorFileCorrupt;
-    // A file cannot expand to more bytes than its runs can produce.
-    const std::uint64_t decodedBytes = static_cast<std::uint64_t>(header.bytesPerLine) * header.planes * header.height;
-    if (decodedBytes > (file.size() - kHeaderBytes) * kMaxRunBytes / 2 + kMaxRunBytes)
-        return kErrorFileCorrupt;
     return kSuccess;
 }
 
@@ -241,6 +237,17 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
 }
 
 } // namespace
+
+int CheckPcxStructure(const FileBytes& head, std::uint64_t fileBytes)
+{
+    PcxHeader header;
+    const int result = ReadPcxHeader(head, header);
+    if (result != kSuccess)
+        return result;
+    // A file cannot expand to more bytes than its runs can produce.
+    const std::uint64_t decodedBytes = static_cast<std::uint64_t>(header.bytesPerLine) * header.planes * header.height;
+    return decodedBytes > (fileBytes - kHeaderBytes) * kMaxRunBytes / 2 + kMaxRunBytes ? kErrorFileCorrupt : kSuccess;
+}
 
 bool IsPcxFile(const FileBytes& file)
 {

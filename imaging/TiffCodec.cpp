@@ -257,9 +257,10 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 
 } // namespace
 
-int TiffReadInfo(int, const FileBytes& file, ImageInfo& info)
+namespace {
+
+[[nodiscard]] int ReadInfoOf(TiffStream& stream, ImageInfo& info)
 {
-    TiffStream stream(file);
     TiffLayout layout;
     const int result = ReadLayout(stream, layout);
     if (result != kSuccess)
@@ -273,6 +274,20 @@ int TiffReadInfo(int, const FileBytes& file, ImageInfo& info)
     // libtiff follows the chain of directories and stops at one that loops back.
     info.pageCount = static_cast<int>(std::max<tdir_t>(1, TIFFNumberOfDirectories(stream.Get())));
     return kSuccess;
+}
+
+} // namespace
+
+int TiffReadInfo(int, const FileBytes& file, ImageInfo& info)
+{
+    TiffStream stream(file);
+    return ReadInfoOf(stream, info);
+}
+
+int TiffReadInfoFromFile(int, FileReader& file, ImageInfo& info)
+{
+    TiffStream stream(file);
+    return ReadInfoOf(stream, info);
 }
 
 int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap)

@@ -7,6 +7,9 @@
 namespace imaging {
 
 [[nodiscard]] int TiffReadInfo(int format, const FileBytes& file, ImageInfo& info);
+// The same from the file read where libtiff asks: its directories wherever they lie, and
+// none of its strips.
+[[nodiscard]] int TiffReadInfoFromFile(int format, FileReader& file, ImageInfo& info);
 [[nodiscard]] int TiffDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                              OwnedBitmap& bitmap);
 [[nodiscard]] int TiffEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,

@@ -1,5 +1,6 @@
-// libtiff's client calls over a byte vector: reads see the file's bytes (also mapped,
-// so strips are decoded from them without a copy), writes grow the vector.
+// libtiff's client calls over a byte vector or a file: reads see the file's bytes (a
+// vector's also mapped, so strips are decoded from them without a copy; a file's read
+// where libtiff asks), writes grow the vector.
 #include "imaging/TiffStream.h"
 
 #include "imaging/JpegCalls.h"
@@ -20,6 +21,8 @@ TiffStream& StreamOf(thandle_t handle) { return *static_cast<TiffStream*>(handle
 } // namespace
 
 TiffStream::TiffStream(const FileBytes& file) : m_input(&file) { Open("r"); }
+
+TiffStream::TiffStream(FileReader& file) : m_reader(&file) { Open("r"); }
 
 TiffStream::TiffStream(FileBytes* output) : m_output(output)
 {
@@ -82,7 +85,16 @@ int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* f
 tmsize_t TiffStream::Read(thandle_t handle, void* buffer, tmsize_t size)
 {
     TiffStream& stream = StreamOf(handle);
-    if (stream.m_input == nullptr || size < 0)
+    if (size < 0)
+        return -1;
+    if (stream.m_reader != nullptr) {
+        std::size_t read = 0;
+        if (!stream.m_reader->ReadAt(stream.m_position, buffer, static_cast<std::size_t>(size), read))
+            return -1;
+        stream.m_position += read;
+        return static_cast<tmsize_t>(read);
+    }
+    if (stream.m_input == nullptr)
         return -1;
     const std::uint64_t total = stream.m_input->size();
     const std::uint64_t start = std::min(stream.m_position, total);
@@ -132,6 +144,8 @@ int TiffStream::CloseStream(thandle_t) { return 0; }
 toff_t TiffStream::Size(thandle_t handle)
 {
     const TiffStream& stream = StreamOf(handle);
+    if (stream.m_reader != nullptr)
+        return stream.m_reader->Size();
     return stream.m_input != nullptr ? stream.m_input->size() : stream.m_output->size();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imaging/Codecs.h"
+#include "imaging/FileIo.h"
 
 #include <tiffio.h>
 
@@ -12,6 +13,8 @@ class TiffStream {
 public:
     // Reads `file`, which must outlive this object.
     explicit TiffStream(const FileBytes& file);
+    // Reads `file` where libtiff asks, which must outlive this object.
+    explicit TiffStream(FileReader& file);
     // Writes into `*output`, which is replaced.
     explicit TiffStream(FileBytes* output);
     ~TiffStream();
@@ -38,6 +41,7 @@ private:
     static void Unmap(thandle_t stream, void* base, toff_t size);
 
     const FileBytes* m_input = nullptr;
+    FileReader* m_reader = nullptr;
     FileBytes* m_output = nullptr;
     std::uint64_t m_position = 0;
     TIFF* m_tiff = nullptr;
