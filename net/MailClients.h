@@ -19,7 +19,8 @@ public:
     int Connect(const char* server, const char* user, const char* password);
     // Sends "Quit" (to no effect when nothing is open) and closes the connection.
     void Close();
-    // Reads one reply line into the reply buffer: 1 when a line came and begins with "+".
+    // Reads one reply line into the reply buffer: 1 when a line came and is positive
+    // ("+OK", then a blank or the line's end).
     // A line the wait cut off gives 0 and closes the connection.
     int GetResponse(int seconds);
     // The last reply line, with its line end.
@@ -53,7 +54,7 @@ public:
     void Close();
     // The code of the server's next reply, reading through its continuation lines;
     // 1 when no line came within the time, or when the time cut the reply off (the
-    // connection is then closed).
+    // connection is then closed); 0 when the reply's lines carry different codes.
     int GetResponseCode(int seconds);
     // Empties the list of texts. Returns 0.
     int ClearList();

@@ -8,6 +8,16 @@ namespace {
 constexpr int kPop3Port = 110;
 constexpr int kPop3ReplyWaitMs = 10000;
 
+// "+OK" alone or followed by a blank: a line that merely begins with "+" ("+", "+OKAY")
+// is no positive reply, whatever the rest of it says.
+bool IsPositiveReply(const char* line)
+{
+    if (strncmp(line, "+OK", 3) != 0)
+        return false;
+    const char after = line[3];
+    return after == '\0' || after == ' ' || after == '\r' || after == '\n';
+}
+
 } // namespace
 
 CPJ_POP3Client::CPJ_POP3Client() : m_serverPort(kPop3Port)
@@ -81,5 +91,5 @@ int CPJ_POP3Client::GetResponseWithin(int waitMs)
         CloseConnection();
         return 0;
     }
-    return got > 0 && m_reply[0] == '+' ? 1 : 0;
+    return got > 0 && IsPositiveReply(m_reply) ? 1 : 0;
 }

@@ -80,6 +80,8 @@ int CPJ_SMTPClient::GetResponseCode(int seconds)
 // whole reply must come within the wait, so a server that sends continuation lines
 // without end cannot hold the client. A reply the wait cut off (in a line, or between
 // its lines) ends the conversation: what is left of it would be read as the next reply.
+// Every line of one reply carries the same code; a reply whose lines differ is read to its
+// end and answers 0, as one without a code: its last line alone says nothing sure.
 int CPJ_SMTPClient::GetResponseCodeWithin(int waitMs)
 {
     SetDeadline(GetTickCount64() + static_cast<ULONGLONG>(waitMs > 0 ? waitMs : 0));
@@ -87,6 +89,7 @@ int CPJ_SMTPClient::GetResponseCodeWithin(int waitMs)
     char word[kSmtpLineBytes];
     int code = 1;
     bool begun = false;
+    bool isMixed = false;
     for (;;) {
         LineStop stop = LineStop::Closed;
         int got = ReceiveReplyLine(line, sizeof(line), waitMs, stop);
@@ -99,18 +102,21 @@ int CPJ_SMTPClient::GetResponseCodeWithin(int waitMs)
             code = 1;
             break;
         }
-        begun = true;
         ParseString(line, " ", 0, word, sizeof(word));
         size_t wordLength = strlen(word);
         bool continues = (IsCodeDigit(line[0]) && IsCodeDigit(line[1]) && IsCodeDigit(line[2]) && line[3] == '-') ||
                          (wordLength > 0 && word[wordLength - 1] == '-') || IsDataWaiting();
-        code = LeadingNumber(word);
+        const int lineCode = LeadingNumber(word);
+        if (begun && lineCode != code)
+            isMixed = true;
+        code = lineCode;
+        begun = true;
         if (!continues)
             break;
     }
     SetDeadline(0);
     ClearInterrupted();
-    return code;
+    return isMixed && code != 1 ? 0 : code;
 }
 
 int CPJ_SMTPClient::ClearList()

@@ -148,6 +148,36 @@ TEST(Pop3Client, ReplyLineCutByItsWaitEndsTheLogOn)
     }
 }
 
+// A positive reply is "+OK" alone or followed by a blank; anything else that begins
+// with "+" is not one.
+TEST(Pop3Client, OnlyPlusOkIsAPositiveReply)
+{
+    struct Case {
+        const char* why;
+        const char* passReply;
+        int result;
+    };
+    const Case kCases[] = {
+        {"+OK and a text", "+OK mailbox ready\r\n", 0},
+        {"+OK alone", "+OK\r\n", 0},
+        {"a bare plus", "+\r\n", 4},
+        {"a plus and a text", "+ welcome\r\n", 4},
+        {"+OK run into a word", "+OKAY\r\n", 4},
+        {"+ok in lower case", "+ok\r\n", 4},
+        {"-ERR", "-ERR wrong password\r\n", 4},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Pop3Server server("alice", "secret");
+        server.SetReply("PASS", c.passReply);
+        ASSERT_TRUE(server.Start());
+        CPJ_POP3Client client;
+        client.SetPort(server.Port());
+        client.SetLineWaitTimeOut(2000);
+        EXPECT_EQ(c.result, client.Connect("127.0.0.1", "alice", "secret"));
+    }
+}
+
 TEST(Pop3Client, SilentUserOrPasswordReplyIsRejectionAfterTheWait)
 {
     struct Case {
@@ -207,6 +237,10 @@ TEST(SmtpClient, GreetingAndHeloResultsReadEveryLineOfAReply)
          kLinesApart, 3},
         {"continuation lines of the older form", "220 ready\r\n", "250- first\r\n250 last\r\n", kTogether, 0},
         {"HELO refused", "220 ready\r\n", "550 go away\r\n", kTogether, 3},
+        {"a 3xx to HELO is no success", "220 ready\r\n", "354 go on\r\n", kTogether, 3},
+        {"lines of different codes, a 2xx last, sent together", "220 ready\r\n", "550-no\r\n250 yes\r\n",
+         kTogether, 3},
+        {"lines of different 2xx codes, sent apart", "220 ready\r\n", "220-first\r\n250 last\r\n", kLinesApart, 3},
         {"a reply line longer than the line buffer", "220 ready\r\n", "250 " + std::string(600, 'l') + "\r\n",
          kTogether, 0},
     };
