@@ -49,33 +49,41 @@ int CPJ_HTTPClient::GetUrl(char* url)
     ClearReceivedData();
     if (!IsSendableUrl(url))
         return kBadUrl;
+    // The host's look-up is part of the fetch and shares its bound.
+    StartExchangeBound();
     std::vector<char> path(kLineBufferBytes);
-    if (SplitUrl(url, path.data(), kLineBufferBytes) != 0)
-        return kBadUrl;
-    // A request line that does not fit is refused whole, never cut.
-    std::vector<char> requestLine(kLineBufferBytes);
-    int length = snprintf(requestLine.data(), requestLine.size(), "GET %s%s HTTP/1.0\r\n",
-                          path[0] == '/' ? "" : "/", path.data());
-    if (length < 0 || length >= kLineBufferBytes)
-        return kBadUrl;
-    std::string hostHeader = std::string("Host: ") + m_hostName;
-    return Exchange(m_hostAddress, requestLine.data(), hostHeader.c_str(), true);
+    int result = kBadUrl;
+    if (SplitUrl(url, path.data(), kLineBufferBytes) != 0) {
+        result = WasInterrupted() ? kOverBound : kBadUrl;
+    } else {
+        // A request line that does not fit is refused whole, never cut.
+        std::vector<char> requestLine(kLineBufferBytes);
+        int length = snprintf(requestLine.data(), requestLine.size(), "GET %s%s HTTP/1.0\r\n",
+                              path[0] == '/' ? "" : "/", path.data());
+        if (length >= 0 && length < kLineBufferBytes) {
+            std::string hostHeader = std::string("Host: ") + m_hostName;
+            result = Exchange(m_hostAddress, requestLine.data(), hostHeader.c_str(), true);
+        }
+    }
+    SetDeadline(0);
+    return result;
+}
+
+void CPJ_HTTPClient::StartExchangeBound()
+{
+    ClearInterrupted();
+    SetDeadline(GetTickCount64() + static_cast<ULONGLONG>(m_exchangeTimeOutMs > 0 ? m_exchangeTimeOutMs : 0));
 }
 
 int CPJ_HTTPClient::Exchange(const char* address, const char* requestLine, const char* hostHeader,
                              bool testContentType)
 {
-    ClearInterrupted();
-    SetDeadline(GetTickCount64() + static_cast<ULONGLONG>(m_exchangeTimeOutMs > 0 ? m_exchangeTimeOutMs : 0));
-    int result = kOk;
     if (Connect(m_serverPort, address, AF_INET, SOCK_STREAM) != 0)
-        result = WasInterrupted() ? kOverBound : kConnectFailed;
-    else if ((result = SendRequest(requestLine, hostHeader)) != kOk)
-        result = CloseWith(WasInterrupted() ? kOverBound : result);
-    else
-        result = ReadReply(testContentType);
-    SetDeadline(0);
-    return result;
+        return WasInterrupted() ? kOverBound : kConnectFailed;
+    const int sent = SendRequest(requestLine, hostHeader);
+    if (sent != kOk)
+        return CloseWith(WasInterrupted() ? kOverBound : sent);
+    return ReadReply(testContentType);
 }
 
 int CPJ_HTTPClient::SendRequest(const char* requestLine, const char* hostHeader)

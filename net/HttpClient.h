@@ -20,10 +20,12 @@ public:
         kNotText = 5,         // no content type, or one other than text/html, text/plain, text/xml
         kBadStatus = 6,       // a status outside 200 to 299, or a status line that cannot be read
         kIncomplete = 7,      // the headers did not end, a header line was cut, the body is shorter than its
-                              // Content-Length, or the connection was reset before the body's end
+                              // Content-Length, the connection was reset before the body's end, or the
+                              // server fell silent before it
         kOverBound = 8,       // over the time or size bound, or cancelled
-        kBadReply = 9,        // a header line over the line limit, a malformed or conflicting Content-Length,
-                              // or a Transfer-Encoding (chunked) that this HTTP/1.0 client does not decode
+        kBadReply = 9,        // a header line over the line limit, folded, or with a blank before its colon,
+                              // a malformed or conflicting Content-Length, or a Transfer-Encoding (chunked) or
+                              // Content-Encoding (gzip) that this HTTP/1.0 client does not decode
     };
     // The request line and every reply line are built and read in buffers of this size.
     static constexpr int kLineBufferBytes = 16384;
@@ -80,6 +82,9 @@ protected:
     size_t m_maxReplyBytes;
 
 private:
+    // The exchange's deadline, from now; cleared by the caller when the fetch ends.
+    void StartExchangeBound();
+    // Connects, sends the request and reads the reply, within the deadline set.
     int Exchange(const char* address, const char* requestLine, const char* hostHeader, bool testContentType);
     int SendRequest(const char* requestLine, const char* hostHeader);
     int ReadReply(bool testContentType);

@@ -40,12 +40,18 @@ int CPJ_HTTPClient::GetUrlThroughProxy(const char* url)
     bool callerNamedHost = false;
     for (int i = 0; i < m_requestHeaders.GetCount() && !callerNamedHost; ++i)
         callerNamedHost = strstr(m_requestHeaders.GetString(i), "Host: ") != nullptr;
+    StartExchangeBound();
     if (!callerNamedHost) {
-        // Split a copy: the caller's URL stays as it is. Only the host name is wanted here.
+        // Split a copy: the caller's URL stays as it is. Only the host name is wanted here;
+        // its look-up, which the proxy does not need, still counts against the bound.
         std::vector<char> copy(url, url + strlen(url) + 1);
         std::vector<char> path(kLineBufferBytes);
         (void)SplitUrl(copy.data(), path.data(), kLineBufferBytes);
         hostHeader = std::string("Host: ") + m_hostName + "\r\n";
     }
-    return Exchange(m_proxyAddress, requestLine.data(), callerNamedHost ? nullptr : hostHeader.c_str(), false);
+    int result = kOverBound;
+    if (!WasInterrupted())
+        result = Exchange(m_proxyAddress, requestLine.data(), callerNamedHost ? nullptr : hostHeader.c_str(), false);
+    SetDeadline(0);
+    return result;
 }

@@ -70,12 +70,17 @@ int CPJ_HTTPClient::ReadReply(bool testContentType)
 
 // An HTTP/1.0 body runs to the close, or to its Content-Length. A length that cannot be
 // read, or two that differ, leave the body's end unknown; a chunked body would pass its
-// chunk sizes on as page text. Either is refused rather than guessed.
+// chunk sizes on as page text, a compressed one its compressed bytes. A header line this
+// client could read otherwise than the server meant (a blank before its colon, a folded
+// line) may hide either. All of these are refused rather than guessed.
 int CPJ_HTTPClient::ReadFraming(bool* hasLength, unsigned long long* contentLength)
 {
     for (int i = 1; i < m_responseHeaders.GetCount(); ++i) {
         const char* header = m_responseHeaders.GetString(i);
-        if (HasHeaderName(header, "Transfer-Encoding") && !IsIdentityEncoding(header))
+        if (!IsPlainHeaderLine(header))
+            return kBadReply;
+        if ((HasHeaderName(header, "Transfer-Encoding") || HasHeaderName(header, "Content-Encoding")) &&
+            !IsIdentityEncoding(header))
             return kBadReply;
         if (!HasHeaderName(header, "Content-Length"))
             continue;
@@ -88,10 +93,12 @@ int CPJ_HTTPClient::ReadFraming(bool* hasLength, unsigned long long* contentLeng
     return kOk;
 }
 
-// The body ends when the server closes in order or stays silent for a line wait; with
-// a Content-Length it ends when that many bytes have come, and fewer is an incomplete
-// reply, as is a body ended by a reset. The lines are those the line receiver would give: a line cut by silence is
-// kept as it stands, and what comes after it starts a new line.
+// The body ends when the server closes in order, or with a Content-Length when that many
+// bytes have come. Anything else leaves its end in doubt and the reply incomplete: fewer
+// bytes than the length, a reset, or a server that stays silent for a line wait with
+// nothing of a line pending (a page cut by a stall must not pass for a whole one). The
+// lines are those the line receiver would give: a line cut by silence is kept as it
+// stands, and what comes after it starts a new line.
 int CPJ_HTTPClient::ReadBody(bool hasLength, unsigned long long contentLength, unsigned long long received)
 {
     const SocketCalls& calls = ActiveSocketCalls();
@@ -120,10 +127,7 @@ int CPJ_HTTPClient::ReadBody(bool hasLength, unsigned long long contentLength, u
                 splitter.Flush(m_bodyLines);
                 continue;
             }
-            if (wait == WaitResult::Interrupted)
-                result = kOverBound;
-            else if (wait == WaitResult::Failed)
-                result = kIncomplete;
+            result = wait == WaitResult::Interrupted ? kOverBound : kIncomplete;
             break;
         }
         // The end of a body without a length is the server's close; a reset may have

@@ -118,3 +118,11 @@ bool IsIdentityEncoding(const char* line)
     const size_t length = sizeof(kIdentity) - 1;
     return strnlen(value, length) == length && SameNoCase(value, kIdentity, length) && *SkipBlanks(value + length) == '\0';
 }
+
+bool IsPlainHeaderLine(const char* line)
+{
+    if (!line || *line == ' ' || *line == '\t')
+        return false;
+    const char* colon = strchr(line, ':');
+    return !colon || (colon > line && colon[-1] != ' ' && colon[-1] != '\t');
+}

@@ -19,5 +19,11 @@ bool HasHeaderName(const char* line, const char* name);
 // any reply this client would take).
 bool ReadContentLength(const char* line, unsigned long long* length);
 
-// Whether a Transfer-Encoding line names no coding at all ("identity", case ignored).
+// Whether a Transfer-Encoding or Content-Encoding line names no coding at all
+// ("identity", case ignored).
 bool IsIdentityEncoding(const char* line);
+
+// Whether a header line reads one way only: it does not begin with a blank or tab (the
+// folded continuation of the line before), and no blank or tab stands between its name
+// and its colon.
+bool IsPlainHeaderLine(const char* line);

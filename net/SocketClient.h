@@ -4,7 +4,7 @@
 // It stands on WinSock and the C runtime alone and reports by result codes, never by
 // exceptions or messages.
 //
-// Every wait (connect, receive, send) is bounded: by its own time-out, by an optional
+// Every wait (name look-up, connect, receive, send) is bounded: by its own time-out, by an optional
 // deadline a derived client sets for a whole exchange, and by an optional cancel flag
 // that ends it within about 100 ms of being set.
 #pragma once
@@ -56,7 +56,8 @@ public:
     // 1 when bytes are waiting to be read, else 0.
     int IsDataWaiting();
     // The dotted address of a host (of the part after the last "@" of a mail address):
-    // 0 found, 1 `out` too small, 2 look-up failed. `out` changes only on 0.
+    // 0 found, 1 `out` too small, 2 look-up failed, or not answered within the connect
+    // time-out or the deadline, or cancelled. `out` changes only on 0.
     int GetAddressFromName(const char* name, char* out, int outSize);
     // 1 when the text is a dotted IPv4 address other than 255.255.255.255.
     int IsIPAddress(const char* text);

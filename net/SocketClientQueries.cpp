@@ -1,9 +1,14 @@
 // Socket client: host-name look-up, address test, connection test and status hooks.
 #include "net/SocketClient.h"
 
+#include "net/HostLookUp.h"
+
 #include <cstring>
 
 namespace {
+
+// A cancel flag is looked at this often while a look-up goes on.
+constexpr int kLookUpPollMs = 50;
 
 // A text that no resolver could find: refused before the look-up, so that a URL's
 // "host:port" or a stray character never becomes a query to a name server.
@@ -34,12 +39,18 @@ int CPJ_WSClient::GetAddressFromName(const char* name, char* out, int outSize)
         lookUp = at + 1;
     if (!IsPlausibleHostName(lookUp))
         return 2;
-    hostent* entry = ActiveSocketCalls().lookUp(lookUp);
-    if (!entry || entry->h_addrtype != AF_INET || entry->h_length != sizeof(in_addr) || !entry->h_addr_list ||
-        !entry->h_addr_list[0])
-        return 2;
+    // The look-up is the first step of reaching the host: it gets the connect time-out,
+    // and the deadline and the cancel flag end it as they end every other wait.
+    ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(m_connectTimeOutMs > 0 ? m_connectTimeOutMs : 0);
+    const bool endIsDeadline = m_deadlineTick != 0 && m_deadlineTick <= end;
+    if (endIsDeadline)
+        end = m_deadlineTick;
     in_addr address;
-    memcpy(&address, entry->h_addr_list[0], sizeof(address));
+    const LookUpResult found = LookUpHost(lookUp, end, m_cancelFlag, kLookUpPollMs, &address);
+    if (found == LookUpResult::Cancelled || (found == LookUpResult::TimedOut && endIsDeadline))
+        m_interrupted = true;
+    if (found != LookUpResult::Found)
+        return 2;
     const char* dotted = inet_ntoa(address);
     if (!dotted)
         return 2;

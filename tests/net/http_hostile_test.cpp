@@ -205,6 +205,52 @@ TEST(HttpHostile, BodyWithoutALengthEndsAtAnOrderlyCloseButNotAtAReset)
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
 }
 
+// A body whose end is in doubt, or headers that could be read two ways or name a coding
+// this client does not undo: none of them may pass for a whole page.
+TEST(HttpHostile, RepliesOfDoubtfulEndOrLooseHeadersAreRefused)
+{
+    const std::string status = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
+    const std::string part = "<html><body>the first half of the page";
+    const std::string chunked = "5\r\nhello\r\n0\r\n\r\n";
+    struct Case {
+        const char* why;
+        Script reply;
+        int result;
+    };
+    const Case kCases[] = {
+        {"half a page, then silence on an open connection", {Send(status + "\r\n" + part), Pause(3000)}, 7},
+        {"whole lines, then silence on an open connection", {Send(status + "\r\n<p>one</p>\r\n"), Pause(3000)}, 7},
+        {"a blank before the colon hides chunked", {Send(status + "Transfer-Encoding : chunked\r\n\r\n" + chunked), Close()},
+         9},
+        {"a tab before the colon hides chunked", {Send(status + "Transfer-Encoding\t: chunked\r\n\r\n" + chunked), Close()},
+         9},
+        {"a blank before the colon of a Content-Length", {Send(status + "Content-Length : 5\r\n\r\nhello"), Close()}, 9},
+        {"a folded line that reads as a Content-Length",
+         {Send(status + "X-Note: first\r\n Content-Length: 5\r\n\r\nhello, and more"), Close()},
+         9},
+        {"a line folded with a tab", {Send(status + "X-Note: first\r\n\tsecond\r\n\r\nhello"), Close()}, 9},
+        {"a gzip content coding", {Send(status + "Content-Encoding: gzip\r\n\r\n\x1F\x8B\x08"), Close()}, 9},
+        {"a content coding in other case among others",
+         {Send(status + "content-encoding: identity, GZIP\r\n\r\nhello"), Close()},
+         9},
+        {"an identity content coding is none", {Send(status + "Content-Encoding: identity\r\n\r\nhello"), Close()}, 0},
+        {"blanks after the colon only", {Send(status + "Content-Length:   5\r\n\r\nhello"), Close()}, 0},
+    };
+    SocketCallSpy spy;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HttpServer server;
+        server.Route("/", c.reply);
+        ASSERT_TRUE(server.Start());
+        TestHttpClient client(server.Port(), kLineWaitMs);
+        Stopwatch watch;
+        EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
+        EXPECT_LT(watch.ElapsedMs(), 2 * kLineWaitMs + 1500);
+        EXPECT_EQ(c.result == 0 ? std::string("hello") : std::string(), client.Body());
+    }
+    EXPECT_EQ(spy.opened.load(), spy.closed.load());
+}
+
 TEST(HttpHostile, ServerThatNeverAcceptsCostsTheConnectBound)
 {
     HangingPort hanging;
