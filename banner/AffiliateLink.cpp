@@ -54,8 +54,9 @@ bool AffiliateLink::StopAndWait()
     if (!m_thread)
         return true;
     m_thread->Stop();
-    // With its network waits cancelled the worker ends within a tick; only a name
-    // look-up, which cannot be cancelled, could hold it longer.
+    // With its network waits cancelled (a name look-up's too, which it leaves to its own
+    // thread) the worker ends within a tenth of a second; the wait is for a worker held
+    // by something else, such as a machine too loaded to run it.
     if (m_thread->m_hThread && WaitForSingleObject(m_thread->m_hThread, kStopWaitMs) != WAIT_OBJECT_0) {
         char text[128];
         snprintf(text, sizeof text, "banner: the worker did not end within %lu ms; it is left running\n",

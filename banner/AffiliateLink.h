@@ -47,8 +47,9 @@ public:
     ~AffiliateLink() override;
 
     // Starts the banner with the banner server's host and port and the engine for its
-    // cache (not owned; it must outlive the worker): the description is fetched now, the
-    // cache opened or made, and the worker shows its first page at once. Once only.
+    // cache (not owned; it must outlive the worker): the cache is opened or made now and
+    // the worker started, which fetches the description and then shows its first page.
+    // Nothing here waits for the network. Once only.
     void Start(const char* host, iDBEngine* engine, int port = 80);
     // Tells the worker to stop; it ends on its own soon after.
     void StopThread();
@@ -105,16 +106,16 @@ public:
     int StopSockets();
 
     // On the strip's thread, before the worker runs: the base URL from the host, the
-    // description fetched (within the bound of a thread that runs windows, after which
-    // the banner starts as it does without its server), the cache opened (made anew when it cannot be opened), the
-    // temporary page made and opened, and the worker started. Without an engine there
-    // is no cache. Notices of new pages go to the owner's receiver (none without owner).
+    // cache opened (made anew when it cannot be opened), the temporary page made and
+    // opened, and the worker started; nothing waits for the network. Without an engine
+    // there is no cache. Notices of new pages go to the owner's receiver (none without owner).
     void Init(const char* host, iDBEngine* engine, int port = 80);
-    // Init without starting the worker: for tests and the bench, which then run the
-    // worker's steps tick by tick on their own thread.
+    // Init without starting the worker, and the worker's first step, the description's
+    // fetch, on the caller's thread: for tests and the bench, which then run the worker's
+    // steps tick by tick on their own thread.
     void Prepare(const char* host, iDBEngine* engine, int port = 80);
-    // The worker's body: the first page, then a tick a second until stopped; then its
-    // clean-up. Answers TRUE: the thread ends with the WM_QUIT that Stop posts.
+    // The worker's body: the description, the first page, then a tick a second until
+    // stopped; then its clean-up. Answers TRUE: the thread ends with the WM_QUIT that Stop posts.
     BOOL InitInstance() override;
     // One second: the next page when its time has come, the description when its time has come.
     void Tick();
@@ -122,7 +123,8 @@ public:
     void ShowNextBanner();
     // Fetches and reads "info.xml" below the base URL; a failed fetch keeps the settings.
     void LoadInfo(const iString& baseUrl);
-    // Whether the banner server accepts a connection, within the connect bound.
+    // Whether the banner server's name is found and it accepts a connection, each within
+    // the connect bound; the stop flag ends either wait.
     bool IsOnline();
     // Tells the worker to leave its loop; network waits in progress end within about
     // 100 ms. Any thread.
@@ -151,8 +153,8 @@ private:
     // the nearest free seconds: two pages stored or shown within one second would
     // otherwise collide on a time key. The cache's answer.
     [[nodiscard]] int WriteRecord(bool isNew, int64_t now);
-    // LoadInfo with the whole fetch bounded by totalMs.
-    void LoadInfoWithin(const iString& baseUrl, int totalMs);
+    // Init's part before the worker starts.
+    void SetUp(const char* host, iDBEngine* engine, int port);
     [[nodiscard]] bool Fetch(const iString& url, iString& page);
     void OpenCache(iDBEngine* engine);
     // Makes a cache marked damaged anew from its own definition; when that fails there is

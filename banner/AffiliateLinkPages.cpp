@@ -13,6 +13,7 @@
 #include "net/iHTTPClient.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -142,6 +143,16 @@ int AffiliateLink::Thread::WriteRecord(bool isNew, int64_t now)
                                  : m_cacheFile->Rewrite(m_recordBuffer, Cache::kSize);
         if (answer != kMgDuplicateKey || off == kMostSecondsOff)
             return answer;
+        // A refused rewrite leaves the file without the record as its current one, and
+        // every later try would be refused as well: the record is found again first, into
+        // a copy, so that its new text stays in the buffer.
+        if (!isNew) {
+            alignas(8) unsigned char stored[Cache::kSize];
+            memcpy(stored, m_recordBuffer, sizeof stored);
+            const int found = m_cacheFile->FindEqual(stored, Cache::kKeyId);
+            if (found != 0)
+                return found;
+        }
     }
 }
 
@@ -154,13 +165,9 @@ bool AffiliateLink::Thread::Fetch(const iString& url, iString& page)
 
 void AffiliateLink::Thread::LoadInfo(const iString& baseUrl)
 {
-    LoadInfoWithin(baseUrl, m_seam.workerFetchMs);
-}
-
-void AffiliateLink::Thread::LoadInfoWithin(const iString& baseUrl, int totalMs)
-{
     iString body;
-    if (FetchUrl(baseUrl + "info.xml", m_port, m_stopRequested, m_seam.fetchLineWaitMs, totalMs, body) != 0)
+    if (FetchUrl(baseUrl + "info.xml", m_port, m_stopRequested, m_seam.fetchLineWaitMs, m_seam.workerFetchMs,
+                 body) != 0)
         return;
     InfoXML description;
     // A document that stops being well-formed still gives what it said up to there.

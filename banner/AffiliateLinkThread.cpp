@@ -14,7 +14,6 @@
 #include "lib/src/iFileName.h"
 
 #include "net/SocketCalls.h"
-#include "net/iHTTPClient.h"
 
 #include <cstring>
 
@@ -62,12 +61,18 @@ int AffiliateLink::Thread::StopSockets()
 
 void AffiliateLink::Thread::Init(const char* host, iDBEngine* engine, int port)
 {
-    Prepare(host, engine, port);
+    SetUp(host, engine, port);
     if (!CreateThread(0, 0, nullptr))
         OutputDebugStringA("banner: the worker thread could not be started\n");
 }
 
 void AffiliateLink::Thread::Prepare(const char* host, iDBEngine* engine, int port)
+{
+    SetUp(host, engine, port);
+    LoadInfo(m_baseUrl);
+}
+
+void AffiliateLink::Thread::SetUp(const char* host, iDBEngine* engine, int port)
 {
     m_host = host ? host : "";
     m_port = port;
@@ -75,8 +80,6 @@ void AffiliateLink::Thread::Prepare(const char* host, iDBEngine* engine, int por
     m_markOfTheWeb = MakeMarkOfTheWeb(MakeBannerOrigin(m_host, m_port));
     if (m_owner)
         m_receiver = m_owner->m_receiver;
-    // The strip's thread waits for this fetch: the program's window is not answering meanwhile.
-    LoadInfoWithin(m_baseUrl, iHTTPClient::kUserInterfaceExchangeMs);
     if (engine)
         OpenCache(engine);
     OpenTemporaryPage();
@@ -90,13 +93,16 @@ void AffiliateLink::Thread::OpenCache(iDBEngine* engine)
     const iString path = m_seam.moduleDirectory() + kCacheName;
     ScopedDatabaseLock lock;
     m_cacheRecord = new Cache(m_recordBuffer);
-    m_cacheFile = new mGroveFile(binding, "", path, 0, Cache::kSize);
-    if (m_cacheFile->IsOpen())
-        return;
-    delete m_cacheFile;
-    m_cacheFile = nullptr;
     iDBDefinition definition;
-    definition.Build(m_cacheRecord);
+    BuildCacheDefinition(*m_cacheRecord, definition);
+    auto* opened = new mGroveFile(binding, "", path, 0, Cache::kSize);
+    // A set of an older program (its time keys compared signed) is made anew, as one
+    // that does not open: it is a cache, and its pages are fetched again.
+    if (opened->IsOpen() && opened->HasKeysOf(definition)) {
+        m_cacheFile = opened;
+        return;
+    }
+    delete opened;
     const int created = engine->CreateFileSet(&definition, path, 0);
     definition.Free();
     if (created == 0) {
@@ -129,7 +135,11 @@ BOOL AffiliateLink::Thread::InitInstance()
     // The C runtime's generator is the thread's own: seeded here, or every run would show
     // the same pages in the same order.
     m_seam.seedRandom(static_cast<unsigned>(m_seam.now()) ^ GetCurrentThreadId() ^ GetTickCount());
-    ShowNextBanner();
+    // The description comes before the first page, here and not on the strip's thread:
+    // the program's window shows and answers whatever the server or the resolver do.
+    LoadInfo(m_baseUrl);
+    if (IsRunning())
+        ShowNextBanner();
     while (IsRunning()) {
         Tick();
         if (WaitForSingleObject(m_stopEvent, m_seam.tickMs) == WAIT_OBJECT_0)

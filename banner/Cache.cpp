@@ -1,6 +1,8 @@
 // The banner cache's record.
 #include "banner/Cache.h"
 
+#include "database/iDBDefinition.h"
+
 #include <cstring>
 
 namespace {
@@ -92,4 +94,13 @@ long StoredTime(int64_t seconds)
 int64_t StoredTimeSeconds(long stored)
 {
     return static_cast<int64_t>(static_cast<uint32_t>(stored));
+}
+
+void BuildCacheDefinition(Cache& record, iDBDefinition& definition)
+{
+    definition.Build(&record);
+    for (int key : {Cache::kKeyInsert, Cache::kKeyUpdate}) {
+        if (key < definition.keyCount && definition.keys[key].segmentCount == 1)
+            definition.keys[key].segments[0].kind = kSegmentUnsigned;
+    }
 }

@@ -8,13 +8,17 @@
 //   8       4      "Update"  when the page was last shown: likewise
 //   12      2048   "Page"    16-bit length, then up to 2046 bytes of page text
 //
-// Keys, one segment each and without duplicates: 0 "ID", 1 "Insert", 2 "Update".
+// Keys, one segment each and without duplicates: 0 "ID", compared signed; 1 "Insert" and
+// 2 "Update", compared unsigned, so that the times from 2038 on sort after the earlier ones
+// (sets made before compared them signed; BuildCacheDefinition says why that matters).
 // The fields lie over the buffer at those places; they are not members of the record.
 #pragma once
 
 #include "lib/src/iType.h"
 
 #include <cstdint>
+
+struct iDBDefinition;
 
 class Cache : public iType::Record {
 public:
@@ -60,3 +64,9 @@ long StoredTime(int64_t seconds);
 // The moment a record's time field stands for: the field read as unsigned, so that the
 // times from 2038 (top bit set) to 2106 come back as they were stored.
 int64_t StoredTimeSeconds(long stored);
+
+// The definition of the set "Cache.dat": the record's own, with the two time keys compared
+// unsigned. The fields' type would make them signed, which sorts every time from 2038 on
+// (its top bit set) before all earlier ones, and the history would list the newest banners
+// last. A set whose keys differ from these was made by an older program and is made anew.
+void BuildCacheDefinition(Cache& record, iDBDefinition& definition);

@@ -31,7 +31,6 @@
 
 #include "lib/src/FilePaths.h"
 
-#include "net/iHTTPClient.h"
 
 #include "tests/net/servers/loopback_listener_test_support.h"
 
@@ -341,7 +340,7 @@ int main(int argc, char** argv)
         fast.push_back(TimeStart(&host, engine.get(), server.Port()));
         refused.push_back(TimeStart(&host, engine.get(), FreePort()));
     }
-    // The hostile servers cost the bound of a fetch on the window thread; one run each.
+    // The hostile servers hold only the worker, which Start does not wait for; one run each.
     net_test::ScriptedPeer neverAccepting(net_test::Script{});
     double neverAccepts = 0;
     if (neverAccepting.Start(0, 16, false))
@@ -358,14 +357,11 @@ int main(int argc, char** argv)
     if (trickling.Start())
         trickles = TimeStart(&host, engine.get(), trickling.Port());
     trickling.Stop();
-    const int boundMs = iHTTPClient::kUserInterfaceExchangeMs;
     printf("    %-44s %9.1f   (goal under 100)\n", "fast server", Median(fast));
     printf("    %-44s %9.1f   (goal under 100)\n", "refused port", Median(refused));
-    printf("    %-44s %9.1f   (goal at most %d + 500)\n", "server that never accepts (one run)", neverAccepts, boundMs);
-    printf("    %-44s %9.1f   (goal at most %d + 500)\n", "server that accepts, never speaks (one run)", neverSpeaks,
-           boundMs);
-    printf("    %-44s %9.1f   (goal at most %d + 500)\n", "server that sends a byte a second (one run)", trickles,
-           boundMs);
+    printf("    %-44s %9.1f   (goal under 100)\n", "server that never accepts (one run)", neverAccepts);
+    printf("    %-44s %9.1f   (goal under 100)\n", "server that accepts, never speaks (one run)", neverSpeaks);
+    printf("    %-44s %9.1f   (goal under 100)\n", "server that sends a byte a second (one run)", trickles);
     if (startOnly)
         return 0;
 

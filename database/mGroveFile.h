@@ -71,6 +71,11 @@ public:
     int Flush() override;
     long CountRange(void* fromRecord, void* toRecord, int key) override;
 
+    // Whether the open set's keys are the definition's: as many, each over the same
+    // segments compared the same way. False for a set made from another definition (or
+    // when nothing is open).
+    bool HasKeysOf(const iDBDefinition& definition);
+
 private:
     friend class mGrovePlus;
 

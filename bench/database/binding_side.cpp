@@ -37,7 +37,7 @@ bool MakeSet(mGrovePlus& engine, const std::string& path)
 {
     Cache record;
     iDBDefinition definition;
-    definition.Build(&record);
+    BuildCacheDefinition(record, definition);
     bool made = engine.CreateFileSet(&definition, path.c_str(), 0) == 0;
     definition.Free();
     return made;

@@ -9,6 +9,7 @@
 
 #include "tests/net/http_test_support.h"
 
+#include "database/iDBDefinition.h"
 #include "database/iDBLock.h"
 #include "database/mgErrors.h"
 
@@ -313,6 +314,13 @@ TEST_F(BannerCacheTest, HostileRepliesAreNeitherShownNorCachedAsPages)
          {Send(ok + "Content-Length: 10\r\n" + length + "\r\n" + page), Close()},
          9},
         {"a header line over the line limit", {Send("HTTP/1.0 200 OK\r\n" + overlong + "\r\n" + page), Close()}, 9},
+        {"half a page, then silence on an open connection", {Send(ok + "\r\n" + half), Pause(3000)}, 7},
+        {"a tab before the colon hides chunked",
+         {Send(ok + "Transfer-Encoding\t: chunked\r\n\r\n10\r\n" + half + "\r\n0\r\n\r\n"), Close()},
+         9},
+        {"a folded line that reads as a Content-Length", {Send(ok + "X-Note: a\r\n" + " " + length + "\r\n" + page), Close()},
+         9},
+        {"a gzip content coding", {Send(ok + "Content-Encoding: gzip\r\n\r\n" + page), Close()}, 9},
     };
     constexpr int kLineWaitMs = 400;
     constexpr int kFetchMs = 1500;
@@ -380,6 +388,39 @@ TEST_F(BannerCacheTest, PagesStoredAndShownWithinOneSecondAreAllKept)
         EXPECT_EQ(5u, updated.size());
     }
     EXPECT_EQ(5, PageRequests()) << "the second round came from the cache";
+}
+
+// With Refresh 0 every cached page is old a second on and fetched again: pages stored
+// again within one second each get their new text and a time of their own.
+TEST_F(BannerCacheTest, PagesStoredAgainWithinOneSecondGetTheirNewTextAndTime)
+{
+    m_server.SetInfo(Description(2, 3000, -1, 0));
+    BannerSurroundings::SetNow(1700000000);
+    Prepare();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round == 0 ? "fetched and added" : "fetched again and rewritten");
+        const int64_t now = 1700000000 + (round == 0 ? 0 : 1);
+        BannerSurroundings::SetNow(now);
+        const std::string version = " of round " + std::to_string(round);
+        for (long id = 0; id < 2; ++id)
+            m_server.SetPage(id, PageWithBody("page " + std::to_string(id) + version));
+        BannerSurroundings::QueueDraws({0, 1});
+        for (long id = 0; id < 2; ++id) {
+            m_thread->ShowNextBanner();
+            ASSERT_EQ(id, m_thread->GetCurrentPage());
+            EXPECT_EQ(Marked(PageWithBody("page " + std::to_string(id) + version)), Shown());
+        }
+        const std::vector<Stored> records = Records();
+        ASSERT_EQ(2u, records.size());
+        EXPECT_NE(records[0].updated, records[1].updated);
+        for (const Stored& record : records) {
+            SCOPED_TRACE("page " + std::to_string(record.id));
+            EXPECT_EQ(PageWithBody("page " + std::to_string(record.id) + version), record.page);
+            EXPECT_GE(record.updated, now);
+            EXPECT_LT(record.updated, now + 10);
+        }
+    }
+    EXPECT_EQ(6, PageRequests());
 }
 
 TEST_F(BannerCacheTest, PageTooLongForTheRecordIsShownWholeButNeverKept)
@@ -458,6 +499,38 @@ TEST_F(BannerCacheTest, ACacheWhoseIndexNamesNoRecordIsMadeAnew)
     EXPECT_TRUE(m_thread->HasCache());
     m_thread.reset();
     EXPECT_EQ(page, Record().page) << "kept in the cache made anew, alone";
+}
+
+// A cache of an older program compares its time keys signed, which puts every time from
+// 2038 on first: it is made anew, as a cache that does not open, and its pages fetched again.
+TEST_F(BannerCacheTest, ACacheWhoseTimeKeysCompareSignedIsMadeAnew)
+{
+    {
+        ScopedDatabaseLock lock;
+        Cache record;
+        iDBDefinition signedTimes;
+        signedTimes.Build(&record);
+        ASSERT_EQ(kSegmentSigned, signedTimes.keys[Cache::kKeyUpdate].segments[0].kind);
+        ASSERT_EQ(0, m_engine->CreateFileSet(&signedTimes, CachePath().c_str(), 0));
+    }
+    BannerSurroundings::SetNow(1700000000);
+    PutRecord(m_engine.get(), CachePath(), kPromoted, 1700000000, 1700000000, PageWithBody("cached by the old set"));
+    const std::string page = PageWithBody("from the server");
+    m_server.SetPage(kPromoted, page);
+    Prepare();
+    ASSERT_TRUE(m_thread->HasCache());
+    ShowPromoted();
+    EXPECT_EQ(1, m_server.Count("/0004.html")) << "the old set's fresh page is gone with it";
+    EXPECT_EQ(Marked(page), Shown());
+    m_thread.reset();
+    EXPECT_EQ(page, Record().page);
+    // The set made anew compares its times unsigned: a time of 2040 is the last.
+    PutRecord(m_engine.get(), CachePath(), kPromoted + 1, 1700000001, StoredTime(2222164800), PageWithBody("2040"));
+    ScopedDatabaseLock lock;
+    mGroveFile file(m_engine.get(), "", CachePath().c_str(), 0, Cache::kSize);
+    Cache last;
+    ASSERT_EQ(0, file.Last(last.Bytes(), Cache::kKeyUpdate));
+    EXPECT_EQ(kPromoted + 1, last.m_id.Value());
 }
 
 TEST_F(BannerCacheTest, WithoutACacheEveryPageIsFetched)

@@ -262,7 +262,7 @@ void PutRecord(mGrovePlus* engine, const std::string& path, long id, long insert
     Cache record;
     if (!file->IsOpen()) {
         iDBDefinition definition;
-        definition.Build(&record);
+        BuildCacheDefinition(record, definition);
         ASSERT_EQ(0, engine->CreateFileSet(&definition, path.c_str(), 0));
         file = std::make_unique<mGroveFile>(engine, "", path.c_str(), 0, Cache::kSize);
         ASSERT_TRUE(file->IsOpen());

@@ -246,7 +246,7 @@ TEST_F(HistoryTest, TwelveBannersGiveTheTenShownLastNewestFirst)
     EXPECT_EQ(Page(rows), ReadFileText(HistoryPath()));
 }
 
-TEST_F(HistoryTest, PagesWithoutAUsableBodyGiveNoRowAndATimePast2038KeepsItsDate)
+TEST_F(HistoryTest, PagesWithoutAUsableBodyGiveNoRowAndATimePast2038SortsNewest)
 {
     // 1 June 2040, 12:00 UTC: its 4-byte field has the top bit set.
     constexpr int64_t kIn2040 = 2222164800;
@@ -256,9 +256,9 @@ TEST_F(HistoryTest, PagesWithoutAUsableBodyGiveNoRowAndATimePast2038KeepsItsDate
     PutRecord(m_engine.get(), CachePath(), 4, 4, StoredTime(kIn2040), PageWithBody("in 2040"));
     StartStrip();
     m_strip->ShowHistory();
-    // The two without a usable body left out. The time key compares its 4 bytes as signed,
-    // as the file defines it, so the page of 2040 sorts before those of 2023.
-    EXPECT_EQ(Page(Row(1, DateOf(1700000900), "lower") + Row(4, DateOf(kIn2040), "in 2040")),
+    // The two without a usable body left out; the page of 2040 is the newest, though its
+    // field read as signed would put it before those of 2023.
+    EXPECT_EQ(Page(Row(4, DateOf(kIn2040), "in 2040") + Row(1, DateOf(1700000900), "lower")),
               ReadFileText(HistoryPath()));
 }
 
