@@ -1,8 +1,9 @@
 // Saving the result: over the opened file in its own format (after the optional
 // question, the warning for a file of several pages or frames, and the backup copy), or
-// under a new name as one of the five types the program writes. The imaging library
-// writes beside the target and replaces it only once the new file is complete, so a
-// failed save leaves the original as it was.
+// under a name chosen as one of the five types the program writes (with the same warning
+// when that name is the opened file's). The imaging library writes beside the target and
+// replaces it only once the new file is complete, so a failed save leaves the original as
+// it was.
 #include "Workspace.h"
 
 #include "BackupCopy.h"
@@ -74,6 +75,17 @@ bool MayKeepOnlyFirstPicture(HWND owner, const imaging::FileInfo& info)
                           info.pageCount, picture, picture) == IDYES;
 }
 
+// Whether the two names lead to the same file.
+bool IsSameFile(const char* one, const char* other)
+{
+    char oneFull[MAX_PATH] = {}, otherFull[MAX_PATH] = {};
+    const DWORD oneLength = GetFullPathNameA(one, MAX_PATH, oneFull, nullptr);
+    const DWORD otherLength = GetFullPathNameA(other, MAX_PATH, otherFull, nullptr);
+    if (oneLength == 0 || oneLength >= MAX_PATH || otherLength == 0 || otherLength >= MAX_PATH)
+        return lstrcmpiA(one, other) == 0;
+    return lstrcmpiA(oneFull, otherFull) == 0;
+}
+
 } // namespace
 
 bool Workspace::SaveFile()
@@ -135,6 +147,10 @@ bool Workspace::SaveFileAs()
                dialog.m_fileBuffer);
         return false;
     }
+    // Saved under the opened file's own name, the file is written over as by Save.
+    if (IsSameFile(dialog.m_fileBuffer, m_fileInfo.GetPath())
+        && !MayKeepOnlyFirstPicture(m_hWnd, m_fileInfo.GetInfo()))
+        return false;
     const int result = m_result->GetBitmap().Save(dialog.m_fileBuffer, type.imagingFormat, 0, type.quality, nullptr);
     if (result != imaging::kSuccess) {
         MsgBox(MB_OK, "Error", m_hWnd, "Error %d", result);

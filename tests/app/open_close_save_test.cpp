@@ -648,6 +648,43 @@ TEST_F(OpenCloseSave, SaveAsWritesEachTypeWithTheSizeAndResolutionAndKeepsTheOpe
     EXPECT_EQ(20, InfoOf(path).width);
 }
 
+TEST_F(OpenCloseSave, SaveAsUnderTheNameOfTheOpenedFileOfSeveralPagesSaysSoToo)
+{
+    const std::string path = m_folder.Path("scan.tif");
+    std::vector<test_images::TiffPage> pages;
+    for (int page = 0; page < 3; ++page)
+        pages.push_back({40, 30, test_images::Plain(RGB(50 * page, 90, 200))});
+    ASSERT_TRUE(test_images::WriteTiff(path, pages));
+    const std::vector<char> original = FileBytes(path);
+    OpenImage(path);
+    Type(m_workspace->GetWidthEdit(), "200");
+    Click(m_workspace->GetResizeButton());
+    const std::string warning =
+        "The file holds 3 pages, and saving keeps only the first page: the others will be lost.\n\nSave anyway?";
+
+    m_boxes.Queue({IDNO});
+    ExpectSaveDialog(path, 1, true);
+    EXPECT_FALSE(m_workspace->SaveFileAs());
+    EXPECT_TRUE(g_saveDialog.sawReplaceQuestion) << "the system asked whether to replace it first";
+    EXPECT_EQ(std::vector<std::string>{warning}, m_boxes.Texts());
+    EXPECT_EQ(original, FileBytes(path));
+    EXPECT_TRUE(m_workspace->IsModified());
+
+    // Under another name the opened file loses nothing: no word of pages.
+    m_boxes.Clear();
+    ExpectSaveDialog(m_folder.Path("copy.tif"), 1, true);
+    EXPECT_TRUE(m_workspace->SaveFileAs()) << m_boxes.Describe();
+    EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.Describe();
+    EXPECT_EQ(original, FileBytes(path));
+
+    m_boxes.Queue({IDYES});
+    ExpectSaveDialog(path, 1, true);
+    EXPECT_TRUE(m_workspace->SaveFileAs()) << m_boxes.Describe();
+    EXPECT_EQ(std::vector<std::string>{warning}, m_boxes.Texts());
+    EXPECT_EQ(1, InfoOf(path).pageCount);
+    EXPECT_EQ(80, InfoOf(path).width);
+}
+
 TEST_F(OpenCloseSave, SaveAsRefusesANameWithNoRoomForItsExtension)
 {
     OpenModified();

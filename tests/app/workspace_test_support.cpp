@@ -39,6 +39,26 @@ int ClosedLoopbackPort()
 // cmb1: the file-type combo box of the system's file dialogs.
 constexpr int kFileTypeComboId = 0x470;
 
+// The system's question whether to replace an existing file: a box owned by the dialog.
+BOOL CALLBACK FindReplaceQuestion(HWND window, LPARAM found)
+{
+    if (GetWindow(window, GW_OWNER) != g_saveDialog.dialog)
+        return TRUE;
+    return test_support::FindVisibleDialog(window, found);
+}
+
+void CALLBACK AnswerReplaceQuestion(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND question = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindReplaceQuestion, reinterpret_cast<LPARAM>(&question));
+    if (question) {
+        g_saveDialog.sawReplaceQuestion = true;
+        PostMessageA(question, WM_COMMAND, IDYES, 0);
+    }
+    if (question || !IsWindow(g_saveDialog.dialog))
+        KillTimer(nullptr, timer);
+}
+
 void CALLBACK AnswerSaveDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND dialog = nullptr;
@@ -51,6 +71,7 @@ void CALLBACK AnswerSaveDialog(HWND, UINT, UINT_PTR timer, DWORD)
     }
     KillTimer(nullptr, timer);
     g_saveDialog.sawDialog = true;
+    g_saveDialog.dialog = dialog;
     HWND nameBox = GetDlgItem(dialog, iFileNameDialog::kFileNameEditId);
     if (!nameBox)
         nameBox = GetDlgItem(dialog, iFileNameDialog::kFileNameComboId);
@@ -76,6 +97,8 @@ void CALLBACK AnswerSaveDialog(HWND, UINT, UINT_PTR timer, DWORD)
     if (!g_saveDialog.name.empty())
         SetWindowTextA(nameBox, g_saveDialog.name.c_str());
     PostMessageA(dialog, WM_COMMAND, g_saveDialog.confirm ? IDOK : IDCANCEL, 0);
+    if (g_saveDialog.confirm)
+        SetTimer(nullptr, 0, 50, AnswerReplaceQuestion);
 }
 
 } // namespace

@@ -77,6 +77,9 @@ struct SaveDialogScript {
     std::string nameBox;
     std::string selectedType;
     std::vector<std::string> types;
+    // The system's question whether to replace a file that exists, answered Yes.
+    bool sawReplaceQuestion = false;
+    HWND dialog = nullptr;
     int ticks = 0;
 };
 extern SaveDialogScript g_saveDialog;
