@@ -69,11 +69,12 @@ int TiffStream::OnError(TIFF*, void* stream, const char*, const char*, va_list)
 }
 
 // libtiff's own warnings (unknown tags, odd but readable values) cost no pixel. libjpeg's,
-// about a JPEG strip or tile, follow the policy of every JPEG stream: what costs pixels
-// fails the file. libjpeg inside libtiff hands on only the first warning of each strip.
+// about a JPEG strip or tile (new-style or old-style JPEG, each naming it its own way),
+// follow the policy of every JPEG stream: what costs pixels fails the file. libjpeg inside
+// libtiff hands on only the first warning of each strip.
 int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
 {
-    if (module == nullptr || std::strcmp(module, "JPEGLib") != 0)
+    if (module == nullptr || (std::strcmp(module, "JPEGLib") != 0 && std::strcmp(module, "LibJpeg") != 0))
         return 1;
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
