@@ -140,8 +140,8 @@ TEST_F(Progress, AProgressiveJpegReportsAndCancelsWhileItsScansAreTakenIn)
         StatusRecorder recorder;
         ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
         EXPECT_TRUE(IsCompleteProgress(recorder.Reports()));
-        // The rows come in the last tenth; the scans give several reports before it.
-        EXPECT_GE(std::count_if(recorder.Reports().begin(), recorder.Reports().end(), [](int r) { return r > 0 && r < 90; }),
+        // The rows come in the last 30 %; the scans give several reports before it.
+        EXPECT_GE(std::count_if(recorder.Reports().begin(), recorder.Reports().end(), [](int r) { return r > 0 && r < 70; }),
                   3);
     }
     L_FreeBitmap(&loaded.handle);
@@ -149,7 +149,7 @@ TEST_F(Progress, AProgressiveJpegReportsAndCancelsWhileItsScansAreTakenIn)
     EXPECT_EQ(kErrorCancelled, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
     EXPECT_EQ(nullptr, loaded.handle.pixels);
     ASSERT_FALSE(recorder.Reports().empty());
-    EXPECT_LT(recorder.Reports().back(), 90);
+    EXPECT_LT(recorder.Reports().back(), 70);
 }
 
 TEST_F(Progress, CancellingASaveLeavesTheOldFileAndNoLeftovers)
