@@ -492,6 +492,8 @@ TEST_F(EndToEnd, APhonePhotoStaysUprightAndPagesAreLostOnlyAfterTheUserIsTold)
     Halve(program);
     program.PostCommand(ID_FILE_SAVE);
     EXPECT_EQ("Overwrite original?", program.AnswerBox(IDYES));
+    ProgramDriver::WaitUntil([&] { return program.IsBoxShown(); });
+    program.Shot("pages_warning");
     EXPECT_EQ(warning, program.AnswerBox(IDNO));
     program.Settle();
     EXPECT_TRUE(scanBytes == Bytes(scan)) << "No writes nothing";
