@@ -62,8 +62,17 @@ bool TiffStream::Close()
     return isFlushed && !m_hasFailed;
 }
 
-int TiffStream::OnError(TIFF*, void* stream, const char*, const char*, va_list)
+// An Orientation tag of a value past the eight costs only the tag: libtiff drops it and the
+// picture is read as stored, as a JPEG's is when its EXIF tag lies.
+int TiffStream::OnError(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
 {
+    char text[512] = {};
+    if (module != nullptr && std::strcmp(module, "_TIFFVSetField") == 0)
+        std::vsnprintf(text, sizeof text, format, arguments);
+    constexpr char kDroppedOrientation[] = "for \"Orientation\" tag";
+    const std::size_t length = std::strlen(text), ending = sizeof kDroppedOrientation - 1;
+    if (length >= ending && std::strcmp(text + length - ending, kDroppedOrientation) == 0)
+        return 1;
     static_cast<TiffStream*>(stream)->m_hasFailed = true;
     return 1;
 }

@@ -250,6 +250,40 @@ TEST(Orientation, TiffTurnsEveryOrientationUprightOnBothReadPaths)
     }
 }
 
+// A value past the eight costs only the tag, as a lying EXIF tag does: read as stored.
+TEST(Orientation, ATiffOrientationPastTheEightLoadsAsStoredOnBothReadPaths)
+{
+    ScratchFolder folder;
+    for (const bool isPalette : {false, true}) {
+        for (const int lie : {0, 9, 300}) {
+            SCOPED_TRACE(std::string(isPalette ? "palette, " : "RGB strips, ") + std::to_string(lie));
+            const std::string path = folder.Path("lying.tif");
+            test_images::TiffPage page{kCellsWide, kCellsHigh, StoredCell};
+            page.orientation = 3;
+            page.isPalette = isPalette;
+            ASSERT_TRUE(test_images::WriteTiff(path, {page}));
+            // libtiff writes only the eight values: the tag's value is put in afterwards.
+            Bytes file = ReadBytes(path);
+            ASSERT_EQ('I', file[0]);
+            const std::size_t directory = file[4] | file[5] << 8 | file[6] << 16 | file[7] << 24;
+            bool isPut = false;
+            for (int i = 0; i < (file[directory] | file[directory + 1] << 8); ++i) {
+                const std::size_t entry = directory + 2 + 12 * i;
+                if ((file[entry] | file[entry + 1] << 8) == 274) {
+                    PutNumber(file, entry + 8, static_cast<std::uint32_t>(lie), 2, false);
+                    isPut = true;
+                }
+            }
+            ASSERT_TRUE(isPut);
+            WriteBytes(path, file);
+            ExpectUprightInfo(path, kOrientations[0], kCellsWide, kCellsHigh);
+            TestBitmap bitmap;
+            ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+            ExpectUpright(kOrientations[0], kCellsWide, kCellsHigh, 1, bitmap.handle, 0);
+        }
+    }
+}
+
 TEST(Orientation, AGreyBitmapTurnsAsAColourOneDoes)
 {
     // A grey JPEG loads as an 8-bit bitmap: one byte a pixel to move.
