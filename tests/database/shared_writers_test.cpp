@@ -210,7 +210,7 @@ int RunWriter(char** argv)
             ok = work == "cycles" ? w.Add(set.data) : w.Step(set.data);
         if (step == 20)
             SetEvent(busy.handle);
-        bool closeNow = work == "cycles" && step % 4 == 3;
+        bool closeNow = work == "cycles" && step % 2 == 1;
         if (ok && open && closeNow) {
             open = false;
             if (int error = set.Close())
@@ -327,7 +327,7 @@ int RunSharedWriter(int argc, char** argv)
 
 TEST(SharedWriters, ThreeProcessesOpeningAddingAndClosingLoseNothing)
 {
-    ExpectWritersLostNothing("cycles", 120);
+    ExpectWritersLostNothing("cycles", 200);
 }
 
 TEST(SharedWriters, ThreeProcessesAddingRewritingAndDeletingLoseNothing)
