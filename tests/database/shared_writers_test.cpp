@@ -348,11 +348,19 @@ TEST(SharedWriters, AWriterKilledWhileOthersGoOnLeavesTheSetRefused)
         for (int w = 0; w < killed; ++w)
             ASSERT_TRUE(writers.processes[w]->Kill());
         {
+            // The system gives a dead process's locks up when it can, not always by the time
+            // the process is seen ended: until then its session looks alive.
             Engine engine;
             mgSetLockWait(60000, 1);
-            CacheSet set;
-            EXPECT_EQ(kMgNotClosedCleanly, set.Open(writers.path, 3)) << "beside the writers still at work";
-            set.Close();
+            int answer = 0;
+            for (int look = 0; look < 50 && answer == 0; ++look) {
+                CacheSet set;
+                answer = set.Open(writers.path, 3);
+                set.Close();
+                if (answer == 0)
+                    Sleep(20);
+            }
+            EXPECT_EQ(kMgNotClosedCleanly, answer) << "beside the writers still at work";
         }
         SetEvent(writers.stop.handle);
         for (int w = killed; w < kWriters; ++w)
