@@ -4,7 +4,8 @@
 // records, entry counts beyond what a leaf holds. Every walk, look-up and count over the
 // damaged index must answer the corrupt-index error within a bound, or the right records:
 // never a walk that repeats or skips records, nor a record lost while the calls answer 0;
-// and the checker finds every damage.
+// and the checker finds every damage. In a shared file a step back is refused at once even
+// where the parent seems to lag behind a split.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -345,6 +346,26 @@ class PlainSet {
     Bytes original_;
 };
 
+constexpr uint32_t kCacheRecords = 1500;
+
+// The program's cache layout: records inside a superfile host, the indexes its members,
+// filled shared as the binding opens it.
+void MakeCacheLayout(const std::string& path, BentTree* tree)
+{
+    Engine engine(16, 16, 8);
+    ASSERT_EQ(0, CreateCacheSet(path));
+    CacheSet set;
+    ASSERT_EQ(0, set.Open(path, 3));
+    for (uint32_t id : BentIds(kCacheRecords)) {
+        Bytes record = CacheRecord(id, 1000 + id, 5000 - id);
+        ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), record.data())) << id;
+    }
+    *tree = ReadBentTree(set.data + 1, set.data);
+    ASSERT_EQ(0, set.Close());
+    ASSERT_GE(tree->levels, 2);
+    ASSERT_GT(tree->leaves.size(), 8u);
+}
+
 } // namespace
 
 TEST(BentIndex, EveryWalkLookupAndCountIsRightOrACorruptIndex)
@@ -429,28 +450,14 @@ TEST(BentIndex, TheSoundSetAnswersEveryCall)
     mgCloseFileSetByNumber(uint16_t(data));
 }
 
-// The program's cache layout: records inside a superfile host, the indexes its members,
-// opened shared as the binding opens it, so that every node is read again on every fetch.
+// The cache layout opened shared as the binding opens it, so that every node is read again
+// on every fetch.
 TEST(BentIndex, TheCacheLayoutOpenedSharedIsRightOrACorruptIndex)
 {
     ScratchFolder folder;
     std::string path = folder.File("Cache.dat");
-    constexpr uint32_t kCacheRecords = 1500;
     BentTree tree;
-    {
-        Engine engine(16, 16, 8);
-        ASSERT_EQ(0, CreateCacheSet(path));
-        CacheSet set;
-        ASSERT_EQ(0, set.Open(path, 3));
-        for (uint32_t id : BentIds(kCacheRecords)) {
-            Bytes record = CacheRecord(id, 1000 + id, 5000 - id);
-            ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), record.data())) << id;
-        }
-        tree = ReadBentTree(set.data + 1, set.data);
-        ASSERT_EQ(0, set.Close());
-    }
-    ASSERT_GE(tree.levels, 2);
-    ASSERT_GT(tree.leaves.size(), 8u);
+    ASSERT_NO_FATAL_FAILURE(MakeCacheLayout(path, &tree));
     Bytes original = ReadWholeFile(path);
     for (const LeafDamage& damage : kDamages) {
         SCOPED_TRACE(damage.why);
@@ -463,4 +470,40 @@ TEST(BentIndex, TheCacheLayoutOpenedSharedIsRightOrACorruptIndex)
         ExpectEveryCallRightOrCorrupt(uint16_t(set.data + 1), 2061, kCacheRecords);
         EXPECT_EQ(0, set.Close());
     }
+}
+
+// In a shared file a parent that keeps a higher separator for a leaf than the leaf's own high
+// key is another program's split on its way: a step from that leaf is taken on its keys
+// alone, and must still lead beyond it. Here the leaf's right link and that leaf's left link
+// are bent back to an earlier leaf together: the count that steps there is refused at that
+// step, not after walking round the level up to the walk's bound.
+TEST(BentIndex, ASharedStepBackWhileASplitSeemsUnderWayIsRefusedAtTheStep)
+{
+    ScratchFolder folder;
+    std::string path = folder.File("Cache.dat");
+    BentTree tree;
+    ASSERT_NO_FATAL_FAILURE(MakeCacheLayout(path, &tree));
+    Bytes file = ReadWholeFile(path);
+    size_t middle = tree.leaves.size() / 2;
+    uint32_t leaf = tree.leaves[middle].position;
+    uint8_t* entry = nullptr;
+    for (const BentLeaf& parent : tree.parents)
+        if (!entry)
+            entry = EntryLeadingTo(file, tree, parent.position, leaf);
+    ASSERT_NE(nullptr, entry);
+    memcpy(entry + 4, file.data() + tree.leaves[middle + 1].position + kMgNodeHeader + 4, 4);
+    LinkLeaves(file, leaf, tree.leaves[1].position);
+    uint8_t low[4];
+    memcpy(low, file.data() + leaf + kMgNodeHeader + 4, 4);
+    WriteWholeFile(path, file);
+
+    Engine engine(16, 16, 8);
+    CacheSet set;
+    ASSERT_EQ(0, set.Open(path, 3));
+    uint8_t high[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    long requests = mgCtx()->nodeRequests;
+    EXPECT_EQ(0, RNGENT(uint16_t(set.data + 1), low, high));
+    EXPECT_EQ(kMgCorruptIndex, mgCtx()->uerr_cod);
+    EXPECT_LT(mgCtx()->nodeRequests - requests, 16384) << "nodes read before the answer";
+    EXPECT_EQ(0, set.Close());
 }
