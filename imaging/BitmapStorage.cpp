@@ -55,34 +55,42 @@ std::uint8_t* TakeSparePixels(std::size_t bytes)
 }
 
 // Fresh pages are slow to fault in where the machine is virtual: on the bench machine 36 MB
-// took 90 ms on one thread, natively and under Wine alike, as long as the JPEG decoding that
-// fills them. A decoder fills its bitmap row by row on one thread, so the pages it is about
-// to write are committed ahead of its rows, 2 MB at first and then each step as large as
-// all before it, and the large steps touched first by the pool, side by side
-// (bench/codec_bench.cpp, "JPEG load": 107 ms with none of this, 45 ms with the whole bitmap
-// touched before decoding; see performance.md for the steps). A file whose data ends early
-// has cost a step past its data at most, and no start of the pool.
-// Work that fills rows on the pool faults them in side by side anyway.
+// took 80 to 90 ms on one thread and 24 ms on eight, natively and under Wine alike, while
+// decoding the JPEG that fills them takes 31 ms into pages already there. A decoder fills its
+// bitmap row by row on one thread, so the pages it is about to write are committed a step
+// ahead of its rows, 2 MB at first and then each step as large as all before it; once its
+// rows have filled 1 MB, the pool faults in each next step while the decoder fills the one
+// before it (bench/codec_bench.cpp, "JPEG load"; see performance.md). A file whose data ends
+// early has cost two steps past its data at most, and one whose data ends within its first
+// megabyte of rows no start of the pool. Work that fills rows on the pool faults them in side
+// by side anyway.
 constexpr std::size_t kFirstStepBytes = 2u << 20;
-constexpr std::size_t kPrefaultFromBytes = 4u << 20;
-constexpr std::size_t kPrefaultChunkBytes = 1u << 20;
+constexpr std::size_t kPoolFromBytes = 1u << 20;
+constexpr std::size_t kFaultChunkBytes = 256u << 10;
 constexpr std::size_t kPageBytes = 4096;
 
-void PrefaultPages(std::uint8_t* pixels, std::size_t bytes)
+bool CommitPixels(std::uint8_t* from, std::size_t bytes)
 {
-    const int chunks = static_cast<int>((bytes + kPrefaultChunkBytes - 1) / kPrefaultChunkBytes);
-    const BandResult touched = RunRowBands(chunks, WorkerCount(0, chunks), [](int) { return true; },
-                                           [&](int, int first, int end, BandControl& control) {
+    return bytes == 0 || VirtualAlloc(from, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+
+std::size_t WholePages(std::size_t bytes) { return (bytes + kPageBytes - 1) / kPageBytes * kPageBytes; }
+
+int ChunksOf(std::size_t bytes) { return static_cast<int>((bytes + kFaultChunkBytes - 1) / kFaultChunkBytes); }
+
+// Chunks of `bytes` fresh committed bytes at `pixels` faulted in, a byte written a page: they
+// read as zeros, so the zero written changes nothing but the thread that takes the fault.
+BandWork FaultInChunks(std::uint8_t* pixels, std::size_t bytes)
+{
+    return [pixels, bytes](int, int first, int end, BandControl& control) {
         for (int chunk = first; chunk < end; ++chunk) {
-            const std::size_t endByte = std::min(bytes, (chunk + 1) * kPrefaultChunkBytes);
-            for (std::size_t at = chunk * kPrefaultChunkBytes; at < endByte; at += kPageBytes)
+            const std::size_t endByte = std::min(bytes, (chunk + 1) * kFaultChunkBytes);
+            for (std::size_t at = chunk * kFaultChunkBytes; at < endByte; at += kPageBytes)
                 pixels[at] = 0;
             if (!control.RowDone())
                 return;
         }
-    });
-    // Touching is only a head start: what a failed run left untouched faults in as it is written.
-    (void)touched;
+    };
 }
 
 } // namespace
@@ -170,6 +178,7 @@ OwnedBitmap::~OwnedBitmap() { Reset(); }
 
 void OwnedBitmap::Reset()
 {
+    StopFaultingAhead();
     // A bitmap whose decoding stopped part-way is not whole, so it is never kept for reuse.
     if (m_readyBytes < m_bitmap.pixelBytes) {
         FreePixels(m_bitmap.pixels);
@@ -177,21 +186,26 @@ void OwnedBitmap::Reset()
     } else {
         ReleaseBitmap(m_bitmap);
     }
-    m_readyBytes = 0;
+    m_readyBytes = m_committedBytes = m_askedBytes = 0;
 }
 
 BitmapHandle OwnedBitmap::Release()
 {
+    StopFaultingAhead();
     BitmapHandle handed = m_bitmap;
     m_bitmap = BitmapHandle{};
-    m_readyBytes = 0;
+    m_readyBytes = m_committedBytes = m_askedBytes = 0;
     return handed;
 }
 
 void OwnedBitmap::Swap(OwnedBitmap& other)
 {
+    StopFaultingAhead();
+    other.StopFaultingAhead();
     std::swap(m_bitmap, other.m_bitmap);
     std::swap(m_readyBytes, other.m_readyBytes);
+    std::swap(m_committedBytes, other.m_committedBytes);
+    std::swap(m_askedBytes, other.m_askedBytes);
 }
 
 int OwnedBitmap::Allocate(int width, int height, int bitsPerPixel, int viewPerspective)
@@ -243,7 +257,7 @@ int OwnedBitmap::Make(int width, int height, int bitsPerPixel, int viewPerspecti
     m_bitmap.bytesPerLine = static_cast<int>(stride);
     m_bitmap.pixels = pixels;
     m_bitmap.pixelBytes = bytes;
-    m_readyBytes = readyBytes;
+    m_readyBytes = m_committedBytes = readyBytes;
     return kSuccess;
 }
 
@@ -251,19 +265,53 @@ int OwnedBitmap::PrepareRows(int endRow)
 {
     const std::size_t needed =
         std::min(m_bitmap.pixelBytes, static_cast<std::size_t>(std::max(endRow, 0)) * m_bitmap.bytesPerLine);
-    if (needed <= m_readyBytes)
-        return kSuccess;
-    const std::size_t ahead = std::max({needed, 2 * m_readyBytes, kFirstStepBytes});
-    const std::size_t target = std::min(m_bitmap.pixelBytes, (ahead + kPageBytes - 1) / kPageBytes * kPageBytes);
-    std::uint8_t* from = m_bitmap.pixels + m_readyBytes;
-    const std::size_t bytes = target - m_readyBytes;
-    if (VirtualAlloc(from, bytes, MEM_COMMIT, PAGE_READWRITE) == nullptr)
-        return kErrorNoMemory;
-    if (bytes >= kPrefaultFromBytes)
-        PrefaultPages(from, bytes);
-    m_readyBytes = target;
+    // The rows asked for before are written by now.
+    const bool hasFilledRows = m_askedBytes >= kPoolFromBytes;
+    m_askedBytes = std::max(m_askedBytes, needed);
+    if (needed > m_readyBytes) {
+        // The step the pool has been faulting in is the decoder's now.
+        if (m_faultingAhead) {
+            m_faultingAhead->Finish();
+            m_faultingAhead.reset();
+            m_readyBytes = m_committedBytes;
+        }
+        if (needed > m_readyBytes) {
+            // The first step, or rows asked for far ahead.
+            const std::size_t target =
+                std::min(m_bitmap.pixelBytes, WholePages(std::max({needed, 2 * m_readyBytes, kFirstStepBytes})));
+            std::uint8_t* from = m_bitmap.pixels + m_readyBytes;
+            const std::size_t bytes = target - m_readyBytes;
+            if (!CommitPixels(from, bytes))
+                return kErrorNoMemory;
+            const int chunks = ChunksOf(bytes);
+            const int workers = WorkerCount(0, chunks);
+            // Touching is only a head start: what a failed run left untouched faults in as it is written.
+            if (hasFilledRows && workers > 1)
+                (void)RunRowBands(chunks, workers, [](int) { return true; }, FaultInChunks(from, bytes));
+            m_readyBytes = m_committedBytes = target;
+        }
+    }
+    if (hasFilledRows && !m_faultingAhead)
+        FaultInNextStep();
     return kSuccess;
 }
+
+void OwnedBitmap::FaultInNextStep()
+{
+    const std::size_t target = std::min(m_bitmap.pixelBytes, WholePages(2 * m_committedBytes));
+    std::uint8_t* from = m_bitmap.pixels + m_committedBytes;
+    const std::size_t bytes = target - m_committedBytes;
+    const int chunks = ChunksOf(bytes);
+    const int workers = WorkerCount(0, chunks);
+    // Alone on its core the decoder takes the faults as it writes, committing step by step.
+    // Memory refused now is asked for again when the rows need it, and refused then.
+    if (bytes == 0 || workers < 2 || !CommitPixels(from, bytes))
+        return;
+    m_faultingAhead = StartRowBandsAhead(chunks, workers, FaultInChunks(from, bytes));
+    m_committedBytes = target;
+}
+
+void OwnedBitmap::StopFaultingAhead() { m_faultingAhead.reset(); }
 
 int ExpandGreyToColour(const BitmapHandle& source, OwnedBitmap& target)
 {

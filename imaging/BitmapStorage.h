@@ -4,10 +4,12 @@
 #pragma once
 
 #include "imaging/ImagingApi.h"
+#include "imaging/Parallel.h"
 #include "imaging/PixelKernels.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace imaging {
 
@@ -47,8 +49,8 @@ public:
     // be written before PrepareRows has made it ready.
     [[nodiscard]] int AllocateForDecoding(int width, int height, int bitsPerPixel, int viewPerspective);
     // Makes the stored rows [0, endRow) of a bitmap being decoded ready to write, a step
-    // ahead of them: the memory is committed and its pages faulted in by the pool. Rows
-    // already ready cost nothing. kErrorNoMemory when the system refuses the memory.
+    // ahead of them, and has the pool fault in the step after while the decoder fills this
+    // one. Rows already ready cost nothing. kErrorNoMemory when the system refuses the memory.
     [[nodiscard]] int PrepareRows(int endRow);
     void Reset();
     const BitmapHandle& get() const { return m_bitmap; }
@@ -60,9 +62,14 @@ public:
 
 private:
     [[nodiscard]] int Make(int width, int height, int bitsPerPixel, int viewPerspective, bool isCommitted);
+    void FaultInNextStep();
+    void StopFaultingAhead();
 
     BitmapHandle m_bitmap{};
-    std::size_t m_readyBytes = 0;  // the stored rows' bytes that may be written
+    std::size_t m_readyBytes = 0;      // the stored rows' bytes that may be written
+    std::size_t m_committedBytes = 0;  // those and the next step's, which the pool may be touching
+    std::size_t m_askedBytes = 0;      // the most PrepareRows has been asked for
+    std::unique_ptr<RowBandsAhead> m_faultingAhead;
 };
 
 // Frees the pixels of a record and what it carries, and zeroes it.

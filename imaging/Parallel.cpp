@@ -17,6 +17,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace imaging {
@@ -133,13 +134,17 @@ std::uint32_t EndOf(std::uint64_t range) { return std::uint32_t(range >> 32); }
 
 class SharedRun {
 public:
-    SharedRun(int rowCount, int workers, const BandWork& work)
+    // Worker 0's own range is empty when `isCallerFirst` is false: the calling thread comes
+    // to the run later and takes over what is left then.
+    SharedRun(int rowCount, int workers, const BandWork& work, bool isCallerFirst = true)
         : m_slots(new WorkerSlot[std::size_t(workers)]), m_workers(workers), m_rowCount(rowCount),
           m_pieceRows(std::max(1, rowCount / (workers * kPiecesPerWorker))), m_work(work)
     {
-        for (int w = 0; w < workers; ++w) {
-            const auto first = std::uint32_t(std::int64_t(rowCount) * w / workers);
-            const auto end = std::uint32_t(std::int64_t(rowCount) * (w + 1) / workers);
+        const int from = isCallerFirst || workers == 1 ? 0 : 1;
+        const int sharing = workers - from;
+        for (int w = from; w < workers; ++w) {
+            const auto first = std::uint32_t(std::int64_t(rowCount) * (w - from) / sharing);
+            const auto end = std::uint32_t(std::int64_t(rowCount) * (w - from + 1) / sharing);
             m_slots[std::size_t(w)].range.store(PackRange(first, end), std::memory_order_relaxed);
         }
     }
@@ -277,6 +282,51 @@ private:
     int m_last = 0;
 };
 
+// Rows on the pool alone until the calling thread finishes them with it.
+class AheadRun final : public RowBandsAhead {
+public:
+    AheadRun(int rowCount, int workers, BandWork rowWork)
+        : m_work(std::move(rowWork)), m_run(rowCount, workers, m_work, false),
+          m_task([this](int index) { m_run.Work(index + 1, [] { return true; }); })
+    {
+        m_job.task = &m_task;
+        m_job.count = workers - 1;
+        if (m_job.count > 0) {
+            try {
+                WorkerPool::Instance().Start(m_job);
+            } catch (const std::system_error&) {
+                m_job.count = 0;  // Finish does it all
+            }
+        }
+    }
+
+    ~AheadRun() override
+    {
+        if (m_isFinished)
+            return;
+        m_run.stop.store(true);
+        WorkerPool::Instance().Withdraw(m_job);
+        WorkerPool::Instance().Wait(m_job);
+    }
+
+    void Finish() override
+    {
+        if (m_isFinished)
+            return;
+        m_run.Work(0, [] { return true; });
+        WorkerPool::Instance().Withdraw(m_job);
+        WorkerPool::Instance().Wait(m_job);
+        m_isFinished = true;
+    }
+
+private:
+    BandWork m_work;
+    SharedRun m_run;
+    std::function<void(int)> m_task;
+    PoolJob m_job;
+    bool m_isFinished = false;
+};
+
 } // namespace
 
 int WorkerCount(int requested, int rowCount)
@@ -330,6 +380,12 @@ BandResult RunRowBands(int rowCount, int workers, const ProgressFn& progress, co
     if (run.failed.load())
         return BandResult::Failed;
     return cancelled ? BandResult::Cancelled : BandResult::Done;
+}
+
+std::unique_ptr<RowBandsAhead> StartRowBandsAhead(int rowCount, int workers, BandWork work)
+{
+    return std::make_unique<AheadRun>(std::max(rowCount, 0), std::clamp(workers, 1, std::clamp(rowCount, 1, kMaxWorkers)),
+                                      std::move(work));
 }
 
 } // namespace imaging

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace imaging {
 
@@ -45,5 +46,21 @@ using BandWork = std::function<void(int worker, int firstRow, int endRow, BandCo
 // are done; a false answer stops the workers after their current row. A callback that
 // throws stops and joins the workers before the exception leaves.
 [[nodiscard]] BandResult RunRowBands(int rowCount, int workers, const ProgressFn& progress, const BandWork& work);
+
+// Rows worked by pool threads alone while the calling thread goes on with work of its own,
+// such as faulting in the pages a decoder is about to write while it decodes the rows before
+// them. Neither progress nor cancel: the work is a head start, and a failed row is left undone.
+class RowBandsAhead {
+public:
+    // Stops the pool threads after their current piece, leaving the rows not begun undone.
+    virtual ~RowBandsAhead() = default;
+    // Has the calling thread take over the rows no pool thread has begun and waits for the
+    // pieces under way: once it returns, no pool thread touches the rows any more.
+    virtual void Finish() = 0;
+};
+
+// Starts rows [0, rowCount) on the pool, the calling thread counted as worker 0 of `workers`
+// (it works only in Finish).
+[[nodiscard]] std::unique_ptr<RowBandsAhead> StartRowBandsAhead(int rowCount, int workers, BandWork work);
 
 } // namespace imaging

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -148,4 +149,84 @@ TEST(RowBands, WorkerCountFollowsRequestAndRows)
     EXPECT_EQ(5, imaging::WorkerCount(5, 100));
     EXPECT_EQ(2, imaging::WorkerCount(8, 2));  // never more workers than rows
     EXPECT_EQ(1, imaging::WorkerCount(0, 1));
+}
+
+// Rows started on the pool alone: the calling thread goes on with its own work meanwhile,
+// and Finish has it do what is left with the pool, each row once; afterwards nothing runs.
+TEST(RowBandsAhead, ThePoolWorksWhileTheCallerGoesOnAndFinishCompletesEveryRowOnce)
+{
+    const int kRows = 400;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::atomic<int>> visits(kRows);
+    std::atomic<int> rows{0}, rowsOnCaller{0};
+    auto work = [&](int, int firstRow, int endRow, BandControl& control) {
+        for (int y = firstRow; y < endRow; ++y) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            visits[std::size_t(y)].fetch_add(1);
+            rows.fetch_add(1);
+            if (std::this_thread::get_id() == caller)
+                rowsOnCaller.fetch_add(1);
+            if (!control.RowDone())
+                return;
+        }
+    };
+    const std::unique_ptr<imaging::RowBandsAhead> ahead = imaging::StartRowBandsAhead(kRows, 4, work);
+    const auto start = std::chrono::steady_clock::now();
+    while (rows.load() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(rows.load(), 0);
+    EXPECT_EQ(0, rowsOnCaller.load());
+    ahead->Finish();
+    for (int y = 0; y < kRows; ++y)
+        ASSERT_EQ(1, visits[std::size_t(y)].load()) << "row " << y;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(kRows, rows.load());
+}
+
+// With no pool thread to share them (one worker: one core), every row waits for Finish.
+TEST(RowBandsAhead, OnOneWorkerTheCallerWorksEveryRowInFinish)
+{
+    const int kRows = 50;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> rows{0}, rowsOnCaller{0};
+    auto work = [&](int, int firstRow, int endRow, BandControl& control) {
+        for (int y = firstRow; y < endRow; ++y) {
+            rows.fetch_add(1);
+            if (std::this_thread::get_id() == caller)
+                rowsOnCaller.fetch_add(1);
+            if (!control.RowDone())
+                return;
+        }
+    };
+    const std::unique_ptr<imaging::RowBandsAhead> ahead = imaging::StartRowBandsAhead(kRows, 1, work);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(0, rows.load());
+    ahead->Finish();
+    EXPECT_EQ(kRows, rowsOnCaller.load());
+}
+
+// Dropped unfinished (a decoder that stops part way), the run ends its pieces under way and
+// leaves the rest: afterwards no thread touches the rows, which may be freed.
+TEST(RowBandsAhead, DroppedUnfinishedItStopsPromptlyAndTouchesNothingAfter)
+{
+    // 8000 rows of 1 ms on 3 pool threads would take close to three seconds.
+    const int kRows = 8000;
+    std::atomic<int> rows{0};
+    auto work = [&](int, int firstRow, int endRow, BandControl& control) {
+        for (int y = firstRow; y < endRow; ++y) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            rows.fetch_add(1);
+            if (!control.RowDone())
+                return;
+        }
+    };
+    std::unique_ptr<imaging::RowBandsAhead> ahead = imaging::StartRowBandsAhead(kRows, 4, work);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto dropped = std::chrono::steady_clock::now();
+    ahead.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - dropped, std::chrono::seconds(1));
+    EXPECT_LT(rows.load(), kRows / 2);
+    const int rowsAtDrop = rows.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(rowsAtDrop, rows.load());
 }
