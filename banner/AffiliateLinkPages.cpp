@@ -134,7 +134,9 @@ void AffiliateLink::Thread::RecreateCacheIfDamaged()
 int AffiliateLink::Thread::WriteRecord(bool isNew, int64_t now)
 {
     // "Update" moves on, so that the history still lists the pages in the order shown;
-    // "Insert" moves back, since a page stored ahead of the clock would count as old.
+    // "Insert" moves back, since a page stored ahead of the clock would count as old. A
+    // write refused as a duplicate changes nothing and leaves the record current, so the
+    // next second is tried at once.
     for (int off = 0;; ++off) {
         if (isNew)
             m_cacheRecord->m_insert = StoredTime(now - off);
@@ -143,16 +145,6 @@ int AffiliateLink::Thread::WriteRecord(bool isNew, int64_t now)
                                  : m_cacheFile->Rewrite(m_recordBuffer, Cache::kSize);
         if (answer != kMgDuplicateKey || off == kMostSecondsOff)
             return answer;
-        // A refused rewrite leaves the file without the record as its current one, and
-        // every later try would be refused as well: the record is found again first, into
-        // a copy, so that its new text stays in the buffer.
-        if (!isNew) {
-            alignas(8) unsigned char stored[Cache::kSize];
-            memcpy(stored, m_recordBuffer, sizeof stored);
-            const int found = m_cacheFile->FindEqual(stored, Cache::kKeyId);
-            if (found != 0)
-                return found;
-        }
     }
 }
 

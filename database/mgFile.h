@@ -143,7 +143,8 @@ struct mgFileControl {
     uint32_t openSequence;
     HANDLE handle;
 
-    // Current record (data files) and key images (indexes: search, current, saved).
+    // Current record (data files) and key images (indexes: search, current, saved, and the
+    // fresh one a write builds its key in).
     uint32_t currentPosition;
     uint32_t savedPosition;
     uint8_t* keyImages;

@@ -180,7 +180,7 @@ uint16_t mgAllocKeyImages(mgFileControl* f, int16_t keyLength)
     f->savedKeyValid = false;
     if (keyLength == 0)
         return 0;
-    f->keyImages = static_cast<uint8_t*>(mgAlloc(3LL * keyLength));
+    f->keyImages = static_cast<uint8_t*>(mgAlloc(4LL * keyLength));
     if (!f->keyImages)
         return mgSetError(kMgNoMemoryContext);
     return 0;

@@ -1,6 +1,6 @@
 // Record writes: add, rewrite and delete of fixed- and variable-length records with every
 // index of the set kept in step, and the undo that leaves the set as it was when a step in
-// the middle fails.
+// the middle fails; a refused write leaves the current and the saved record as they were too.
 // A record whose first byte is 0xFF (or that begins 0xFE 0xFE) would read as deleted (or
 // as a resource) and could never be found again: such a record is refused (116).
 #include "database/mgRecord.h"
@@ -34,6 +34,30 @@ uint8_t* CurrentImage(mgFileControl* index)
 uint8_t* SavedImage(mgFileControl* index)
 {
     return index->keyImages + 2 * mgKeyLength(index);
+}
+
+uint8_t* FreshImage(mgFileControl* index)
+{
+    return index->keyImages + 3 * mgKeyLength(index);
+}
+
+// A write builds its keys apart from the saved images (valid: per member of the list,
+// whether the record has that key); once the write has succeeded they become the saved
+// images and are exchanged with the current ones, so that the written record is current
+// and the one before it saved. A refused write leaves both as they were.
+void TakeFreshKeys(mgFileControl* data, uint32_t position, const bool* valid)
+{
+    int16_t* list = mgMemberList(data->fileNumber);
+    for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
+        if (list[k] == kMgSkippedIndex)
+            continue;
+        mgFileControl* index = IndexAt(list[k]);
+        if (index->keyImages)
+            memcpy(SavedImage(index), FreshImage(index), size_t(mgKeyLength(index)));
+        index->savedKeyValid = valid[k];
+    }
+    data->savedPosition = position;
+    mgSaveRestorePosition(data->fileNumber, 2);
 }
 
 int16_t WriteAnswer(uint16_t code, uint16_t file)
@@ -78,6 +102,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
     mgInstanceContext* ctx = mgCtx();
     int16_t* list = mgMemberList(data->fileNumber);
     int added[kMgMaxIndexes];
+    bool valid[kMgMaxIndexes] = {};
     int count = 0;
     uint16_t error = 0;
     uint16_t errorFile = data->fileNumber;
@@ -87,18 +112,17 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
             continue;
         mgFileControl* index = IndexAt(number);
         ctx->isam_code = 0;
-        int16_t built = mgBuildKey(int16_t(number), record, SavedImage(index), position, length);
+        int16_t built = mgBuildKey(int16_t(number), record, FreshImage(index), position, length);
         if (built == 0) {
             if (ctx->isam_code) {
                 error = ctx->isam_code;
                 errorFile = uint16_t(number);
                 break;
             }
-            index->savedKeyValid = false;
             continue;
         }
-        index->savedKeyValid = true;
-        if (uint16_t e = mgAddKey(number, SavedImage(index), position, 0)) {
+        valid[k] = true;
+        if (uint16_t e = mgAddKey(number, FreshImage(index), position, 0)) {
             error = e;
             errorFile = uint16_t(number);
             break;
@@ -106,14 +130,13 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
         added[count++] = number;
     }
     if (!error) {
-        data->savedPosition = position;
-        mgSaveRestorePosition(data->fileNumber, 2);
+        TakeFreshKeys(data, position, valid);
         return 0;
     }
     uint16_t result = error;
     for (int i = count - 1; i >= 0; --i) {
         mgFileControl* index = IndexAt(added[i]);
-        if (mgDeleteKey(added[i], SavedImage(index), position) != 0)
+        if (mgDeleteKey(added[i], FreshImage(index), position) != 0)
             result = kMgKeyNotRestored;
     }
     FreeNewRecord(data, position);
@@ -137,7 +160,7 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
             if (changes[j] & kDeleted)
                 restored = mgAddKey(list[j], CurrentImage(index), oldPosition, 0) == 0;
             if (changes[j] & kAdded)
-                restored = mgDeleteKey(list[j], SavedImage(index), newPosition) == 0 && restored;
+                restored = mgDeleteKey(list[j], FreshImage(index), newPosition) == 0 && restored;
         }
         whole = whole && restored;
     }
@@ -145,7 +168,7 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
 }
 
 uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPosition, uint32_t oldPosition,
-                     uint32_t length, uint8_t* changes)
+                     uint32_t length, uint8_t* changes, bool* valid)
 {
     mgInstanceContext* ctx = mgCtx();
     int16_t* list = mgMemberList(data->fileNumber);
@@ -160,7 +183,7 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
         mgFileControl* index = IndexAt(number);
         int keyLength = mgKeyLength(index);
         uint8_t* current = CurrentImage(index);
-        uint8_t* fresh = SavedImage(index);
+        uint8_t* fresh = FreshImage(index);
         ctx->isam_code = 0;
         bool freshValid = mgBuildKey(int16_t(number), record, fresh, newPosition, length) != 0;
         if (!freshValid && ctx->isam_code) {
@@ -168,7 +191,7 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
             errorFile = uint16_t(number);
             break;
         }
-        index->savedKeyValid = freshValid;
+        valid[k] = freshValid;
         bool currentValid = index->currentKeyValid;
         bool equal = freshValid && currentValid && memcmp(current, fresh, size_t(keyLength)) == 0;
         if (newPosition == oldPosition && (equal || (!freshValid && !currentValid)))
@@ -244,6 +267,9 @@ uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
 {
     mgInstanceContext* ctx = mgCtx();
     ctx->isam_code = 0;
+    // The lock step answers a pending error as its own: one left by an earlier call (a
+    // write refused as a duplicate) would refuse every rewrite and delete after it.
+    ctx->uerr_cod = 0;
     mgFileControl* data = mgCheckFile(dataFile);
     if (!data) {
         mgSetIsamError(ctx->uerr_cod ? ctx->uerr_cod : kMgNoMemoryControl, dataFile);
@@ -359,8 +385,9 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
         return WriteAnswer(kMgBadMode, dataFile);
     ctx->isam_code = 0;
     uint8_t changes[kMgMaxIndexes] = {};
+    bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes))
+    if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
         return int16_t(error);
     if (uint16_t error = mgWriteRecordAt(data, position, record)) {
         uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : error;
@@ -368,8 +395,7 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
             result = kMgKeyNotRestored;
         return WriteAnswer(result, dataFile);
     }
-    data->savedPosition = position;
-    mgSaveRestorePosition(dataFile, 2);
+    TakeFreshKeys(data, position, valid);
     if (ctx->flags & kMgReleaseAfterRewrite)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
     return WriteAnswer(0, dataFile);
@@ -462,8 +488,9 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
     }
     ctx->isam_code = 0;
     uint8_t changes[kMgMaxIndexes] = {};
+    bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    if (uint16_t error = RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes)) {
+    if (uint16_t error = RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid)) {
         if (newPosition != position)
             mgFreeSpace(data, -1, newPosition);
         return int16_t(error);
@@ -476,8 +503,7 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
             mgFreeSpace(data, -1, newPosition);
         return WriteAnswer(result, dataFile);
     }
-    data->savedPosition = newPosition;
-    mgSaveRestorePosition(dataFile, 2);
+    TakeFreshKeys(data, newPosition, valid);
     if (newPosition == position) {
         if (ctx->flags & kMgReleaseAfterRewrite)
             return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
