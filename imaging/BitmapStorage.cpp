@@ -283,11 +283,12 @@ int OwnedBitmap::PrepareRows(int endRow)
             const std::size_t bytes = target - m_readyBytes;
             if (!CommitPixels(from, bytes))
                 return kErrorNoMemory;
-            const int chunks = ChunksOf(bytes);
-            const int workers = WorkerCount(0, chunks);
+            // Faulted in before any row is written, on the calling thread alone until the rows
+            // have filled enough for the pool: faults taken amid the decoding cost it more.
             // Touching is only a head start: what a failed run left untouched faults in as it is written.
-            if (hasFilledRows && workers > 1)
-                (void)RunRowBands(chunks, workers, [](int) { return true; }, FaultInChunks(from, bytes));
+            const int chunks = ChunksOf(bytes);
+            (void)RunRowBands(chunks, hasFilledRows ? WorkerCount(0, chunks) : 1, [](int) { return true; },
+                              FaultInChunks(from, bytes));
             m_readyBytes = m_committedBytes = target;
         }
     }

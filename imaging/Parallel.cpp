@@ -331,9 +331,10 @@ private:
 
 int WorkerCount(int requested, int rowCount)
 {
-    int workers = requested;
-    if (workers <= 0)
-        workers = int(std::max(1u, std::thread::hardware_concurrency()));
+    // The cores the process may use, asked once: under Wine each asking is a round trip to
+    // its server, 31 us, and a decoder may ask at every band of rows.
+    static const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int workers = requested > 0 ? requested : cores;
     return std::clamp(std::min(workers, rowCount), 1, kMaxWorkers);
 }
 
