@@ -114,7 +114,8 @@ constexpr int kSharedNodeTries = 3;
 // Reads a node and checks it whole. A node of a shared file that fails may have been read
 // while another handle wrote it: it is read again under its node lock, which a writer
 // holds from before its change until after the write, a bounded number of times before
-// it is answered as damaged (527, logged like every damaged node).
+// it is answered as damaged (527, logged like every damaged node). A node this handle holds
+// locked already (an add's or a delete's leaf) is not waited for: its lock only counts again.
 uint16_t ReadSoundNode(mgNode* node, uint32_t position, mgFileControl* f)
 {
     int tries = mgIsShared(f) ? kSharedNodeTries : 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cache_set_support.h"
+#include "database/mgCheck.h"
 #include "database/mgFile.h"
 #include "database/mgNode.h"
 #include "database/mgRecord.h"
@@ -147,4 +148,117 @@ TEST(SharedReads, AnOpenMeetingAnotherHandlesHeaderWriteReadsTheHeaderAgain)
         EXPECT_EQ(0, set.Open(path, 3));
     }
     EXPECT_EQ(0, set.Close());
+}
+
+namespace {
+
+// The cache set holding the records 2, 4, ..., kLastLockedId, open shared: its first index
+// needs more than one leaf.
+constexpr uint32_t kLastLockedId = 1200;
+
+void OpenInLeaves(CacheSet& set, const std::string& path)
+{
+    ASSERT_EQ(0, CreateCacheSet(path));
+    ASSERT_EQ(0, set.Open(path, 3));
+    for (uint32_t id = 2; id <= kLastLockedId; id += 2)
+        ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data()));
+}
+
+// The leaf of the first index that a look-up of the record reads last, its record made current.
+uint32_t LeafOf(const CacheSet& set, uint32_t id)
+{
+    std::vector<uint8_t> found(2061);
+    if (FindByKey(set.data + 1, CacheRecord(id, 0, 0), found) != 0)
+        return 0;
+    return mgCtx()->files[set.data + 1]->searchNode;
+}
+
+// The first record of the last leaf of the first index.
+uint32_t LastLeafStart(const CacheSet& set)
+{
+    std::vector<uint8_t> found(2061);
+    uint16_t index = uint16_t(set.data + 1);
+    uint32_t leaf = 0;
+    uint32_t start = 0;
+    for (int16_t answer = mgFirstRecord(index, found.data()); answer == 0; answer = mgNextRecord(index, found.data())) {
+        if (mgCtx()->files[index]->searchNode != leaf)
+            start = CacheId(found);
+        leaf = mgCtx()->files[index]->searchNode;
+    }
+    return start;
+}
+
+} // namespace
+
+// An add or a delete holds its leaf locked while it reads it again (for another program's
+// split, and after the look at its left neighbour); a leaf damaged there is read again
+// under the lock this call already holds, not locked twice, and answered 527 at once.
+// With no wait for locks, a second lock of the leaf would answer its lock failure instead
+// (with the usual wait, only after about 150 s). Nothing is added or deleted.
+TEST(SharedReads, ALeafDamagedUnderItsChangesLockIsAnswered527AtOnce)
+{
+    struct Row {
+        const char* why;
+        bool add;
+        bool beforeLeaf; // the add's key lies before every key of the last leaf
+    };
+    const Row rows[] = {
+        {"an add past the last key", true, false},
+        {"a delete of the last key", false, false},
+        {"an add before every key of a leaf, read again after its left neighbour", true, true},
+    };
+    ScratchFolder folder;
+    Engine engine;
+    int made = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        long damageAfter = 0;
+        uint32_t id = 0;
+        for (bool survey : {true, false}) {
+            std::string path = folder.File("leaves" + std::to_string(made++) + ".dat");
+            CacheSet set;
+            ASSERT_NO_FATAL_FAILURE(OpenInLeaves(set, path));
+            uint32_t start = LastLeafStart(set);
+            ASSERT_GT(start, 2u) << "one leaf only";
+            id = row.beforeLeaf ? start - 1 : row.add ? kLastLockedId + 2 : kLastLockedId;
+            uint32_t leaf = LeafOf(set, row.beforeLeaf ? start : kLastLockedId);
+            ASSERT_NE(0u, leaf);
+            // The high byte of the leaf's entry count: 0x7F there is a count no leaf holds.
+            const uint8_t countByte = ByteAt(path, leaf + 9);
+            FaultyIo io;
+            FaultPlan plan;
+            plan.record = survey;
+            if (!survey) {
+                plan.afterReadAt = damageAfter;
+                plan.afterRead = [&] { PutByteAt(path, leaf + 9, 0x7F); };
+                mgSetLockWait(0, 0);
+            }
+            io.Plan(plan);
+            int16_t answer = row.add ? mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data())
+                                     : mgDeleteRecord(uint16_t(set.data));
+            mgSetLockWait(3, 1);
+            if (survey) {
+                ASSERT_EQ(0, answer);
+                std::vector<long> leafReads;
+                long reads = 0;
+                for (const IoEvent& event : io.Events()) {
+                    if (event.kind == 'r' && ++reads && event.position + 18 == leaf)
+                        leafReads.push_back(reads);
+                }
+                ASSERT_GE(leafReads.size(), row.beforeLeaf ? 3u : 2u) << "the leaf was not read again";
+                damageAfter = leafReads[leafReads.size() - 2];
+                EXPECT_EQ(0, set.Close());
+                continue;
+            }
+            EXPECT_EQ(kMgCorruptIndex, answer);
+            EXPECT_NE(std::string::npos, folder.ReadLog().find("Invalid node counts or entries")) << folder.ReadLog();
+            PutByteAt(path, leaf + 9, countByte);
+            mgCheckReport report{};
+            EXPECT_EQ(0, mgCheckFileSet(uint16_t(set.data), &report)) << report.first;
+            EXPECT_EQ(kLastLockedId / 2, report.records);
+            std::vector<uint8_t> found(2061);
+            EXPECT_EQ(row.add ? kMgNoRecord : 0, FindByKey(set.data + 1, CacheRecord(id, 0, 0), found));
+            EXPECT_EQ(0, set.Close());
+        }
+    }
 }
