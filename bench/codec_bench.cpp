@@ -3,12 +3,14 @@
 // for the side-by-side table with the native tools: JPEG load, the 8000 x 6000 result saved
 // at factor 2, the whole job (load, bicubic 2x, save over a file on disk), TIFF and GIF load
 // and save; then where the save's time goes, stage by stage. Also the size and PSNR of a
-// factor-2 and a factor-0 round trip.
-// Usage: codec_bench <in.jpg> <in.tif> <in.gif> <work folder> <disk folder> [runs]
+// factor-2 and a factor-0 round trip. With "jpeg" last, only the JPEG rows: the script runs
+// those again on one core (taskset), where the library works on one thread.
+// Usage: codec_bench <in.jpg> <in.tif> <in.gif> <work folder> <disk folder> [runs [jpeg]]
 #include "bench/bench_timing.h"
 #include "imaging/FileIo.h"
 #include "imaging/ImagingApi.h"
 #include "imaging/JpegCodec.h"
+#include "imaging/Parallel.h"
 #include "imaging/StatusProgress.h"
 
 #include <windows.h>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,7 +60,7 @@ double Psnr(const imaging::BitmapHandle& a, const imaging::BitmapHandle& b)
     return mean == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
 }
 
-void Row(const char* what, double ms) { std::printf("%-48s %8.0f ms\n", what, ms); }
+void Row(const std::string& what, double ms) { std::printf("%-64s %8.0f ms\n", what.c_str(), ms); }
 
 // Counts the coded bytes and keeps none: the coding alone.
 class CountingSink final : public imaging::ByteSink {
@@ -79,7 +82,7 @@ int GoOn(int, void*) { return 1; }
 void SaveStages(const imaging::BitmapHandle& big, const std::string& work, const std::string& disk, int runs)
 {
     using namespace imaging;
-    std::printf("where the save's time goes (8000x6000, factor 2):\n");
+    std::printf("where the save's time goes (8000x6000, factor 2, %d threads):\n", WorkerCount(0, 1 << 20));
     const auto encode = [&](ByteSink& out) {
         ProgressReporter progress;
         if (JpegEncode(kFormatJpeg, big, 2, progress, out) != kSuccess)
@@ -108,8 +111,8 @@ void SaveStages(const imaging::BitmapHandle& big, const std::string& work, const
             }
         }
         const char* where = folder == work ? "work folder" : "disk";
-        Row(("  coding and writing into a new file, " + std::string(where)).c_str(), bench::Median(coding));
-        Row(("  flush and replace, " + std::string(where)).c_str(), bench::Median(ending));
+        Row("  coding and writing into a new file, " + std::string(where), bench::Median(coding));
+        Row("  flush and replace, " + std::string(where), bench::Median(ending));
     }
     std::printf("  coded file: %.1f MB\n", FileBytes(disk + "\\codec_bench_stages.jpg") / 1e6);
 }
@@ -119,11 +122,15 @@ void SaveStages(const imaging::BitmapHandle& big, const std::string& work, const
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: codec_bench <in.jpg> <in.tif> <in.gif> <work folder> <disk folder> [runs]\n");
+        std::fprintf(stderr, "usage: codec_bench <in.jpg> <in.tif> <in.gif> <work folder> <disk folder> [runs [jpeg]]\n");
         return 2;
     }
     const std::string jpeg = argv[1], tiff = argv[2], gif = argv[3], work = argv[4], disk = argv[5];
     const int runs = argc > 6 ? std::atoi(argv[6]) : 5;
+    const bool isJpegOnly = argc > 7 && std::strcmp(argv[7], "jpeg") == 0;
+    // The library's work runs on one thread per core the process may use.
+    const int workers = imaging::WorkerCount(0, 1 << 20);
+    const std::string threads = ", " + std::to_string(workers) + (workers == 1 ? " thread" : " threads");
     const std::string out = work + "\\codec_bench_out";
     // Each run saves over the file the run before it wrote, as Save over the original does.
     const std::string job = disk + "\\codec_bench_job.jpg";
@@ -137,26 +144,30 @@ int main(int argc, char** argv)
     }
     std::printf("median of %d runs (first left out), %d x %d source\n", runs, source.handle.width, source.handle.height);
 
+    // A load's time leaves out freeing the bitmap of the load before it.
     Bitmap loaded;
-    Row("JPEG load 4000x3000", MedianMs(runs + 1, FirstRun::LeftOut, [&] { Load(jpeg, loaded); }));
-    Row("resize bicubic 2x", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
+    const auto freeLoaded = [&] { L_FreeBitmap(&loaded.handle); };
+    Row("JPEG load 4000x3000" + threads, MedianMs(runs + 1, FirstRun::LeftOut, [&] { Load(jpeg, loaded); }, freeLoaded));
+    Row("resize bicubic 2x" + threads, MedianMs(runs + 1, FirstRun::LeftOut, [&] {
             L_SizeBitmap(&loaded.handle, source.handle.width * 2, source.handle.height * 2, imaging::kSizeBicubic);
         }, [&] { Load(jpeg, loaded); }));
-    Row("JPEG save 8000x6000 factor 2 (over a file)", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
+    Row("JPEG save 8000x6000 factor 2 (over a file)" + threads, MedianMs(runs + 1, FirstRun::LeftOut, [&] {
             L_SaveBitmap((out + ".jpg").c_str(), &big.handle, imaging::kFormatJpeg, 0, 2, nullptr);
         }));
-    Row("whole job: load, bicubic 2x, save factor 2 over a file on disk", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
+    Row("whole job: load, bicubic 2x, save factor 2 on disk" + threads, MedianMs(runs + 1, FirstRun::LeftOut, [&] {
             Bitmap result;
             Load(jpeg, result);
             L_SizeBitmap(&result.handle, result.handle.width * 2, result.handle.height * 2, imaging::kSizeBicubic);
             L_SaveBitmap(job.c_str(), &result.handle, imaging::kFormatJpeg, 0, 2, nullptr);
         }));
-    Row("TIFF (LZW) load 4000x3000", MedianMs(runs + 1, FirstRun::LeftOut, [&] { Load(tiff, loaded); }));
-    Row("TIFF (LZW) save 4000x3000", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
+    if (isJpegOnly)
+        return 0;
+    Row("TIFF (LZW) load 4000x3000" + threads, MedianMs(runs + 1, FirstRun::LeftOut, [&] { Load(tiff, loaded); }, freeLoaded));
+    Row("TIFF (LZW) save 4000x3000" + threads, MedianMs(runs + 1, FirstRun::LeftOut, [&] {
             L_SaveBitmap((out + ".tif").c_str(), &source.handle, imaging::kFormatTif, 0, 0, nullptr);
         }));
-    Row("GIF load 4000x3000", MedianMs(runs + 1, FirstRun::LeftOut, [&] { Load(gif, loaded); }));
-    Row("GIF save 4000x3000 (quantised to 256 colours)", MedianMs(runs + 1, FirstRun::LeftOut, [&] {
+    Row("GIF load 4000x3000" + threads, MedianMs(runs + 1, FirstRun::LeftOut, [&] { Load(gif, loaded); }, freeLoaded));
+    Row("GIF save 4000x3000 (quantised to 256 colours)" + threads, MedianMs(runs + 1, FirstRun::LeftOut, [&] {
             L_SaveBitmap((out + ".gif").c_str(), &source.handle, imaging::kFormatGif, 0, 0, nullptr);
         }));
 

@@ -80,6 +80,10 @@ resize_section() {
 # us. The peers code as our factor 2 does: quality 100 with colour at every pixel (vips
 # keeps colour at every pixel from Q=90 up). The whole job saves over a file on disk,
 # in $DISK (a folder on the root file system by default), on both sides.
+# At equal threads too: djpeg and cjpeg work on one thread, so the JPEG rows run again with
+# every tool on one core ($ONE_CORE, the last by default), where our library works on one
+# thread (one per core the process may use) and vips is told VIPS_CONCURRENCY=1; on all
+# cores vips is told one thread per core, as many as ours uses.
 codecs_section() {
     DISK=${DISK_DIR:-/var/tmp/sorvanta-bench}
     mkdir -p "$DISK"
@@ -94,18 +98,24 @@ codecs_section() {
     [ -f camera.mpc ] || convert camera.jpg camera.mpc
     echo "== camera.jpg: $(stat -c %s camera.jpg) bytes; $DISK on $(df --output=fstype "$DISK" | tail -1)"
 
+    CORES=$(nproc)
+    ONE_CORE=${ONE_CORE:-$((CORES - 1))}
+    PIN="taskset -c $ONE_CORE"
     echo "== native, load $(cut -d' ' -f1-3 /proc/loadavg)"
     $PRIORITY hyperfine -N -w 1 -r "$RUNS" --style basic --export-json codecs_native.json \
         'djpeg -ppm -outfile out.ppm camera.jpg' \
+        "$PIN djpeg -ppm -outfile out.ppm camera.jpg" \
         'cjpeg -quality 100 -sample 1x1 -outfile out.jpg camera_big.ppm' \
-        "vips resize camera.jpg $DISK/vips_job.jpg[Q=100] 2 --kernel cubic" \
+        "$PIN cjpeg -quality 100 -sample 1x1 -outfile out.jpg camera_big.ppm" \
+        "env VIPS_CONCURRENCY=$CORES vips resize camera.jpg $DISK/vips_job.jpg[Q=100] 2 --kernel cubic" \
+        "env VIPS_CONCURRENCY=1 $PIN vips resize camera.jpg $DISK/vips_job.jpg[Q=100] 2 --kernel cubic" \
         'convert camera.tif null:' \
         'convert camera.mpc -compress lzw out.tif' \
         'convert camera.gif null:' \
         'convert camera.mpc out.gif' >/dev/null
     python3 -c 'import json,sys
 for r in json.load(open(sys.argv[1]))["results"]:
-    print("%-60s %8.0f ms (median)" % (r["command"], 1000 * r["median"]))' codecs_native.json
+    print("%-90s %8.0f ms (median)" % (r["command"], 1000 * r["median"]))' codecs_native.json
 
     echo "== ours (under Wine), load $(cut -d' ' -f1-3 /proc/loadavg)"
     . "$ROOT/tools/wine-env"
@@ -113,6 +123,9 @@ for r in json.load(open(sys.argv[1]))["results"]:
     wine_start_server
     $PRIORITY wine "$BUILD/cmake/bench/codec_bench.exe" "Z:$WORK/camera.jpg" "Z:$WORK/camera.tif" \
         "Z:$WORK/camera.gif" "Z:$WORK" "Z:$DISK" "$RUNS" </dev/null
+    echo "== ours on core $ONE_CORE alone (under Wine), load $(cut -d' ' -f1-3 /proc/loadavg)"
+    $PRIORITY $PIN wine "$BUILD/cmake/bench/codec_bench.exe" "Z:$WORK/camera.jpg" "Z:$WORK/camera.tif" \
+        "Z:$WORK/camera.gif" "Z:$WORK" "Z:$DISK" "$RUNS" jpeg </dev/null
     wine_stop_server
     echo "== sampling of the saved files (ours, vips, cjpeg):" \
         "$(identify -format '%[jpeg:sampling-factor] Q%Q; ' "$DISK/codec_bench_job.jpg" "$DISK/vips_job.jpg" out.jpg)"

@@ -23,7 +23,8 @@ namespace {
 constexpr int kJpegBandRows = 16;
 // The share of a load's progress that taking in the scans of a progressive file gets: a
 // 6000 x 4000 one took 0.65 to 0.93 s of its 1.2 to 1.5 s there on a busy 8-core machine,
-// the rest going to its rows, whose fresh pages fault in as they are written.
+// the rest going to its rows and their fresh pages (on a quiet one, 85 % with the pool
+// faulting those pages in ahead of the rows).
 constexpr int kJpegScansShare = 70;
 // Strips are coded a wave of this many rows at a time, each wave written while the next is
 // coded, so the coded file is held two waves at a time: about 12 MB for 8000 pixels a row at
