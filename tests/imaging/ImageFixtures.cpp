@@ -247,6 +247,15 @@ void AddPngChunk(Bytes& file, const char* type, const Bytes& data)
     file.insert(file.end(), chunk.begin(), chunk.end());
 }
 
+Bytes Deflated(const Bytes& bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    Bytes packed(size);
+    EXPECT_EQ(Z_OK, compress(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())));
+    packed.resize(size);
+    return packed;
+}
+
 Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& scanlines,
               const std::vector<RgbColour>& palette)
 {
@@ -263,11 +272,7 @@ Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& 
             entries.insert(entries.end(), colour.begin(), colour.end());
         AddPngChunk(png, "PLTE", entries);
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(scanlines.size()));
-    Bytes packed(packedSize);
-    EXPECT_EQ(Z_OK, compress(packed.data(), &packedSize, scanlines.data(), static_cast<uLong>(scanlines.size())));
-    packed.resize(packedSize);
-    AddPngChunk(png, "IDAT", packed);
+    AddPngChunk(png, "IDAT", Deflated(scanlines));
     AddPngChunk(png, "IEND", {});
     return png;
 }

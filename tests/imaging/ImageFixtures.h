@@ -108,6 +108,9 @@ using BgrColour = std::array<std::uint8_t, 3>;
 Bytes MakeBmp(int width, int height, int bitsPerPixel, int compression, const std::vector<BgrColour>& palette,
               const Bytes& data, const Bytes& gap = {}, int infoSize = 40);
 
+// The bytes as one zlib stream (PNG image data, Deflate TIFF strips).
+Bytes Deflated(const Bytes& bytes);
+
 // A PNG of `width` x `height` whose image data is `scanlines` (each row a filter byte, then
 // its samples at `bitDepth` in the colour type's order), compressed as one zlib stream,
 // with a PLTE chunk when `palette` (red, green, blue entries) is given.

@@ -6,8 +6,6 @@
 #include "ProgressiveJpegFixtures.h"
 #include "RestartJpegFixtures.h"
 
-#include <zlib.h>
-
 #include <functional>
 #include <iterator>
 
@@ -238,11 +236,7 @@ TEST(CodecDamage, DamagedPngsAreCorruptAndIntactOnesLoad)
         const Bytes unknownFilter = [&] {
             Bytes scanlines(static_cast<std::size_t>(16 * (1 + 24 * (colourType == 2 ? 3 : 1))), 0);
             scanlines[0] = 9;  // filter types end at 4
-            uLongf size = compressBound(static_cast<uLong>(scanlines.size()));
-            Bytes packed(size);
-            compress(packed.data(), &size, scanlines.data(), static_cast<uLong>(scanlines.size()));
-            packed.resize(size);
-            return packed;
+            return Deflated(scanlines);
         }();
         struct Case { const char* why; Bytes file; };
         const Case kCases[] = {
@@ -345,15 +339,6 @@ Bytes RgbSamples(const TestBitmap& image)
         }
     }
     return samples;
-}
-
-Bytes Deflated(const Bytes& bytes)
-{
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    Bytes packed(size);
-    EXPECT_EQ(Z_OK, compress(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())));
-    packed.resize(size);
-    return packed;
 }
 
 // Deflate and JPEG strips, as scanners and other programs write them, load; JPEG is lossy.

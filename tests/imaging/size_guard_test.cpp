@@ -8,7 +8,6 @@
 #include "imaging/PixelKernels.h"
 
 #include <windows.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -140,13 +139,14 @@ Bytes WithJpegSide(Bytes jpeg, int side)
     return jpeg;
 }
 
-Bytes Deflated(const Bytes& bytes)
+// A GIF whose screen and one image are side x side, with two colours and one pixel of data.
+Bytes GifClaiming(int side)
 {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    Bytes packed(size);
-    EXPECT_EQ(Z_OK, compress(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())));
-    packed.resize(size);
-    return packed;
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+    for (std::size_t at : {6u, 8u, 24u, 26u})
+        Put16(gif, at, side);
+    return gif;
 }
 
 // A one-strip TIFF of side x side, 8 bits a sample, whose strip holds `strip`.
@@ -174,10 +174,6 @@ TEST(SizeGuards, FilesClaimingFarMoreThanTheirDataAreRefusedQuicklyAndCheaply)
     ASSERT_EQ(kSuccess, L_SaveBitmap(photoPath.c_str(), &photo.handle, kFormatJpeg, 0, 0, nullptr));
     const int side = 26000;
     const Bytes fourRowsOfRgb(static_cast<std::size_t>(4) * (side * 3 + 1), 0);
-    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
-                 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
-    for (std::size_t at : {6u, 8u, 24u, 26u})
-        Put16(gif, at, side);
 
     struct Case { const char* name; Bytes file; };
     const Case kCases[] = {
@@ -188,7 +184,7 @@ TEST(SizeGuards, FilesClaimingFarMoreThanTheirDataAreRefusedQuicklyAndCheaply)
         {"TIFF, uncompressed RGB, 26000 x 26000, 1000 bytes", TiffClaiming(side, 3, 1, Bytes(1000, 0))},
         {"TIFF, Deflate RGB, 26000 x 26000, four rows", TiffClaiming(side, 3, 8, Deflated(fourRowsOfRgb))},
         {"TIFF, Deflate RGBA, 23200 x 23200, four rows", TiffClaiming(23200, 4, 8, Deflated(Bytes(4 * 23200 * 4, 0)))},
-        {"GIF, 26000 x 26000, one pixel of data", gif},
+        {"GIF, 26000 x 26000, one pixel of data", GifClaiming(side)},
         {"PCX, 25000 x 25000, 126 bytes of runs", PcxClaiming(25000, 25000, 8, 1, ZeroRuns(126))},
         {"BMP, 26000 x 26000, 1000 bytes", MakeBmp(side, side, 24, 0, {}, Bytes(1000, 0))},
     };
@@ -217,17 +213,13 @@ TEST(SizeGuards, PicturesBeyondTheLimitsAreTooLargeInEveryFormat)
     const std::string photoPath = folder.Path("photo.jpg");
     ASSERT_EQ(kSuccess, L_SaveBitmap(photoPath.c_str(), &photo.handle, kFormatJpeg, 0, 0, nullptr));
     const int side = 50000;  // 2.5 GB even at a byte a pixel
-    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
-                 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
-    for (std::size_t at : {6u, 8u, 24u, 26u})
-        Put16(gif, at, side);
 
     struct Case { const char* name; Bytes file; };
     const Case kCases[] = {
         {"BMP, 24 bits", MakeBmp(side, side, 24, 0, {}, Bytes(16, 0))},
         {"BMP, 256 greys", MakeBmp(side, side, 8, 0, std::vector<BgrColour>(256, BgrColour{9, 9, 9}), Bytes(16, 0))},
         {"PCX, 256 colours", PcxClaiming(side, side, 8, 1, ZeroRuns(126))},
-        {"GIF", gif},
+        {"GIF", GifClaiming(side)},
         {"JPEG", WithJpegSide(ReadBytes(photoPath), side)},
         {"TIFF", TiffClaiming(side, 3, 8, Deflated(Bytes(64, 0)))},
         {"PNG", MakePng(side, side, 8, 0, Bytes(64, 0))},
