@@ -3,11 +3,9 @@
 // sound files it was made from load (guards against false alarms). Also the TIFF
 // compressions other programs write, and memory after many failed loads.
 #include "ImageFixtures.h"
-#include "ProgressiveJpegFixtures.h"
-#include "RestartJpegFixtures.h"
+#include "JpegFixtures.h"
 
 #include <functional>
-#include <iterator>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace codec_damage_test {
@@ -131,7 +129,7 @@ TEST(CodecDamage, DamagedJpegScansAreCorruptAndStrayBytesAfterCompleteDataLoad)
     struct Source { const char* name; Bytes file; };
     const Source kSources[] = {
         {"baseline", ReadBytes(baselinePath)},
-        {"progressive", Bytes(std::begin(kProgressiveJpeg), std::end(kProgressiveJpeg))},
+        {"progressive", ProgressiveJpeg()},
     };
     for (const Source& source : kSources) {
         SCOPED_TRACE(source.name);
@@ -154,8 +152,8 @@ TEST(CodecDamage, RestartIntervalsWithStrayBytesLoadAndLostOrCutIntervalsAreCorr
     ScratchFolder folder;
     struct Source { const char* name; Bytes file; };
     const Source kSources[] = {
-        {"baseline", Bytes(std::begin(kBaselineJpegWithRestarts), std::end(kBaselineJpegWithRestarts))},
-        {"progressive", Bytes(std::begin(kProgressiveJpegWithRestarts), std::end(kProgressiveJpegWithRestarts))},
+        {"baseline", BaselineJpegWithRestarts()},
+        {"progressive", ProgressiveJpegWithRestarts()},
     };
     for (const Source& source : kSources) {
         SCOPED_TRACE(source.name);

@@ -3,7 +3,7 @@
 // They answer errors (or, where the damage leaves a readable image, a sound bitmap),
 // never a crash, a hang or a huge allocation.
 #include "ImageFixtures.h"
-#include "ProgressiveJpegFixtures.h"
+#include "JpegFixtures.h"
 
 #include <windows.h>
 
@@ -447,7 +447,7 @@ TEST(OutsideFiles, ProgressiveJpegWithDamagedCodedDataIsCorrupt)
 {
     ScratchFolder folder;
     const std::string path = folder.Path("progressive.jpg");
-    const Bytes intact(std::begin(kProgressiveJpeg), std::end(kProgressiveJpeg));
+    const Bytes intact = ProgressiveJpeg();
     WriteBytes(path, intact);
     TestBitmap good;
     ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &good.handle, 0, kColorOrderBgr, nullptr, nullptr));
@@ -477,7 +477,7 @@ TEST(OutsideFiles, IntactProgressiveJpegWithRestartMarkersLoads)
 {
     ScratchFolder folder;
     const std::string path = folder.Path("restarts.jpg");
-    WriteBytes(path, Bytes(std::begin(kProgressiveJpegWithRestarts), std::end(kProgressiveJpegWithRestarts)));
+    WriteBytes(path, ProgressiveJpegWithRestarts());
     TestBitmap bitmap;
     ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
     EXPECT_EQ(24, bitmap.handle.width);

@@ -2,7 +2,7 @@
 // from 0 and exactly one final 100; answering 0 cancels with kErrorCancelled and leaves
 // the bitmap and the target file as they were.
 #include "ImageFixtures.h"
-#include "ProgressiveJpegFixtures.h"
+#include "JpegFixtures.h"
 
 #include "imaging/BmpCodec.h"
 #include "imaging/GifCodec.h"
@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <iterator>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace progress_test {
@@ -29,7 +28,7 @@ protected:
     std::string Progressive()
     {
         const std::string path = folder.Path("progressive.jpg");
-        WriteBytes(path, Bytes(std::begin(kProgressiveJpeg), std::end(kProgressiveJpeg)));
+        WriteBytes(path, ProgressiveJpeg());
         return path;
     }
     std::string Saved(int format)

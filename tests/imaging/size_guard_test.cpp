@@ -3,7 +3,7 @@
 // allocated, and a strong reduction keeps its row buffers within a fixed budget.
 #include "ImageFixtures.h"
 
-#include "ProgressiveJpegFixtures.h"
+#include "JpegFixtures.h"
 
 #include "imaging/PixelKernels.h"
 
@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <iterator>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace size_guard_test {
@@ -180,7 +179,7 @@ TEST(SizeGuards, FilesClaimingFarMoreThanTheirDataAreRefusedQuicklyAndCheaply)
         {"PNG, 26000 x 26000 RGB, four rows of data", MakePng(side, side, 8, 2, fourRowsOfRgb)},
         {"JPEG, baseline, 26000 x 26000, a 320 x 240 photo's data", WithJpegSide(ReadBytes(photoPath), side)},
         {"JPEG, progressive, 26000 x 26000, a 24 x 16 picture's data",
-         WithJpegSide(Bytes(std::begin(kProgressiveJpeg), std::end(kProgressiveJpeg)), side)},
+         WithJpegSide(ProgressiveJpeg(), side)},
         {"TIFF, uncompressed RGB, 26000 x 26000, 1000 bytes", TiffClaiming(side, 3, 1, Bytes(1000, 0))},
         {"TIFF, Deflate RGB, 26000 x 26000, four rows", TiffClaiming(side, 3, 8, Deflated(fourRowsOfRgb))},
         {"TIFF, Deflate RGBA, 23200 x 23200, four rows", TiffClaiming(23200, 4, 8, Deflated(Bytes(4 * 23200 * 4, 0)))},

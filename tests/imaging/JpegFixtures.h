@@ -1,0 +1,15 @@
+// Small JPEG files (gradients with noise) of the kinds scanners, cameras and web tools write.
+#pragma once
+
+#include "ImageFixtures.h"
+
+namespace imaging_test {
+
+// 24 x 16, progressive, 4:2:0 sampling.
+Bytes ProgressiveJpeg();
+// 24 x 16, progressive, 4:4:4 with a restart marker after every MCU row.
+Bytes ProgressiveJpegWithRestarts();
+// 48 x 32, baseline, 4:2:0 with a restart marker after every MCU.
+Bytes BaselineJpegWithRestarts();
+
+} // namespace imaging_test
