@@ -341,7 +341,7 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     return kSuccess;
 }
 
-int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress, ByteSink& out)
+JpegSettings JpegSettingsFor(const BitmapHandle& bitmap, int qualityFactor)
 {
     const PixelBuffer view = TopDownView(bitmap);
     const JpegQuality quality = JpegQualityForFactor(qualityFactor);
@@ -353,6 +353,13 @@ int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressRepor
     settings.isFullChroma = quality.isFullChroma;
     settings.xDensityPpi = bitmap.xResolution;
     settings.yDensityPpi = bitmap.yResolution;
+    return settings;
+}
+
+int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress, ByteSink& out)
+{
+    const PixelBuffer view = TopDownView(bitmap);
+    JpegSettings settings = JpegSettingsFor(bitmap, qualityFactor);
     // libjpeg's defaults halve colour both ways, in MCUs of 16 x 16 pixels.
     const JpegStripLayout layout =
         LayOutJpegStrips(view.width, view.height, settings.isGrey || settings.isFullChroma ? 8 : 16);

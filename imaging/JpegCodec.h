@@ -4,6 +4,8 @@
 
 #include "imaging/Codecs.h"
 
+struct JpegSettings;  // JpegCalls.h
+
 namespace imaging {
 
 [[nodiscard]] int JpegReadInfo(int format, const FileBytes& file, ImageInfo& info);
@@ -23,5 +25,9 @@ struct JpegQuality {
     bool isFullChroma = false;
 };
 JpegQuality JpegQualityForFactor(int qualityFactor);
+
+// What the encoder is asked for to code the whole bitmap at the quality factor: its size,
+// grey or colour, quality, sampling and density, without a restart interval.
+JpegSettings JpegSettingsFor(const BitmapHandle& bitmap, int qualityFactor);
 
 } // namespace imaging

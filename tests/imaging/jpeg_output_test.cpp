@@ -173,15 +173,7 @@ int AppendCoded(void* context, const unsigned char* data, std::size_t size)
 Bytes CodedInOnePiece(const BitmapHandle& bitmap, int qualityFactor, int restartInterval)
 {
     const PixelBuffer view = TopDownView(bitmap);
-    const JpegQuality quality = JpegQualityForFactor(qualityFactor);
-    JpegSettings settings{};
-    settings.width = view.width;
-    settings.height = view.height;
-    settings.isGrey = view.channels == 1;
-    settings.quality = quality.quality;
-    settings.isFullChroma = quality.isFullChroma;
-    settings.xDensityPpi = bitmap.xResolution;
-    settings.yDensityPpi = bitmap.yResolution;
+    JpegSettings settings = JpegSettingsFor(bitmap, qualityFactor);
     settings.restartInterval = restartInterval;
     Bytes file;
     JpegWriter* writer = JpegWriterCreate();
