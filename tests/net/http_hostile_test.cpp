@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace net_test;
 
@@ -25,6 +27,34 @@ const std::string kValidReply = kHeaders + "<p>one</p>\r\n<p>two</p>\r\n";
 
 // Shortened bounds, so that the whole run takes seconds.
 constexpr int kLineWaitMs = 300;
+
+// A reply, sent by a server of its own, and the result the client must give for it.
+struct ReplyCase {
+    const char* why;
+    Script reply;
+    int result;
+};
+
+// Gets each case's reply within maxMs when given: the result, and `body` only where the
+// result is a success (none otherwise). No socket may be left open.
+void ExpectReplies(const std::vector<ReplyCase>& cases, int lineWaitMs, const std::string& body,
+                   std::optional<int> maxMs = std::nullopt)
+{
+    SocketCallSpy spy;
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        HttpServer server;
+        server.Route("/", c.reply);
+        ASSERT_TRUE(server.Start());
+        TestHttpClient client(server.Port(), lineWaitMs);
+        Stopwatch watch;
+        EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
+        if (maxMs)
+            EXPECT_LT(watch.ElapsedMs(), *maxMs);
+        EXPECT_EQ(c.result == 0 ? body : std::string(), client.Body());
+    }
+    EXPECT_EQ(spy.opened.load(), spy.closed.load());
+}
 
 } // namespace
 
@@ -181,28 +211,13 @@ TEST(HttpHostile, BodyWithoutALengthEndsAtAnOrderlyCloseButNotAtAReset)
 {
     const std::string headers = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
     const std::string part = "<html><body>the first half of the page";
-    struct Case {
-        const char* why;
-        Script reply;
-        int result;
-    };
-    const Case kCases[] = {
+    const std::vector<ReplyCase> kCases = {
         {"closed in order after the body", {Send(headers + part), Pause(200), Close()}, 0},
         {"shut down for sending, then closed", {Send(headers + part), HalfClose(), Pause(200), Close()}, 0},
         {"reset (SO_LINGER 0, then closesocket) in the middle of the body", {Send(headers + part), Pause(200), Reset()}, 7},
         {"reset right behind the bytes sent", {Send(headers + part), Reset()}, 7},
     };
-    SocketCallSpy spy;
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.why);
-        HttpServer server;
-        server.Route("/", c.reply);
-        ASSERT_TRUE(server.Start());
-        TestHttpClient client(server.Port(), 2000);
-        EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
-        EXPECT_EQ(c.result == 0 ? part : std::string(), client.Body());
-    }
-    EXPECT_EQ(spy.opened.load(), spy.closed.load());
+    ExpectReplies(kCases, 2000, part);
 }
 
 // A body whose end is in doubt, or headers that could be read two ways or name a coding
@@ -212,12 +227,7 @@ TEST(HttpHostile, RepliesOfDoubtfulEndOrLooseHeadersAreRefused)
     const std::string status = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
     const std::string part = "<html><body>the first half of the page";
     const std::string chunked = "5\r\nhello\r\n0\r\n\r\n";
-    struct Case {
-        const char* why;
-        Script reply;
-        int result;
-    };
-    const Case kCases[] = {
+    const std::vector<ReplyCase> kCases = {
         {"half a page, then silence on an open connection", {Send(status + "\r\n" + part), Pause(3000)}, 7},
         {"whole lines, then silence on an open connection", {Send(status + "\r\n<p>one</p>\r\n"), Pause(3000)}, 7},
         {"a blank before the colon hides chunked", {Send(status + "Transfer-Encoding : chunked\r\n\r\n" + chunked), Close()},
@@ -236,19 +246,7 @@ TEST(HttpHostile, RepliesOfDoubtfulEndOrLooseHeadersAreRefused)
         {"an identity content coding is none", {Send(status + "Content-Encoding: identity\r\n\r\nhello"), Close()}, 0},
         {"blanks after the colon only", {Send(status + "Content-Length:   5\r\n\r\nhello"), Close()}, 0},
     };
-    SocketCallSpy spy;
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.why);
-        HttpServer server;
-        server.Route("/", c.reply);
-        ASSERT_TRUE(server.Start());
-        TestHttpClient client(server.Port(), kLineWaitMs);
-        Stopwatch watch;
-        EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
-        EXPECT_LT(watch.ElapsedMs(), 2 * kLineWaitMs + 1500);
-        EXPECT_EQ(c.result == 0 ? std::string("hello") : std::string(), client.Body());
-    }
-    EXPECT_EQ(spy.opened.load(), spy.closed.load());
+    ExpectReplies(kCases, kLineWaitMs, "hello", 2 * kLineWaitMs + 1500);
 }
 
 TEST(HttpHostile, ServerThatNeverAcceptsCostsTheConnectBound)
