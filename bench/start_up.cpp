@@ -11,6 +11,8 @@
 
 #include "bench/bench_timing.h"
 
+#include "tests/app/end_to_end/program_start.h"
+
 #include "tests/net/servers/http_server_test_support.h"
 
 #include <windows.h>
@@ -18,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,27 +28,7 @@ namespace {
 using bench::Median;
 using bench::NowMs;
 
-constexpr char kTitle[] = "Tamrow Sorvanta [Standard]";
 constexpr DWORD kLongestWaitMs = 60000;
-
-struct Search {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM lParam)
-{
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char text[64] = {};
-    GetWindowTextA(window, text, sizeof text);
-    if (owner == search->processId && IsWindowVisible(window) && strncmp(text, kTitle, strlen(kTitle)) == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 struct Timing {
     double toWindowMs = -1;
@@ -71,29 +52,18 @@ Timing TimeOneStart(const std::string& folder, const std::string& endpoint)
     DeleteFileA((folder + "\\Cache.dat").c_str());
     SetEnvironmentVariableA("SORVANTA_WEB_ENDPOINT", endpoint.c_str());
     const std::string exe = folder + "\\Sorvanta.exe";
-    std::string command = "\"" + exe + "\" /NoSplash";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     Timing timing;
     const double started = NowMs();
-    if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                        &process)) {
+    if (!end_to_end::StartProgram(exe, "/NoSplash", folder, process)) {
         fprintf(stderr, "start_up: %s did not start (%lu)\n", exe.c_str(), GetLastError());
         return timing;
     }
-    Search search = {process.dwProcessId, nullptr};
-    while (!search.found && NowMs() - started < kLongestWaitMs &&
-           WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-        if (!search.found)
-            Sleep(5);
-    }
-    if (search.found) {
+    if (const HWND mainWindow = end_to_end::WaitForMainWindow(process, kLongestWaitMs, 5)) {
         timing.toWindowMs = NowMs() - started;
         // Closed at once: the worker is then in its first look-up or fetch.
         const double closing = NowMs();
-        PostMessageA(search.found, WM_CLOSE, 0, 0);
+        PostMessageA(mainWindow, WM_CLOSE, 0, 0);
         if (WaitForSingleObject(process.hProcess, kLongestWaitMs) == WAIT_OBJECT_0)
             timing.toCloseMs = NowMs() - closing;
     }

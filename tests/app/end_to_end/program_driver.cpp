@@ -1,6 +1,8 @@
 // The driver of the real program.
 #include "program_driver.h"
 
+#include "program_start.h"
+
 #include "tests/framework/preview_support.h"
 
 #include <commctrl.h>
@@ -15,7 +17,6 @@ namespace end_to_end {
 
 namespace {
 
-constexpr const char* kMainTitle = "Tamrow Sorvanta [Standard]";
 // The view fills the frame: the framework's first pane id.
 constexpr int kViewId = 0xE900;
 // The message text of a message box.
@@ -43,27 +44,6 @@ std::string ProgramPath()
     path.erase(path.find_last_of('\\') + 1);
     // The test program is built into <build>\tests, the program into <build>\app.
     return path + "..\\app\\Sorvanta.exe";
-}
-
-struct MainWindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM lParam)
-{
-    auto* search = reinterpret_cast<MainWindowSearch*>(lParam);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if (processId == search->processId && IsWindowVisible(window)) {
-        char title[256] = {};
-        GetWindowTextA(window, title, sizeof title);
-        if (std::string(title).rfind(kMainTitle, 0) == 0) {
-            search->found = window;
-            return FALSE;
-        }
-    }
-    return TRUE;
 }
 
 struct DialogSearch {
@@ -122,21 +102,10 @@ ProgramDriver::~ProgramDriver()
 
 bool ProgramDriver::Start(const std::string& arguments)
 {
-    const std::string program = ProgramPath();
-    std::string commandLine = "\"" + program + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &m_process))
+    if (!StartProgram(ProgramPath(), arguments, "", m_process))
         return false;
     WaitForInputIdle(m_process.hProcess, 30000);
-    MainWindowSearch search = {m_process.dwProcessId, nullptr};
-    for (DWORD waited = 0; !search.found && waited < 60000 && IsRunning(); waited += kPollMs) {
-        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-        if (!search.found)
-            Sleep(kPollMs);
-    }
-    m_mainWindow = search.found;
+    m_mainWindow = WaitForMainWindow(m_process, 60000, kPollMs);
     if (!m_mainWindow)
         return false;
     m_uiThread = GetWindowThreadProcessId(m_mainWindow, nullptr);
