@@ -46,22 +46,33 @@ bool LooksWhole(mgFileControl* f, uint16_t error, long long fileSize)
     return mgCheckHeaderValues(f, fileSize) == 0;
 }
 
-// The header read again under its lock, whose byte the image read before names; a header
-// whose byte proves to be another is answered as torn (13).
-uint16_t ReadUnderLock(mgFileControl* f, long long* fileSize)
+// The header and the end it is judged against, read under the header's lock, whose byte
+// the image read before names; `live`, when asked for, is told before the lock is let go
+// whether a session that did not close may still be at work.
+uint16_t ReadLocked(mgFileControl* f, long long* fileSize, bool* live)
 {
-    uint8_t seen[kMgHeaderSize];
-    memcpy(seen, f->header, sizeof seen);
     uint32_t header = mgHeaderPosition(f);
     if (uint16_t error = mgLockHeader(header, f, true))
         return error;
     uint16_t error = mgReadHeader(f, true);
     if (!error)
         error = ReadEnd(f, fileSize);
+    if (!error && live)
+        *live = f->header[kHdrUpdateFlag] == kMgUpdateChanged && mgSessionsLive(f);
     uint16_t unlock = mgUnlockHeader(header, f);
+    return error ? error : unlock;
+}
+
+// The header read again under its lock; a header whose lock byte proves to be another than
+// the one the image read before names is answered as torn (13).
+uint16_t ReadUnderLock(mgFileControl* f, long long* fileSize)
+{
+    uint8_t seen[kMgHeaderSize];
+    memcpy(seen, f->header, sizeof seen);
+    uint16_t error = ReadLocked(f, fileSize, nullptr);
     if (!error && !SameLockByte(seen, f->header))
         error = kMgBadHeader;
-    return error ? error : unlock;
+    return error;
 }
 
 } // namespace
@@ -100,14 +111,5 @@ uint16_t mgWriteOpenedHeader(mgFileControl* f)
 uint16_t mgFlagOfLiveSession(mgFileControl* f, long long* fileSize, bool* live)
 {
     *live = false;
-    uint32_t header = mgHeaderPosition(f);
-    if (uint16_t error = mgLockHeader(header, f, true))
-        return error;
-    uint16_t error = mgReadHeader(f, true);
-    if (!error)
-        error = ReadEnd(f, fileSize);
-    if (!error)
-        *live = f->header[kHdrUpdateFlag] == kMgUpdateChanged && mgSessionsLive(f);
-    uint16_t unlock = mgUnlockHeader(header, f);
-    return error ? error : unlock;
+    return ReadLocked(f, fileSize, live);
 }
