@@ -17,7 +17,10 @@
 // along links or down the tree is bounded, and every step along a leaf link is checked
 // to lead to the leaf that links back and that the separators put next in key order;
 // 4. every descent checks each child against the separator its parent records for it,
-// and a key before every key of the descent's leaf against the leaf's left neighbour.
+// and a key before every key of the descent's leaf against the leaf's left neighbour;
+// 5. in a shared file no search answers from what a leaf lacks (a key not in it, a step
+// past its last entry, the leaf empty, its last key) unless the leaf was read under its
+// node lock: a read beside another program's write of the leaf may hide its last entries.
 #pragma once
 
 #include <cstdint>

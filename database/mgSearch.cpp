@@ -8,6 +8,8 @@
 // every key of the descent's leaf lies above its left neighbour, and each step along a leaf
 // link reaches the leaf that the separators put next; damage no walk could see otherwise
 // (keys routed past the leaf that holds them, a leaf dropped from both links) answers 527.
+// Keeps invariant 5: an answer that rests on what a shared file's leaf lacks comes from
+// the leaf read under its node lock.
 #include "database/mgNode.h"
 
 #include <cstring>
@@ -69,8 +71,57 @@ void SetSearchPosition(mgFileControl* f, uint32_t node, int32_t entry, const uin
         memcpy(SearchImage(f), key, size_t(mgKeyLength(f)));
 }
 
+// Reads a leaf of a shared file again under its node lock, which a writer holds until its
+// write is done (keeps 5): a read beside another program's write of the leaf can show its
+// old entry count over entries an insert has already moved up, hiding its last entries
+// while it passes every check. A leaf whose links changed meanwhile was split, and what it
+// lacks may lie in its new neighbour: kMgStartOver. False with uerr_cod.
+bool ReadLeafWhole(mgFileControl* f, mgNode** leaf)
+{
+    if (!mgIsShared(mgPhysicalFile(f)))
+        return true;
+    uint32_t position = (*leaf)->position;
+    uint32_t right = mgSucesr(*leaf);
+    uint32_t left = mgPredsr(*leaf);
+    if (uint16_t error = mgLockNode(position, f)) {
+        mgSetError(error);
+        return false;
+    }
+    *leaf = mggetnod(0, position, f);
+    uint16_t error = mgCtx()->uerr_cod;
+    uint16_t unlock = mgUnlockNode(position, f);
+    if (!*leaf || unlock) {
+        mgSetError(!*leaf ? (error ? error : uint16_t(kMgCorruptIndex)) : unlock);
+        return false;
+    }
+    if (mgSucesr(*leaf) != right || mgPredsr(*leaf) != left || !mgIsLeaf(*leaf)) {
+        mgSetError(kMgStartOver);
+        return false;
+    }
+    return true;
+}
+
+// A leaf search whose answer rests on what the leaf lacks: the key is not there, the
+// search runs past its last entry, or the key after an equal last entry is asked.
+bool RestsOnAbsence(mgNode* leaf, char mode, int32_t r)
+{
+    return r == -1 || r == -2 || (mode == 'H' && r > 0 && mgCtx()->lastCompare == 0 && r == mgNumrec(leaf));
+}
+
+// The search of a leaf, read again whole first when its answer rests on what it lacks;
+// -4 with uerr_cod when that read failed.
+int32_t SearchLeafWhole(mgFileControl* f, mgNode** leaf, const uint8_t* target, char leafMode, char mode, int32_t r)
+{
+    if (!*leaf || !mgIsShared(mgPhysicalFile(f)) || !RestsOnAbsence(*leaf, mode, r))
+        return r;
+    if (!ReadLeafWhole(f, leaf))
+        return -4;
+    return mgSearchNode(*leaf, target, leafMode, 0);
+}
+
 // Fetches the next non-empty node in a direction (1 right, 2 left); null with uerr_cod 0
-// at the end of the level, null with kMgStartOver on a deleted node, null with an error.
+// at the end of the level, null with kMgStartOver on a deleted or split node, null with an
+// error.
 mgNode* NextNonEmpty(mgNode* node, int direction, mgLinkWalk& walk)
 {
     for (;;) {
@@ -81,6 +132,9 @@ mgNode* NextNonEmpty(mgNode* node, int direction, mgLinkWalk& walk)
             mgSetError(kMgStartOver);
             return nullptr;
         }
+        // An empty leaf passed over, or the last key of one a step left, rests on what it lacks.
+        if (mgIsLeaf(node) && (mgNumrec(node) == 0 || direction == 2) && !ReadLeafWhole(node->control, &node))
+            return nullptr;
         if (mgNumrec(node) > 0)
             return node;
     }
@@ -416,6 +470,7 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
         }
         mgLinkWalk walk(f);
         int32_t r = mgSearchDescentLeaf(f, &node, target, leafMode);
+        r = SearchLeafWhole(f, &node, target, leafMode, mode, r);
         while (r == -1) {
             if (mgSucesr(node) == 0) {
                 mgSetError(kMgCorruptIndex);
@@ -424,7 +479,7 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
             node = walk.Follow(node, 1);
             if (!node)
                 break;
-            r = mgSearchNode(node, target, leafMode, 0);
+            r = SearchLeafWhole(f, &node, target, leafMode, mode, mgSearchNode(node, target, leafMode, 0));
         }
         if (!node || r == -4) {
             if (ctx->uerr_cod == kMgStartOver)
@@ -550,6 +605,12 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
         }
         if (restart)
             continue;
+        // The last key, or an empty leaf passed over, rests on what the leaf lacks.
+        if ((direction == 2 || mgNumrec(node) == 0) && !ReadLeafWhole(f, &node)) {
+            if (mgCtx()->uerr_cod == kMgStartOver)
+                continue;
+            return 0;
+        }
         if (mgNumrec(node) == 0) {
             node = NextNonEmpty(node, direction, walk);
             if (!node) {

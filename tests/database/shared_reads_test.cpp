@@ -1,8 +1,12 @@
 // Reads of a shared cache set that meet another handle's write: a node or a header read in
-// the middle of being written looks damaged, and is read again before anything is answered;
-// what stays damaged is answered 527 and logged.
+// the middle of being written looks damaged, or a leaf looks whole with its last entries
+// hidden, and is read again before anything is answered (a leaf split meanwhile is sought
+// again from the root); what stays damaged is answered 527 and logged, and a leaf this
+// handle holds locked is read again without waiting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +28,7 @@ uint8_t ByteAt(const std::string& path, uint32_t position)
     return position < bytes.size() ? bytes[position] : 0;
 }
 
-void PutByteAt(const std::string& path, uint32_t position, uint8_t value)
+void PutBytesAt(const std::string& path, uint32_t position, const uint8_t* bytes, DWORD length)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -32,11 +36,17 @@ void PutByteAt(const std::string& path, uint32_t position, uint8_t value)
     OVERLAPPED at{};
     at.Offset = position;
     DWORD done = 0;
-    EXPECT_TRUE(WriteFile(file, &value, 1, &done, &at));
+    EXPECT_TRUE(WriteFile(file, bytes, length, &done, &at));
     CloseHandle(file);
 }
 
-// The cache set with a few records, open shared; the root of its first index is a leaf.
+void PutByteAt(const std::string& path, uint32_t position, uint8_t value)
+{
+    PutBytesAt(path, position, &value, 1);
+}
+
+// The cache set with a few records, open shared; the root of its first index is a leaf
+// (with many records, the root above two or more leaves).
 struct SharedSet {
     ScratchFolder folder;
     std::string path = folder.File("Cache.dat");
@@ -44,11 +54,11 @@ struct SharedSet {
     CacheSet set;
     uint32_t root = 0;
 
-    void Open()
+    void Open(uint32_t records = 10)
     {
         ASSERT_EQ(0, CreateCacheSet(path));
         ASSERT_EQ(0, set.Open(path, 3));
-        for (uint32_t id = 1; id <= 10; ++id)
+        for (uint32_t id = 1; id <= records; ++id)
             ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data()));
         root = mgRootNode(mgCtx()->files[set.data + 1]);
         ASSERT_NE(0u, root);
@@ -242,7 +252,10 @@ TEST(SharedReads, ALeafDamagedUnderItsChangesLockIsAnswered527AtOnce)
                 std::vector<long> leafReads;
                 long reads = 0;
                 for (const IoEvent& event : io.Events()) {
-                    if (event.kind == 'r' && ++reads && event.position + 18 == leaf)
+                    if (event.kind != 'r')
+                        continue;
+                    ++reads;
+                    if (event.position + 18 == leaf)
                         leafReads.push_back(reads);
                 }
                 ASSERT_GE(leafReads.size(), row.beforeLeaf ? 3u : 2u) << "the leaf was not read again";
@@ -261,4 +274,151 @@ TEST(SharedReads, ALeafDamagedUnderItsChangesLockIsAnswered527AtOnce)
             EXPECT_EQ(0, set.Close());
         }
     }
+}
+
+// A leaf read while another program writes it can show the leaf's old entry count over
+// entries its insert has already moved up (here: record 5 deleted and added again, the old
+// count and bytes used put over the new leaf until right after the reads of it that come
+// before any lock). The last key is then hidden in a leaf that passes every check;
+// whatever rests on its absence reads the leaf again under its lock and finds it.
+TEST(SharedReads, ALeafReadBesideAnInsertHidesNoKey)
+{
+    using Read = std::function<int16_t(SharedSet&, uint32_t, std::vector<uint8_t>&)>;
+    struct Row {
+        const char* why;
+        uint32_t records;
+        int current;    // the record made current first, from the leaf's last (0: none)
+        long tornReads; // the reads of the leaf that meet it half written
+        Read read;
+    };
+    Read byKey = [](SharedSet& shared, uint32_t last, std::vector<uint8_t>& found) {
+        return FindByKey(shared.set.data + 1, CacheRecord(last, 0, 0), found);
+    };
+    Read next = [](SharedSet& shared, uint32_t, std::vector<uint8_t>& found) {
+        return mgNextRecord(uint16_t(shared.set.data + 1), found.data());
+    };
+    Read previous = [](SharedSet& shared, uint32_t, std::vector<uint8_t>& found) {
+        return mgPreviousRecord(uint16_t(shared.set.data + 1), found.data());
+    };
+    Read lastRecord = [](SharedSet& shared, uint32_t, std::vector<uint8_t>& found) {
+        return mgLastRecord(uint16_t(shared.set.data + 1), found.data());
+    };
+    // A step left checks the leaf's links on two reads of it before it takes its last key.
+    const Row rows[] = {
+        {"the last key looked up", 10, 0, 1, byKey},
+        {"a step from the key before it", 10, -1, 1, next},
+        {"the last record", 10, 0, 1, lastRecord},
+        {"a step back from the first key of the next leaf", 700, 1, 2, previous},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        SharedSet shared;
+        ASSERT_NO_FATAL_FAILURE(shared.Open(row.records));
+        std::vector<uint8_t> after = ReadWholeFile(shared.path);
+        // The leftmost leaf, which holds record 5.
+        uint32_t leaf = after[shared.root + 17] == 1 ? shared.root : uint32_t(mgGet32(&after[shared.root + 18]));
+        ASSERT_EQ(1, after[leaf + 17]);
+        ASSERT_EQ(0, shared.Find(5));
+        ASSERT_EQ(0, mgDeleteRecord(uint16_t(shared.set.data)));
+        // The entry count and bytes used of the leaf, before and after the add.
+        std::vector<uint8_t> before = ReadWholeFile(shared.path);
+        ASSERT_EQ(0, mgAddRecord(uint16_t(shared.set.data), CacheRecord(5, 5, 5).data()));
+        after = ReadWholeFile(shared.path);
+        ASSERT_NE(before[leaf + 8], after[leaf + 8]);
+        uint32_t last = mgGet16(&after[leaf + 8]);
+        auto putCounts = [&](const std::vector<uint8_t>& from) {
+            for (uint32_t at = leaf + 8; at < leaf + 12; ++at)
+                PutByteAt(shared.path, at, from[at]);
+        };
+
+        FaultyIo io;
+        std::vector<uint8_t> found(2061);
+        if (row.current) {
+            ASSERT_EQ(0, shared.Find(last + row.current));
+        }
+        FaultPlan survey;
+        survey.record = true;
+        io.Plan(survey);
+        ASSERT_EQ(0, row.read(shared, last, found));
+        long tornUntil = 0;
+        long leafReads = 0;
+        long reads = 0;
+        for (const IoEvent& event : io.Events()) {
+            if (event.kind != 'r')
+                continue;
+            ++reads;
+            if (event.position + 18 == leaf && ++leafReads == row.tornReads)
+                tornUntil = reads;
+        }
+        ASSERT_NE(0, tornUntil) << "the read read the leaf " << leafReads << " times";
+
+        if (row.current) {
+            ASSERT_EQ(0, shared.Find(last + row.current));
+        }
+        putCounts(before);
+        FaultPlan plan;
+        plan.afterReadAt = tornUntil;
+        plan.afterRead = [&] { putCounts(after); };
+        io.Plan(plan);
+        std::fill(found.begin(), found.end(), 0);
+        EXPECT_EQ(0, row.read(shared, last, found));
+        EXPECT_EQ(last, CacheId(found));
+        EXPECT_EQ(0, shared.set.Close());
+    }
+}
+
+// The last leaf split by another program's adds between the read of it that finds its last
+// key and the read under its lock (here: the file put back as it was before the adds until
+// right after the first read of that leaf). The leaf read again ends below the last key: the
+// search starts again from the root instead of answering the leaf's last key.
+TEST(SharedReads, ALastLeafSplitBeforeItsReadUnderTheLockIsSoughtAgain)
+{
+    SharedSet shared;
+    ASSERT_NO_FATAL_FAILURE(shared.Open(700));
+    std::vector<uint8_t> before = ReadWholeFile(shared.path);
+    ASSERT_EQ(0, before[shared.root + 17]) << "the root is a leaf";
+    uint32_t lastLeaf = mgGet32(&before[shared.root + 18 + 8 * (mgGet16(&before[shared.root + 8]) - 1)]);
+    ASSERT_EQ(0u, mgGet32(&before[lastLeaf]));
+    uint32_t lastId = 700;
+    std::vector<uint8_t> after = before;
+    while (mgGet32(&after[lastLeaf]) == 0 && lastId < 2000) {
+        ++lastId;
+        ASSERT_EQ(0, mgAddRecord(uint16_t(shared.set.data), CacheRecord(lastId, lastId, lastId).data()));
+        after = ReadWholeFile(shared.path);
+    }
+    ASSERT_NE(0u, mgGet32(&after[lastLeaf])) << "the last leaf did not split";
+    auto putFile = [&](const std::vector<uint8_t>& bytes) {
+        PutBytesAt(shared.path, 0, bytes.data(), DWORD(bytes.size()));
+    };
+
+    FaultyIo io;
+    std::vector<uint8_t> found(2061);
+    putFile(before);
+    FaultPlan survey;
+    survey.record = true;
+    io.Plan(survey);
+    ASSERT_EQ(0, mgLastRecord(uint16_t(shared.set.data + 1), found.data()));
+    ASSERT_EQ(700u, CacheId(found));
+    long leafRead = 0;
+    long reads = 0;
+    for (const IoEvent& event : io.Events()) {
+        if (event.kind != 'r')
+            continue;
+        ++reads;
+        if (event.position + 18 == lastLeaf && leafRead == 0)
+            leafRead = reads;
+    }
+    ASSERT_NE(0, leafRead) << "the read did not read the last leaf";
+
+    putFile(before);
+    FaultPlan plan;
+    plan.afterReadAt = leafRead;
+    plan.afterRead = [&] { putFile(after); };
+    io.Plan(plan);
+    std::fill(found.begin(), found.end(), 0);
+    EXPECT_EQ(0, mgLastRecord(uint16_t(shared.set.data + 1), found.data()));
+    // Either side of the adds is a sound answer; a key from inside the leaf is not.
+    uint32_t id = CacheId(found);
+    EXPECT_TRUE(id == 700 || id == lastId) << id;
+    EXPECT_EQ(0, shared.set.Close());
 }
