@@ -7,6 +7,7 @@
 #include "imaging/TiffCodec.h"
 
 #include "imaging/Orientation.h"
+#include "imaging/TiffJpegStrips.h"
 #include "imaging/TiffStream.h"
 
 #include <algorithm>
@@ -311,6 +312,8 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
                                              : ReadThroughRgba(tiff, layout, progress, bitmap);
     if (result == kSuccess && stream.HasFailed())
         result = kErrorFileCorrupt;
+    if (result == kSuccess && stream.HasSkippedJpegBytes() && layout.compression == COMPRESSION_JPEG)
+        result = CheckTiffJpegStrips(tiff);
     if (result == kErrorFileCorrupt && stream.IsOutOfMemory())
         result = kErrorNoMemory;
     if (result != kSuccess)

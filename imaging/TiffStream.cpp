@@ -80,14 +80,17 @@ int TiffStream::OnError(TIFF*, void* stream, const char* module, const char* for
 // libtiff's own warnings (unknown tags, odd but readable values) cost no pixel. libjpeg's,
 // about a JPEG strip or tile (new-style or old-style JPEG, each naming it its own way),
 // follow the policy of every JPEG stream: what costs pixels fails the file. libjpeg inside
-// libtiff hands on only the first warning of each strip.
+// libtiff hands on only the first warning of each strip, so a harmless one is noted for
+// the strips to be judged again (TiffJpegStrips.h).
 int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
 {
     if (module == nullptr || (std::strcmp(module, "JPEGLib") != 0 && std::strcmp(module, "LibJpeg") != 0))
         return 1;
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
-    if (!JpegIsHarmlessWarningText(text))
+    if (JpegIsHarmlessWarningText(text))
+        static_cast<TiffStream*>(stream)->m_hasSkippedJpegBytes = true;
+    else
         static_cast<TiffStream*>(stream)->m_hasFailed = true;
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
 
+#include <algorithm>
 #include <functional>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
@@ -391,6 +392,23 @@ TEST(CodecDamage, JpegStripsOfATiffFollowTheJpegPolicy)
     TestBitmap stray;
     ASSERT_EQ(kSuccess, LoadPixels(folder, RgbTiff(7, WithStrayBytesAfterTheScan(strip, scan), 6), "stray.tif", stray));
     EXPECT_EQ(0, MaxDifference(intact.handle, stray.handle));
+
+    // libjpeg inside libtiff hands on only a strip's first warning: stray bytes before the
+    // scan warn first, and the damage after them is refused all the same.
+    const Bytes startOfScan = {0xFF, 0xDA};
+    Bytes strayFirst = strip;
+    const auto scanMarker = std::search(strayFirst.begin(), strayFirst.end(), startOfScan.begin(), startOfScan.end());
+    ASSERT_NE(strayFirst.end(), scanMarker);
+    strayFirst.insert(scanMarker, 3, 0x5A);
+    const Scan strayFirstScan = LongestScan(strayFirst);
+    TestBitmap strayBeforeScan;
+    ASSERT_EQ(kSuccess, LoadPixels(folder, RgbTiff(7, strayFirst, 6), "strayfirst.tif", strayBeforeScan));
+    EXPECT_EQ(0, MaxDifference(intact.handle, strayBeforeScan.handle));
+    for (const Damage& damage : kJpegDamage) {
+        SCOPED_TRACE(std::string("after stray bytes before the scan: ") + damage.why);
+        EXPECT_EQ(kErrorFileCorrupt,
+                  LoadBytes(folder, RgbTiff(7, damage.apply(strayFirst, strayFirstScan), 6), "damaged.tif"));
+    }
 }
 
 TEST(CodecDamage, DamagedTiffStripsAreCorruptAndIntactOnesLoad)
@@ -470,3 +488,4 @@ TEST(CodecDamage, FailedLoadsKeepNoMemory)
 } // namespace
 
 } // namespace codec_damage_test
+

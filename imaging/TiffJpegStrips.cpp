@@ -1,0 +1,89 @@
+// Each strip or tile of a new-style JPEG TIFF is a JPEG stream of its own, its tables often
+// kept once in the JPEGTables tag as a stream of tables alone (start to end of image): the
+// tables' stream without its end, then the strip's without its start, make one stream
+// that libjpeg reads as it reads a file.
+#include "imaging/TiffJpegStrips.h"
+
+#include "imaging/Codecs.h"
+#include "imaging/JpegCalls.h"
+
+#include <memory>
+#include <vector>
+
+namespace imaging {
+namespace {
+
+struct JpegReaderDeleter {
+    void operator()(JpegReader* reader) const { JpegReaderDestroy(reader); }
+};
+
+bool IsWholeStream(const std::uint8_t* data, std::size_t size)
+{
+    return size >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[size - 2] == 0xFF && data[size - 1] == 0xD9;
+}
+
+// One stream decoded to its end, its rows thrown away.
+[[nodiscard]] int CheckStream(const FileBytes& stream)
+{
+    const std::unique_ptr<JpegReader, JpegReaderDeleter> reader(JpegReaderCreate());
+    if (!reader)
+        return kErrorNoMemory;
+    JpegHeader header{};
+    int status = JpegReadHeader(reader.get(), stream.data(), stream.size(), static_cast<long>(kMaxImageBytes), &header);
+    const JpegOutput output = header.components == 1   ? kJpegOutputGrey
+                              : header.components == 3 ? kJpegOutputBgr
+                                                       : kJpegOutputCmyk;
+    if (status == kJpegOk)
+        status = JpegStartDecoding(reader.get(), output, nullptr, nullptr);
+    std::vector<std::uint8_t> row;
+    if (status == kJpegOk)
+        row.resize(static_cast<std::size_t>(header.width) * 4);
+    for (int y = 0; status == kJpegOk && y < header.height; ++y) {
+        unsigned char* rows[1] = {row.data()};
+        status = JpegReadRows(reader.get(), rows, 1);
+    }
+    if (status == kJpegOk)
+        status = JpegFinishDecoding(reader.get());
+    // A stream this check cannot read otherwise (a colour conversion libjpeg lacks) is left
+    // to libtiff's reading, which has read it.
+    if (status == kJpegCorrupt)
+        return kErrorFileCorrupt;
+    return status == kJpegNoMemory ? kErrorNoMemory : kSuccess;
+}
+
+} // namespace
+
+int CheckTiffJpegStrips(TIFF* tiff)
+{
+    std::uint32_t tablesBytes = 0;
+    const void* tablesData = nullptr;
+    const bool hasTables = TIFFGetField(tiff, TIFFTAG_JPEGTABLES, &tablesBytes, &tablesData) == 1
+                           && IsWholeStream(static_cast<const std::uint8_t*>(tablesData), tablesBytes);
+    const auto* tables = static_cast<const std::uint8_t*>(tablesData);
+    const bool isTiled = TIFFIsTiled(tiff) != 0;
+    const std::uint32_t count = isTiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    FileBytes stream;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t rawBytes = TIFFGetStrileByteCount(tiff, i);
+        if (rawBytes < 2 || rawBytes > static_cast<std::uint64_t>(kMaxFileBytes))
+            return kErrorFileCorrupt;
+        stream.clear();
+        if (hasTables)
+            stream.assign(tables, tables + tablesBytes - 2);
+        const std::size_t at = stream.size();
+        stream.resize(at + static_cast<std::size_t>(rawBytes));
+        const auto size = static_cast<tmsize_t>(rawBytes);
+        const tmsize_t read = isTiled ? TIFFReadRawTile(tiff, i, stream.data() + at, size)
+                                      : TIFFReadRawStrip(tiff, i, stream.data() + at, size);
+        if (read != size || stream[at] != 0xFF || stream[at + 1] != 0xD8)
+            return kErrorFileCorrupt;
+        if (hasTables)
+            stream.erase(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.begin() + static_cast<std::ptrdiff_t>(at) + 2);
+        const int result = CheckStream(stream);
+        if (result != kSuccess)
+            return result;
+    }
+    return kSuccess;
+}
+
+} // namespace imaging
