@@ -108,15 +108,27 @@ bool ReadContentLength(const char* line, unsigned long long* length)
     return true;
 }
 
+// The value is a list whose empty elements count for nothing, an empty value included:
+// servers send "Content-Encoding:" for a body they did not code.
 bool IsIdentityEncoding(const char* line)
 {
     const char* colon = line ? strchr(line, ':') : nullptr;
     if (!colon)
         return false;
-    const char* value = SkipBlanks(colon + 1);
     static const char kIdentity[] = "identity";
     const size_t length = sizeof(kIdentity) - 1;
-    return strnlen(value, length) == length && SameNoCase(value, kIdentity, length) && *SkipBlanks(value + length) == '\0';
+    for (const char* p = SkipBlanks(colon + 1); *p; p = SkipBlanks(p)) {
+        if (*p == ',') {
+            ++p;
+            continue;
+        }
+        if (strnlen(p, length) != length || !SameNoCase(p, kIdentity, length))
+            return false;
+        p = SkipBlanks(p + length);
+        if (*p != ',' && *p != '\0')
+            return false;
+    }
+    return true;
 }
 
 bool IsPlainHeaderLine(const char* line)

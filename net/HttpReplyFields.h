@@ -19,8 +19,8 @@ bool HasHeaderName(const char* line, const char* name);
 // any reply this client would take).
 bool ReadContentLength(const char* line, unsigned long long* length);
 
-// Whether a Transfer-Encoding or Content-Encoding line names no coding at all
-// ("identity", case ignored).
+// Whether a Transfer-Encoding or Content-Encoding line names no coding at all: its list
+// holds nothing but "identity" (case ignored) and empty elements.
 bool IsIdentityEncoding(const char* line);
 
 // Whether a header line reads one way only: it does not begin with a blank or tab (the

@@ -243,7 +243,12 @@ TEST(HttpHostile, RepliesOfDoubtfulEndOrLooseHeadersAreRefused)
         {"a content coding in other case among others",
          {Send(status + "content-encoding: identity, GZIP\r\n\r\nhello"), Close()},
          9},
+        {"gzip behind an empty list element", {Send(status + "Content-Encoding: ,gzip\r\n\r\nhello"), Close()}, 9},
         {"an identity content coding is none", {Send(status + "Content-Encoding: identity\r\n\r\nhello"), Close()}, 0},
+        {"an empty content coding is none", {Send(status + "Content-Encoding:\r\n\r\nhello"), Close()}, 0},
+        {"empty list elements beside identity are none",
+         {Send(status + "Content-Encoding: , identity ,\r\n\r\nhello"), Close()},
+         0},
         {"blanks after the colon only", {Send(status + "Content-Length:   5\r\n\r\nhello"), Close()}, 0},
     };
     ExpectReplies(kCases, kLineWaitMs, "hello", 2 * kLineWaitMs + 1500);
