@@ -49,8 +49,9 @@ void ExpectReplies(const std::vector<ReplyCase>& cases, int lineWaitMs, const st
         TestHttpClient client(server.Port(), lineWaitMs);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
-        if (maxMs)
+        if (maxMs) {
             EXPECT_LT(watch.ElapsedMs(), *maxMs);
+        }
         EXPECT_EQ(c.result == 0 ? body : std::string(), client.Body());
     }
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
