@@ -190,8 +190,10 @@ bool mgChildMatchesSeparator(mgFileControl* f, mgNode* child, const uint8_t* sep
 // target lies before every key it holds, checks that the left neighbour's high key lies
 // below it (a separator lowered in a parent routes keys past the leaf that holds them): the
 // search's answer, or -4 with uerr_cod (kMgStartOver: start again). The leaf may be fetched
-// again.
-int32_t mgSearchDescentLeaf(mgFileControl* f, mgNode** leaf, const uint8_t* target, char mode);
+// again. With `leafHeld` (the caller holds the leaf's node lock) the neighbour's lock is
+// not waited for: a neighbour another handle holds answers kMgStartOver.
+int32_t mgSearchDescentLeaf(mgFileControl* f, mgNode** leaf, const uint8_t* target, char mode,
+                            bool leafHeld = false);
 
 // Insert and delete.
 // Descends to the leaf a key belongs in, locks it, reads it again under the lock and moves

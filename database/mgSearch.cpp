@@ -238,7 +238,7 @@ uint32_t LeafAfter(mgFileControl* f, const uint8_t* high)
 
 // Whether the high key of the leaf at `left` lies below the target; false with uerr_cod
 // (kMgStartOver: start again).
-bool AboveLeftNeighbour(mgFileControl* f, uint32_t left, const uint8_t* target)
+bool BelowTarget(mgFileControl* f, uint32_t left, const uint8_t* target)
 {
     mgNode* node = mggetnod(0, left, f);
     if (!node)
@@ -255,6 +255,30 @@ bool AboveLeftNeighbour(mgFileControl* f, uint32_t left, const uint8_t* target)
         return true;
     BentAnswer(f, "Key below its leaf's left neighbour's high key...");
     return false;
+}
+
+// BelowTarget for the left neighbour of a leaf. Writers lock leaves from left to right (a
+// split holds its leaf while it waits for the one to the right, to link its new node to
+// it): a caller that holds the leaf locked takes the neighbour's lock only when it is free,
+// and a neighbour another handle holds answers kMgStartOver, so that the two never wait
+// for each other.
+bool AboveLeftNeighbour(mgFileControl* f, uint32_t left, const uint8_t* target, bool leafHeld)
+{
+    bool lock = leafHeld && mgIsShared(mgPhysicalFile(f));
+    if (lock && mgLockPosition(left, f, false) != 0) {
+        mgSetError(kMgStartOver);
+        return false;
+    }
+    bool above = BelowTarget(f, left, target);
+    if (!lock)
+        return above;
+    uint16_t error = mgCtx()->uerr_cod;
+    uint16_t unlock = mgUnlockPosition(left, f);
+    if (!above)
+        mgSetError(error);
+    else if (unlock)
+        mgSetError(unlock);
+    return above && !unlock;
 }
 
 // Whether the last search of the descent's leaf put the target before every key it holds.
@@ -275,14 +299,14 @@ bool mgChildMatchesSeparator(mgFileControl* f, mgNode* child, const uint8_t* sep
     return order == 0 || (order < 0 && mgIsShared(mgPhysicalFile(f)));
 }
 
-int32_t mgSearchDescentLeaf(mgFileControl* f, mgNode** leaf, const uint8_t* target, char mode)
+int32_t mgSearchDescentLeaf(mgFileControl* f, mgNode** leaf, const uint8_t* target, char mode, bool leafHeld)
 {
     int32_t r = mgSearchNode(*leaf, target, mode, 0);
     uint32_t left = mgPredsr(*leaf);
     if (r == -3 || left == 0 || !BeforeEveryKey(*leaf, r))
         return r;
     uint32_t position = (*leaf)->position;
-    if (!AboveLeftNeighbour(f, left, target))
+    if (!AboveLeftNeighbour(f, left, target, leafHeld))
         return -4;
     // The neighbour's fetch may have taken the leaf's buffer.
     *leaf = mggetnod(0, position, f);
@@ -718,9 +742,18 @@ mgNode* mgLockLeafFor(mgFileControl* f, const uint8_t* key, uint32_t root, const
     leaf = MOVRGT(key, f, leaf, 0);
     if (!leaf || leaf->position != leafPos)
         return leaf;
-    if (mgSearchDescentLeaf(f, &leaf, key, 'L') == -4 || !leaf) {
+    uint32_t left = mgPredsr(leaf);
+    if (mgSearchDescentLeaf(f, &leaf, key, 'L', true) == -4 || !leaf) {
         uint16_t error = ctx->uerr_cod;
         mgUnlockNode(leafPos, f);
+        // Before the start again, the left neighbour another handle may hold is waited for
+        // with no lock held, so that the next try does not meet it at once.
+        if (error == kMgStartOver && left != 0) {
+            if (uint16_t wait = mgLockNode(left, f))
+                error = wait;
+            else
+                mgUnlockNode(left, f);
+        }
         mgSetError(error ? error : kMgCorruptIndex);
         return nullptr;
     }

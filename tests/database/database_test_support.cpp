@@ -205,7 +205,13 @@ BOOL FaultUnlock(HANDLE handle, uint64_t offset, DWORD length)
     }
     if (g_fault.plan.record)
         g_fault.events.push_back(IoEvent{'u', offset, length, {}});
-    return Real().unlock(handle, offset, length);
+    BOOL unlocked = Real().unlock(handle, offset, length);
+    if (unlocked && g_fault.plan.afterUnlock && offset == g_fault.plan.afterUnlockOf) {
+        std::function<void()> meanwhile = std::move(g_fault.plan.afterUnlock);
+        g_fault.plan.afterUnlock = nullptr;
+        meanwhile();
+    }
+    return unlocked;
 }
 
 const mgIoFunctions kFaultyIo = {FaultOpen, FaultClose, FaultRemove, FaultRead, FaultWrite,

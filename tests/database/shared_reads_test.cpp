@@ -276,6 +276,128 @@ TEST(SharedReads, ALeafDamagedUnderItsChangesLockIsAnswered527AtOnce)
     }
 }
 
+namespace {
+
+// A second handle's lock of one byte, given up after a while on a thread of its own.
+struct LateRelease {
+    HANDLE file;
+    DWORD offset;
+    DWORD after;
+    static DWORD WINAPI Run(void* self)
+    {
+        auto* release = static_cast<LateRelease*>(self);
+        Sleep(release->after);
+        UnlockFile(release->file, release->offset, 0, 1, 0);
+        return 0;
+    }
+};
+
+} // namespace
+
+// An add before every key of a leaf looks at the leaf's left neighbour while it holds the
+// leaf locked. Another program may hold the neighbour then: its split writes the neighbour
+// and waits for the leaf, to link the new node to it (here: a second handle holds the
+// neighbour's lock, and the add's first read of the neighbour meets that write). Waiting
+// for the neighbour with the leaf held, the two would wait for each other until their locks
+// time out; the add lets the leaf go instead, waits for the neighbour with nothing held and
+// goes on, also when the split keeps the neighbour a while after it got the leaf (as while
+// it waits for its parent).
+TEST(SharedReads, AnAddBesideASplitOfTheLeftNeighbourLetsItsLeafGo)
+{
+    struct Row {
+        const char* why;
+        DWORD keptAfterLeafMs; // how long the split keeps the neighbour once it got the leaf
+    };
+    const Row rows[] = {
+        {"the split lets the neighbour go at once", 0},
+        {"the split keeps the neighbour a while", 300},
+    };
+    ScratchFolder folder;
+    Engine engine;
+    int made = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        long neighbourRead = 0;
+        for (bool survey : {true, false}) {
+            std::string path = folder.File("leaves" + std::to_string(made++) + ".dat");
+            CacheSet set;
+            ASSERT_NO_FATAL_FAILURE(OpenInLeaves(set, path));
+            uint32_t start = LastLeafStart(set);
+            ASSERT_GT(start, 2u) << "one leaf only";
+            uint32_t id = start - 1;
+            uint32_t leaf = LeafOf(set, start);
+            ASSERT_NE(0u, leaf);
+            uint32_t neighbour = mgGet32(&ReadWholeFile(path)[leaf + 4]);
+            ASSERT_NE(0u, neighbour);
+            mgFileControl* index = mgCtx()->files[set.data + 1];
+            DWORD leafLock = mgLockOffset(index, leaf, false);
+            DWORD neighbourLock = mgLockOffset(index, neighbour, false);
+            ASSERT_NE(leafLock, neighbourLock);
+
+            FaultyIo io;
+            FaultPlan plan;
+            HANDLE split = INVALID_HANDLE_VALUE;
+            LateRelease release{};
+            HANDLE releaser = nullptr;
+            const uint8_t countByte = ByteAt(path, neighbour + 9);
+            if (survey) {
+                plan.record = true;
+            } else {
+                split = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+                ASSERT_NE(INVALID_HANDLE_VALUE, split);
+                ASSERT_TRUE(LockFile(split, neighbourLock, 0, 1, 0));
+                PutByteAt(path, neighbour + 9, 0x7F);
+                plan.afterReadAt = neighbourRead;
+                plan.afterRead = [&] { PutByteAt(path, neighbour + 9, countByte); };
+                plan.afterUnlockOf = leafLock;
+                // The split gets the leaf, links its new node and lets the neighbour go.
+                release = LateRelease{split, neighbourLock, row.keptAfterLeafMs};
+                plan.afterUnlock = [&] { releaser = CreateThread(nullptr, 0, &LateRelease::Run, &release, 0, nullptr); };
+                // Waits long enough for the split to end (1 ms a try).
+                mgSetLockWait(3000, 1);
+            }
+            io.Plan(plan);
+            int16_t answer = mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data());
+            mgSetLockWait(3, 1);
+            if (survey) {
+                ASSERT_EQ(0, answer);
+                long reads = 0;
+                bool leafLetGo = false;
+                for (const IoEvent& event : io.Events()) {
+                    if (event.kind == 'u' && event.position == leafLock)
+                        leafLetGo = true;
+                    if (event.kind != 'r')
+                        continue;
+                    ++reads;
+                    if (event.position + 18 == neighbour) {
+                        neighbourRead = reads;
+                        break;
+                    }
+                }
+                ASSERT_NE(0, neighbourRead) << "the add did not read the left neighbour";
+                ASSERT_FALSE(leafLetGo) << "the leaf's lock byte was given up before the neighbour was read";
+                EXPECT_EQ(0, set.Close());
+                continue;
+            }
+            if (releaser) {
+                WaitForSingleObject(releaser, INFINITE);
+                CloseHandle(releaser);
+            } else {
+                UnlockFile(split, neighbourLock, 0, 1, 0);
+            }
+            CloseHandle(split);
+            PutByteAt(path, neighbour + 9, countByte);
+            EXPECT_EQ(0, answer) << ErrorText(answer);
+            std::vector<uint8_t> found(2061);
+            EXPECT_EQ(0, FindByKey(set.data + 1, CacheRecord(id, 0, 0), found));
+            mgCheckReport report{};
+            EXPECT_EQ(0, mgCheckFileSet(uint16_t(set.data), &report)) << report.first;
+            EXPECT_EQ(0, set.Close());
+        }
+    }
+}
+
 // A leaf read while another program writes it can show the leaf's old entry count over
 // entries its insert has already moved up (here: record 5 deleted and added again, the old
 // count and bytes used put over the new leaf until right after the reads of it that come
