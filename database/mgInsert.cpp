@@ -384,7 +384,11 @@ uint16_t mgSplitInsert(mgNode* node, mgFileControl* f, const uint8_t* firstKey, 
                 mgUnlockNode(oldPos, f);
                 return error;
             }
-            mgRefreshHeader(f);
+            if ((error = mgRefreshHeader(f)) != 0) {
+                mgUnlockHeader(header, f);
+                mgUnlockNode(oldPos, f);
+                return error;
+            }
             uint32_t root = mgH32(f, kHdrRootNode);
             if (root != rootSeen && root != oldPos && root != 0) {
                 parentPos = root;

@@ -16,7 +16,13 @@ mgNode* mgNewNode(mgFileControl* f, uint32_t* position, int mode)
             mgSetError(error);
             return nullptr;
         }
-        mgRefreshHeader(f);
+        // A header that cannot be read again is left as it is on disk: the image here may be
+        // older than another program's changes.
+        if (uint16_t error = mgRefreshHeader(f)) {
+            mgUnlockHeader(indexHeader, f);
+            mgSetError(error);
+            return nullptr;
+        }
         if (mode == 1 && mgH32(f, kHdrRootNode) != 0) {
             mgUnlockHeader(indexHeader, f);
             mgSetError(kMgNotFoundMark);
@@ -35,7 +41,12 @@ mgNode* mgNewNode(mgFileControl* f, uint32_t* position, int mode)
         mgSetError(error);
         return nullptr;
     }
-    mgRefreshHeader(space);
+    if (uint16_t error = mgRefreshHeader(space)) {
+        mgUnlockHeader(spaceHeader, space);
+        releaseIndexHeader();
+        mgSetError(error);
+        return nullptr;
+    }
 
     bool inRecords = mgIsSuperfile(first) || mgIsVariable(first);
     bool inMember = mgIsMember(first);

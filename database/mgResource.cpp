@@ -102,7 +102,12 @@ uint32_t AllocRecordSpace(mgFileControl* f, uint32_t length, uint32_t* allocated
     uint32_t header = mgHeaderPosition(f);
     if (mgLockHeader(header, f, true) != 0)
         return 0;
-    mgRefreshHeader(f);
+    // An end that cannot be read again is not extended: another program may have moved it.
+    if (uint16_t error = mgRefreshHeader(f)) {
+        mgUnlockHeader(header, f);
+        mgSetError(error);
+        return 0;
+    }
     position = mgExtendFile(f, bytes, mgIsIndex(f) ? unit : 0);
     uint16_t error = position ? mgWriteHeader(f) : (ctx->uerr_cod ? ctx->uerr_cod : uint16_t(kMgFileTooLarge));
     mgUnlockHeader(header, f);

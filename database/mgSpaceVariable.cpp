@@ -175,8 +175,10 @@ uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t 
     bool counting = lockFile >= 0 && count;
 
     if (!mgIsIndex(f) && purpose != 2 && alignment == 0) {
-        if (mgIsShared(space))
-            mgRefreshHeader(space);
+        if (uint16_t error = mgRefreshHeader(space)) {
+            mgSetError(error);
+            return 0;
+        }
         if (mgH32(space, kHdrEntryCount) > 0) {
             uint16_t error = 0;
             uint32_t position = TakeFreePiece(space, memberId, need, &error);
@@ -186,8 +188,9 @@ uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t 
                 if (counting) {
                     uint32_t header = mgHeaderPosition(f);
                     if ((error = mgLockHeader(header, f, true)) == 0) {
-                        mgRefreshHeader(f);
-                        error = mgRaiseDataCounts(f, serial);
+                        error = mgRefreshHeader(f);
+                        if (!error)
+                            error = mgRaiseDataCounts(f, serial);
                         if (!error)
                             error = mgWriteHeader(f);
                         mgUnlockHeader(header, f);
@@ -220,9 +223,16 @@ uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t 
             mgUnlockHeader(fileHeader, f);
         mgUnlockHeader(spaceHeader, space);
     };
-    mgRefreshHeader(space);
-    if (lockOwn)
-        mgRefreshHeader(f);
+    // A header that cannot be read again is left as it is on disk: writing the older image
+    // here would put back another program's older end and counts.
+    uint16_t refreshed = mgRefreshHeader(space);
+    if (!refreshed && lockOwn)
+        refreshed = mgRefreshHeader(f);
+    if (refreshed) {
+        unlockAll();
+        mgSetError(refreshed);
+        return 0;
+    }
     if (counting) {
         if (uint16_t error = mgRaiseDataCounts(f, serial)) {
             unlockAll();

@@ -37,6 +37,7 @@ struct FaultState {
     std::vector<IoEvent> events;
     std::vector<DiskChange> journal;
     SeenBytes seen;
+    FailedRead failed;
     // The file each open handle names (journal and read tracking).
     std::map<HANDLE, std::string> names;
 };
@@ -96,8 +97,9 @@ BOOL FaultRead(HANDLE handle, uint64_t position, void* buffer, DWORD length, DWO
     }
     ++g_fault.reads;
     if (g_fault.plan.record)
-        g_fault.events.push_back(IoEvent{'r', position, length, {}});
+        g_fault.events.push_back(IoEvent{'r', position, length, {}, NameOf(handle)});
     if (g_fault.plan.failReadAt && g_fault.reads == g_fault.plan.failReadAt) {
+        g_fault.failed = FailedRead{NameOf(handle), position, length, g_fault.events.size()};
         SetLastError(ERROR_READ_FAULT);
         return FALSE;
     }
@@ -135,7 +137,7 @@ BOOL FaultWrite(HANDLE handle, uint64_t position, const void* buffer, DWORD leng
     }
     ++g_fault.writes;
     if (g_fault.plan.record) {
-        IoEvent event{'w', position, length, {}};
+        IoEvent event{'w', position, length, {}, NameOf(handle)};
         if (length <= 16)
             event.bytes.assign(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + length);
         g_fault.events.push_back(event);
@@ -178,7 +180,7 @@ BOOL FaultFlush(HANDLE handle)
     }
     ++g_fault.flushes;
     if (g_fault.plan.record)
-        g_fault.events.push_back(IoEvent{'f', 0, 0, {}});
+        g_fault.events.push_back(IoEvent{'f', 0, 0, {}, NameOf(handle)});
     if (g_fault.plan.failFlushAt && g_fault.flushes == g_fault.plan.failFlushAt) {
         SetLastError(ERROR_WRITE_FAULT);
         return FALSE;
@@ -193,7 +195,7 @@ BOOL FaultLock(HANDLE handle, uint64_t offset, DWORD length)
         return FALSE;
     }
     if (g_fault.plan.record)
-        g_fault.events.push_back(IoEvent{'l', offset, length, {}});
+        g_fault.events.push_back(IoEvent{'l', offset, length, {}, NameOf(handle)});
     return Real().lock(handle, offset, length);
 }
 
@@ -204,7 +206,7 @@ BOOL FaultUnlock(HANDLE handle, uint64_t offset, DWORD length)
         return FALSE;
     }
     if (g_fault.plan.record)
-        g_fault.events.push_back(IoEvent{'u', offset, length, {}});
+        g_fault.events.push_back(IoEvent{'u', offset, length, {}, NameOf(handle)});
     BOOL unlocked = Real().unlock(handle, offset, length);
     if (unlocked && g_fault.plan.afterUnlock && offset == g_fault.plan.afterUnlockOf) {
         std::function<void()> meanwhile = std::move(g_fault.plan.afterUnlock);
@@ -353,6 +355,11 @@ std::vector<DiskChange> FaultyIo::TakeJournal()
 const SeenBytes& FaultyIo::Seen() const
 {
     return g_fault.seen;
+}
+
+const FailedRead& FaultyIo::Failed() const
+{
+    return g_fault.failed;
 }
 
 bool FaultyIo::Dead() const

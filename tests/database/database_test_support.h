@@ -83,6 +83,7 @@ struct IoEvent {
     uint64_t position;
     uint32_t length;
     std::vector<uint8_t> bytes; // writes of up to 16 bytes
+    std::string file;
 };
 
 // A change the engine made to the disk: a file created empty ('c'), deleted ('d') or
@@ -106,6 +107,14 @@ struct SeenBytes {
     std::vector<Range> reads;
 };
 
+// The read the plan made fail (failReadAt); the events kept after it start at `next`.
+struct FailedRead {
+    std::string file;
+    uint64_t position = 0;
+    uint32_t length = 0;
+    size_t next = 0;
+};
+
 class FaultyIo {
   public:
     FaultyIo();
@@ -118,6 +127,7 @@ class FaultyIo {
     const std::vector<IoEvent>& Events() const;
     std::vector<DiskChange> TakeJournal();
     const SeenBytes& Seen() const;
+    const FailedRead& Failed() const;
 };
 
 // A started default instance (mgInitIsamEx) with short lock waits; stopped at the end.

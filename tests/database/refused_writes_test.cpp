@@ -10,6 +10,7 @@
 
 #include "database/mgCheck.h"
 #include "database/mgErrors.h"
+#include "database/mgFile.h"
 #include "database/mgFileSet.h"
 #include "database/mgKey.h"
 #include "database/mgRecord.h"

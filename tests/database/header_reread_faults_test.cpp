@@ -1,0 +1,320 @@
+// A change of a shared set reads a file's header again before it changes it, since another
+// program may have changed it meanwhile. When that read fails, the change must stop there
+// and answer the read's error: going on would write the older image in memory over the
+// other program's newer end, counts, delete chain and sessions word. Each row is a change
+// that takes new space in a different way; the failing read walks over every header read
+// of the change.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "cache_set_support.h"
+#include "database/mgCheck.h"
+#include "database/mgFile.h"
+#include "database/mgFileSet.h"
+#include "database/mgInstance.h"
+#include "database/mgRecord.h"
+#include "database/mgResource.h"
+#include "database_test_support.h"
+
+using namespace dbtest;
+
+namespace rereads {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class Kind { Fixed, Variable, Cache };
+
+constexpr uint32_t kFirstOwn = 800;  // the records the failing handle adds
+constexpr uint32_t kOthers = 900;    // the record the other handle adds
+constexpr size_t kLongest = 2061;
+
+Bytes RecordOf(Kind kind, uint32_t id, size_t length = 64)
+{
+    if (kind == Kind::Cache)
+        return CacheRecord(id, id, id);
+    return MakeRecord(id, "r" + std::to_string(id % 3), length, uint8_t(id));
+}
+
+int16_t Add(Kind kind, int data, uint32_t id, size_t length = 64)
+{
+    Bytes record = RecordOf(kind, id, length);
+    if (kind == Kind::Variable)
+        return mgAddVariableRecord(uint16_t(data), record.data(), int32_t(record.size()));
+    return mgAddRecord(uint16_t(data), record.data());
+}
+
+// The record's id as read back through its first index; 0 when it cannot be read.
+uint32_t ReadBack(Kind kind, int data, uint32_t id)
+{
+    Bytes found(kLongest, 0);
+    if (FindByKey(data + 1, RecordOf(kind, id), found) != 0)
+        return 0;
+    return mgGet32(found.data() + 1);
+}
+
+int16_t Delete(Kind kind, int data, uint32_t id)
+{
+    Bytes found(kLongest, 0);
+    if (int16_t answer = FindByKey(data + 1, RecordOf(kind, id), found))
+        return answer;
+    return kind == Kind::Variable ? mgDeleteVariableRecord(uint16_t(data)) : mgDeleteRecord(uint16_t(data));
+}
+
+void StartWriter(const char* name)
+{
+    ASSERT_EQ(0, mgRegisterInstance(name));
+    ASSERT_EQ(0, mgInitIsamEx(16, 16, 4, 0, 33, 0, 0, 0));
+    mgSetLockWait(2, 1);
+}
+
+void StopWriter(const char* name)
+{
+    mgSwitchInstance(name);
+    mgStopIsam();
+    mgUnregisterInstance(name);
+}
+
+// A set of the row's kind, opened by one handle of the current instance.
+struct Handle {
+    Kind kind;
+    std::string path;
+    int data = -1;
+    CacheSet cache;
+
+    int16_t Open()
+    {
+        if (kind == Kind::Cache) {
+            int16_t answer = int16_t(cache.Open(path, kMgModeShared | kMgModePermanent));
+            data = cache.data;
+            return answer;
+        }
+        data = mgOpenFileSetFromResource(-1, path.c_str(), kMgModeShared);
+        return data < 0 ? int16_t(mgCtx()->isam_code) : 0;
+    }
+    int Close()
+    {
+        return kind == Kind::Cache ? cache.Close() : mgCloseFileSetByNumber(uint16_t(data));
+    }
+};
+
+struct Scene {
+    const char* what;
+    Kind kind;
+    uint32_t records;                             // in the set before the handles open it
+    std::function<int16_t(Kind, int)> before;     // the failing handle's own earlier change
+    std::function<int16_t(Kind, int)> change;     // the change whose header read fails
+    // Whether the change took the space the row is about: the set's files (data file
+    // first) before the change and after the run.
+    std::function<bool(const std::vector<Bytes>&, const std::vector<Bytes>&)> reached;
+};
+
+uint32_t LogicalEnd(const Bytes& file)
+{
+    return file.size() >= kMgHeaderSize ? mgGet32(file.data() + kHdrLogicalEnd) : 0;
+}
+
+// The files of one run of a scene: made once, laid down again before every run.
+struct SceneFiles {
+    std::vector<std::string> names;
+    std::vector<Bytes> bytes;
+    std::vector<Bytes> Now() const
+    {
+        std::vector<Bytes> now;
+        for (const std::string& name : names)
+            now.push_back(ReadWholeFile(name));
+        return now;
+    }
+    void Restore() const
+    {
+        for (size_t i = 0; i < names.size(); ++i)
+            WriteWholeFile(names[i], bytes[i]);
+    }
+};
+
+void MakeSet(const Scene& scene, const std::string& path)
+{
+    StartWriter("maker");
+    if (scene.kind == Kind::Cache) {
+        ASSERT_EQ(0, CreateCacheSet(path));
+        Handle maker{scene.kind, path};
+        ASSERT_EQ(0, maker.Open());
+        for (uint32_t id = 1; id <= scene.records; ++id)
+            ASSERT_EQ(0, Add(scene.kind, maker.data, id));
+        ASSERT_EQ(0, maker.Close());
+    } else {
+        std::string name = path.substr(0, path.size() - 4);
+        SetDefinition set = TwoIndexSet(name, 64, scene.kind == Kind::Variable ? kMgModeVariable : 0);
+        ASSERT_EQ(0, mgCreateFileSet(set.Build()));
+        for (uint32_t id = 1; id <= scene.records; ++id)
+            ASSERT_EQ(0, Add(scene.kind, int(set.def.setFileNumber), id));
+        ASSERT_EQ(0, mgCloseFileSet(&set.def));
+    }
+    StopWriter("maker");
+}
+
+// What one run did: the change's answer, the read that failed, the set's files before the
+// change and after the run.
+struct SceneRun {
+    int16_t answer = -1;
+    FailedRead failed;
+    std::vector<Bytes> before;
+    std::vector<Bytes> after;
+    std::vector<long> headerReads; // a run without a failing read: the change's header reads
+};
+
+// Lays the set down, opens it on two handles ("first" and "second"), lets first make its
+// own change, second add a record (first's header images are older than the disk from
+// then on), then first makes the change with the planned read failing. Both handles must
+// still read every record they were told was stored; the set opens whole afterwards, or is
+// refused (14) as a set whose change failed.
+void RunScene(const Scene& scene, const SceneFiles& files, const std::string& path, long failing, SceneRun* run)
+{
+    files.Restore();
+    FaultyIo io;
+    Handle first{scene.kind, path};
+    Handle second{scene.kind, path};
+    ASSERT_NO_FATAL_FAILURE(StartWriter("first"));
+    ASSERT_EQ(0, first.Open());
+    ASSERT_EQ(0, scene.before(scene.kind, first.data));
+    ASSERT_NO_FATAL_FAILURE(StartWriter("second"));
+    ASSERT_EQ(0, second.Open());
+    ASSERT_EQ(0, Add(scene.kind, second.data, kOthers, scene.kind == Kind::Variable ? 200 : 64));
+    ASSERT_EQ(0, mgSwitchInstance("first"));
+    run->before = files.Now();
+    FaultPlan plan;
+    plan.failReadAt = failing;
+    plan.trackReads = failing == 0;
+    plan.record = true;
+    io.Plan(plan);
+    ASSERT_NO_THROW(run->answer = scene.change(scene.kind, first.data));
+    run->failed = io.Failed();
+    for (size_t i = 0; i < io.Seen().reads.size(); ++i)
+        if (io.Seen().reads[i].length == kMgHeaderSize)
+            run->headerReads.push_back(long(i) + 1);
+
+    // After the failed read, the header is written again only once it has been read again:
+    // never the image from before (the one byte of a failed change's mark aside).
+    if (failing) {
+        bool readAgain = false;
+        const std::vector<IoEvent>& events = io.Events();
+        for (size_t i = run->failed.next; i < events.size(); ++i) {
+            const IoEvent& e = events[i];
+            if (e.file != run->failed.file || e.position + e.length <= run->failed.position ||
+                e.position >= run->failed.position + run->failed.length)
+                continue;
+            if (e.kind == 'r' && e.position == run->failed.position && e.length == run->failed.length)
+                readAgain = true;
+            if (e.kind == 'w' && e.length > 1) {
+                EXPECT_TRUE(readAgain) << "the header at " << e.position << " was written without being read again";
+            }
+        }
+    }
+    io.Plan(FaultPlan{});
+    // Record 5 is the one the rows delete; none of these.
+    for (uint32_t id = 1; id <= scene.records; id += 7)
+        EXPECT_EQ(id, ReadBack(scene.kind, first.data, id));
+    EXPECT_EQ(kOthers, ReadBack(scene.kind, first.data, kOthers));
+    ASSERT_EQ(0, mgSwitchInstance("second"));
+    EXPECT_EQ(kOthers, ReadBack(scene.kind, second.data, kOthers));
+    EXPECT_EQ(kFirstOwn, ReadBack(scene.kind, second.data, kFirstOwn)) << "first's earlier change";
+    second.Close();
+    StopWriter("second");
+    ASSERT_EQ(0, mgSwitchInstance("first"));
+    first.Close();
+    StopWriter("first");
+    run->after = files.Now();
+
+    Engine engine(16, 16, 4, 0);
+    Handle again{scene.kind, path};
+    int16_t opened = 0;
+    if (scene.kind == Kind::Cache) {
+        opened = int16_t(again.cache.Open(path, kMgModePermanent));
+        again.data = again.cache.data;
+    } else {
+        again.data = mgOpenFileSetFromResource(-1, path.c_str(), 0);
+        opened = again.data < 0 ? int16_t(mgCtx()->isam_code) : 0;
+    }
+    if (opened == kMgNotClosedCleanly) {
+        again.cache.Close();
+        return;
+    }
+    ASSERT_EQ(0, opened);
+    mgCheckReport report{};
+    EXPECT_EQ(0, mgCheckFileSet(uint16_t(again.data), &report)) << report.first;
+    EXPECT_EQ(kOthers, ReadBack(scene.kind, again.data, kOthers));
+    EXPECT_EQ(kFirstOwn, ReadBack(scene.kind, again.data, kFirstOwn));
+    EXPECT_EQ(0, again.Close());
+}
+
+int16_t AddOwn(Kind kind, int data)
+{
+    return Add(kind, data, kFirstOwn);
+}
+
+bool DataGrew(const std::vector<Bytes>& before, const std::vector<Bytes>& after)
+{
+    return LogicalEnd(after[0]) > LogicalEnd(before[0]);
+}
+
+} // namespace rereads
+
+using namespace rereads;
+
+TEST(HeaderRereadFaults, AChangeWhoseHeaderReadFailsWritesNoOlderHeader)
+{
+    const Scene scenes[] = {
+        {"an add splits the only leaf of a plain index file", Kind::Fixed, 21, AddOwn,
+         [](Kind kind, int data) { return Add(kind, data, kFirstOwn + 1); },
+         [](const std::vector<Bytes>& before, const std::vector<Bytes>& after) {
+             return LogicalEnd(after[1]) > LogicalEnd(before[1]);
+         }},
+        {"an add to the cache set's data member takes a new piece of the host", Kind::Cache, 3, AddOwn,
+         [](Kind kind, int data) { return Add(kind, data, kFirstOwn + 1); }, DataGrew},
+        {"a delete gives a variable-length set's free-space index its first node", Kind::Variable, 12, AddOwn,
+         [](Kind kind, int data) { return Delete(kind, data, 5); }, DataGrew},
+        {"an add to a variable-length set takes the piece a delete freed", Kind::Variable, 12,
+         [](Kind kind, int data) {
+             int16_t answer = AddOwn(kind, data);
+             return answer ? answer : Delete(kind, data, 5);
+         },
+         [](Kind kind, int data) { return Add(kind, data, kFirstOwn + 1); },
+         [](const std::vector<Bytes>& before, const std::vector<Bytes>& after) {
+             return LogicalEnd(after[0]) == LogicalEnd(before[0]);
+         }},
+        {"a resource added to a fixed-length data file extends it", Kind::Fixed, 40, AddOwn,
+         [](Kind, int data) {
+             Bytes resource(40, 0x5A);
+             mgPut32(resource.data(), 0x52455245);
+             mgPut32(resource.data() + 4, 1);
+             return int16_t(mgAddResource(data, resource.data(), uint32_t(resource.size())));
+         },
+         DataGrew},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.what);
+        ScratchFolder folder;
+        std::string path = folder.File(scene.kind == Kind::Cache ? "Cache.dat" : "reread.dat");
+        SceneFiles files;
+        files.names = {path};
+        if (scene.kind != Kind::Cache)
+            files.names.push_back(folder.File("reread.idx"));
+        {
+            FaultyIo io;
+            ASSERT_NO_FATAL_FAILURE(MakeSet(scene, path));
+        }
+        files.bytes = files.Now();
+        SceneRun dry;
+        ASSERT_NO_FATAL_FAILURE(RunScene(scene, files, path, 0, &dry));
+        ASSERT_EQ(0, dry.answer);
+        ASSERT_TRUE(scene.reached(dry.before, dry.after)) << "the change took no space the row is about";
+        ASSERT_FALSE(dry.headerReads.empty());
+        for (long n : dry.headerReads) {
+            SCOPED_TRACE("read " + std::to_string(n) + " fails");
+            SceneRun run;
+            ASSERT_NO_FATAL_FAILURE(RunScene(scene, files, path, n, &run));
+            EXPECT_NE(0, run.answer) << "the failed read went unanswered";
+            EXPECT_FALSE(run.failed.file.empty());
+        }
+    }
+}
