@@ -436,7 +436,12 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
         bool done = false;
         uint32_t header = mgHeaderPosition(space);
         if (!member && mgLockHeader(header, space, true) == 0) {
-            mgRefreshHeader(space);
+            // A header that cannot be read again is left as it is on disk: writing the older
+            // image would put back another program's older end.
+            if (uint16_t error = mgRefreshHeader(space)) {
+                mgUnlockHeader(header, space);
+                return WriteAnswer(error, dataFile);
+            }
             uint64_t end = uint64_t(position) + piece.allocated - 1;
             uint64_t grown = uint64_t(position) + wanted - 1;
             if (end == mgH32(space, kHdrLogicalEnd) && grown <= mgH32(space, kHdrPhysicalEnd)) {

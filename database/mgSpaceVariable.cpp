@@ -36,8 +36,15 @@ uint32_t MemberIdOf(mgFileControl* f)
 bool PieceFits(mgFileControl* space, uint32_t position, uint32_t allocated)
 {
     int headerSize = mgPieceHeaderSize(space);
-    return allocated >= uint32_t(headerSize) && uint64_t(position) + allocated - 1 <= mgH32(space, kHdrLogicalEnd) &&
-           position >= uint32_t(kMgHeaderSize);
+    if (allocated < uint32_t(headerSize) || position < uint32_t(kMgHeaderSize))
+        return false;
+    uint64_t last = uint64_t(position) + allocated - 1;
+    if (last <= mgH32(space, kHdrLogicalEnd))
+        return true;
+    // Another handle of a shared file may have moved the end since this one last read it
+    // (a piece at the end grown in place): the end is read again before the piece is
+    // taken for damage.
+    return mgRefreshHeaderLocked(space) == 0 && last <= mgH32(space, kHdrLogicalEnd);
 }
 
 void LogMark(mgFileControl* space, uint16_t mark, uint32_t position)

@@ -3,7 +3,8 @@
 // and answer the read's error: going on would write the older image in memory over the
 // other program's newer end, counts, delete chain and sessions word. Each row is a change
 // that takes new space in a different way; the failing read walks over every header read
-// of the change.
+// of the change. And a handle whose image of the end is older than the file reads it again
+// before it takes a piece past that end for damage.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,6 +29,7 @@ enum class Kind { Fixed, Variable, Cache };
 constexpr uint32_t kFirstOwn = 800;  // the records the failing handle adds
 constexpr uint32_t kOthers = 900;    // the record the other handle adds
 constexpr size_t kLongest = 2061;
+constexpr uint32_t kGrownLength = 260; // the other handle's record of 200 bytes, rewritten
 
 Bytes RecordOf(Kind kind, uint32_t id, size_t length = 64)
 {
@@ -107,6 +109,7 @@ struct Scene {
     // Whether the change took the space the row is about: the set's files (data file
     // first) before the change and after the run.
     std::function<bool(const std::vector<Bytes>&, const std::vector<Bytes>&)> reached;
+    uint16_t dataExtension = 0; // bytes the data file grows by at once (0: what it needs)
 };
 
 uint32_t LogicalEnd(const Bytes& file)
@@ -145,6 +148,7 @@ void MakeSet(const Scene& scene, const std::string& path)
     } else {
         std::string name = path.substr(0, path.size() - 4);
         SetDefinition set = TwoIndexSet(name, 64, scene.kind == Kind::Variable ? kMgModeVariable : 0);
+        set.def.dataExtension = scene.dataExtension;
         ASSERT_EQ(0, mgCreateFileSet(set.Build()));
         for (uint32_t id = 1; id <= scene.records; ++id)
             ASSERT_EQ(0, Add(scene.kind, int(set.def.setFileNumber), id));
@@ -282,6 +286,21 @@ TEST(HeaderRereadFaults, AChangeWhoseHeaderReadFailsWritesNoOlderHeader)
          [](const std::vector<Bytes>& before, const std::vector<Bytes>& after) {
              return LogicalEnd(after[0]) == LogicalEnd(before[0]);
          }},
+        // The data file grows 4 KB at a time, so that the last piece has room to grow into.
+        {"a rewrite grows the last piece of a variable-length set in place", Kind::Variable, 12, AddOwn,
+         [](Kind kind, int data) {
+             Bytes found(kLongest, 0);
+             if (int16_t answer = FindByKey(data + 1, RecordOf(kind, kOthers), found))
+                 return answer;
+             Bytes longer = RecordOf(kind, kOthers, kGrownLength);
+             return mgRewriteVariableRecord(uint16_t(data), longer.data(), int32_t(longer.size()));
+         },
+         [](const std::vector<Bytes>& before, const std::vector<Bytes>& after) {
+             // In place the end moves by the growth alone; a new piece would add all of it.
+             uint32_t moved = LogicalEnd(after[0]) - LogicalEnd(before[0]);
+             return moved > 0 && moved < kGrownLength;
+         },
+         4096},
         {"a resource added to a fixed-length data file extends it", Kind::Fixed, 40, AddOwn,
          [](Kind, int data) {
              Bytes resource(40, 0x5A);
@@ -316,5 +335,71 @@ TEST(HeaderRereadFaults, AChangeWhoseHeaderReadFailsWritesNoOlderHeader)
             EXPECT_NE(0, run.answer) << "the failed read went unanswered";
             EXPECT_FALSE(run.failed.file.empty());
         }
+    }
+}
+
+// A piece at the end grown in place by one handle lies past the end another handle last
+// read: that handle reads the end again rather than take the piece for damage, whether it
+// reads the record, rewrites it or deletes it.
+TEST(HeaderRereadFaults, APieceGrownPastTheEndAnotherHandleLastReadIsNoDamageToIt)
+{
+    struct Row {
+        const char* what;
+        std::function<int16_t(int)> act; // by the handle whose end is older
+        uint32_t foundAfter;             // what a look-up of the grown record reads then
+    };
+    const Row rows[] = {
+        {"read", [](int data) { return int16_t(ReadBack(Kind::Variable, data, kOthers) == kOthers ? 0 : 1); },
+         kOthers},
+        {"rewritten within the grown piece",
+         [](int data) {
+             Bytes found(kLongest, 0);
+             if (int16_t answer = FindByKey(data + 1, RecordOf(Kind::Variable, kOthers), found))
+                 return answer;
+             Bytes record = RecordOf(Kind::Variable, kOthers, kGrownLength - 10);
+             return mgRewriteVariableRecord(uint16_t(data), record.data(), int32_t(record.size()));
+         },
+         kOthers},
+        {"deleted", [](int data) { return Delete(Kind::Variable, data, kOthers); }, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder folder;
+        std::string path = folder.File("reread.dat");
+        FaultyIo io;
+        Scene scene{"", Kind::Variable, 12, nullptr, nullptr, nullptr, 4096};
+        ASSERT_NO_FATAL_FAILURE(MakeSet(scene, path));
+        Handle first{Kind::Variable, path};
+        Handle second{Kind::Variable, path};
+        ASSERT_NO_FATAL_FAILURE(StartWriter("first"));
+        ASSERT_EQ(0, first.Open());
+        ASSERT_NO_FATAL_FAILURE(StartWriter("second"));
+        ASSERT_EQ(0, second.Open());
+        ASSERT_EQ(0, Add(Kind::Variable, second.data, kOthers, 200));
+
+        ASSERT_EQ(0, mgSwitchInstance("first"));
+        uint32_t end = LogicalEnd(ReadWholeFile(path));
+        Bytes found(kLongest, 0);
+        ASSERT_EQ(0, FindByKey(first.data + 1, RecordOf(Kind::Variable, kOthers), found));
+        Bytes grown = RecordOf(Kind::Variable, kOthers, kGrownLength);
+        ASSERT_EQ(0, mgRewriteVariableRecord(uint16_t(first.data), grown.data(), int32_t(grown.size())));
+        uint32_t moved = LogicalEnd(ReadWholeFile(path)) - end;
+        ASSERT_TRUE(moved > 0 && moved < kGrownLength) << "the piece did not grow in place: the end moved " << moved;
+
+        ASSERT_EQ(0, mgSwitchInstance("second"));
+        EXPECT_EQ(0, row.act(second.data));
+        EXPECT_EQ(row.foundAfter, ReadBack(Kind::Variable, second.data, kOthers));
+        EXPECT_EQ(0, second.Close());
+        StopWriter("second");
+        ASSERT_EQ(0, mgSwitchInstance("first"));
+        EXPECT_EQ(0, first.Close());
+        StopWriter("first");
+
+        Engine engine(16, 16, 4, 0);
+        int data = mgOpenFileSetFromResource(-1, path.c_str(), 0);
+        ASSERT_GE(data, 0) << mgCtx()->isam_code;
+        mgCheckReport report{};
+        EXPECT_EQ(0, mgCheckFileSet(uint16_t(data), &report)) << report.first;
+        EXPECT_EQ(0, mgCloseFileSetByNumber(uint16_t(data)));
     }
 }
