@@ -1,6 +1,8 @@
-// Shared fixtures of the engine's tests: scratch folders, hooks, the faulting I/O layer, the
-// test sets and the lookup by key.
+// Shared fixtures of the engine's tests: scratch folders, hooks, named instances, the
+// faulting I/O layer, the test sets and the lookup by key.
 #include "database_test_support.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
@@ -432,6 +434,20 @@ SetDefinition TwoIndexSet(const std::string& name, uint16_t recordLength, uint16
     set.def.dataMode = dataMode;
     set.def.setFileNumber = -1;
     return set;
+}
+
+void StartNamedInstance(const char* name, int sectors, int dataBuffers)
+{
+    ASSERT_EQ(0, mgRegisterInstance(name));
+    ASSERT_EQ(0, mgInitIsamEx(16, 16, sectors, dataBuffers, 33, 0, 0, 0));
+    mgSetLockWait(2, 1);
+}
+
+void StopNamedInstance(const char* name)
+{
+    mgSwitchInstance(name);
+    mgStopIsam();
+    mgUnregisterInstance(name);
 }
 
 int16_t FindByKey(int index, const std::vector<uint8_t>& probe, std::vector<uint8_t>& found)

@@ -63,18 +63,10 @@ int16_t Delete(Kind kind, int data, uint32_t id)
     return kind == Kind::Variable ? mgDeleteVariableRecord(uint16_t(data)) : mgDeleteRecord(uint16_t(data));
 }
 
+// Few buffers and no data buffers, so that every change reads its headers from the file.
 void StartWriter(const char* name)
 {
-    ASSERT_EQ(0, mgRegisterInstance(name));
-    ASSERT_EQ(0, mgInitIsamEx(16, 16, 4, 0, 33, 0, 0, 0));
-    mgSetLockWait(2, 1);
-}
-
-void StopWriter(const char* name)
-{
-    mgSwitchInstance(name);
-    mgStopIsam();
-    mgUnregisterInstance(name);
+    StartNamedInstance(name, 4, 0);
 }
 
 // A set of the row's kind, opened by one handle of the current instance.
@@ -154,7 +146,7 @@ void MakeSet(const Scene& scene, const std::string& path)
             ASSERT_EQ(0, Add(scene.kind, int(set.def.setFileNumber), id));
         ASSERT_EQ(0, mgCloseFileSet(&set.def));
     }
-    StopWriter("maker");
+    StopNamedInstance("maker");
 }
 
 // What one run did: the change's answer, the read that failed, the set's files before the
@@ -223,10 +215,10 @@ void RunScene(const Scene& scene, const SceneFiles& files, const std::string& pa
     EXPECT_EQ(kOthers, ReadBack(scene.kind, second.data, kOthers));
     EXPECT_EQ(kFirstOwn, ReadBack(scene.kind, second.data, kFirstOwn)) << "first's earlier change";
     second.Close();
-    StopWriter("second");
+    StopNamedInstance("second");
     ASSERT_EQ(0, mgSwitchInstance("first"));
     first.Close();
-    StopWriter("first");
+    StopNamedInstance("first");
     run->after = files.Now();
 
     Engine engine(16, 16, 4, 0);
@@ -390,10 +382,10 @@ TEST(HeaderRereadFaults, APieceGrownPastTheEndAnotherHandleLastReadIsNoDamageToI
         EXPECT_EQ(0, row.act(second.data));
         EXPECT_EQ(row.foundAfter, ReadBack(Kind::Variable, second.data, kOthers));
         EXPECT_EQ(0, second.Close());
-        StopWriter("second");
+        StopNamedInstance("second");
         ASSERT_EQ(0, mgSwitchInstance("first"));
         EXPECT_EQ(0, first.Close());
-        StopWriter("first");
+        StopNamedInstance("first");
 
         Engine engine(16, 16, 4, 0);
         int data = mgOpenFileSetFromResource(-1, path.c_str(), 0);

@@ -21,21 +21,6 @@ using namespace dbtest;
 
 namespace {
 
-// Starts a named instance (so two can hold the same set on two handles).
-void StartNamed(const char* name)
-{
-    ASSERT_EQ(0, mgRegisterInstance(name));
-    ASSERT_EQ(0, mgInitIsamEx(16, 16, 32, 16, 33, 0, 0, 0));
-    mgSetLockWait(2, 1);
-}
-
-void StopNamed(const char* name)
-{
-    mgSwitchInstance(name);
-    mgStopIsam();
-    mgUnregisterInstance(name);
-}
-
 // The shared cache set held on two handles by two named instances of this process:
 // "first", which creates it, and "second".
 struct TwoHandles {
@@ -48,14 +33,14 @@ struct TwoHandles {
     // Starts "first", creates the set and opens it there.
     void OpenFirst()
     {
-        StartNamed("first");
+        StartNamedInstance("first");
         ASSERT_EQ(0, CreateCacheSet(path));
         ASSERT_EQ(0, a.Open(path, 3));
     }
     // Starts "second" and opens the set there too; "second" is then current.
     void OpenSecond()
     {
-        StartNamed("second");
+        StartNamedInstance("second");
         ASSERT_EQ(0, b.Open(path, 3));
     }
     // Closes a set through its instance, then stops the instance; the close's answer.
@@ -63,7 +48,7 @@ struct TwoHandles {
     {
         mgSwitchInstance(name);
         int closed = set.Close();
-        StopNamed(name);
+        StopNamedInstance(name);
         return closed;
     }
 };
@@ -365,7 +350,7 @@ TEST(RegionLocks, ANodeTakesItsPlaceInTheIndexFileUnderTheFilesHeaderLock)
     for (int i = 1; i >= 0; --i) {
         mgSwitchInstance(instances[i]);
         EXPECT_EQ(0, mgCloseFileSetByNumber(uint16_t(data[i])));
-        StopNamed(instances[i]);
+        StopNamedInstance(instances[i]);
     }
 }
 
@@ -483,7 +468,7 @@ TEST(SharedSessions, AnOpenMeetingTheLastCloseTakesTheSetAsClosedCleanly)
     ASSERT_NO_FATAL_FAILURE(two.OpenFirst());
     ASSERT_TRUE(AddAndReadBack(two.a.data, 1, 1));
     int closed = -1;
-    StartNamed("second");
+    StartNamedInstance("second");
     {
         FaultyIo io;
         FaultPlan plan;
@@ -500,7 +485,7 @@ TEST(SharedSessions, AnOpenMeetingTheLastCloseTakesTheSetAsClosedCleanly)
     EXPECT_EQ(0, closed);
     EXPECT_EQ(std::vector<uint32_t>{1}, IdsHeld(two.b.data));
     EXPECT_EQ(0, TwoHandles::CloseAndStop("second", two.b));
-    StopNamed("first");
+    StopNamedInstance("first");
     Engine engine;
     CacheSet c;
     ASSERT_EQ(0, c.Open(two.path, 3));
