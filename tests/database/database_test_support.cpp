@@ -2,8 +2,6 @@
 // faulting I/O layer, the test sets and the lookup by key.
 #include "database_test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -436,11 +434,14 @@ SetDefinition TwoIndexSet(const std::string& name, uint16_t recordLength, uint16
     return set;
 }
 
-void StartNamedInstance(const char* name, int sectors, int dataBuffers)
+int16_t StartNamedInstance(const char* name, int sectors, int dataBuffers)
 {
-    ASSERT_EQ(0, mgRegisterInstance(name));
-    ASSERT_EQ(0, mgInitIsamEx(16, 16, sectors, dataBuffers, 33, 0, 0, 0));
+    if (int16_t error = mgRegisterInstance(name))
+        return error;
+    if (int16_t error = mgInitIsamEx(16, 16, sectors, dataBuffers, 33, 0, 0, 0))
+        return error;
     mgSetLockWait(2, 1);
+    return 0;
 }
 
 void StopNamedInstance(const char* name)

@@ -142,8 +142,8 @@ class Engine {
 
 // Registers an instance of the engine under `name` and starts it with shorter lock waits,
 // so that two instances of this process hold one set on two handles, as two programs do;
-// StopNamedInstance stops it and forgets its name.
-void StartNamedInstance(const char* name, int sectors = 32, int dataBuffers = 16);
+// 0 or the engine's error. StopNamedInstance stops it and forgets its name.
+int16_t StartNamedInstance(const char* name, int sectors = 32, int dataBuffers = 16);
 void StopNamedInstance(const char* name);
 
 // A record of the test sets: leading byte 0, u32 key A at 1, 16 text bytes at 5 (key B),

@@ -66,7 +66,7 @@ int16_t Delete(Kind kind, int data, uint32_t id)
 // Few buffers and no data buffers, so that every change reads its headers from the file.
 void StartWriter(const char* name)
 {
-    StartNamedInstance(name, 4, 0);
+    ASSERT_EQ(0, StartNamedInstance(name, 4, 0));
 }
 
 // A set of the row's kind, opened by one handle of the current instance.

@@ -33,14 +33,14 @@ struct TwoHandles {
     // Starts "first", creates the set and opens it there.
     void OpenFirst()
     {
-        StartNamedInstance("first");
+        ASSERT_EQ(0, StartNamedInstance("first"));
         ASSERT_EQ(0, CreateCacheSet(path));
         ASSERT_EQ(0, a.Open(path, 3));
     }
     // Starts "second" and opens the set there too; "second" is then current.
     void OpenSecond()
     {
-        StartNamedInstance("second");
+        ASSERT_EQ(0, StartNamedInstance("second"));
         ASSERT_EQ(0, b.Open(path, 3));
     }
     // Closes a set through its instance, then stops the instance; the close's answer.
@@ -468,7 +468,7 @@ TEST(SharedSessions, AnOpenMeetingTheLastCloseTakesTheSetAsClosedCleanly)
     ASSERT_NO_FATAL_FAILURE(two.OpenFirst());
     ASSERT_TRUE(AddAndReadBack(two.a.data, 1, 1));
     int closed = -1;
-    StartNamedInstance("second");
+    ASSERT_EQ(0, StartNamedInstance("second"));
     {
         FaultyIo io;
         FaultPlan plan;
