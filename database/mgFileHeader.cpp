@@ -357,6 +357,13 @@ uint16_t mgRefreshHeaderLocked(mgFileControl* f)
     return error ? error : unlock;
 }
 
+bool mgInsideEnd(mgFileControl* f, uint64_t last)
+{
+    if (last <= mgH32(f, kHdrLogicalEnd))
+        return true;
+    return mgRefreshHeaderLocked(f) == 0 && last <= mgH32(f, kHdrLogicalEnd);
+}
+
 uint16_t mgWriteHeader(mgFileControl* f)
 {
     return WriteBytes(f, 0, kMgHeaderSize);

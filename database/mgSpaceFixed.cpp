@@ -38,21 +38,11 @@ void LowerCounts(mgFileControl* f)
         mgSetH32(f, kHdrEntryCount, mgH32(f, kHdrEntryCount) - 1);
 }
 
-// Whether a position lies inside the file that holds the records. Other handles of a
-// shared file may have moved its end since this handle last read it: then it is read again.
-bool InsideSpace(mgFileControl* f, uint64_t last)
-{
-    mgFileControl* space = mgSpaceFile(f);
-    if (last <= mgH32(space, kHdrLogicalEnd))
-        return true;
-    return mgRefreshHeaderLocked(space) == 0 && last <= mgH32(space, kHdrLogicalEnd);
-}
-
 // A record position of this fixed-length file: on a record boundary, inside the file.
 bool IsRecordPosition(mgFileControl* f, uint32_t position)
 {
     uint64_t end = uint64_t(position) + mgDataOffset(f) + mgRecordLength(f) - 1;
-    if (position < kMgHeaderSize || !InsideSpace(f, end))
+    if (position < kMgHeaderSize || !mgInsideEnd(mgSpaceFile(f), end))
         return false;
     if (mgIsMember(f))
         return true;
@@ -92,7 +82,7 @@ uint16_t mgCheckPosition(mgFileControl* f, uint32_t position)
 {
     if (position == 0)
         return mgSetError(kMgPositionZero);
-    return InsideSpace(f, position) ? 0 : mgSetError(kMgBeyondEnd);
+    return mgInsideEnd(mgSpaceFile(f), position) ? 0 : mgSetError(kMgBeyondEnd);
 }
 
 uint32_t mgNewRecordPosition(mgFileControl* f)

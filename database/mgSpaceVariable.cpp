@@ -38,13 +38,8 @@ bool PieceFits(mgFileControl* space, uint32_t position, uint32_t allocated)
     int headerSize = mgPieceHeaderSize(space);
     if (allocated < uint32_t(headerSize) || position < uint32_t(kMgHeaderSize))
         return false;
-    uint64_t last = uint64_t(position) + allocated - 1;
-    if (last <= mgH32(space, kHdrLogicalEnd))
-        return true;
-    // Another handle of a shared file may have moved the end since this one last read it
-    // (a piece at the end grown in place): the end is read again before the piece is
-    // taken for damage.
-    return mgRefreshHeaderLocked(space) == 0 && last <= mgH32(space, kHdrLogicalEnd);
+    // A piece at the end may have been grown in place by another handle of a shared file.
+    return mgInsideEnd(space, uint64_t(position) + allocated - 1);
 }
 
 void LogMark(mgFileControl* space, uint16_t mark, uint32_t position)
