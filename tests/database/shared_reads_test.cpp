@@ -45,6 +45,28 @@ void PutByteAt(const std::string& path, uint32_t position, uint8_t value)
     PutBytesAt(path, position, &value, 1);
 }
 
+// For each recorded event that `picked` takes, the reads made up to it, the event itself
+// included: a read's number as FaultPlan::afterReadAt counts it.
+std::vector<long> ReadsUpTo(const std::vector<IoEvent>& events, const std::function<bool(const IoEvent&)>& picked)
+{
+    std::vector<long> numbers;
+    long reads = 0;
+    for (const IoEvent& event : events) {
+        if (event.kind == 'r')
+            ++reads;
+        if (picked(event))
+            numbers.push_back(reads);
+    }
+    return numbers;
+}
+
+// The numbers of the reads of the node at `node`, which is read with the header of the
+// piece of the host it lies in, 18 bytes before it.
+std::vector<long> ReadsOfNode(const std::vector<IoEvent>& events, uint32_t node)
+{
+    return ReadsUpTo(events, [node](const IoEvent& event) { return event.kind == 'r' && event.position + 18 == node; });
+}
+
 // The cache set with a few records, open shared; the root of its first index is a leaf
 // (with many records, the root above two or more leaves).
 struct SharedSet {
@@ -92,16 +114,9 @@ TEST(SharedReads, ANodeReadWhileAnotherHandleWritesItIsReadAgain)
     survey.record = true;
     io.Plan(survey);
     ASSERT_EQ(0, shared.Find(5));
-    long rootRead = 0;
-    long reads = 0;
-    for (const IoEvent& event : io.Events()) {
-        if (event.kind != 'r')
-            continue;
-        ++reads;
-        if (event.position + 18 == shared.root && rootRead == 0)
-            rootRead = reads;
-    }
-    ASSERT_NE(0, rootRead) << "the look-up did not read the root";
+    std::vector<long> rootReads = ReadsOfNode(io.Events(), shared.root);
+    ASSERT_FALSE(rootReads.empty()) << "the look-up did not read the root";
+    long rootRead = rootReads.front();
 
     uint8_t count = ByteAt(shared.path, shared.CountByte());
     PutByteAt(shared.path, shared.CountByte(), 0x7F);
@@ -162,17 +177,7 @@ TEST(SharedReads, AnOpenMeetingAnotherHandlesHeaderWriteReadsTheHeaderAgain)
 
 namespace {
 
-// The cache set holding the records 2, 4, ..., kLastLockedId, open shared: its first index
-// needs more than one leaf.
 constexpr uint32_t kLastLockedId = 1200;
-
-void OpenInLeaves(CacheSet& set, const std::string& path)
-{
-    ASSERT_EQ(0, CreateCacheSet(path));
-    ASSERT_EQ(0, set.Open(path, 3));
-    for (uint32_t id = 2; id <= kLastLockedId; id += 2)
-        ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data()));
-}
 
 // The leaf of the first index that a look-up of the record reads last, its record made current.
 uint32_t LeafOf(const CacheSet& set, uint32_t id)
@@ -198,6 +203,27 @@ uint32_t LastLeafStart(const CacheSet& set)
     return start;
 }
 
+// Cache sets holding the records 2, 4, ..., kLastLockedId, whose first index needs more
+// than one leaf, made one after another in one folder.
+struct SetsInLeaves {
+    ScratchFolder folder;
+    Engine engine;
+    int made = 0;
+
+    // A new one, open shared: its path, and in `lastLeafStart` the first record of the last
+    // leaf of its first index.
+    void Open(CacheSet& set, std::string* path, uint32_t* lastLeafStart)
+    {
+        *path = folder.File("leaves" + std::to_string(made++) + ".dat");
+        ASSERT_EQ(0, CreateCacheSet(*path));
+        ASSERT_EQ(0, set.Open(*path, 3));
+        for (uint32_t id = 2; id <= kLastLockedId; id += 2)
+            ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data()));
+        *lastLeafStart = LastLeafStart(set);
+        ASSERT_GT(*lastLeafStart, 2u) << "one leaf only";
+    }
+};
+
 } // namespace
 
 // An add or a delete holds its leaf locked while it reads it again (for another program's
@@ -217,19 +243,16 @@ TEST(SharedReads, ALeafDamagedUnderItsChangesLockIsAnswered527AtOnce)
         {"a delete of the last key", false, false},
         {"an add before every key of a leaf, read again after its left neighbour", true, true},
     };
-    ScratchFolder folder;
-    Engine engine;
-    int made = 0;
+    SetsInLeaves sets;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         long damageAfter = 0;
         uint32_t id = 0;
         for (bool survey : {true, false}) {
-            std::string path = folder.File("leaves" + std::to_string(made++) + ".dat");
             CacheSet set;
-            ASSERT_NO_FATAL_FAILURE(OpenInLeaves(set, path));
-            uint32_t start = LastLeafStart(set);
-            ASSERT_GT(start, 2u) << "one leaf only";
+            std::string path;
+            uint32_t start = 0;
+            ASSERT_NO_FATAL_FAILURE(sets.Open(set, &path, &start));
             id = row.beforeLeaf ? start - 1 : row.add ? kLastLockedId + 2 : kLastLockedId;
             uint32_t leaf = LeafOf(set, row.beforeLeaf ? start : kLastLockedId);
             ASSERT_NE(0u, leaf);
@@ -249,22 +272,15 @@ TEST(SharedReads, ALeafDamagedUnderItsChangesLockIsAnswered527AtOnce)
             mgSetLockWait(3, 1);
             if (survey) {
                 ASSERT_EQ(0, answer);
-                std::vector<long> leafReads;
-                long reads = 0;
-                for (const IoEvent& event : io.Events()) {
-                    if (event.kind != 'r')
-                        continue;
-                    ++reads;
-                    if (event.position + 18 == leaf)
-                        leafReads.push_back(reads);
-                }
+                std::vector<long> leafReads = ReadsOfNode(io.Events(), leaf);
                 ASSERT_GE(leafReads.size(), row.beforeLeaf ? 3u : 2u) << "the leaf was not read again";
                 damageAfter = leafReads[leafReads.size() - 2];
                 EXPECT_EQ(0, set.Close());
                 continue;
             }
             EXPECT_EQ(kMgCorruptIndex, answer);
-            EXPECT_NE(std::string::npos, folder.ReadLog().find("Invalid node counts or entries")) << folder.ReadLog();
+            EXPECT_NE(std::string::npos, sets.folder.ReadLog().find("Invalid node counts or entries"))
+                << sets.folder.ReadLog();
             PutByteAt(path, leaf + 9, countByte);
             mgCheckReport report{};
             EXPECT_EQ(0, mgCheckFileSet(uint16_t(set.data), &report)) << report.first;
@@ -312,18 +328,15 @@ TEST(SharedReads, AnAddBesideASplitOfTheLeftNeighbourLetsItsLeafGo)
         {"the split lets the neighbour go at once", 0},
         {"the split keeps the neighbour a while", 300},
     };
-    ScratchFolder folder;
-    Engine engine;
-    int made = 0;
+    SetsInLeaves sets;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         long neighbourRead = 0;
         for (bool survey : {true, false}) {
-            std::string path = folder.File("leaves" + std::to_string(made++) + ".dat");
             CacheSet set;
-            ASSERT_NO_FATAL_FAILURE(OpenInLeaves(set, path));
-            uint32_t start = LastLeafStart(set);
-            ASSERT_GT(start, 2u) << "one leaf only";
+            std::string path;
+            uint32_t start = 0;
+            ASSERT_NO_FATAL_FAILURE(sets.Open(set, &path, &start));
             uint32_t id = start - 1;
             uint32_t leaf = LeafOf(set, start);
             ASSERT_NE(0u, leaf);
@@ -362,21 +375,13 @@ TEST(SharedReads, AnAddBesideASplitOfTheLeftNeighbourLetsItsLeafGo)
             mgSetLockWait(3, 1);
             if (survey) {
                 ASSERT_EQ(0, answer);
-                long reads = 0;
-                bool leafLetGo = false;
-                for (const IoEvent& event : io.Events()) {
-                    if (event.kind == 'u' && event.position == leafLock)
-                        leafLetGo = true;
-                    if (event.kind != 'r')
-                        continue;
-                    ++reads;
-                    if (event.position + 18 == neighbour) {
-                        neighbourRead = reads;
-                        break;
-                    }
-                }
-                ASSERT_NE(0, neighbourRead) << "the add did not read the left neighbour";
-                ASSERT_FALSE(leafLetGo) << "the leaf's lock byte was given up before the neighbour was read";
+                std::vector<long> neighbourReads = ReadsOfNode(io.Events(), neighbour);
+                ASSERT_FALSE(neighbourReads.empty()) << "the add did not read the left neighbour";
+                neighbourRead = neighbourReads.front();
+                std::vector<long> leafLetGo = ReadsUpTo(
+                    io.Events(), [&](const IoEvent& event) { return event.kind == 'u' && event.position == leafLock; });
+                ASSERT_TRUE(leafLetGo.empty() || leafLetGo.front() >= neighbourRead)
+                    << "the leaf's lock byte was given up before the neighbour was read";
                 EXPECT_EQ(0, set.Close());
                 continue;
             }
@@ -462,17 +467,9 @@ TEST(SharedReads, ALeafReadBesideAnInsertHidesNoKey)
         survey.record = true;
         io.Plan(survey);
         ASSERT_EQ(0, row.read(shared, last, found));
-        long tornUntil = 0;
-        long leafReads = 0;
-        long reads = 0;
-        for (const IoEvent& event : io.Events()) {
-            if (event.kind != 'r')
-                continue;
-            ++reads;
-            if (event.position + 18 == leaf && ++leafReads == row.tornReads)
-                tornUntil = reads;
-        }
-        ASSERT_NE(0, tornUntil) << "the read read the leaf " << leafReads << " times";
+        std::vector<long> leafReads = ReadsOfNode(io.Events(), leaf);
+        ASSERT_GE(long(leafReads.size()), row.tornReads) << "the read read the leaf " << leafReads.size() << " times";
+        long tornUntil = leafReads[size_t(row.tornReads - 1)];
 
         if (row.current) {
             ASSERT_EQ(0, shared.Find(last + row.current));
@@ -521,16 +518,9 @@ TEST(SharedReads, ALastLeafSplitBeforeItsReadUnderTheLockIsSoughtAgain)
     io.Plan(survey);
     ASSERT_EQ(0, mgLastRecord(uint16_t(shared.set.data + 1), found.data()));
     ASSERT_EQ(700u, CacheId(found));
-    long leafRead = 0;
-    long reads = 0;
-    for (const IoEvent& event : io.Events()) {
-        if (event.kind != 'r')
-            continue;
-        ++reads;
-        if (event.position + 18 == lastLeaf && leafRead == 0)
-            leafRead = reads;
-    }
-    ASSERT_NE(0, leafRead) << "the read did not read the last leaf";
+    std::vector<long> leafReads = ReadsOfNode(io.Events(), lastLeaf);
+    ASSERT_FALSE(leafReads.empty()) << "the read did not read the last leaf";
+    long leafRead = leafReads.front();
 
     putFile(before);
     FaultPlan plan;
