@@ -102,36 +102,33 @@ void LinkLeaves(Bytes& file, uint32_t from, uint32_t to)
     mgPut32(file.data() + to + 4, from);
 }
 
-// The entry of a parent node (unique keys: pointer, then key) that leads to `child`.
-uint8_t* EntryLeadingTo(Bytes& file, const BentTree& tree, uint32_t parent, uint32_t child)
+// The entry (unique keys: pointer, then key) of the level above the leaves that leads to
+// leaf `child`; null when there is none.
+uint8_t* EntryLeadingTo(Bytes& file, const BentTree& tree, uint32_t child)
 {
-    uint8_t* node = file.data() + parent;
-    for (int i = 0; i < mgGet16(node + 8); ++i) {
-        uint8_t* entry = node + kMgNodeHeader + i * tree.entrySize;
-        if (mgGet32(entry) == child)
-            return entry;
+    for (const BentLeaf& parent : tree.parents) {
+        uint8_t* node = file.data() + parent.position;
+        for (int i = 0; i < mgGet16(node + 8); ++i) {
+            uint8_t* entry = node + kMgNodeHeader + i * tree.entrySize;
+            if (mgGet32(entry) == child)
+                return entry;
+        }
     }
     return nullptr;
 }
 
-// Lowers the separator that `parent` keeps for the subtree whose last leaf is `leaf` to the
-// key of that leaf's middle entry: still above the separator before it, so the parent's keys
-// stay in order, while the leaf's keys above its middle are routed to the next subtree.
-void LowerSeparator(Bytes& file, const BentTree& tree, uint32_t parent, size_t leaf)
+// Lowers the separator of a parent's `entry` for the subtree whose last leaf is `leaf` to
+// the key of that leaf's middle entry: still above the separator before it, so the parent's
+// keys stay in order, while the leaf's keys above its middle are routed to the next subtree.
+void LowerSeparator(Bytes& file, const BentTree& tree, uint8_t* entry, size_t leaf)
 {
     const BentLeaf& last = tree.leaves[leaf];
     ASSERT_GE(last.count, 4);
+    ASSERT_NE(nullptr, entry);
     const uint8_t* high = file.data() + last.position + kMgNodeHeader + tree.leafLimit;
-    uint8_t* separator = nullptr;
-    uint8_t* node = file.data() + parent;
-    for (int i = 0; i < mgGet16(node + 8) && !separator; ++i) {
-        uint8_t* entry = node + kMgNodeHeader + i * tree.entrySize;
-        if (memcmp(entry + 4, high, size_t(tree.entrySize - 4)) == 0)
-            separator = entry + 4;
-    }
-    ASSERT_NE(nullptr, separator) << "the parent keeps the leaf's high key";
+    ASSERT_EQ(0, memcmp(entry + 4, high, size_t(tree.entrySize - 4))) << "the parent keeps the leaf's high key";
     const uint8_t* key = file.data() + last.position + kMgNodeHeader + (last.count / 2 - 1) * tree.entrySize + 4;
-    memcpy(separator, key, size_t(tree.entrySize - 4));
+    memcpy(entry + 4, key, size_t(tree.entrySize - 4));
 }
 
 // The leaf under the root's first separator that is not its last: the last leaf of the
@@ -182,12 +179,12 @@ const LeafDamage kDamages[] = {
     {"a separator lowered in the parent of the middle leaf, still in order",
      [](Bytes& file, const BentTree& t) {
          size_t middle = t.leaves.size() / 2;
-         for (const BentLeaf& parent : t.parents)
-             if (EntryLeadingTo(file, t, parent.position, t.leaves[middle].position))
-                 LowerSeparator(file, t, parent.position, middle);
+         LowerSeparator(file, t, EntryLeadingTo(file, t, t.leaves[middle].position), middle);
      }},
     {"the root's first separator lowered, still in order",
-     [](Bytes& file, const BentTree& t) { LowerSeparator(file, t, t.root, LastLeafOfFirstSubtree(file, t)); }},
+     [](Bytes& file, const BentTree& t) {
+         LowerSeparator(file, t, file.data() + t.root + kMgNodeHeader, LastLeafOfFirstSubtree(file, t));
+     }},
     {"an entry count beyond what a leaf holds",
      [](Bytes& file, const BentTree& t) { mgPut16(file.data() + MiddleLeaf(t) + 8, 0xFFFF); }},
     {"an entry count beyond the entries written, bytes used to match",
@@ -412,10 +409,7 @@ TEST(BentIndex, ADescentThroughAChildWhoseHighKeyDiffersFromItsParentsIsACorrupt
             const uint8_t* next = file.data() + t.leaves[middle + 1].position + kMgNodeHeader;
             held = IdOfKey(leaf + 4);
             aside = IdOfKey(file.data() + t.leaves[1].position + kMgNodeHeader + 4);
-            uint8_t* entry = nullptr;
-            for (const BentLeaf& parent : t.parents)
-                if (!entry)
-                    entry = EntryLeadingTo(file, t, parent.position, t.leaves[middle].position);
+            uint8_t* entry = EntryLeadingTo(file, t, t.leaves[middle].position);
             ASSERT_NE(nullptr, entry);
             const uint8_t* key = c.lowered ? leaf + (t.leaves[middle].count / 2 - 1) * t.entrySize + 4 : next + 4;
             memcpy(entry + 4, key, 4);
@@ -486,10 +480,7 @@ TEST(BentIndex, ASharedStepBackWhileASplitSeemsUnderWayIsRefusedAtTheStep)
     Bytes file = ReadWholeFile(path);
     size_t middle = tree.leaves.size() / 2;
     uint32_t leaf = tree.leaves[middle].position;
-    uint8_t* entry = nullptr;
-    for (const BentLeaf& parent : tree.parents)
-        if (!entry)
-            entry = EntryLeadingTo(file, tree, parent.position, leaf);
+    uint8_t* entry = EntryLeadingTo(file, tree, leaf);
     ASSERT_NE(nullptr, entry);
     memcpy(entry + 4, file.data() + tree.leaves[middle + 1].position + kMgNodeHeader + 4, 4);
     LinkLeaves(file, leaf, tree.leaves[1].position);
