@@ -31,7 +31,7 @@ constexpr std::uint16_t kTypeLong = 4;
 // The TIFF structure after the EXIF header; none when the segment holds none.
 std::optional<ByteReader> OpenStructure(const std::uint8_t* segment, std::size_t size)
 {
-    if (size < kExifHeaderBytes + 8 || std::memcmp(segment, kExifHeader, kExifHeaderBytes) != 0)
+    if (size < kExifHeaderBytes + 8 || !HasExifHeader(segment, size))
         return std::nullopt;
     const std::uint8_t* tiff = segment + kExifHeaderBytes;
     bool isBigEndian = false;
@@ -103,6 +103,11 @@ private:
 };
 
 } // namespace
+
+bool HasExifHeader(const std::uint8_t* segment, std::size_t size)
+{
+    return size >= kExifHeaderBytes && std::memcmp(segment, kExifHeader, kExifHeaderBytes) == 0;
+}
 
 int ExifOrientation(const std::uint8_t* segment, std::size_t size)
 {

@@ -12,6 +12,10 @@
 
 namespace imaging {
 
+// Whether the segment's bytes after its length field begin with EXIF's header: "Exif" and
+// two zero bytes.
+[[nodiscard]] bool HasExifHeader(const std::uint8_t* segment, std::size_t size);
+
 // The Orientation tag of an EXIF segment's first directory (1 to 8), given the segment's
 // bytes after its length field; 1 when the tag is missing, malformed or out of range.
 [[nodiscard]] int ExifOrientation(const std::uint8_t* segment, std::size_t size);

@@ -6,31 +6,29 @@
 
 #include "imaging/ExifTags.h"
 
-#include <cstring>
-
 namespace imaging {
 namespace {
 
-constexpr std::uint8_t kMarkerStartOfScan = 0xDA;
-constexpr std::uint8_t kMarkerEndOfImage = 0xD9;
-
-bool StandsAlone(std::uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
+bool StandsAlone(std::uint8_t marker)
+{
+    return marker == 0x01 || (marker >= kJpegMarkerFirstRestart && marker < kJpegMarkerFirstRestart + 8);
+}
 
 } // namespace
 
 std::vector<JpegSegmentView> JpegSegmentsBeforeScan(const std::uint8_t* file, std::size_t size)
 {
     std::vector<JpegSegmentView> segments;
-    if (size < 2 || file[0] != 0xFF || file[1] != 0xD8)
+    if (size < 2 || file[0] != kJpegMarkerPrefix || file[1] != kJpegMarkerStartOfImage)
         return segments;
     std::size_t at = 2;
-    while (at < size && file[at] == 0xFF) {
-        while (at < size && file[at] == 0xFF)
+    while (at < size && file[at] == kJpegMarkerPrefix) {
+        while (at < size && file[at] == kJpegMarkerPrefix)
             ++at;
         if (at == size)
             break;
         const std::uint8_t marker = file[at++];
-        if (marker == kMarkerStartOfScan || marker == kMarkerEndOfImage || marker == 0x00)
+        if (marker == kJpegMarkerStartOfScan || marker == kJpegMarkerEndOfImage || marker == 0x00)
             break;
         if (StandsAlone(marker))
             continue;
@@ -47,7 +45,7 @@ std::vector<JpegSegmentView> JpegSegmentsBeforeScan(const std::uint8_t* file, st
 
 bool IsExifSegment(const JpegSegmentView& segment)
 {
-    return segment.marker == kJpegMarkerApp1 && segment.size >= 6 && std::memcmp(segment.data, "Exif\0", 6) == 0;
+    return segment.marker == kJpegMarkerApp1 && HasExifHeader(segment.data, segment.size);
 }
 
 int JpegOrientation(const std::uint8_t* file, std::size_t size)

@@ -9,6 +9,12 @@
 
 namespace imaging {
 
+// Every marker is kJpegMarkerPrefix and its own byte.
+constexpr std::uint8_t kJpegMarkerPrefix = 0xFF;
+constexpr std::uint8_t kJpegMarkerStartOfImage = 0xD8;
+constexpr std::uint8_t kJpegMarkerEndOfImage = 0xD9;
+constexpr std::uint8_t kJpegMarkerStartOfScan = 0xDA;
+constexpr std::uint8_t kJpegMarkerFirstRestart = 0xD0;  // the eight run 0xD0 to 0xD7
 constexpr std::uint8_t kJpegMarkerApp1 = 0xE1;  // EXIF, XMP
 constexpr std::uint8_t kJpegMarkerApp2 = 0xE2;  // ICC profile, in one or more pieces
 constexpr std::uint8_t kJpegMarkerComment = 0xFE;

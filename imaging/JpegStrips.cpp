@@ -2,6 +2,8 @@
 // strips' JPEG files into one.
 #include "imaging/JpegStrips.h"
 
+#include "imaging/JpegMarkers.h"
+
 #include <algorithm>
 
 namespace imaging {
@@ -13,13 +15,8 @@ constexpr int kStripRowsPx = 64;
 // A restart interval is a 16-bit count of MCUs.
 constexpr int kMaxRestartInterval = 0xFFFF;
 
-constexpr std::uint8_t kMarkerPrefix = 0xFF;
-constexpr std::uint8_t kStartOfImage = 0xD8;
 constexpr std::uint8_t kBaselineFrame = 0xC0;
 constexpr std::uint8_t kExtendedFrame = 0xC1;
-constexpr std::uint8_t kStartOfScan = 0xDA;
-constexpr std::uint8_t kFirstRestart = 0xD0;
-constexpr std::uint8_t kEndOfImage = 0xD9;
 
 // Where a strip's file has its frame height and its scan's coded data: the segments from
 // the start of image up to the one scan are walked by their lengths; the data runs from
@@ -33,12 +30,12 @@ struct StripParts {
 [[nodiscard]] bool FindStripParts(const FileBytes& file, StripParts& parts)
 {
     const std::size_t size = file.size();
-    if (size < 4 || file[0] != kMarkerPrefix || file[1] != kStartOfImage || file[size - 2] != kMarkerPrefix
-        || file[size - 1] != kEndOfImage)
+    if (size < 4 || file[0] != kJpegMarkerPrefix || file[1] != kJpegMarkerStartOfImage || file[size - 2] != kJpegMarkerPrefix
+        || file[size - 1] != kJpegMarkerEndOfImage)
         return false;
     std::size_t at = 2;
     while (at + 4 <= size - 2) {
-        if (file[at] != kMarkerPrefix)
+        if (file[at] != kJpegMarkerPrefix)
             return false;
         const std::uint8_t marker = file[at + 1];
         const std::size_t length = static_cast<std::size_t>(file[at + 2]) << 8 | file[at + 3];
@@ -48,7 +45,7 @@ struct StripParts {
         if ((marker == kBaselineFrame || marker == kExtendedFrame) && length >= 8)
             parts.heightAt = at + 5;
         at += 2 + length;
-        if (marker == kStartOfScan) {
+        if (marker == kJpegMarkerStartOfScan) {
             parts.dataAt = at;
             parts.dataEnd = size - 2;
             return parts.heightAt != 0;
@@ -91,7 +88,7 @@ int JpegStripJoiner::Add(const FileBytes& strip)
             result = m_out.Write(strip.data() + parts.heightAt + 2, parts.dataAt - parts.heightAt - 2);
     } else {
         // Restart markers count 0 to 7 and round again.
-        const std::uint8_t restart[2] = {kMarkerPrefix, static_cast<std::uint8_t>(kFirstRestart + (m_strips - 1) % 8)};
+        const std::uint8_t restart[2] = {kJpegMarkerPrefix, static_cast<std::uint8_t>(kJpegMarkerFirstRestart + (m_strips - 1) % 8)};
         result = m_out.Write(restart, sizeof restart);
     }
     if (result == kSuccess)
@@ -104,7 +101,7 @@ int JpegStripJoiner::Finish()
 {
     if (m_strips == 0)
         return kErrorCodec;
-    const std::uint8_t end[2] = {kMarkerPrefix, kEndOfImage};
+    const std::uint8_t end[2] = {kJpegMarkerPrefix, kJpegMarkerEndOfImage};
     return m_out.Write(end, sizeof end);
 }
 

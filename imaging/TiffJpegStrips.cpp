@@ -6,6 +6,7 @@
 
 #include "imaging/Codecs.h"
 #include "imaging/JpegCalls.h"
+#include "imaging/JpegMarkers.h"
 
 #include <memory>
 #include <vector>
@@ -19,7 +20,8 @@ struct JpegReaderDeleter {
 
 bool IsWholeStream(const std::uint8_t* data, std::size_t size)
 {
-    return size >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[size - 2] == 0xFF && data[size - 1] == 0xD9;
+    return size >= 4 && data[0] == kJpegMarkerPrefix && data[1] == kJpegMarkerStartOfImage
+           && data[size - 2] == kJpegMarkerPrefix && data[size - 1] == kJpegMarkerEndOfImage;
 }
 
 // One stream decoded to its end, its rows thrown away.
@@ -75,7 +77,7 @@ int CheckTiffJpegStrips(TIFF* tiff)
         const auto size = static_cast<tmsize_t>(rawBytes);
         const tmsize_t read = isTiled ? TIFFReadRawTile(tiff, i, stream.data() + at, size)
                                       : TIFFReadRawStrip(tiff, i, stream.data() + at, size);
-        if (read != size || stream[at] != 0xFF || stream[at + 1] != 0xD8)
+        if (read != size || stream[at] != kJpegMarkerPrefix || stream[at + 1] != kJpegMarkerStartOfImage)
             return kErrorFileCorrupt;
         if (hasTables)
             stream.erase(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.begin() + static_cast<std::ptrdiff_t>(at) + 2);
