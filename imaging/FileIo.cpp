@@ -12,25 +12,6 @@
 namespace imaging {
 namespace {
 
-class AutoCloseFile {
-public:
-    explicit AutoCloseFile(HANDLE handle) : m_handle(handle) {}
-    ~AutoCloseFile() { reset(); }
-    AutoCloseFile(const AutoCloseFile&) = delete;
-    AutoCloseFile& operator=(const AutoCloseFile&) = delete;
-    explicit operator bool() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return m_handle; }
-    void reset()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_handle;
-};
-
 // The folder part of a path, for a temporary file beside it ("." when there is none).
 std::string FolderOf(const char* path)
 {
@@ -129,7 +110,6 @@ int ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes)
     const int result = file.Open(path);
     return result == kSuccess ? file.ReadHead(static_cast<std::size_t>(file.Size()), bytes) : result;
 }
-
 
 ReplacingFile::~ReplacingFile()
 {

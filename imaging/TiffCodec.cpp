@@ -256,10 +256,6 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
     return result;
 }
 
-} // namespace
-
-namespace {
-
 [[nodiscard]] int ReadInfoOf(TiffStream& stream, ImageInfo& info)
 {
     TiffLayout layout;
