@@ -57,15 +57,4 @@ int SilentResolver::LookUpsBegun() const
     return g_lookUpsBegun.load();
 }
 
-bool SilentResolver::WaitForLookUp(DWORD timeoutMs) const
-{
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (g_lookUpsBegun.load() == 0) {
-        if (GetTickCount64() >= end)
-            return false;
-        Sleep(5);
-    }
-    return true;
-}
-
 } // namespace net_test

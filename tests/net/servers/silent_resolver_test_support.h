@@ -17,8 +17,6 @@ public:
 
     // Look-ups that have reached the resolver since it came into force.
     int LookUpsBegun() const;
-    // Polls until a look-up has begun; false when none did within the time.
-    bool WaitForLookUp(DWORD timeoutMs) const;
 };
 
 } // namespace net_test
