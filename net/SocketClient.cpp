@@ -6,8 +6,6 @@
 
 namespace {
 
-// A cancel flag is looked at this often while a wait goes on.
-constexpr int kCancelPollMs = 50;
 constexpr int kDefaultTimeOutMs = 30000;
 constexpr int kDefaultConnectTimeOutMs = 5000;
 // Sends go out in pieces of at most this size, each after a wait for room.
@@ -52,6 +50,13 @@ bool CPJ_WSClient::IsPastDeadlineOrCancelled()
     return interrupted;
 }
 
+ULONGLONG CPJ_WSClient::WaitEnd(int waitMs, bool& endIsDeadline) const
+{
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(waitMs > 0 ? waitMs : 0);
+    endIsDeadline = m_deadlineTick != 0 && m_deadlineTick <= end;
+    return endIsDeadline ? m_deadlineTick : end;
+}
+
 CPJ_WSClient::WaitResult CPJ_WSClient::WaitFor(Readiness what, int waitMs)
 {
     if (m_socket == INVALID_SOCKET)
@@ -60,13 +65,9 @@ CPJ_WSClient::WaitResult CPJ_WSClient::WaitFor(Readiness what, int waitMs)
     // Checked before the socket: data that never stops must not outlast the deadline.
     if (IsPastDeadlineOrCancelled())
         return WaitResult::Interrupted;
-    ULONGLONG now = GetTickCount64();
-    ULONGLONG end = now + static_cast<ULONGLONG>(waitMs > 0 ? waitMs : 0);
     bool endIsDeadline = false;
-    if (m_deadlineTick != 0 && m_deadlineTick <= end) {
-        end = m_deadlineTick;
-        endIsDeadline = true;
-    }
+    const ULONGLONG end = WaitEnd(waitMs, endIsDeadline);
+    ULONGLONG now = GetTickCount64();
     for (;;) {
         if (IsCancelled()) {
             m_interrupted = true;

@@ -97,6 +97,11 @@ protected:
     // cancel flag).
     enum class LineStop { Ended, Full, Closed, Bound };
 
+    // A cancel flag is looked at this often while a wait goes on.
+    static constexpr int kCancelPollMs = 50;
+    // The end (GetTickCount64) of a wait of waitMs from now, held to the deadline;
+    // `endIsDeadline` says whether the deadline is that end.
+    ULONGLONG WaitEnd(int waitMs, bool& endIsDeadline) const;
     // Waits up to waitMs, bounded by the deadline and ended by the cancel flag (both
     // count as Interrupted), until the data socket is ready for what is asked.
     WaitResult WaitFor(Readiness what, int waitMs);

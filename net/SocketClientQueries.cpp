@@ -7,9 +7,6 @@
 
 namespace {
 
-// A cancel flag is looked at this often while a look-up goes on.
-constexpr int kLookUpPollMs = 50;
-
 // A text that no resolver could find: refused before the look-up, so that a URL's
 // "host:port" or a stray character never becomes a query to a name server.
 bool IsPlausibleHostName(const char* name)
@@ -41,12 +38,10 @@ int CPJ_WSClient::GetAddressFromName(const char* name, char* out, int outSize)
         return 2;
     // The look-up is the first step of reaching the host: it gets the connect time-out,
     // and the deadline and the cancel flag end it as they end every other wait.
-    ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(m_connectTimeOutMs > 0 ? m_connectTimeOutMs : 0);
-    const bool endIsDeadline = m_deadlineTick != 0 && m_deadlineTick <= end;
-    if (endIsDeadline)
-        end = m_deadlineTick;
+    bool endIsDeadline = false;
+    const ULONGLONG end = WaitEnd(m_connectTimeOutMs, endIsDeadline);
     in_addr address;
-    const LookUpResult found = LookUpHost(lookUp, end, m_cancelFlag, kLookUpPollMs, &address);
+    const LookUpResult found = LookUpHost(lookUp, end, m_cancelFlag, kCancelPollMs, &address);
     if (found == LookUpResult::Cancelled || (found == LookUpResult::TimedOut && endIsDeadline))
         m_interrupted = true;
     if (found != LookUpResult::Found)
