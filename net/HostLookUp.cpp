@@ -9,10 +9,12 @@
 
 namespace {
 
+using LookUpCall = decltype(SocketCalls::lookUp);
+
 // Shared by the caller and the look-up's thread; the last of them to let go frees it.
 struct LookUpJob {
-    LookUpJob(const char* host, const SocketCalls* table)
-        : name(host), calls(table), done(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    LookUpJob(const char* host, LookUpCall call)
+        : name(host), lookUp(call), done(CreateEventA(nullptr, TRUE, FALSE, nullptr))
     {
     }
     ~LookUpJob()
@@ -24,7 +26,9 @@ struct LookUpJob {
     LookUpJob& operator=(const LookUpJob&) = delete;
 
     const std::string name;
-    const SocketCalls* const calls;
+    // The call itself, not the table it came from: the table need not outlive a caller
+    // that has stopped waiting.
+    const LookUpCall lookUp;
     // Set once the look-up has answered; `found` and `address` are read only after it.
     const HANDLE done;
     bool found = false;
@@ -39,7 +43,7 @@ unsigned __stdcall RunLookUp(void* parameter)
     // gone by the time the resolver answers.
     WSADATA data;
     const bool isStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    const hostent* entry = job.calls->lookUp(job.name.c_str());
+    const hostent* entry = job.lookUp(job.name.c_str());
     if (entry && entry->h_addrtype == AF_INET && entry->h_length == sizeof(in_addr) && entry->h_addr_list &&
         entry->h_addr_list[0]) {
         memcpy(&job.address, entry->h_addr_list[0], sizeof(job.address));
@@ -62,7 +66,7 @@ LookUpResult LookUpHost(const char* name, ULONGLONG endTick, const std::atomic<b
         address->s_addr = dotted;
         return LookUpResult::Found;
     }
-    auto job = std::make_shared<LookUpJob>(name, &ActiveSocketCalls());
+    auto job = std::make_shared<LookUpJob>(name, ActiveSocketCalls().lookUp);
     if (!job->done)
         return LookUpResult::NotFound;
     auto* handedOver = new std::shared_ptr<LookUpJob>(job);
