@@ -7,6 +7,7 @@
 #include "http_test_support.h"
 #include "net_test_support.h"
 #include "tests/net/servers/http_server_test_support.h"
+#include "tests/net/servers/silent_resolver_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,38 @@ TEST(HttpHostile, ServerThatNeverAcceptsCostsTheConnectBound)
     EXPECT_GE(watch.ElapsedMs(), 450);
     EXPECT_LT(watch.ElapsedMs(), 2000);
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
+}
+
+// The name's look-up is a wait like any other: a resolver that never answers holds the
+// fetch no longer than its bound, and the cancel flag ends it.
+TEST(HttpHostile, AResolverThatNeverAnswersHoldsTheFetchNoLongerThanItsBoundOrItsCancel)
+{
+    SilentResolver resolver;
+    {
+        SCOPED_TRACE("the fetch's bound");
+        TestHttpClient client(80, kLineWaitMs);
+        client.SetExchangeTimeOut(500);
+        Stopwatch watch;
+        EXPECT_EQ(8, client.Get("http://banner.sorvanta.test/"));
+        EXPECT_GE(watch.ElapsedMs(), 450);
+        EXPECT_LT(watch.ElapsedMs(), 1500);
+    }
+    {
+        SCOPED_TRACE("the cancel flag");
+        std::atomic<bool> cancel{false};
+        TestHttpClient client(80, kLineWaitMs);
+        client.SetConnectTimeOut(10000);
+        client.SetCancelFlag(&cancel);
+        std::thread canceller([&cancel] {
+            Sleep(300);
+            cancel = true;
+        });
+        Stopwatch watch;
+        EXPECT_EQ(8, client.Get("http://banner.sorvanta.test/"));
+        canceller.join();
+        EXPECT_LT(watch.ElapsedMs(), 800) << "polled every 50 ms; the margin is for a loaded machine";
+    }
+    EXPECT_EQ(2, resolver.LookUpsBegun());
 }
 
 TEST(HttpHostile, FailedReceiveInTheBodyIsAnIncompleteReply)
