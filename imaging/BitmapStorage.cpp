@@ -58,12 +58,12 @@ std::uint8_t* TakeSparePixels(std::size_t bytes)
 // took 80 to 90 ms on one thread and 24 ms on eight, natively and under Wine alike, while
 // decoding the JPEG that fills them takes 31 ms into pages already there. A decoder fills its
 // bitmap row by row on one thread, so the pages it is about to write are committed a step
-// ahead of its rows, 2 MB at first and then each step as large as all before it; once its
-// rows have filled 1 MB, the pool faults in each next step while the decoder fills the one
-// before it (bench/codec_bench.cpp, "JPEG load"; see performance.md). A file whose data ends
-// early has cost two steps past its data at most, and one whose data ends within its first
-// megabyte of rows no start of the pool. Work that fills rows on the pool faults them in side
-// by side anyway.
+// ahead of its rows, 2 MB at first and then each step as large as all before it, and brought
+// in before the rows are written; once its rows have filled 1 MB, the pool brings in each
+// next step while the decoder fills the one before it (bench/codec_bench.cpp, "JPEG load";
+// see performance.md). A file whose data ends early has cost two steps past its data at
+// most, and one whose data ends within its first megabyte of rows no start of the pool.
+// Work that fills rows on the pool faults them in side by side anyway.
 constexpr std::size_t kFirstStepBytes = 2u << 20;
 constexpr std::size_t kPoolFromBytes = 1u << 20;
 constexpr std::size_t kFaultChunkBytes = 256u << 10;
@@ -78,15 +78,25 @@ std::size_t WholePages(std::size_t bytes) { return (bytes + kPageBytes - 1) / kP
 
 int ChunksOf(std::size_t bytes) { return static_cast<int>((bytes + kFaultChunkBytes - 1) / kFaultChunkBytes); }
 
-// Chunks of `bytes` fresh committed bytes at `pixels` faulted in, a byte written a page: they
-// read as zeros, so the zero written changes nothing but the thread that takes the fault.
-BandWork FaultInChunks(std::uint8_t* pixels, std::size_t bytes)
+// Chunks of `bytes` fresh committed bytes at `pixels` brought in. A thread alone locks each
+// chunk and unlocks it at once, which has the system bring all its pages in with one call,
+// where a fault a page costs twice as much on the bench machine (a load on one thread: 82 to
+// 89 ms against 121 to 125). Threads side by side write a byte a page instead, as do those
+// the lock is refused to (a working-set or locked-memory limit): locks taken side by side
+// wait for each other (a load on 8 threads: 83 to 85 ms against 54 to 58). Fresh pages read
+// as zeros, so the zero written changes nothing.
+BandWork FaultInChunks(std::uint8_t* pixels, std::size_t bytes, bool isAlone)
 {
-    return [pixels, bytes](int, int first, int end, BandControl& control) {
+    return [pixels, bytes, isAlone](int, int first, int end, BandControl& control) {
         for (int chunk = first; chunk < end; ++chunk) {
-            const std::size_t endByte = std::min(bytes, (chunk + 1) * kFaultChunkBytes);
-            for (std::size_t at = chunk * kFaultChunkBytes; at < endByte; at += kPageBytes)
-                pixels[at] = 0;
+            const std::size_t fromByte = chunk * kFaultChunkBytes;
+            const std::size_t chunkBytes = std::min(bytes, fromByte + kFaultChunkBytes) - fromByte;
+            if (isAlone && VirtualLock(pixels + fromByte, chunkBytes)) {
+                VirtualUnlock(pixels + fromByte, chunkBytes);
+            } else {
+                for (std::size_t at = 0; at < chunkBytes; at += kPageBytes)
+                    pixels[fromByte + at] = 0;
+            }
             if (!control.RowDone())
                 return;
         }
@@ -283,12 +293,12 @@ int OwnedBitmap::PrepareRows(int endRow)
             const std::size_t bytes = target - m_readyBytes;
             if (!CommitPixels(from, bytes))
                 return kErrorNoMemory;
-            // Faulted in before any row is written, on the calling thread alone until the rows
+            // Brought in before any row is written, on the calling thread alone until the rows
             // have filled enough for the pool: faults taken amid the decoding cost it more.
-            // Touching is only a head start: what a failed run left untouched faults in as it is written.
+            // This is only a head start: what a failed run left out faults in as it is written.
             const int chunks = ChunksOf(bytes);
-            (void)RunRowBands(chunks, hasFilledRows ? WorkerCount(0, chunks) : 1, [](int) { return true; },
-                              FaultInChunks(from, bytes));
+            const int workers = hasFilledRows ? WorkerCount(0, chunks) : 1;
+            (void)RunRowBands(chunks, workers, [](int) { return true; }, FaultInChunks(from, bytes, workers == 1));
             m_readyBytes = m_committedBytes = target;
         }
     }
@@ -304,11 +314,11 @@ void OwnedBitmap::FaultInNextStep()
     const std::size_t bytes = target - m_committedBytes;
     const int chunks = ChunksOf(bytes);
     const int workers = WorkerCount(0, chunks);
-    // Alone on its core the decoder takes the faults as it writes, committing step by step.
+    // Alone on its core the decoder brings each step in itself when its rows reach it.
     // Memory refused now is asked for again when the rows need it, and refused then.
     if (bytes == 0 || workers < 2 || !CommitPixels(from, bytes))
         return;
-    m_faultingAhead = StartRowBandsAhead(chunks, workers, FaultInChunks(from, bytes));
+    m_faultingAhead = StartRowBandsAhead(chunks, workers, FaultInChunks(from, bytes, false));
     m_committedBytes = target;
 }
 
