@@ -22,11 +22,16 @@ constexpr std::size_t kEntryBytes = 12;
 constexpr std::uint16_t kTagImageWidth = 0x0100;
 constexpr std::uint16_t kTagImageLength = 0x0101;
 constexpr std::uint16_t kTagOrientation = 0x0112;
+constexpr std::uint16_t kTagXResolution = 0x011A;
+constexpr std::uint16_t kTagYResolution = 0x011B;
+constexpr std::uint16_t kTagResolutionUnit = 0x0128;
 constexpr std::uint16_t kTagExifDirectory = 0x8769;
 constexpr std::uint16_t kTagPixelXDimension = 0xA002;
 constexpr std::uint16_t kTagPixelYDimension = 0xA003;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
+constexpr std::uint16_t kTypeRational = 5;  // two LONGs kept apart: numerator, denominator
+constexpr int kUnitNone = 1, kUnitInch = 2, kUnitCentimetre = 3;
 
 // The TIFF structure after the EXIF header; none when the segment holds none.
 std::optional<ByteReader> OpenStructure(const std::uint8_t* segment, std::size_t size)
@@ -64,6 +69,18 @@ bool IsSingleValue(const ByteReader& structure, std::size_t entry, std::uint16_t
     return structure.U16(entry + 2) == type && structure.U32(entry + 4) == 1;
 }
 
+// Where the one RATIONAL of a resolution entry lies; none when the entry holds another
+// type or count, or the value lies outside the structure.
+std::optional<std::size_t> RationalAt(const ByteReader& structure, std::size_t entry)
+{
+    if (!IsSingleValue(structure, entry, kTypeRational))
+        return std::nullopt;
+    const std::uint32_t at = structure.U32(entry + 8);
+    if (!structure.Has(at, 8))
+        return std::nullopt;
+    return at;
+}
+
 // Writes into the segment in the structure's byte order.
 class EntryWriter {
 public:
@@ -96,6 +113,14 @@ public:
         else if (IsSingleValue(structure, entry, kTypeLong))
             PutSingle(entry, kTypeLong, static_cast<std::uint32_t>(value));
     }
+    // A resolution of one RATIONAL becomes the whole number over 1, where it lies.
+    void PutRational(const ByteReader& structure, std::size_t entry, int value)
+    {
+        if (const std::optional<std::size_t> at = RationalAt(structure, entry)) {
+            Put(*at, static_cast<std::uint32_t>(value), 4);
+            Put(*at + 4, 1, 4);
+        }
+    }
 
 private:
     std::vector<std::uint8_t>& m_segment;
@@ -124,7 +149,33 @@ int ExifOrientation(const std::uint8_t* segment, std::size_t size)
     return 1;
 }
 
-void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height)
+std::optional<ExifResolution> ExifResolutionOf(const std::uint8_t* segment, std::size_t size)
+{
+    const std::optional<ByteReader> opened = OpenStructure(segment, size);
+    if (!opened)
+        return std::nullopt;
+    const ByteReader& structure = *opened;
+    std::optional<double> x, y;
+    int unit = kUnitInch;
+    for (const std::size_t entry : EntriesOf(structure, structure.U32(4))) {
+        const std::uint16_t tag = structure.U16(entry);
+        if (tag == kTagResolutionUnit) {
+            unit = IsSingleValue(structure, entry, kTypeShort) ? structure.U16(entry + 8) : kUnitNone;
+        } else if (tag == kTagXResolution || tag == kTagYResolution) {
+            const std::optional<std::size_t> at = RationalAt(structure, entry);
+            if (!at || structure.U32(*at + 4) == 0)
+                return std::nullopt;
+            const double value = static_cast<double>(structure.U32(*at)) / structure.U32(*at + 4);
+            (tag == kTagXResolution ? x : y) = value;
+        }
+    }
+    if (!x || !y || (unit != kUnitInch && unit != kUnitCentimetre))
+        return std::nullopt;
+    const double perInch = unit == kUnitCentimetre ? 2.54 : 1.0;
+    return ExifResolution{*x * perInch, *y * perInch};
+}
+
+void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi)
 {
     const std::optional<ByteReader> opened = OpenStructure(segment.data(), segment.size());
     if (!opened)
@@ -137,6 +188,12 @@ void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height)
         case kTagOrientation: writer.PutSingle(entry, kTypeShort, 1); break;
         case kTagImageWidth: writer.PutDimension(structure, entry, width); break;
         case kTagImageLength: writer.PutDimension(structure, entry, height); break;
+        case kTagXResolution: writer.PutRational(structure, entry, xPpi); break;
+        case kTagYResolution: writer.PutRational(structure, entry, yPpi); break;
+        case kTagResolutionUnit:
+            if (IsSingleValue(structure, entry, kTypeShort))
+                writer.PutSingle(entry, kTypeShort, kUnitInch);
+            break;
         case kTagExifDirectory:
             if (IsSingleValue(structure, entry, kTypeLong))
                 exifDirectory = structure.U32(entry + 8);

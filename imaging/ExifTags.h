@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace imaging {
@@ -20,9 +21,23 @@ namespace imaging {
 // bytes after its length field; 1 when the tag is missing, malformed or out of range.
 [[nodiscard]] int ExifOrientation(const std::uint8_t* segment, std::size_t size);
 
-// Patches an EXIF segment for a picture now stored upright at width x height:
-// Orientation becomes 1, and the pixel dimension tags, where the segment has them, the
-// new size. Every other byte stays as it was; a segment that cannot be read is left whole.
-void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height);
+// A resolution in pixels per inch, across and down.
+struct ExifResolution {
+    double x;
+    double y;
+};
+
+// The resolution an EXIF segment's first directory gives, given the segment's bytes after
+// its length field: XResolution and YResolution (one RATIONAL each) in ResolutionUnit's
+// unit, inches (2, also when the tag is missing) or centimetres (3). None when either is
+// missing or malformed, a denominator is 0, or the unit is none (1) or unknown.
+[[nodiscard]] std::optional<ExifResolution> ExifResolutionOf(const std::uint8_t* segment, std::size_t size);
+
+// Patches an EXIF segment for a picture now stored upright at width x height with the
+// resolution given in pixels per inch: Orientation becomes 1, and the pixel dimension and
+// resolution tags, where the segment has them, the new values (the resolution unit, where
+// it is there, inches). Every other byte stays as it was; a segment that cannot be read is
+// left whole.
+void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi);
 
 } // namespace imaging

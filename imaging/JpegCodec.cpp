@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace imaging {
@@ -201,14 +202,25 @@ int WriteCarriedSegments(JpegWriter* writer, const BitmapHandle& bitmap)
     return result == kSuccess ? joiner.Finish() : result;
 }
 
-int JpegResolutionOf(int unit, int density)
+struct Resolution {
+    int x;
+    int y;
+};
+
+// The resolution as stored (before any turn upright): JFIF's where it gives one in a unit;
+// where it gives an aspect ratio only or there is no JFIF segment, EXIF's, as cameras write
+// only that; else the default.
+Resolution JpegResolution(const JpegHeader& header, const FileBytes& file)
 {
     constexpr int kPerInch = 1, kPerCentimetre = 2;
-    if (unit == kPerInch)
-        return ResolutionFromDpi(density);
-    if (unit == kPerCentimetre)
-        return ResolutionFromDpi(density * 2.54);
-    return kDefaultResolution;
+    if ((header.densityUnit == kPerInch || header.densityUnit == kPerCentimetre) && header.xDensity > 0 &&
+        header.yDensity > 0) {
+        const double perInch = header.densityUnit == kPerCentimetre ? 2.54 : 1.0;
+        return {ResolutionFromDpi(header.xDensity * perInch), ResolutionFromDpi(header.yDensity * perInch)};
+    }
+    if (const std::optional<ExifResolution> exif = JpegExifResolution(file.data(), file.size()))
+        return {ResolutionFromDpi(exif->x), ResolutionFromDpi(exif->y)};
+    return {kDefaultResolution, kDefaultResolution};
 }
 
 [[nodiscard]] int OpenJpegReader(const FileBytes& file, JpegReaderPtr& reader, JpegHeader& header)
@@ -269,8 +281,9 @@ int JpegReadInfo(int, const FileBytes& file, ImageInfo& info)
     info.width = isTransposed ? header.height : header.width;
     info.height = isTransposed ? header.width : header.height;
     info.bitsPerPixel = header.components * 8;
-    info.xResolution = JpegResolutionOf(header.densityUnit, isTransposed ? header.yDensity : header.xDensity);
-    info.yResolution = JpegResolutionOf(header.densityUnit, isTransposed ? header.xDensity : header.yDensity);
+    const Resolution stored = JpegResolution(header, file);
+    info.xResolution = isTransposed ? stored.y : stored.x;
+    info.yResolution = isTransposed ? stored.x : stored.y;
     return kSuccess;
 }
 
@@ -292,8 +305,9 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     if (result != kSuccess)
         return result;
     BitmapHandle& target = bitmap.get();
-    target.xResolution = JpegResolutionOf(header.densityUnit, header.xDensity);
-    target.yResolution = JpegResolutionOf(header.densityUnit, header.yDensity);
+    const Resolution stored = JpegResolution(header, file);
+    target.xResolution = stored.x;
+    target.yResolution = stored.y;
 
     // A file of several scans is taken in whole before its first row: most of its time.
     const int inputShare = header.hasMultipleScans ? kJpegScansShare : 0;

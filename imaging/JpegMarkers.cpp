@@ -48,13 +48,29 @@ bool IsExifSegment(const JpegSegmentView& segment)
     return segment.marker == kJpegMarkerApp1 && HasExifHeader(segment.data, segment.size);
 }
 
-int JpegOrientation(const std::uint8_t* file, std::size_t size)
+namespace {
+
+std::optional<JpegSegmentView> FirstExifSegment(const std::uint8_t* file, std::size_t size)
 {
     for (const JpegSegmentView& segment : JpegSegmentsBeforeScan(file, size)) {
         if (IsExifSegment(segment))
-            return ExifOrientation(segment.data, segment.size);
+            return segment;
     }
-    return 1;
+    return std::nullopt;
+}
+
+} // namespace
+
+int JpegOrientation(const std::uint8_t* file, std::size_t size)
+{
+    const std::optional<JpegSegmentView> exif = FirstExifSegment(file, size);
+    return exif ? ExifOrientation(exif->data, exif->size) : 1;
+}
+
+std::optional<ExifResolution> JpegExifResolution(const std::uint8_t* file, std::size_t size)
+{
+    const std::optional<JpegSegmentView> exif = FirstExifSegment(file, size);
+    return exif ? ExifResolutionOf(exif->data, exif->size) : std::nullopt;
 }
 
 } // namespace imaging

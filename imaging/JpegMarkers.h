@@ -3,8 +3,11 @@
 // loading reads and saving carries over.
 #pragma once
 
+#include "imaging/ExifTags.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace imaging {
@@ -36,5 +39,8 @@ std::vector<JpegSegmentView> JpegSegmentsBeforeScan(const std::uint8_t* file, st
 
 // The orientation the file's first EXIF segment gives, 1 when it gives none.
 [[nodiscard]] int JpegOrientation(const std::uint8_t* file, std::size_t size);
+
+// The resolution the file's first EXIF segment gives in pixels per inch, if any.
+[[nodiscard]] std::optional<ExifResolution> JpegExifResolution(const std::uint8_t* file, std::size_t size);
 
 } // namespace imaging

@@ -1,5 +1,5 @@
 // Which segments of a loaded JPEG a save carries over, and how each is written back.
-//   APP1 "Exif\0\0": EXIF, patched upright at the saved size
+//   APP1 "Exif\0\0": EXIF, patched upright at the saved size and resolution
 //   APP1 "http://ns.adobe.com/xap/1.0/\0" and ".../xmp/extension/\0": XMP and its extension
 //   APP2 "ICC_PROFILE\0", piece number, piece count: the ICC profile, in one or more pieces
 //   COM: comments
@@ -9,6 +9,7 @@
 #include "imaging/ExifTags.h"
 #include "imaging/JpegMarkers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -83,12 +84,15 @@ std::vector<BitmapMetadata::JpegSegment> JpegSegmentsToWrite(const BitmapHandle&
         return written;
     const std::vector<BitmapMetadata::JpegSegment>& kept = bitmap.metadata->jpegSegments;
     const bool isIccCarried = IsIccForSamples(kept, bitmap.bitsPerPixel);
+    // EXIF says what the JFIF segment says, which holds 1 to 65535 per inch.
+    const auto jfifDensity = [](int ppi) { return std::clamp(ppi, 1, 65535); };
     for (const BitmapMetadata::JpegSegment& segment : kept) {
         if (IsIccPiece(segment.marker, segment.bytes.data(), segment.bytes.size()) && !isIccCarried)
             continue;
         written.push_back(segment);
         if (IsExifSegment({segment.marker, segment.bytes.data(), segment.bytes.size()}))
-            MarkExifUpright(written.back().bytes, bitmap.width, bitmap.height);
+            MarkExifUpright(written.back().bytes, bitmap.width, bitmap.height, jfifDensity(bitmap.xResolution),
+                            jfifDensity(bitmap.yResolution));
     }
     return written;
 }

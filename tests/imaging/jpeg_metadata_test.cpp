@@ -153,6 +153,45 @@ TEST(JpegMetadata, SaveCarriesExifIccXmpAndCommentsWithExifMadeUprightAtTheNewSi
     }
 }
 
+// EXIF with a resolution alone: XResolution and YResolution, both over/under (kept after the
+// directory), and ResolutionUnit (2 inches, 3 centimetres).
+Bytes ResolutionExif(bool isBigEndian, std::uint32_t over, std::uint32_t under, int unit)
+{
+    const std::uint32_t valuesAt = ExifAfterDirectoryAt(3);
+    Bytes values(16, 0);
+    for (const std::size_t at : {0, 8}) {
+        PutNumber(values, at, over, 4, isBigEndian);
+        PutNumber(values, at + 4, under, 4, isBigEndian);
+    }
+    Bytes exif = kExifHeader;
+    const Bytes structure = ExifStructure(isBigEndian, {{0x011A, 5, 1, valuesAt}, {0x011B, 5, 1, valuesAt + 8},
+                                                        {0x0128, 3, 1, static_cast<std::uint32_t>(unit)}},
+                                          0, values);
+    exif.insert(exif.end(), structure.begin(), structure.end());
+    return exif;
+}
+
+// The resolution chosen for the result goes into EXIF as well as JFIF, so that no viewer
+// reads the old one from the carried segment.
+TEST(JpegMetadata, SaveGivesExifTheResolutionWritten)
+{
+    ScratchFolder folder;
+    for (const bool isBigEndian : {false, true}) {
+        SCOPED_TRACE(isBigEndian ? "big-endian EXIF" : "little-endian EXIF");
+        const std::string path = folder.Path("scan.jpg");
+        // JFIF says 300 per inch (our writer's), EXIF 118.1 per centimetre.
+        WriteJpeg(path, {{kApp1, ResolutionExif(isBigEndian, 1181, 10, 3)}});
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(300, bitmap.handle.xResolution);
+        bitmap.handle.xResolution = bitmap.handle.yResolution = 240;
+        ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+        const std::vector<JpegSegmentBytes> carried = CarriedSegments(path);
+        EXPECT_EQ((std::vector<JpegSegmentBytes>{{kApp1, ResolutionExif(isBigEndian, 240, 1, 2)}}), carried)
+            << Describe(carried);
+    }
+}
+
 TEST(JpegMetadata, CopiesAndEveryInPlaceOperationKeepWhatIsCarried)
 {
     ScratchFolder folder;

@@ -2,8 +2,11 @@
 // codecs and reported with the code that saving takes back.
 #include "ImageFixtures.h"
 
+#include "imaging/ExifTags.h"
+
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -378,6 +381,113 @@ TEST(FormatVariants, JpegInformationAgreesWithTheDecodedImage)
         EXPECT_EQ(info.xResolution, loaded.handle.xResolution);
         EXPECT_EQ(info.yResolution, loaded.handle.yResolution);
     }
+}
+
+// EXIF's first directory with XResolution and YResolution as fractions kept after it, then
+// the `more` entries (a unit, an orientation).
+Bytes ExifWithResolution(bool isBigEndian, std::uint32_t xOver, std::uint32_t xUnder, std::uint32_t yOver,
+                         std::uint32_t yUnder, const std::vector<ExifEntry>& more = {})
+{
+    const std::uint32_t valuesAt = ExifAfterDirectoryAt(2 + more.size());
+    std::vector<ExifEntry> entries = {{0x011A, 5, 1, valuesAt}, {0x011B, 5, 1, valuesAt + 8}};
+    entries.insert(entries.end(), more.begin(), more.end());
+    Bytes values(16, 0);
+    PutNumber(values, 0, xOver, 4, isBigEndian);
+    PutNumber(values, 4, xUnder, 4, isBigEndian);
+    PutNumber(values, 8, yOver, 4, isBigEndian);
+    PutNumber(values, 12, yUnder, 4, isBigEndian);
+    return ExifStructure(isBigEndian, entries, 0, values);
+}
+
+// Cameras give their resolution in EXIF alone, or beside a JFIF segment that gives an aspect
+// ratio only: EXIF's is read there, JFIF's wherever it gives a unit.
+TEST(FormatVariants, JpegResolutionComesFromExifWhereJfifGivesNoUnit)
+{
+    ScratchFolder folder;
+    TestBitmap image;
+    MakeBitmap(image, 24, 16, 24, PhotoLike);
+    const std::string path = folder.Path("camera.jpg");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &image.handle, kFormatJpeg, 0, 0, nullptr));
+    const Bytes written = ReadBytes(path);
+    const std::size_t jfif = FindJfif(written);
+    ASSERT_NE(0u, jfif);
+    const std::size_t jfifBytes = 2 + (written[jfif + 2] << 8 | written[jfif + 3]);
+    const std::size_t units = jfif + 4 + 7;  // after the length, "JFIF\0" and the version
+
+    enum class Jfif { PerInch, AspectOnly, None };
+    // Our file (300 per inch in its JFIF segment) with that segment as asked and `exif` in an
+    // APP1 segment right after the start marker.
+    auto withExif = [&](Jfif kind, const Bytes& exif) {
+        Bytes file = written;
+        if (kind == Jfif::AspectOnly)
+            file[units] = 0;
+        if (kind == Jfif::None)
+            file.erase(file.begin() + jfif, file.begin() + jfif + jfifBytes);
+        const Bytes app1 = JpegSegment(0xE1, kExifHeader, exif);
+        file.insert(file.begin() + 2, app1.begin(), app1.end());
+        return file;
+    };
+    Bytes acrossOnly(8, 0);
+    PutNumber(acrossOnly, 0, 72, 4, false);
+    PutNumber(acrossOnly, 4, 1, 4, false);
+
+    struct Case { const char* why; Bytes file; int x; int y; };
+    const Case kCases[] = {
+        {"JFIF per inch stands over EXIF", withExif(Jfif::PerInch, ExifWithResolution(false, 72, 1, 72, 1)), 300, 300},
+        {"JFIF with an aspect ratio only: EXIF's", withExif(Jfif::AspectOnly, ExifWithResolution(false, 72, 1, 72, 1)),
+         72, 72},
+        {"no JFIF: EXIF's, across and down apart", withExif(Jfif::None, ExifWithResolution(false, 300, 1, 150, 1)),
+         300, 150},
+        {"big-endian EXIF", withExif(Jfif::None, ExifWithResolution(true, 240, 1, 240, 1)), 240, 240},
+        {"fractions: 7200 / 100", withExif(Jfif::None, ExifWithResolution(false, 7200, 100, 7200, 100)), 72, 72},
+        {"1181 / 10 per centimetre is 300 per inch",
+         withExif(Jfif::None, ExifWithResolution(false, 1181, 10, 1181, 10, {{0x0128, 3, 1, 3}})), 300, 300},
+        {"an explicit unit of inches", withExif(Jfif::None, ExifWithResolution(false, 200, 1, 200, 1, {{0x0128, 3, 1, 2}})),
+         200, 200},
+        {"turned upright by orientation 6: across and down change places",
+         withExif(Jfif::None, ExifWithResolution(false, 300, 1, 150, 1, {{0x0112, 3, 1, 6}})), 150, 300},
+        {"no unit: the default",
+         withExif(Jfif::None, ExifWithResolution(false, 72, 1, 72, 1, {{0x0128, 3, 1, 1}})), kDefaultResolution,
+         kDefaultResolution},
+        {"a denominator of 0: the default", withExif(Jfif::None, ExifWithResolution(false, 72, 0, 72, 1)),
+         kDefaultResolution, kDefaultResolution},
+        {"across only: the default",
+         withExif(Jfif::None, ExifStructure(false, {{0x011A, 5, 1, ExifAfterDirectoryAt(1)}}, 0, acrossOnly)),
+         kDefaultResolution, kDefaultResolution},
+        {"fractions past the segment's end: the default",
+         withExif(Jfif::None, ExifStructure(false, {{0x011A, 5, 1, 5000}, {0x011B, 5, 1, 5000}})), kDefaultResolution,
+         kDefaultResolution},
+        {"neither JFIF nor EXIF resolution: the default", withExif(Jfif::None, ExifStructure(false, {{0x0112, 3, 1, 1}})),
+         kDefaultResolution, kDefaultResolution},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        WriteBytes(path, c.file);
+        FileInfo info{};
+        ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
+        EXPECT_EQ(c.x, info.xResolution);
+        EXPECT_EQ(c.y, info.yResolution);
+        TestBitmap loaded;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        EXPECT_EQ(c.x, loaded.handle.xResolution);
+        EXPECT_EQ(c.y, loaded.handle.yResolution);
+    }
+}
+
+// The fractions lie last in the segment: a segment cut anywhere before their end gives none.
+TEST(FormatVariants, ExifResolutionIsReadOnlyWithinTheSizeGiven)
+{
+    Bytes exif = kExifHeader;
+    const Bytes structure = ExifWithResolution(false, 300, 1, 150, 1);
+    exif.insert(exif.end(), structure.begin(), structure.end());
+    for (std::size_t size = 0; size < exif.size(); ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_FALSE(ExifResolutionOf(exif.data(), size).has_value());
+    }
+    const std::optional<ExifResolution> whole = ExifResolutionOf(exif.data(), exif.size());
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(300.0, whole->x);
+    EXPECT_EQ(150.0, whole->y);
 }
 
 } // namespace
