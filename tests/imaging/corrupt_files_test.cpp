@@ -227,6 +227,25 @@ TEST(CorruptFilesLying, SizesBeyondTheLimitsAreRefusedFromTheHeader)
     EXPECT_EQ(kErrorImageTooLarge, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
 }
 
+// Compressions the library is built without are a variant it does not read, answered from
+// the header before any strip reaches a decoder: PixarLog (the libtiff it is built on still
+// has a heap overflow there) and numbers no codec has.
+TEST(CorruptFilesLying, TiffCompressionsLeftOutAreRefusedAsAFormatNotRead)
+{
+    ScratchFolder folder;
+    const std::string path = folder.Path("film.tif");
+    for (const std::uint32_t compression : {32909u, 65000u}) {
+        SCOPED_TRACE(compression);
+        WriteBytes(path, MakeStripTiff({{256, 3, 1, 4}, {257, 3, 1, 4}, {258, 3, 3, 0}, {259, 3, 1, compression},
+                                        {262, 3, 1, 2}, {277, 3, 1, 3}, {278, 3, 1, 4}, {284, 3, 1, 1}},
+                                       Bytes(48, 0x5A)));
+        FileInfo info{};
+        EXPECT_EQ(kErrorFileFormat, L_FileInfo(path.c_str(), &info, 0, nullptr));
+        TestBitmap bitmap;
+        EXPECT_EQ(kErrorFileFormat, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    }
+}
+
 // Files as other programs write them, each once mishandled.
 
 std::vector<BgrColour> ColourPalette(int size)
