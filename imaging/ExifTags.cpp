@@ -182,8 +182,16 @@ void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, 
         return;
     const ByteReader& structure = *opened;
     EntryWriter writer(segment, structure.IsBigEndian());
+    // The thumbnail's directory follows the first: a picture turned upright on load would
+    // keep a thumbnail that shows it as it was stored, so the link to it goes.
+    const std::uint32_t firstDirectory = structure.U32(4);
+    if (ExifOrientation(segment.data(), segment.size()) != 1 && structure.Has(firstDirectory, 2)) {
+        const std::uint64_t nextAt = firstDirectory + 2 + std::uint64_t{kEntryBytes} * structure.U16(firstDirectory);
+        if (structure.Has(nextAt, 4))
+            writer.Put(static_cast<std::size_t>(nextAt), 0, 4);
+    }
     std::uint64_t exifDirectory = 0;
-    for (const std::size_t entry : EntriesOf(structure, structure.U32(4))) {
+    for (const std::size_t entry : EntriesOf(structure, firstDirectory)) {
         switch (structure.U16(entry)) {
         case kTagOrientation: writer.PutSingle(entry, kTypeShort, 1); break;
         case kTagImageWidth: writer.PutDimension(structure, entry, width); break;

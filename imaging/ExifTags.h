@@ -36,8 +36,9 @@ struct ExifResolution {
 // Patches an EXIF segment for a picture now stored upright at width x height with the
 // resolution given in pixels per inch: Orientation becomes 1, and the pixel dimension and
 // resolution tags, where the segment has them, the new values (the resolution unit, where
-// it is there, inches). Every other byte stays as it was; a segment that cannot be read is
-// left whole.
+// it is there, inches). A picture that was turned (Orientation other than 1) loses the link
+// to its thumbnail, which shows it as it was stored. Every other byte stays as it was; a
+// segment that cannot be read is left whole.
 void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi);
 
 } // namespace imaging

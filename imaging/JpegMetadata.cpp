@@ -1,6 +1,7 @@
 // Which segments of a loaded JPEG a save carries over, and how each is written back.
 //   APP1 "Exif\0\0": EXIF, patched upright at the saved size and resolution
-//   APP1 "http://ns.adobe.com/xap/1.0/\0" and ".../xmp/extension/\0": XMP and its extension
+//   APP1 "http://ns.adobe.com/xap/1.0/\0": XMP, its orientation (where it gives one) upright
+//   APP1 ".../xmp/extension/\0": XMP's extension, whose digest covers it, as it is
 //   APP2 "ICC_PROFILE\0", piece number, piece count: the ICC profile, in one or more pieces
 //   COM: comments
 // JFIF and Adobe's segment are not carried: the writer makes its own.
@@ -64,6 +65,37 @@ bool IsIccForSamples(const std::vector<BitmapMetadata::JpegSegment>& segments, i
     return false;
 }
 
+// Sets XMP's orientation to 1, in either form an XMP packet gives it,
+// tiff:Orientation="6" (or '6', space around the =) and <tiff:Orientation>6</tiff:Orientation>:
+// the pixels are saved upright, and a viewer that believes XMP would turn them again. One
+// digit for another, so every other byte stays where it was.
+void MarkXmpUpright(std::vector<std::uint8_t>& segment)
+{
+    static constexpr char kName[] = "tiff:Orientation";
+    constexpr std::size_t kNameLength = sizeof kName - 1;
+    const auto isSpace = [](std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto end = segment.end();
+    for (auto at = std::search(segment.begin(), end, kName, kName + kNameLength); at != end;
+         at = std::search(at, end, kName, kName + kNameLength)) {
+        auto value = at + kNameLength;
+        at = value;
+        while (value != end && isSpace(*value))
+            ++value;
+        const bool isAttribute = value != end && *value == '=';
+        if (isAttribute) {
+            ++value;
+            while (value != end && isSpace(*value))
+                ++value;
+        }
+        if (value == end || (isAttribute ? *value != '"' && *value != '\'' : *value != '>'))
+            continue;
+        const std::uint8_t closing = isAttribute ? *value : '<';
+        ++value;
+        if (end - value >= 2 && value[0] >= '2' && value[0] <= '8' && value[1] == closing)
+            value[0] = '1';
+    }
+}
+
 } // namespace
 
 void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap)
@@ -90,9 +122,12 @@ std::vector<BitmapMetadata::JpegSegment> JpegSegmentsToWrite(const BitmapHandle&
         if (IsIccPiece(segment.marker, segment.bytes.data(), segment.bytes.size()) && !isIccCarried)
             continue;
         written.push_back(segment);
-        if (IsExifSegment({segment.marker, segment.bytes.data(), segment.bytes.size()}))
-            MarkExifUpright(written.back().bytes, bitmap.width, bitmap.height, jfifDensity(bitmap.xResolution),
+        std::vector<std::uint8_t>& bytes = written.back().bytes;
+        if (IsExifSegment({segment.marker, bytes.data(), bytes.size()}))
+            MarkExifUpright(bytes, bitmap.width, bitmap.height, jfifDensity(bitmap.xResolution),
                             jfifDensity(bitmap.yResolution));
+        else if (segment.marker == kJpegMarkerApp1 && StartsWith(bytes.data(), bytes.size(), kXmpHeader))
+            MarkXmpUpright(bytes);
     }
     return written;
 }

@@ -1,7 +1,7 @@
 // The JPEG segments a save over a JPEG carries over from the file it was loaded from:
-// EXIF, the ICC profile's pieces, XMP and comments, byte for byte, except that EXIF is
-// told the picture is now upright and of its new size and resolution. Nothing is carried
-// from a file of another format.
+// EXIF, the ICC profile's pieces, XMP and comments, byte for byte, except that EXIF and
+// XMP are told the picture is now upright (EXIF also its new size and resolution, and a
+// turned picture's thumbnail is unlinked). Nothing is carried from a file of another format.
 #pragma once
 
 #include "imaging/BitmapMetadata.h"

@@ -1,7 +1,8 @@
 // Save over a JPEG keeps what the file holds besides its pixels: EXIF (told the picture
-// is upright and of its new size), the ICC profile's pieces, XMP and comments, byte for
-// byte otherwise and in their order; nothing is carried from a file of another format,
-// and the bitmap keeps them through copying, resizing, sharpening and re-storing.
+// is upright and of its new size), the ICC profile's pieces, XMP (told it is upright) and
+// comments, byte for byte otherwise and in their order; nothing is carried from a file of
+// another format, and the bitmap keeps them through copying, resizing, sharpening and
+// re-storing.
 #include "ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,75 @@ TEST(JpegMetadata, SaveGivesExifTheResolutionWritten)
     }
 }
 
+// EXIF whose first directory gives the orientation and links the thumbnail's directory
+// (its place and length, then the small JPEG itself) when `isThumbnailLinked`.
+Bytes ExifWithThumbnail(int orientation, bool isThumbnailLinked)
+{
+    const std::uint32_t thumbnailDirectoryAt = ExifAfterDirectoryAt(1);
+    const Bytes thumbnail{0xFF, 0xD8, 0xFF, 0xD9};
+    const std::uint32_t thumbnailAt = thumbnailDirectoryAt + 2 + 2 * 12 + 4;
+    Bytes after = ExifDirectory(false, {{0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}});
+    after.insert(after.end(), thumbnail.begin(), thumbnail.end());
+    Bytes exif = kExifHeader;
+    const Bytes structure = ExifStructure(false, {{0x0112, 3, 1, static_cast<std::uint32_t>(orientation)}},
+                                          isThumbnailLinked ? thumbnailDirectoryAt : 0, after);
+    exif.insert(exif.end(), structure.begin(), structure.end());
+    return exif;
+}
+
+// XMP with the rdf:Description given.
+JpegSegmentBytes XmpDescribing(const std::string& description)
+{
+    Bytes xmp = Text("http://ns.adobe.com/xap/1.0/", true);
+    const Bytes packet = Text("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF>" + description + "</rdf:RDF></x:xmpmeta>", false);
+    xmp.insert(xmp.end(), packet.begin(), packet.end());
+    return {kApp1, xmp};
+}
+
+// A picture turned upright on load is saved upright, and nothing carried with it may still
+// say it lies otherwise: XMP's orientation becomes 1 and EXIF's thumbnail, which shows the
+// picture as it was stored, is unlinked. A picture stored upright keeps its thumbnail.
+TEST(JpegMetadata, WhatIsCarriedSaysThePictureIsUpright)
+{
+    struct Case {
+        const char* why;
+        Bytes exif;
+        std::string xmp;
+        Bytes savedExif;
+        std::string savedXmp;
+    } const cases[] = {
+        {"turned, XMP as an attribute", ExifWithThumbnail(6, true), "<rdf:Description tiff:Orientation=\"6\"/>",
+         ExifWithThumbnail(1, false), "<rdf:Description tiff:Orientation=\"1\"/>"},
+        {"turned, XMP as an element", ExifWithThumbnail(8, true),
+         "<rdf:Description><tiff:Orientation>8</tiff:Orientation></rdf:Description>", ExifWithThumbnail(1, false),
+         "<rdf:Description><tiff:Orientation>1</tiff:Orientation></rdf:Description>"},
+        {"upright in EXIF, XMP in quotes and spaces disagreeing", ExifWithThumbnail(1, true),
+         "<rdf:Description tiff:Orientation = '3'\n tiff:Make='x'/>", ExifWithThumbnail(1, true),
+         "<rdf:Description tiff:Orientation = '1'\n tiff:Make='x'/>"},
+        {"XMP with no orientation, a longer name and values that are none",
+         ExifWithThumbnail(6, true), "<rdf:Description tiff:OrientationNote='6' tiff:Orientation='9'/><tiff:Orientation>66</tiff:Orientation>",
+         ExifWithThumbnail(1, false), "<rdf:Description tiff:OrientationNote='6' tiff:Orientation='9'/><tiff:Orientation>66</tiff:Orientation>"},
+    };
+    const JpegSegmentBytes extension{kApp1, [] {
+        Bytes bytes = Text("http://ns.adobe.com/xmp/extension/", true);
+        const Bytes chunk = Text("<rdf:Description tiff:Orientation='6'/>", false);
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        return bytes;
+    }()};
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.Path("turned.jpg");
+        WriteJpeg(path, {{kApp1, c.exif}, XmpDescribing(c.xmp), extension});
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+        const std::vector<JpegSegmentBytes> carried = CarriedSegments(path);
+        EXPECT_EQ((std::vector<JpegSegmentBytes>{{kApp1, c.savedExif}, XmpDescribing(c.savedXmp), extension}), carried)
+            << Describe(carried);
+    }
+}
+
 TEST(JpegMetadata, CopiesAndEveryInPlaceOperationKeepWhatIsCarried)
 {
     ScratchFolder folder;
@@ -282,9 +352,10 @@ TEST(JpegMetadata, ALyingExifSegmentIsCarriedAndPatchedOnlyWhereItCanBeRead)
     };
     const ExifEntry turned{0x0112, 3, 1, 3};
     const ExifEntry upright{0x0112, 3, 1, 1};
-    // EXIF directory pointing at the first directory, and the next directory too.
+    // EXIF directory pointing at the first directory, and the next directory too (which a
+    // turned picture's save unlinks as its thumbnail's).
     const Bytes looping = ExifStructure(false, {turned, {0x8769, 4, 1, 8}, {0xA002, 3, 1, kStoredWidth}}, 8);
-    const Bytes loopingUpright = ExifStructure(false, {upright, {0x8769, 4, 1, 8}, {0xA002, 3, 1, kStoredWidth}}, 8);
+    const Bytes loopingUpright = ExifStructure(false, {upright, {0x8769, 4, 1, 8}, {0xA002, 3, 1, kStoredWidth}}, 0);
     const Bytes pastEnd = ExifStructure(false, {turned, {0x8769, 4, 1, 0xFFFFFF00}});
     const Bytes pastEndUpright = ExifStructure(false, {upright, {0x8769, 4, 1, 0xFFFFFF00}});
     const Bytes wrongOrder = withByte(ExifStructure(false, {turned}), 0, 'M');
