@@ -7,6 +7,7 @@
 #include "imaging/TiffCodec.h"
 
 #include "imaging/Orientation.h"
+#include "imaging/TiffDataBound.h"
 #include "imaging/TiffJpegStrips.h"
 #include "imaging/TiffStream.h"
 
@@ -178,17 +179,19 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 }
 
 // A strip of any height is read a scanline at a time and converted as it comes, so that
-// neither libtiff nor we hold a whole strip.
-[[nodiscard]] int ReadRgbaScanlines(TIFF* tiff, TIFFRGBAImage& image, const TiffLayout& layout,
+// neither libtiff nor we hold a whole strip. A JPEG strip whose data ran out goes on giving
+// rows libjpeg makes up; its warning has marked the file failed by then, and reading stops.
+[[nodiscard]] int ReadRgbaScanlines(const TiffStream& stream, TIFFRGBAImage& image, const TiffLayout& layout,
                                     ProgressReporter& progress, OwnedBitmap& bitmap)
 {
+    TIFF* tiff = stream.Get();
     const tmsize_t scanlineBytes = TIFFScanlineSize(tiff);
     if (scanlineBytes <= 0)
         return kErrorFileCorrupt;
     std::vector<std::uint8_t> scanline(static_cast<std::size_t>(scanlineBytes));
     std::vector<std::uint32_t> rgba(layout.width);
     for (std::uint32_t y = 0; y < layout.height; ++y) {
-        if (TIFFReadScanline(tiff, scanline.data(), y, 0) != 1)
+        if (TIFFReadScanline(tiff, scanline.data(), y, 0) != 1 || stream.HasFailed())
             return kErrorFileCorrupt;
         image.put.contig(&image, rgba.data(), 0, y, layout.width, 1, 0, 0, scanline.data());
         const int result = StoreRgbaRows(rgba.data(), y, 1, layout.width, bitmap);
@@ -202,10 +205,13 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 
 // Tiles, separate planes and colour sampled over blocks go through libtiff's own reading, a
 // band of whole strips or tiles at a time, so that none is decoded twice. The band is held
-// to the same limits as a bitmap.
-[[nodiscard]] int ReadRgbaBands(TIFF* tiff, TIFFRGBAImage& image, const TiffLayout& layout,
-                                ProgressReporter& progress, OwnedBitmap& bitmap)
+// to the same limits as a bitmap, and made only for units whose data could fill them.
+[[nodiscard]] int ReadRgbaBands(const TiffStream& stream, TIFFRGBAImage& image, const TiffLayout& layout,
+                                std::uint64_t fileBytes, ProgressReporter& progress, OwnedBitmap& bitmap)
 {
+    TIFF* tiff = stream.Get();
+    if (!CanTiffDataFillItsUnits(tiff, fileBytes))
+        return kErrorFileCorrupt;
     std::uint32_t unitRows = 0;
     if (TIFFIsTiled(tiff))
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unitRows);
@@ -221,7 +227,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
         const std::uint32_t count = std::min(bandRows, layout.height - top);
         image.row_offset = static_cast<int>(top);
         image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&image, band.data(), layout.width, count))
+        if (!TIFFRGBAImageGet(&image, band.data(), layout.width, count) || stream.HasFailed())
             return kErrorFileCorrupt;
         const int result = StoreRgbaRows(band.data(), top, count, layout.width, bitmap);
         if (result != kSuccess)
@@ -232,8 +238,10 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
     return kSuccess;
 }
 
-[[nodiscard]] int ReadThroughRgba(TIFF* tiff, const TiffLayout& layout, ProgressReporter& progress, OwnedBitmap& bitmap)
+[[nodiscard]] int ReadThroughRgba(const TiffStream& stream, const TiffLayout& layout, std::uint64_t fileBytes,
+                                  ProgressReporter& progress, OwnedBitmap& bitmap)
 {
+    TIFF* tiff = stream.Get();
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message))
         return kErrorFileFormat;
@@ -250,8 +258,8 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
                 image.UaToAa[alpha << 8 | value] = static_cast<std::uint8_t>(value);
         }
     }
-    const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(tiff, image, layout, progress, bitmap)
-                                                    : ReadRgbaBands(tiff, image, layout, progress, bitmap);
+    const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(stream, image, layout, progress, bitmap)
+                                                    : ReadRgbaBands(stream, image, layout, fileBytes, progress, bitmap);
     TIFFRGBAImageEnd(&image);
     return result;
 }
@@ -305,7 +313,7 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     target.yResolution = TiffResolutionOf(tiff, TIFFTAG_YRESOLUTION);
 
     result = IsPlainStripImage(tiff, layout) ? ReadPlainStrips(tiff, layout, progress, bitmap)
-                                             : ReadThroughRgba(tiff, layout, progress, bitmap);
+                                             : ReadThroughRgba(stream, layout, file.size(), progress, bitmap);
     if (result == kSuccess && stream.HasFailed())
         result = kErrorFileCorrupt;
     if (result == kSuccess && stream.HasSkippedJpegBytes() && layout.compression == COMPRESSION_JPEG)

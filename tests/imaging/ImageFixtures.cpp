@@ -160,10 +160,11 @@ Bytes MakeBmp(int width, int height, int bitsPerPixel, int compression, const st
     return file;
 }
 
-Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip)
+Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip, bool isTile)
 {
-    entries.push_back({273, 4, 1, 0});
-    entries.push_back({279, 4, 1, static_cast<std::uint32_t>(strip.size())});
+    const int offsetTag = isTile ? 324 : 273;
+    entries.push_back({offsetTag, 4, 1, 0});
+    entries.push_back({isTile ? 325 : 279, 4, 1, static_cast<std::uint32_t>(strip.size())});
     std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
     const auto count = static_cast<std::uint32_t>(entries.size());
     const std::uint32_t bitsAt = 8 + 2 + 12 * count + 4, dataAt = bitsAt + 8;
@@ -174,7 +175,7 @@ Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip)
     Put16(tif, 8, static_cast<int>(count));
     for (std::uint32_t i = 0; i < count; ++i) {
         TiffEntry e = entries[i];
-        if (e.tag == 273)
+        if (e.tag == offsetTag)
             e.value = dataAt;
         if (e.tag == 258 && e.count > 2) {
             e.value = bitsAt;

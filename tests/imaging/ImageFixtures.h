@@ -121,10 +121,11 @@ Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& 
 void AddPngChunk(Bytes& file, const char* type, const Bytes& data);
 
 // A little-endian TIFF of one strip with the entries given (tag, type, count, value), the
-// strip's offset (273) and byte count (279) filled in. Bits per sample (258) of more than
-// two samples are written as that many 8s.
+// strip's offset (273) and byte count (279) filled in; of one tile instead when asked (its
+// offset 324 and byte count 325; the entries give its size). Bits per sample (258) of more
+// than two samples are written as that many 8s.
 struct TiffEntry { int tag; int type; std::uint32_t count; std::uint32_t value; };
-Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip);
+Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip, bool isTile = false);
 
 // EXIF's TIFF structure, made entry by entry: entries of a type (3 SHORT, 4 LONG, ...)
 // and a count, whose value is the value itself (a SHORT of count 1 fills the first two

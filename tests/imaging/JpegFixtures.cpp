@@ -2,7 +2,14 @@
 // JFIF segment and two quantisation tables, kept here once, and goes on with its own frame.
 #include "JpegFixtures.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
 
 namespace imaging_test {
 namespace {
@@ -153,6 +160,33 @@ Bytes ProgressiveJpegWithRestarts()
 Bytes BaselineJpegWithRestarts()
 {
     return JpegFixture(kBaselineJpegWithRestartsFrame);
+}
+
+Bytes ArithmeticJpegOfOneGrey(int side, std::uint8_t grey)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* coded = nullptr;
+    unsigned long codedBytes = 0;
+    jpeg_mem_dest(&info, &coded, &codedBytes);
+    info.image_width = static_cast<JDIMENSION>(side);
+    info.image_height = static_cast<JDIMENSION>(side);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.arith_code = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 3, grey);
+    JSAMPROW rows[1] = {row.data()};
+    while (info.next_scanline < info.image_height)
+        jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    Bytes file(coded, coded + codedBytes);
+    jpeg_destroy_compress(&info);
+    std::free(coded);
+    return file;
 }
 
 } // namespace imaging_test

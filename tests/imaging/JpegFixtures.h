@@ -11,5 +11,7 @@ Bytes ProgressiveJpeg();
 Bytes ProgressiveJpegWithRestarts();
 // 48 x 32, baseline, 4:2:0 with a restart marker after every MCU.
 Bytes BaselineJpegWithRestarts();
+// side x side of one grey, 4:2:0, arithmetic-coded by libjpeg: far less than a bit a block.
+Bytes ArithmeticJpegOfOneGrey(int side, std::uint8_t grey);
 
 } // namespace imaging_test

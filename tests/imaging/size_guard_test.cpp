@@ -160,6 +160,23 @@ Bytes TiffClaiming(int side, int samples, int compression, const Bytes& strip)
     return MakeStripTiff(entries, strip);
 }
 
+// A TIFF of side x side in one unit, 8 bits a sample, holding `data`: a strip or a tile as
+// large as the picture; colour sampled over blocks of 2 x 2 (as a JPEG's is) or RGB.
+Bytes TiffOfOneUnitClaiming(int side, bool isTile, bool isSampledColour, int compression, const Bytes& data)
+{
+    const auto px = static_cast<std::uint32_t>(side);
+    std::vector<TiffEntry> entries = {{256, 4, 1, px}, {257, 4, 1, px}, {258, 3, 3, 8},
+                                      {259, 3, 1, static_cast<std::uint32_t>(compression)}, {277, 3, 1, 3}, {284, 3, 1, 1},
+                                      {262, 3, 1, isSampledColour ? 6u : 2u}};
+    if (isTile)
+        entries.insert(entries.end(), {{322, 4, 1, px}, {323, 4, 1, px}});
+    else
+        entries.push_back({278, 4, 1, px});
+    if (isSampledColour)
+        entries.push_back({530, 3, 2, 2 | 2 << 16});
+    return MakeStripTiff(entries, data, isTile);
+}
+
 // A file that claims a picture far larger than its data can fill costs what its data
 // does: each is refused within half a second and 64 MB above what the loading process
 // held at its start (the program loads such a file at a click in its Files list). The
@@ -183,6 +200,13 @@ TEST(SizeGuards, FilesClaimingFarMoreThanTheirDataAreRefusedQuicklyAndCheaply)
         {"TIFF, uncompressed RGB, 26000 x 26000, 1000 bytes", TiffClaiming(side, 3, 1, Bytes(1000, 0))},
         {"TIFF, Deflate RGB, 26000 x 26000, four rows", TiffClaiming(side, 3, 8, Deflated(fourRowsOfRgb))},
         {"TIFF, Deflate RGBA, 23200 x 23200, four rows", TiffClaiming(23200, 4, 8, Deflated(Bytes(4 * 23200 * 4, 0)))},
+        {"TIFF, Deflate YCbCr 2x2, 20000 x 20000 one strip, four rows",
+         TiffOfOneUnitClaiming(20000, false, true, 8, Deflated(Bytes(2 * 10000 * 6, 0)))},
+        {"TIFF, LZW RGB, one tile of 20000 x 20000, 1000 bytes", TiffOfOneUnitClaiming(20000, true, false, 5, Bytes(1000, 0))},
+        {"TIFF, JPEG, one strip of 20000 x 20000, a photo's data",
+         TiffOfOneUnitClaiming(20000, false, true, 7, WithJpegSide(ReadBytes(photoPath), 20000))},
+        {"TIFF, JPEG, one tile of 20000 x 20000, a photo's data",
+         TiffOfOneUnitClaiming(20000, true, true, 7, WithJpegSide(ReadBytes(photoPath), 20000))},
         {"GIF, 26000 x 26000, one pixel of data", GifClaiming(side)},
         {"PCX, 25000 x 25000, 126 bytes of runs", PcxClaiming(25000, 25000, 8, 1, ZeroRuns(126))},
         {"BMP, 26000 x 26000, 1000 bytes", MakeBmp(side, side, 24, 0, {}, Bytes(1000, 0))},
@@ -199,6 +223,41 @@ TEST(SizeGuards, FilesClaimingFarMoreThanTheirDataAreRefusedQuicklyAndCheaply)
         EXPECT_LE(figures.ms, 500);
         EXPECT_LE(figures.workingSetBytes, 64u << 20);
         EXPECT_LE(figures.committedBytes, 64u << 20);
+    }
+}
+
+// The other side of the same guard: units whose data fills them at the most their
+// compression allows load whole.
+TEST(SizeGuards, TiffUnitsFilledAtTheMostTheirCompressionAllowsLoad)
+{
+    const int side = 2048;
+    Bytes blocks;  // 2 x 2 blocks of one grey: four lumas, then blue and red difference at the middle
+    for (int i = 0; i < side / 2 * side / 2; ++i)
+        blocks.insert(blocks.end(), {100, 100, 100, 100, 128, 128});
+    const Bytes greys(static_cast<std::size_t>(1024) * 1024 * 3, 77);
+    Bytes runs;  // PackBits at its best: each run of 128 in two bytes
+    for (std::size_t i = 0; i < greys.size() / 128; ++i)
+        runs.insert(runs.end(), {0x81, 77});
+
+    struct Case { const char* why; Bytes file; int side; int grey; };
+    const Case kCases[] = {
+        {"Deflate over one grey, 2 x 2 blocks in one strip", TiffOfOneUnitClaiming(side, false, true, 8, Deflated(blocks)), side, 100},
+        {"Deflate over one grey in one tile, 1024 to 1", TiffOfOneUnitClaiming(1024, true, false, 8, Deflated(greys)), 1024, 77},
+        {"PackBits runs of 128 in one tile", TiffOfOneUnitClaiming(1024, true, false, 32773, runs), 1024, 77},
+        {"uncompressed, one tile of exactly its size", TiffOfOneUnitClaiming(1024, true, false, 1, greys), 1024, 77},
+        {"arithmetic-coded JPEG of one grey in one tile, no bound",
+         TiffOfOneUnitClaiming(2048, true, true, 7, ArithmeticJpegOfOneGrey(2048, 100)), 2048, 100},
+    };
+    ScratchFolder folder;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.Path("full.tif");
+        WriteBytes(path, c.file);
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(c.side, bitmap.handle.width);
+        for (const int at : {0, c.side / 2, c.side - 1})
+            EXPECT_EQ((Colour{c.grey, c.grey, c.grey}), PixelAt(bitmap.handle, at, at)) << "at " << at;
     }
 }
 

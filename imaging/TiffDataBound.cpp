@@ -1,0 +1,84 @@
+// A strip or tile's decoded size against what its stored bytes can become: the offsets and
+// byte counts are the file's own, the decoded sizes libtiff's.
+#include "imaging/TiffDataBound.h"
+
+#include "imaging/JpegMarkers.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace imaging {
+namespace {
+
+// Units smaller than this cost little even when their data is missing.
+constexpr std::uint64_t kCheckedUnitBytes = 1u << 20;
+
+// The head of a JPEG stream that holds its frame header.
+constexpr std::size_t kJpegHeadBytes = 64u << 10;
+
+// Whether the JPEG stream of the first strip or tile codes its blocks arithmetically, which
+// can take less than a bit a block.
+bool IsArithmeticJpeg(TIFF* tiff)
+{
+    std::vector<std::uint8_t> head(kJpegHeadBytes);
+    const tmsize_t read = TIFFIsTiled(tiff) ? TIFFReadRawTile(tiff, 0, head.data(), static_cast<tmsize_t>(head.size()))
+                                            : TIFFReadRawStrip(tiff, 0, head.data(), static_cast<tmsize_t>(head.size()));
+    if (read <= 0)
+        return false;
+    for (const JpegSegmentView& segment : JpegSegmentsBeforeScan(head.data(), static_cast<std::size_t>(read))) {
+        // Frames 0xC9 to 0xCF are arithmetic; 0xCC is not a frame but the coder's conditioning.
+        if (segment.marker >= 0xC9 && segment.marker <= 0xCF && segment.marker != 0xCC)
+            return true;
+    }
+    return false;
+}
+
+// The most bytes one stored byte can decode to; 0 where no bound is known.
+std::uint64_t MostDecodedPerStoredByte(TIFF* tiff, std::uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;         // 128 copies of a byte for two
+    case COMPRESSION_LZW: return 4096 * 8 / 9;    // a code takes 9 bits or more, and gives 4096 bytes at most
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;        // Deflate's own limit
+    // Huffman coding takes a bit at least for each 8 x 8 block of each component: a byte
+    // stands for 512 luma samples at most, each given as at most four bytes.
+    case COMPRESSION_JPEG: return IsArithmeticJpeg(tiff) ? 0 : 8 * 64 * 4;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+bool CanTiffDataFillItsUnits(TIFF* tiff, std::uint64_t fileBytes)
+{
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    const std::uint64_t expansion = MostDecodedPerStoredByte(tiff, compression);
+    std::uint32_t height = 0, rowsPerStrip = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, std::max<std::uint32_t>(height, 1));
+    const bool isTiled = TIFFIsTiled(tiff) != 0;
+    const std::uint64_t wholeUnitBytes = isTiled ? TIFFTileSize64(tiff) : TIFFVStripSize64(tiff, rowsPerStrip);
+    if (expansion == 0 || wholeUnitBytes < kCheckedUnitBytes)
+        return true;
+    const std::uint32_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
+    const std::uint32_t units = isTiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    for (std::uint32_t unit = 0; unit < units; ++unit) {
+        std::uint64_t decodedBytes = wholeUnitBytes;
+        if (!isTiled) {
+            const std::uint32_t firstRow = unit % stripsPerPlane * rowsPerStrip;
+            decodedBytes = TIFFVStripSize64(tiff, std::min(rowsPerStrip, height - firstRow));
+        }
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, unit);
+        const std::uint64_t storedBytes =
+            offset < fileBytes ? std::min<std::uint64_t>(TIFFGetStrileByteCount(tiff, unit), fileBytes - offset) : 0;
+        if (decodedBytes >= kCheckedUnitBytes && storedBytes * expansion < decodedBytes)
+            return false;
+    }
+    return true;
+}
+
+} // namespace imaging

@@ -1,0 +1,17 @@
+// Whether the strips or tiles of a TIFF could be filled from the bytes they have in the file.
+#pragma once
+
+#include <tiffio.h>
+
+#include <cstdint>
+
+namespace imaging {
+
+// False when a strip or tile of a megabyte or more, decoded, claims more than its bytes in
+// the file could give at the most its compression expands them (where that is known: none,
+// PackBits, LZW, Deflate, Huffman-coded JPEG). libtiff decodes such a unit into a buffer of
+// its whole size and clears what the data leaves short (or has libjpeg make rows up), so a
+// small file claiming one huge strip or tile would otherwise cost the whole of it.
+[[nodiscard]] bool CanTiffDataFillItsUnits(TIFF* tiff, std::uint64_t fileBytes);
+
+} // namespace imaging
