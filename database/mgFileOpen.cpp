@@ -373,7 +373,7 @@ uint16_t mgOpenFile(int fileNumber, const char* name, uint16_t mode)
             mgSetH16(m, kHdrMemberNumber, uint16_t(n));
             m->partialHeader = mgHeaderPosition(m) + 12;
             m->status = 'm';
-            if (uint16_t error = mgReadHeader(m, true))
+            if (uint16_t error = mgReadMemberBlock(m))
                 return refuse(error);
             m->nodeSize = f->nodeSize;
             mgComputeDerivedSizes(m);

@@ -1,6 +1,6 @@
-// Opening a file that other handles share: its header read whole although they may be
-// writing it, its flag told from theirs, and the open's own header change made on the
-// header as it is now.
+// Opening a file that other handles share: its header and its members' blocks read whole
+// although they may be writing them, its flag told from theirs, and the open's own header
+// change made on the header as it is now.
 #include "database/mgFile.h"
 
 #include <cstring>
@@ -88,6 +88,18 @@ uint16_t mgReadOpenHeader(mgFileControl* f, long long* fileSize)
         error = error ? mgReadHeader(f, true) : ReadUnderLock(f, fileSize);
     }
     return error;
+}
+
+uint16_t mgReadMemberBlock(mgFileControl* member)
+{
+    // The block's lock byte is the member's number in an index file.
+    mgSetH16(member, kHdrFileKind, kMgKindIndex);
+    uint32_t header = mgHeaderPosition(member);
+    if (uint16_t error = mgLockHeader(header, member, true))
+        return error;
+    uint16_t error = mgReadHeader(member, true);
+    uint16_t unlock = mgUnlockHeader(header, member);
+    return error ? error : unlock;
 }
 
 uint16_t mgWriteOpenedHeader(mgFileControl* f)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "cache_set_support.h"
 #include "database/mgCheck.h"
 #include "database/mgFile.h"
+#include "database/mgFileSet.h"
 #include "database/mgNode.h"
 #include "database/mgRecord.h"
 #include "database_test_support.h"
@@ -173,6 +175,62 @@ TEST(SharedReads, AnOpenMeetingAnotherHandlesHeaderWriteReadsTheHeaderAgain)
         EXPECT_EQ(0, set.Open(path, 3));
     }
     EXPECT_EQ(0, set.Close());
+}
+
+// An open of a set whose index file holds a second index meets another handle's write of
+// that index's block (here: a leaf limit no sound block holds, while a second handle holds
+// the block's lock byte; when the open asks for the byte, the block is put back and the
+// byte let go, as the writer's finished write would). The block is read under its lock,
+// whole, instead of the set being refused as damaged.
+TEST(SharedReads, AnOpenReadsAnIndexMembersBlockUnderItsLock)
+{
+    ScratchFolder folder;
+    Engine engine;
+    SetDefinition definition = TwoIndexSet(folder.File("members"), 64, 0);
+    ASSERT_EQ(0, mgCreateFileSet(definition.Build()));
+    for (uint32_t id = 1; id <= 30; ++id)
+        ASSERT_EQ(0, mgAddRecord(uint16_t(definition.def.setFileNumber), MakeRecord(id, "b").data()));
+    ASSERT_EQ(0, mgCloseFileSet(&definition.def));
+    std::string path = folder.File("members.dat");
+    std::string index = folder.File("members.idx");
+    int data = mgOpenFileSetFromResource(-1, path.c_str(), kMgModeShared);
+    ASSERT_GE(data, 0);
+    mgFileControl* member = mgCtx()->files[data + 2];
+    ASSERT_EQ(1, mgH16(member, kHdrMemberNumber)) << "the second index has a file of its own";
+    uint32_t limitAt = mgHeaderPosition(member) + kHdrLeafLimit;
+    DWORD lockByte = mgLockOffset(member, mgHeaderPosition(member), true);
+    ASSERT_EQ(0, mgCloseFileSetByNumber(uint16_t(data)));
+
+    std::vector<uint8_t> before = ReadWholeFile(index);
+    std::vector<uint8_t> limit(before.begin() + limitAt, before.begin() + limitAt + 2);
+    const uint8_t torn[2] = {0xFF, 0xFF};
+    PutBytesAt(index, limitAt, torn, 2);
+    HANDLE writer = CreateFileA(index.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, writer);
+    ASSERT_TRUE(LockFile(writer, lockByte, 0, 1, 0));
+    bool writeEnded = false;
+    auto endWrite = [&] {
+        PutBytesAt(index, limitAt, limit.data(), 2);
+        UnlockFile(writer, lockByte, 0, 1, 0);
+        writeEnded = true;
+    };
+    {
+        FaultyIo io;
+        FaultPlan plan;
+        plan.beforeLockOf = lockByte;
+        plan.beforeLock = endWrite;
+        io.Plan(plan);
+        data = mgOpenFileSetFromResource(-1, path.c_str(), kMgModeShared);
+    }
+    if (!writeEnded)
+        endWrite();
+    CloseHandle(writer);
+    ASSERT_GE(data, 0) << ErrorText(mgCtx()->isam_code);
+    mgCheckReport report{};
+    EXPECT_EQ(0, mgCheckFileSet(uint16_t(data), &report)) << report.first;
+    EXPECT_EQ(30u, report.records);
+    EXPECT_EQ(0, mgCloseFileSetByNumber(uint16_t(data)));
 }
 
 namespace {
@@ -534,3 +592,4 @@ TEST(SharedReads, ALastLeafSplitBeforeItsReadUnderTheLockIsSoughtAgain)
     EXPECT_TRUE(id == 700 || id == lastId) << id;
     EXPECT_EQ(0, shared.set.Close());
 }
+
