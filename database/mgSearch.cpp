@@ -629,6 +629,18 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
         }
         if (restart)
             continue;
+        // In a shared file another program's split may have linked a new last leaf that the
+        // parent does not list yet: the last key then lies along the link.
+        while (direction == 2 && mgSucesr(node) != 0) {
+            node = walk.Follow(node, 1);
+            if (!node || mgPredsr(node) == kMgDeletedNode)
+                break;
+        }
+        if (!node || mgPredsr(node) == kMgDeletedNode) {
+            if (!node && mgCtx()->uerr_cod != kMgStartOver)
+                return 0;
+            continue;
+        }
         // The last key, or an empty leaf passed over, rests on what the leaf lacks.
         if ((direction == 2 || mgNumrec(node) == 0) && !ReadLeafWhole(f, &node)) {
             if (mgCtx()->uerr_cod == kMgStartOver)

@@ -593,3 +593,37 @@ TEST(SharedReads, ALastLeafSplitBeforeItsReadUnderTheLockIsSoughtAgain)
     EXPECT_EQ(0, shared.set.Close());
 }
 
+// Another program's split of the last leaf has written the leaf and its new right neighbour
+// but not yet the parent (here: the root put back as it was before the add that split the
+// leaf). The separators still end at the leaf; the last key lies in the neighbour, along
+// the leaf's link, and the look-up follows it instead of answering the leaf's last key.
+TEST(SharedReads, ALastLeafWhoseSplitHasNotReachedItsParentLeadsToItsNeighbour)
+{
+    SharedSet shared;
+    ASSERT_NO_FATAL_FAILURE(shared.Open(700));
+    uint32_t nodeSize = mgCtx()->files[shared.set.data + 1]->nodeSize;
+    std::vector<uint8_t> file = ReadWholeFile(shared.path);
+    ASSERT_EQ(0, file[shared.root + 17]) << "the root is a leaf";
+    uint32_t lastLeaf = mgGet32(&file[shared.root + 18 + 8 * (mgGet16(&file[shared.root + 8]) - 1)]);
+    std::vector<uint8_t> rootBefore;
+    uint32_t lastId = 700;
+    while (mgGet32(&file[lastLeaf]) == 0 && lastId < 2000) {
+        rootBefore.assign(file.begin() + shared.root, file.begin() + shared.root + nodeSize);
+        ++lastId;
+        ASSERT_EQ(0, mgAddRecord(uint16_t(shared.set.data), CacheRecord(lastId, lastId, lastId).data()));
+        file = ReadWholeFile(shared.path);
+    }
+    ASSERT_NE(0u, mgGet32(&file[lastLeaf])) << "the last leaf did not split";
+    std::vector<uint8_t> rootAfter(file.begin() + shared.root, file.begin() + shared.root + nodeSize);
+    ASSERT_NE(rootBefore, rootAfter) << "the split reached the root at once";
+
+    PutBytesAt(shared.path, shared.root, rootBefore.data(), nodeSize);
+    std::vector<uint8_t> found(2061);
+    EXPECT_EQ(0, mgLastRecord(uint16_t(shared.set.data + 1), found.data()));
+    EXPECT_EQ(lastId, CacheId(found));
+    PutBytesAt(shared.path, shared.root, rootAfter.data(), nodeSize);
+    mgCheckReport report{};
+    EXPECT_EQ(0, mgCheckFileSet(uint16_t(shared.set.data), &report)) << report.first;
+    EXPECT_EQ(0, shared.set.Close());
+}
+
