@@ -83,37 +83,36 @@ int32_t RNGENT(int fileNumber, const uint8_t* low, const uint8_t* high)
     return 0;
 }
 
-uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
+namespace {
+
+// Descents of an estimate that meet a child another program's split may be changing, at most.
+constexpr int kEstimateDescents = 101;
+
+// Descends from the root by proportions of entry counts to the leaf and entry at `percent`.
+// A child that differs from its separator is a corrupt index (logged), or in a shared file
+// a start from the root (kMgStartOver, not logged), since another program may be between
+// the writes of a split. Null with uerr_cod.
+mgNode* DescendByPercent(mgFileControl* f, uint32_t position, int16_t percent, bool lastTry, int* entry)
 {
-    mgInstanceContext* ctx = mgCtx();
-    mgFileControl* f = mgCheckFile(fileNumber);
-    if (!f)
-        return 0;
-    if (percent < 0 || percent > 100) {
-        mgSetError(kMgBadPercent);
-        return 0;
-    }
-    mgSetError(0);
-    uint32_t position = mgRootNode(f);
-    if (position == 0)
-        return 0;
     int32_t p = int32_t(percent) * 100;
-    mgNode* node = nullptr;
-    int entry = 1;
     uint8_t separator[kMgMaxKeyLength + 8];
     for (int level = 0;; ++level) {
-        node = mggetnod(0, position, f);
+        mgNode* node = mggetnod(0, position, f);
         if (!node)
-            return 0;
+            return nullptr;
         if (mgPredsr(node) == kMgDeletedNode || level > 16) {
             mgSetError(kMgCorruptIndex);
-            return 0;
+            return nullptr;
         }
         if (level > 0 && !mgChildMatchesSeparator(f, node, separator)) {
+            if (mgIsShared(mgPhysicalFile(f)) && !lastTry) {
+                mgSetError(kMgStartOver);
+                return nullptr;
+            }
             mgFileControl* phys = mgPhysicalFile(f);
             mgStatusLogFile("Child's high key differs from its parent's...", phys ? phys->name : "", kMgCorruptIndex);
             mgSetError(kMgCorruptIndex);
-            return 0;
+            return nullptr;
         }
         int n = mgNumrec(node);
         int32_t step = n ? 10000 / n : 10000;
@@ -128,52 +127,77 @@ uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
             if (p > 10000)
                 p = 10000;
         }
-        entry = i;
+        *entry = i;
         if (mgIsLeaf(node))
-            break;
+            return node;
         uint32_t child = n ? mgEntryPointer(node, i) : 0;
         if (child == 0) {
             // A child of 0 can only come from the file: a corrupt index, not an end.
             mgFileControl* phys = mgPhysicalFile(f);
             mgStatusLogFile("No child node during mgKeyAtPercent (250)...", phys ? phys->name : "", kMgCorruptIndex);
             mgSetError(kMgCorruptIndex);
-            return 0;
+            return nullptr;
         }
         memcpy(separator, mgNodeEntry(node, i), size_t(node->keyLength));
         position = child;
     }
-    if (mgNumrec(node) == 0) {
+}
+
+} // namespace
+
+uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
+{
+    mgInstanceContext* ctx = mgCtx();
+    mgFileControl* f = mgCheckFile(fileNumber);
+    if (!f)
+        return 0;
+    if (percent < 0 || percent > 100) {
+        mgSetError(kMgBadPercent);
+        return 0;
+    }
+    mgNode* node = nullptr;
+    int entry = 1;
+    for (int attempt = 0; attempt < kEstimateDescents && !node; ++attempt) {
+        mgSetError(0);
+        uint32_t position = mgRootNode(f);
+        if (position == 0)
+            return 0;
+        node = DescendByPercent(f, position, percent, attempt + 1 == kEstimateDescents, &entry);
+        if (!node && ctx->uerr_cod != kMgStartOver)
+            return 0;
+        if (!node || mgNumrec(node) > 0)
+            continue;
         mgLinkWalk walk(f);
         while (node && mgNumrec(node) == 0) {
             if (mgSucesr(node) == 0) {
-                node = nullptr;
-                break;
+                // The last key, with the index's search position left as it was.
+                uint32_t savedNode = f->searchNode;
+                int32_t savedEntry = f->searchEntry;
+                int keyLength = mgKeyLength(f);
+                uint8_t savedImage[kMgMaxKeyLength + 8];
+                if (f->keyImages)
+                    memcpy(savedImage, f->keyImages, size_t(keyLength));
+                uint32_t result = lstkey(f, out);
+                f->searchNode = savedNode;
+                f->searchEntry = savedEntry;
+                if (f->keyImages)
+                    memcpy(f->keyImages, savedImage, size_t(keyLength));
+                return result;
             }
             node = walk.Follow(node, 1);
-            if (!node || mgPredsr(node) == kMgDeletedNode) {
-                // An estimate is not searched again: a link that cannot be followed now is
-                // answered as a corrupt index, a failed read as itself.
-                if (node || ctx->uerr_cod == 0 || ctx->uerr_cod == kMgStartOver)
-                    mgSetError(kMgCorruptIndex);
+            if (node && mgPredsr(node) == kMgDeletedNode) {
+                mgSetError(kMgCorruptIndex);
                 return 0;
             }
-        }
-        if (!node) {
-            // The last key, with the index's search position left as it was.
-            uint32_t savedNode = f->searchNode;
-            int32_t savedEntry = f->searchEntry;
-            int keyLength = mgKeyLength(f);
-            uint8_t savedImage[kMgMaxKeyLength + 8];
-            if (f->keyImages)
-                memcpy(savedImage, f->keyImages, size_t(keyLength));
-            uint32_t result = lstkey(f, out);
-            f->searchNode = savedNode;
-            f->searchEntry = savedEntry;
-            if (f->keyImages)
-                memcpy(f->keyImages, savedImage, size_t(keyLength));
-            return result;
+            // A link another program's split is changing is followed again from the root.
+            if (!node && ctx->uerr_cod != kMgStartOver)
+                return 0;
         }
         entry = 1;
+    }
+    if (!node) {
+        mgSetError(kMgCorruptIndex);
+        return 0;
     }
     const uint8_t* key = mgNodeEntry(node, entry);
     if (!key)

@@ -627,3 +627,57 @@ TEST(SharedReads, ALastLeafWhoseSplitHasNotReachedItsParentLeadsToItsNeighbour)
     EXPECT_EQ(0, shared.set.Close());
 }
 
+// The estimate's first read of the root meets another handle's write of it (here: the
+// separator of the child the estimate goes down to lowered to that child's first key, put
+// back right after that read). Like every other descent of a shared file it starts again
+// from the root, and answers what it answers without the write, instead of 527.
+TEST(SharedReads, AnEstimateMeetingAChildAboveItsSeparatorStartsAgain)
+{
+    SharedSet shared;
+    ASSERT_NO_FATAL_FAILURE(shared.Open(700));
+    int index = shared.set.data + 1;
+    FaultyIo io;
+    FaultPlan survey;
+    survey.record = true;
+    io.Plan(survey);
+    uint8_t expected[8] = {};
+    uint32_t expectedRecord = mgKeyAtPercent(index, expected, 50);
+    ASSERT_NE(0u, expectedRecord);
+    std::vector<IoEvent> events = io.Events();
+    std::vector<long> rootReads = ReadsOfNode(events, shared.root);
+    ASSERT_FALSE(rootReads.empty()) << "the estimate did not read the root";
+    long rootRead = rootReads.front();
+
+    // The child: the node read next, and the root's entry that leads to it.
+    std::vector<uint8_t> file = ReadWholeFile(shared.path);
+    ASSERT_EQ(0, file[shared.root + 17]) << "the root is a leaf";
+    long reads = 0;
+    uint32_t child = 0;
+    for (const IoEvent& event : events) {
+        if (event.kind == 'r' && ++reads > rootRead) {
+            child = uint32_t(event.position + 18);
+            break;
+        }
+    }
+    int entries = mgGet16(&file[shared.root + 8]);
+    uint32_t separatorAt = 0;
+    for (int i = 1; i <= entries; ++i)
+        if (mgGet32(&file[shared.root + 18 + 8 * (i - 1)]) == child)
+            separatorAt = shared.root + 18 + 8 * (i - 1) + 4;
+    ASSERT_NE(0u, separatorAt) << "the estimate read no child of the root next";
+    ASSERT_EQ(1, file[child + 17]) << "the child is no leaf";
+    ASSERT_GE(mgGet16(&file[child + 8]), 2) << "the child's first key is its high key";
+    const uint8_t* firstKey = &file[child + 18 + 4];
+
+    PutBytesAt(shared.path, separatorAt, firstKey, 4);
+    std::vector<uint8_t> separator(file.begin() + separatorAt, file.begin() + separatorAt + 4);
+    FaultPlan plan;
+    plan.afterReadAt = rootRead;
+    plan.afterRead = [&] { PutBytesAt(shared.path, separatorAt, separator.data(), 4); };
+    io.Plan(plan);
+    uint8_t key[8] = {};
+    EXPECT_EQ(expectedRecord, mgKeyAtPercent(index, key, 50)) << ErrorText(mgCtx()->uerr_cod);
+    EXPECT_EQ(0, memcmp(expected, key, 4));
+    EXPECT_EQ(std::string::npos, shared.folder.ReadLog().find("Child's high key")) << shared.folder.ReadLog();
+    EXPECT_EQ(0, shared.set.Close());
+}
