@@ -39,7 +39,9 @@ std::uint64_t MostDecodedPerStoredByte(TIFF* tiff, std::uint16_t compression)
     switch (compression) {
     case COMPRESSION_NONE: return 1;
     case COMPRESSION_PACKBITS: return 64;         // 128 copies of a byte for two
-    case COMPRESSION_LZW: return 4096 * 8 / 9;    // a code takes 9 bits or more, and gives 4096 bytes at most
+    // A code of n bits (9 to 12) gives fewer than 2^n bytes, save that libtiff's table runs
+    // 1024 codes past 4096 at 12 bits: at most 5120 * 8 / 12 a stored byte, under this.
+    case COMPRESSION_LZW: return 4096 * 8 / 9;
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE: return 1032;        // Deflate's own limit
     // Huffman coding takes a bit at least for each 8 x 8 block of each component: a byte
@@ -55,14 +57,17 @@ bool CanTiffDataFillItsUnits(TIFF* tiff, std::uint64_t fileBytes)
 {
     std::uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    const std::uint64_t expansion = MostDecodedPerStoredByte(tiff, compression);
     std::uint32_t height = 0, rowsPerStrip = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, std::max<std::uint32_t>(height, 1));
     const bool isTiled = TIFFIsTiled(tiff) != 0;
     const std::uint64_t wholeUnitBytes = isTiled ? TIFFTileSize64(tiff) : TIFFVStripSize64(tiff, rowsPerStrip);
-    if (expansion == 0 || wholeUnitBytes < kCheckedUnitBytes)
+    if (wholeUnitBytes < kCheckedUnitBytes)
+        return true;
+    // Only now: a JPEG's bound reads the head of its first strip or tile.
+    const std::uint64_t expansion = MostDecodedPerStoredByte(tiff, compression);
+    if (expansion == 0)
         return true;
     const std::uint32_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
     const std::uint32_t units = isTiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
