@@ -314,6 +314,20 @@ Bytes ExifStructure(bool isBigEndian, const std::vector<ExifEntry>& entries, std
     return tiff;
 }
 
+Bytes ExifWithResolution(bool isBigEndian, std::uint32_t xOver, std::uint32_t xUnder, std::uint32_t yOver,
+                         std::uint32_t yUnder, const std::vector<ExifEntry>& more)
+{
+    const std::uint32_t valuesAt = ExifAfterDirectoryAt(2 + more.size());
+    std::vector<ExifEntry> entries = {{0x011A, 5, 1, valuesAt}, {0x011B, 5, 1, valuesAt + 8}};
+    entries.insert(entries.end(), more.begin(), more.end());
+    Bytes values(16, 0);
+    PutNumber(values, 0, xOver, 4, isBigEndian);
+    PutNumber(values, 4, xUnder, 4, isBigEndian);
+    PutNumber(values, 8, yOver, 4, isBigEndian);
+    PutNumber(values, 12, yUnder, 4, isBigEndian);
+    return ExifStructure(isBigEndian, entries, 0, values);
+}
+
 Bytes JpegSegment(std::uint8_t marker, const Bytes& header, const Bytes& body)
 {
     const std::size_t length = 2 + header.size() + body.size();

@@ -156,6 +156,11 @@ constexpr std::uint32_t ExifAfterDirectoryAt(std::size_t entryCount)
     return static_cast<std::uint32_t>(8 + 2 + 12 * entryCount + 4);
 }
 
+// The TIFF structure whose first directory gives XResolution and YResolution as fractions
+// (over / under, kept after the directory), then the `more` entries (a unit, an orientation).
+Bytes ExifWithResolution(bool isBigEndian, std::uint32_t xOver, std::uint32_t xUnder, std::uint32_t yOver,
+                         std::uint32_t yUnder, const std::vector<ExifEntry>& more = {});
+
 // A JPEG marker segment: 0xFF, the marker, the big-endian length, then `header` and `body`.
 Bytes JpegSegment(std::uint8_t marker, const Bytes& header, const Bytes& body);
 

@@ -154,20 +154,12 @@ TEST(JpegMetadata, SaveCarriesExifIccXmpAndCommentsWithExifMadeUprightAtTheNewSi
     }
 }
 
-// EXIF with a resolution alone: XResolution and YResolution, both over/under (kept after the
-// directory), and ResolutionUnit (2 inches, 3 centimetres).
+// EXIF with a resolution alone, over/under across and down in `unit` (2 inches, 3 centimetres).
 Bytes ResolutionExif(bool isBigEndian, std::uint32_t over, std::uint32_t under, int unit)
 {
-    const std::uint32_t valuesAt = ExifAfterDirectoryAt(3);
-    Bytes values(16, 0);
-    for (const std::size_t at : {0, 8}) {
-        PutNumber(values, at, over, 4, isBigEndian);
-        PutNumber(values, at + 4, under, 4, isBigEndian);
-    }
     Bytes exif = kExifHeader;
-    const Bytes structure = ExifStructure(isBigEndian, {{0x011A, 5, 1, valuesAt}, {0x011B, 5, 1, valuesAt + 8},
-                                                        {0x0128, 3, 1, static_cast<std::uint32_t>(unit)}},
-                                          0, values);
+    const Bytes structure =
+        ExifWithResolution(isBigEndian, over, under, over, under, {{0x0128, 3, 1, static_cast<std::uint32_t>(unit)}});
     exif.insert(exif.end(), structure.begin(), structure.end());
     return exif;
 }
