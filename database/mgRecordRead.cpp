@@ -134,8 +134,12 @@ uint16_t CheckIndexedPosition(mgFileControl* data, uint16_t indexFile, uint32_t 
     bool fixed = mgIsFixed(data) && !mgIsMember(data);
     uint32_t length = fixed ? mgRecordLength(data) : uint32_t(mgPieceHeaderSize(space));
     uint64_t last = uint64_t(position) + length - 1;
-    if (last > mgH32(space, kHdrLogicalEnd) && mgIsShared(space))
-        mgRefreshHeader(space);
+    // A record another handle added lies past the end this one last read: read again under
+    // the header's lock, a read that fails answered as itself, not as a damaged index.
+    if (last > mgH32(space, kHdrLogicalEnd) && mgIsShared(space)) {
+        if (uint16_t error = mgRefreshHeaderLocked(space))
+            return mgSetError(error);
+    }
     bool sound = position != 0 && last <= mgH32(space, kHdrLogicalEnd);
     if (sound && fixed) {
         uint32_t first = mgFirstRecordPosition(data);
