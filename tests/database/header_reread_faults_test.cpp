@@ -401,61 +401,59 @@ TEST(HeaderRereadFaults, APieceGrownPastTheEndAnotherHandleLastReadIsNoDamageToI
 // read's error: not a damaged index (527, logged) nor a set without that record.
 TEST(HeaderRereadFaults, AReadWhoseReadOfTheEndFailsAnswersTheReadsError)
 {
+    ScratchFolder folder;
+    std::string path = folder.File("reread.dat");
+    SceneFiles files;
+    files.names = {path, folder.File("reread.idx")};
+    Scene scene{"", Kind::Fixed, 12, nullptr, nullptr, nullptr};
     {
-        ScratchFolder folder;
-        std::string path = folder.File("reread.dat");
-        SceneFiles files;
-        files.names = {path, folder.File("reread.idx")};
-        Scene scene{"", Kind::Fixed, 12, nullptr, nullptr, nullptr};
-        {
-            FaultyIo io;
-            ASSERT_NO_FATAL_FAILURE(MakeSet(scene, path));
-        }
-        files.bytes = files.Now();
-        long endRead = 0;
-        for (bool survey : {true, false}) {
-            files.Restore();
-            FaultyIo io;
-            Handle first{Kind::Fixed, path};
-            Handle second{Kind::Fixed, path};
-            ASSERT_NO_FATAL_FAILURE(StartWriter("first"));
-            ASSERT_EQ(0, first.Open());
-            ASSERT_NO_FATAL_FAILURE(StartWriter("second"));
-            ASSERT_EQ(0, second.Open());
-            ASSERT_EQ(0, Add(Kind::Fixed, second.data, kOthers));
-            ASSERT_EQ(0, mgSwitchInstance("first"));
-            FaultPlan plan;
-            plan.record = survey;
-            plan.failReadAt = survey ? 0 : endRead;
-            io.Plan(plan);
-            Bytes found(kLongest, 0);
-            int16_t answer = FindByKey(first.data + 1, RecordOf(Kind::Fixed, kOthers), found);
-            if (survey) {
-                ASSERT_EQ(0, answer);
-                // The last read of the data file's header: the one that finds the end moved.
-                long reads = 0;
-                for (const IoEvent& event : io.Events()) {
-                    if (event.kind != 'r')
-                        continue;
-                    ++reads;
-                    if (event.file == path && event.position == 0 && event.length == kMgHeaderSize)
-                        endRead = reads;
-                }
-                ASSERT_NE(0, endRead) << "the read did not read the end again";
-            } else {
-                EXPECT_EQ(path, io.Failed().file);
-                EXPECT_NE(0, answer) << "the failed read went unanswered";
-                EXPECT_NE(kMgCorruptIndex, answer);
-                EXPECT_NE(kMgBeyondEnd, answer);
-                EXPECT_NE(kMgNoRecord, answer);
-                EXPECT_EQ(std::string::npos, folder.ReadLog().find("Index entry")) << folder.ReadLog();
+        FaultyIo io;
+        ASSERT_NO_FATAL_FAILURE(MakeSet(scene, path));
+    }
+    files.bytes = files.Now();
+    long endRead = 0;
+    for (bool survey : {true, false}) {
+        files.Restore();
+        FaultyIo io;
+        Handle first{Kind::Fixed, path};
+        Handle second{Kind::Fixed, path};
+        ASSERT_NO_FATAL_FAILURE(StartWriter("first"));
+        ASSERT_EQ(0, first.Open());
+        ASSERT_NO_FATAL_FAILURE(StartWriter("second"));
+        ASSERT_EQ(0, second.Open());
+        ASSERT_EQ(0, Add(Kind::Fixed, second.data, kOthers));
+        ASSERT_EQ(0, mgSwitchInstance("first"));
+        FaultPlan plan;
+        plan.record = survey;
+        plan.failReadAt = survey ? 0 : endRead;
+        io.Plan(plan);
+        Bytes found(kLongest, 0);
+        int16_t answer = FindByKey(first.data + 1, RecordOf(Kind::Fixed, kOthers), found);
+        if (survey) {
+            ASSERT_EQ(0, answer);
+            // The last read of the data file's header: the one that finds the end moved.
+            long reads = 0;
+            for (const IoEvent& event : io.Events()) {
+                if (event.kind != 'r')
+                    continue;
+                ++reads;
+                if (event.file == path && event.position == 0 && event.length == kMgHeaderSize)
+                    endRead = reads;
             }
-            io.Plan(FaultPlan{});
-            EXPECT_EQ(0, first.Close());
-            StopNamedInstance("first");
-            ASSERT_EQ(0, mgSwitchInstance("second"));
-            EXPECT_EQ(0, second.Close());
-            StopNamedInstance("second");
+            ASSERT_NE(0, endRead) << "the read did not read the end again";
+        } else {
+            EXPECT_EQ(path, io.Failed().file);
+            EXPECT_NE(0, answer) << "the failed read went unanswered";
+            EXPECT_NE(kMgCorruptIndex, answer);
+            EXPECT_NE(kMgBeyondEnd, answer);
+            EXPECT_NE(kMgNoRecord, answer);
+            EXPECT_EQ(std::string::npos, folder.ReadLog().find("Index entry")) << folder.ReadLog();
         }
+        io.Plan(FaultPlan{});
+        EXPECT_EQ(0, first.Close());
+        StopNamedInstance("first");
+        ASSERT_EQ(0, mgSwitchInstance("second"));
+        EXPECT_EQ(0, second.Close());
+        StopNamedInstance("second");
     }
 }
