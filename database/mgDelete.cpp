@@ -46,18 +46,13 @@ uint16_t delkey(mgFileControl* f, const uint8_t* key, uint32_t position, int fla
         }
         if (mgRemoveEntry(leaf, entry) < 0) {
             mgUnlockNode(leaf->position, f);
-            mgFileControl* phys = mgPhysicalFile(f);
-            mgStatusLogFile("Broken compression counts during delkey (238)...", phys ? phys->name : "",
-                            kMgCorruptIndex);
-            return mgSetError(kMgCorruptIndex);
+            return mgCorruptIndexOf(f, "Broken compression counts during delkey (238)...");
         }
         if (uint16_t error = mgPutNode(leaf, mgNumrec(leaf), false, true))
             return error;
         return mgAdjustKeyCount(f, -1);
     }
-    mgFileControl* phys = mgPhysicalFile(f);
-    mgStatusLogFile("Unexpected deleted node during mgdeldkey in file...", phys ? phys->name : "", kMgCorruptIndex);
-    return mgSetError(kMgCorruptIndex);
+    return mgCorruptIndexOf(f, "Unexpected deleted node during mgdeldkey in file...");
 }
 
 uint16_t mgDeleteKeyFrom(mgFileControl* f, const uint8_t* keyValue, uint32_t position)

@@ -248,6 +248,8 @@ inline mgFileControl* mgGroupFirst(mgFileControl* f)
 }
 // The host of a superfile member (null for any other file).
 mgFileControl* mgHostOf(mgFileControl* f);
+// Logs the text as damage to the file `f` lies in and sets and answers a corrupt index (527).
+uint16_t mgCorruptIndexOf(mgFileControl* f, const char* text);
 // Size of the record header in front of every piece of a variable-length file or host.
 inline int mgPieceHeaderSize(const mgFileControl* f)
 {

@@ -61,6 +61,13 @@ mgFileControl* mgPhysicalFile(mgFileControl* f)
     return first;
 }
 
+uint16_t mgCorruptIndexOf(mgFileControl* f, const char* text)
+{
+    mgFileControl* phys = mgPhysicalFile(f);
+    mgStatusLogFile(text, phys ? phys->name : "", kMgCorruptIndex);
+    return mgSetError(kMgCorruptIndex);
+}
+
 mgFileControl* mgHostOf(mgFileControl* f)
 {
     mgFileControl* first = mgGroupFirst(f);

@@ -109,9 +109,7 @@ mgNode* DescendByPercent(mgFileControl* f, uint32_t position, int16_t percent, b
                 mgSetError(kMgStartOver);
                 return nullptr;
             }
-            mgFileControl* phys = mgPhysicalFile(f);
-            mgStatusLogFile("Child's high key differs from its parent's...", phys ? phys->name : "", kMgCorruptIndex);
-            mgSetError(kMgCorruptIndex);
+            mgCorruptIndexOf(f, "Child's high key differs from its parent's...");
             return nullptr;
         }
         int n = mgNumrec(node);
@@ -133,9 +131,7 @@ mgNode* DescendByPercent(mgFileControl* f, uint32_t position, int16_t percent, b
         uint32_t child = n ? mgEntryPointer(node, i) : 0;
         if (child == 0) {
             // A child of 0 can only come from the file: a corrupt index, not an end.
-            mgFileControl* phys = mgPhysicalFile(f);
-            mgStatusLogFile("No child node during mgKeyAtPercent (250)...", phys ? phys->name : "", kMgCorruptIndex);
-            mgSetError(kMgCorruptIndex);
+            mgCorruptIndexOf(f, "No child node during mgKeyAtPercent (250)...");
             return nullptr;
         }
         memcpy(separator, mgNodeEntry(node, i), size_t(node->keyLength));
@@ -207,9 +203,7 @@ uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
     uint32_t record = mgEntryRecordPosition(node, entry);
     if (record == 0) {
         // 0 answers an empty index: an entry without a record is a damaged one.
-        mgFileControl* phys = mgPhysicalFile(f);
-        mgStatusLogFile("Entry without a record during mgKeyAtPercent...", phys ? phys->name : "", kMgCorruptIndex);
-        mgSetError(kMgCorruptIndex);
+        mgCorruptIndexOf(f, "Entry without a record during mgKeyAtPercent...");
     }
     return record;
 }

@@ -71,9 +71,7 @@ uint16_t NotTheIndexedRecord(mgFileControl* data, int pathIndex)
 {
     if (pathIndex < 0 || mgIsShared(data) || mgIsShared(mgSpaceFile(data)))
         return kMgRecordChanged;
-    mgFileControl* phys = mgPhysicalFile(mgCtx()->files[pathIndex]);
-    mgStatusLogFile("Index entry names another record...", phys ? phys->name : "", kMgCorruptIndex);
-    return mgSetError(kMgCorruptIndex);
+    return mgCorruptIndexOf(mgCtx()->files[pathIndex], "Index entry names another record...");
 }
 
 // Reads the record at a position and checks it is active and, through an index, that it
@@ -154,10 +152,7 @@ uint16_t CheckIndexedPosition(mgFileControl* data, uint16_t indexFile, uint32_t 
     }
     if (sound)
         return 0;
-    mgFileControl* index = mgCtx()->files[indexFile];
-    mgFileControl* phys = mgPhysicalFile(index);
-    mgStatusLogFile("Index entry names no record of its data...", phys ? phys->name : "", kMgCorruptIndex);
-    return mgSetError(kMgCorruptIndex);
+    return mgCorruptIndexOf(mgCtx()->files[indexFile], "Index entry names no record of its data...");
 }
 
 using SearchByNumber = uint32_t (*)(int, const uint8_t*, uint8_t*);

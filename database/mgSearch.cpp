@@ -22,13 +22,6 @@ namespace {
 constexpr int kMaxDescent = 16;
 constexpr int kMaxRestarts = 101;
 
-void LogCorrupt(const char* text, mgFileControl* f)
-{
-    mgFileControl* phys = mgPhysicalFile(f);
-    mgStatusLogFile(text, phys ? phys->name : "", kMgCorruptIndex);
-    mgSetError(kMgCorruptIndex);
-}
-
 // What a damaged link or entry answers: a corrupt index, or in a shared file a start from
 // the root, since another program may be between the writes of a split (bounded: a
 // search starts over at most kMaxRestarts times).
@@ -36,8 +29,7 @@ uint16_t BentAnswer(mgFileControl* f, const char* text)
 {
     if (mgIsShared(mgPhysicalFile(f)))
         return mgSetError(kMgStartOver);
-    LogCorrupt(text, f);
-    return kMgCorruptIndex;
+    return mgCorruptIndexOf(f, text);
 }
 
 // Whether the key found stands where the mode asks, beyond the target for 'H', before it
@@ -184,17 +176,17 @@ mgNode* DescendToLeaf(mgFileControl* f, const uint8_t* target, uint32_t root, co
         if (r == -1) {
             position = mgSucesr(node);
             if (position == 0 || !walk.Step()) {
-                LogCorrupt(where, f);
+                mgCorruptIndexOf(f, where);
                 return nullptr;
             }
             continue;
         }
         if (r == -2) {
-            LogCorrupt(where, f);
+            mgCorruptIndexOf(f, where);
             return nullptr;
         }
         if (++levels > kMaxDescent) {
-            LogCorrupt("Too many levels in b-tree structure...", f);
+            mgCorruptIndexOf(f, "Too many levels in b-tree structure...");
             return nullptr;
         }
         if (stack && depth) {
@@ -207,7 +199,7 @@ mgNode* DescendToLeaf(mgFileControl* f, const uint8_t* target, uint32_t root, co
         }
         uint32_t child = mgEntryPointer(node, r);
         if (child == 0) {
-            LogCorrupt("No leaf node found...", f);
+            mgCorruptIndexOf(f, "No leaf node found...");
             return nullptr;
         }
         memcpy(separator, mgNodeEntry(node, r), size_t(node->keyLength));
@@ -223,7 +215,7 @@ uint32_t LeafAfter(mgFileControl* f, const uint8_t* high)
     uint32_t root = mgRootNode(f);
     if (root == 0) {
         if (!mgCtx()->uerr_cod)
-            LogCorrupt("Leaf link in an index without a root...", f);
+            mgCorruptIndexOf(f, "Leaf link in an index without a root...");
         return 0;
     }
     mgNode* leaf = DescendToLeaf(f, high, root, "No leaf after a leaf's high key...", nullptr, nullptr, true);
@@ -248,7 +240,7 @@ bool BelowTarget(mgFileControl* f, uint32_t left, const uint8_t* target)
         return false;
     }
     if (!mgIsLeaf(node)) {
-        LogCorrupt("Leaf link to a non-leaf node...", f);
+        mgCorruptIndexOf(f, "Leaf link to a non-leaf node...");
         return false;
     }
     if (mgCompareKey(mgHighKey(node), target, node->keyLength) < 0)
@@ -356,7 +348,7 @@ mgNode* mgLinkWalk::Follow(mgNode* from, int direction)
         if (!to || mgPredsr(to) == kMgDeletedNode)
             return to;
         if (!mgIsLeaf(to)) {
-            LogCorrupt("Leaf link to a non-leaf node...", file_);
+            mgCorruptIndexOf(file_, "Leaf link to a non-leaf node...");
             return nullptr;
         }
         uint32_t back = direction == 1 ? mgPredsr(to) : mgSucesr(to);
@@ -553,11 +545,10 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
             memcpy(out, key, size_t(node->keyLength));
         uint32_t position = mgEntryRecordPosition(node, entry);
         if (position == 0)
-            LogCorrupt("Entry without a record during fndkey...", f);
+            mgCorruptIndexOf(f, "Entry without a record during fndkey...");
         return position;
     }
-    mgStatusLogFile("Unexpected deleted node during fndkey in file...", mgPhysicalFile(f)->name, kMgCorruptIndex);
-    mgSetError(kMgCorruptIndex);
+    mgCorruptIndexOf(f, "Unexpected deleted node during fndkey in file...");
     return 0;
 }
 
@@ -597,7 +588,7 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
             if (direction == 2) {
                 while (mgSucesr(node) != 0) {
                     if (!walk.Step()) {
-                        LogCorrupt(noLeaf, f);
+                        mgCorruptIndexOf(f, noLeaf);
                         return 0;
                     }
                     node = mggetnod(0, mgSucesr(node), f);
@@ -611,7 +602,7 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
                     break;
                 }
                 if (mgIsLeaf(node)) {
-                    LogCorrupt(noLeaf, f);
+                    mgCorruptIndexOf(f, noLeaf);
                     return 0;
                 }
             }
@@ -619,7 +610,7 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
             int entry = direction == 1 ? 1 : n;
             uint32_t child = n > 0 ? mgEntryPointer(node, entry) : 0;
             if (child == 0 || ++levels > kMaxDescent) {
-                LogCorrupt(noLeaf, f);
+                mgCorruptIndexOf(f, noLeaf);
                 SetSearchPosition(f, 0, 0, nullptr);
                 return 0;
             }
@@ -668,10 +659,10 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
         mgCtx()->stopEntry = entry;
         uint32_t record = mgEntryRecordPosition(node, entry);
         if (record == 0)
-            LogCorrupt("Entry without a record during a key walk...", f);
+            mgCorruptIndexOf(f, "Entry without a record during a key walk...");
         return record;
     }
-    LogCorrupt("Unexpected deleted node during key walk...", f);
+    mgCorruptIndexOf(f, "Unexpected deleted node during key walk...");
     return 0;
 }
 
@@ -709,7 +700,7 @@ mgNode* MOVRGT(const uint8_t* target, mgFileControl* f, mgNode* node, int)
         uint32_t right = mgSucesr(node);
         if (right == 0 || !walk.Step()) {
             mgUnlockNode(here, f);
-            LogCorrupt("MOVRGT limit...", f);
+            mgCorruptIndexOf(f, "MOVRGT limit...");
             return nullptr;
         }
         if (uint16_t error = mgLockNode(right, f)) {
