@@ -372,8 +372,14 @@ mgNode* mggetnod(int mode, uint32_t position, mgFileControl* f)
     mgFileControl* phys = mgPhysicalFile(f);
     uint64_t end = uint64_t(position) + f->nodeSize - 1;
     bool aligned = mgIsSuperfile(phys) || !mgIsIndex(phys) || position % f->nodeSize == 0;
-    if (aligned && end > mgH32(phys, kHdrLogicalEnd) && mgIsShared(phys))
-        mgRefreshHeader(phys);
+    // A node another handle added lies past the end this one last read: read again under
+    // the header's lock, a read that fails answered as itself, not as a damaged index.
+    if (aligned && end > mgH32(phys, kHdrLogicalEnd) && mgIsShared(phys)) {
+        if (uint16_t error = mgRefreshHeaderLocked(phys)) {
+            mgSetError(error);
+            return nullptr;
+        }
+    }
     if (!aligned || end > mgH32(phys, kHdrLogicalEnd) || position < uint32_t(kMgHeaderSize)) {
         LogNodeFault("Node position outside the index file...", f, kMgCorruptIndex);
         mgSetError(kMgCorruptIndex);

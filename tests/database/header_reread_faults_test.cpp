@@ -457,3 +457,94 @@ TEST(HeaderRereadFaults, AReadWhoseReadOfTheEndFailsAnswersTheReadsError)
         StopNamedInstance("second");
     }
 }
+
+// A read that meets what another handle added past the end (or past the member's last
+// piece) this handle last read reads that header again under its lock. When that read
+// fails, it answers the read's error: not "not found", a damaged index (527, logged) nor
+// the end or the piece it read before.
+TEST(HeaderRereadFaults, AWalkOrLookUpWhoseReadOfTheEndFailsAnswersTheReadsError)
+{
+    struct Row {
+        const char* what;
+        Kind kind;
+        uint32_t records;
+        std::function<int16_t(int)> before; // by the handle whose read fails, before the add
+        std::function<int16_t(int, Bytes&)> read;
+        bool hostHeader; // the header read again: the host's, else the read file's own
+    };
+    auto nothing = [](int) { return int16_t(0); };
+    const Row rows[] = {
+        {"a look-up meets an index node the other handle added to the host", Kind::Cache, 0, nothing,
+         [](int data, Bytes& found) { return FindByKey(data + 1, RecordOf(Kind::Cache, kOthers), found); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder folder;
+        std::string path = folder.File(row.kind == Kind::Cache ? "Cache.dat" : "reread.dat");
+        SceneFiles files;
+        files.names = {path};
+        if (row.kind == Kind::Fixed)
+            files.names.push_back(folder.File("reread.idx"));
+        Scene scene{"", row.kind, row.records, nullptr, nullptr, nullptr};
+        {
+            FaultyIo io;
+            ASSERT_NO_FATAL_FAILURE(MakeSet(scene, path));
+        }
+        files.bytes = files.Now();
+        long endRead = 0;
+        for (bool survey : {true, false}) {
+            SCOPED_TRACE(survey ? "survey" : "the read of the header fails");
+            files.Restore();
+            FaultyIo io;
+            Handle first{row.kind, path};
+            Handle second{row.kind, path};
+            ASSERT_NO_FATAL_FAILURE(StartWriter("first"));
+            ASSERT_EQ(0, first.Open());
+            ASSERT_EQ(0, row.before(first.data));
+            ASSERT_NO_FATAL_FAILURE(StartWriter("second"));
+            ASSERT_EQ(0, second.Open());
+            ASSERT_EQ(0, Add(row.kind, second.data, kOthers));
+            ASSERT_EQ(0, mgSwitchInstance("first"));
+            uint32_t header = row.hostHeader ? 0 : mgHeaderPosition(mgCheckFile(first.data));
+            FaultPlan plan;
+            plan.record = survey;
+            plan.failReadAt = survey ? 0 : endRead;
+            io.Plan(plan);
+            Bytes found(kLongest, 0);
+            int16_t answer = row.read(first.data, found);
+            if (survey) {
+                ASSERT_EQ(0, answer);
+                ASSERT_EQ(kOthers, mgGet32(found.data() + 1));
+                // The first read of that header: the one that finds what the other handle added.
+                long reads = 0;
+                for (const IoEvent& event : io.Events()) {
+                    if (event.kind != 'r')
+                        continue;
+                    ++reads;
+                    if (event.file == path && event.position == header && event.length == kMgHeaderSize) {
+                        endRead = reads;
+                        break;
+                    }
+                }
+                ASSERT_NE(0, endRead) << "the read did not read the header again";
+            } else {
+                EXPECT_EQ(path, io.Failed().file);
+                EXPECT_EQ(header, io.Failed().position);
+                EXPECT_EQ(kMgShortRead, answer) << "the failed read answered as " << ErrorText(answer);
+                EXPECT_EQ(std::string::npos, folder.ReadLog().find("Node position")) << folder.ReadLog();
+                EXPECT_EQ(std::string::npos, folder.ReadLog().find("Index entry")) << folder.ReadLog();
+                // Nothing was left wrong: read again, the record is there.
+                io.Plan(FaultPlan{});
+                found.assign(kLongest, 0);
+                EXPECT_EQ(0, row.read(first.data, found));
+                EXPECT_EQ(kOthers, mgGet32(found.data() + 1));
+            }
+            io.Plan(FaultPlan{});
+            EXPECT_EQ(0, first.Close());
+            StopNamedInstance("first");
+            ASSERT_EQ(0, mgSwitchInstance("second"));
+            EXPECT_EQ(0, second.Close());
+            StopNamedInstance("second");
+        }
+    }
+}
