@@ -216,8 +216,8 @@ int16_t KeyedRead(uint16_t indexFile, const void* target, void* record, char mod
     return Answer(result, result ? data->fileNumber : indexFile);
 }
 
-// Finds the next active record from a position in a direction (1 forward, 2 backward);
-// its position, or 0 with the error in *error.
+// Finds the next active record from a position in a direction (1 forward, 2 backward),
+// up to the end last read; its position, or 0 with the error in *error.
 uint32_t PhysicalScan(mgFileControl* data, uint32_t position, int direction, uint16_t* error)
 {
     *error = 0;
@@ -226,8 +226,6 @@ uint32_t PhysicalScan(mgFileControl* data, uint32_t position, int direction, uin
         return 0;
     }
     mgFileControl* space = mgSpaceFile(data);
-    if (mgIsShared(space))
-        mgRefreshHeader(space);
     uint32_t end = mgH32(space, kHdrLogicalEnd);
     bool member = mgIsMember(data);
     if (member || mgIsVariable(data)) {
@@ -313,6 +311,11 @@ int16_t ScanAndRead(mgFileControl* data, uint32_t start, int direction, void* re
     uint16_t error = 0;
     uint32_t position = start;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // Another handle may have added records past the end this one last read. A read of
+        // the end that fails answers as itself: the codes of the file's end below would
+        // turn it into "not found".
+        if (uint16_t e = mgRefreshHeaderLocked(mgSpaceFile(data)))
+            return Answer(e, data->fileNumber);
         position = PhysicalScan(data, position, direction, &error);
         if (position == 0) {
             if (error == kMgScanPositionZero || error == kMgBeyondEnd || error == kMgShortRead)

@@ -476,6 +476,12 @@ TEST(HeaderRereadFaults, AWalkOrLookUpWhoseReadOfTheEndFailsAnswersTheReadsError
     const Row rows[] = {
         {"a look-up meets an index node the other handle added to the host", Kind::Cache, 0, nothing,
          [](int data, Bytes& found) { return FindByKey(data + 1, RecordOf(Kind::Cache, kOthers), found); }, true},
+        {"the next record in physical order lies past the end", Kind::Fixed, 12,
+         [](int data) {
+             Bytes found(kLongest, 0);
+             return FindByKey(data + 1, RecordOf(Kind::Fixed, 12), found);
+         },
+         [](int data, Bytes& found) { return mgNextRecord(uint16_t(data), found.data()); }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
