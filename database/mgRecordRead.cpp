@@ -440,8 +440,8 @@ int16_t Walk(uint16_t file, void* record, int kind)
     } else {
         if (mgH32(f, kHdrResourceAnchor) != 0)
             return Answer(kMgWrongFileKind, file);
-        if (mgIsShared(f))
-            mgRefreshHeader(f);
+        if ((error = mgRefreshHeaderLocked(f)) != 0)
+            return Answer(error, file);
         uint64_t last = uint64_t(mgH32(f, kHdrLogicalEnd)) + 1;
         if (last < uint64_t(mgFirstRecordPosition(f)) + mgRecordLength(f))
             return Answer(kMgNoRecord, file);

@@ -24,7 +24,10 @@ namespace rereads {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Kind { Fixed, Variable, Cache };
+// Lone: a fixed-length data file by itself, without resources (so without a stored definition).
+enum class Kind { Fixed, Variable, Cache, Lone };
+
+constexpr int kLoneNumber = 5;
 
 constexpr uint32_t kFirstOwn = 800;  // the records the failing handle adds
 constexpr uint32_t kOthers = 900;    // the record the other handle adds
@@ -78,6 +81,10 @@ struct Handle {
 
     int16_t Open()
     {
+        if (kind == Kind::Lone) {
+            data = kLoneNumber;
+            return int16_t(mgOpenFile(kLoneNumber, path.c_str(), kMgModeShared));
+        }
         if (kind == Kind::Cache) {
             int16_t answer = int16_t(cache.Open(path, kMgModeShared | kMgModePermanent));
             data = cache.data;
@@ -88,6 +95,8 @@ struct Handle {
     }
     int Close()
     {
+        if (kind == Kind::Lone)
+            return mgCloseFile(kLoneNumber, 0);
         return kind == Kind::Cache ? cache.Close() : mgCloseFileSetByNumber(uint16_t(data));
     }
 };
@@ -137,6 +146,11 @@ void MakeSet(const Scene& scene, const std::string& path)
         for (uint32_t id = 1; id <= scene.records; ++id)
             ASSERT_EQ(0, Add(scene.kind, maker.data, id));
         ASSERT_EQ(0, maker.Close());
+    } else if (scene.kind == Kind::Lone) {
+        ASSERT_EQ(0, mgCreateDataFile(kLoneNumber, path.c_str(), 64, 0, kMgModeNoAnchor));
+        for (uint32_t id = 1; id <= scene.records; ++id)
+            ASSERT_EQ(0, Add(scene.kind, kLoneNumber, id));
+        ASSERT_EQ(0, mgCloseFile(kLoneNumber, 0));
     } else {
         std::string name = path.substr(0, path.size() - 4);
         SetDefinition set = TwoIndexSet(name, 64, scene.kind == Kind::Variable ? kMgModeVariable : 0);
@@ -482,6 +496,8 @@ TEST(HeaderRereadFaults, AWalkOrLookUpWhoseReadOfTheEndFailsAnswersTheReadsError
              return FindByKey(data + 1, RecordOf(Kind::Fixed, 12), found);
          },
          [](int data, Bytes& found) { return mgNextRecord(uint16_t(data), found.data()); }, false},
+        {"the last record of a data file alone, empty when last read", Kind::Lone, 0, nothing,
+         [](int data, Bytes& found) { return mgLastRecord(uint16_t(data), found.data()); }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
