@@ -423,12 +423,10 @@ int16_t Walk(uint16_t file, void* record, int kind)
     } else if (mgIsMember(f)) {
         if (kind == 4)
             return Answer(kMgWrongFileKind, file);
-        uint32_t header = mgHeaderPosition(f);
-        if ((error = mgLockHeader(header, f, true)) != 0)
+        // The member's last chained piece, as the header now records it.
+        if ((error = mgRefreshHeaderLocked(f)) != 0)
             return Answer(error, file);
-        mgRefreshHeader(f);
         start = mgH32(f, kHdrMemberCounter);
-        mgUnlockHeader(header, f);
         if (start == 0)
             return Answer(kMgNoRecord, file);
     } else if (mgIsVariable(f)) {

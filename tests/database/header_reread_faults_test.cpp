@@ -498,6 +498,8 @@ TEST(HeaderRereadFaults, AWalkOrLookUpWhoseReadOfTheEndFailsAnswersTheReadsError
          [](int data, Bytes& found) { return mgNextRecord(uint16_t(data), found.data()); }, false},
         {"the last record of a data file alone, empty when last read", Kind::Lone, 0, nothing,
          [](int data, Bytes& found) { return mgLastRecord(uint16_t(data), found.data()); }, false},
+        {"the first record of a member: its last chained piece", Kind::Cache, 0, nothing,
+         [](int data, Bytes& found) { return mgFirstRecord(uint16_t(data), found.data()); }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
