@@ -410,68 +410,6 @@ TEST(HeaderRereadFaults, APieceGrownPastTheEndAnotherHandleLastReadIsNoDamageToI
     }
 }
 
-// A look-up by key that meets a record another handle added past the end this handle last
-// read reads the end again under the header's lock. When that read fails, it answers the
-// read's error: not a damaged index (527, logged) nor a set without that record.
-TEST(HeaderRereadFaults, AReadWhoseReadOfTheEndFailsAnswersTheReadsError)
-{
-    ScratchFolder folder;
-    std::string path = folder.File("reread.dat");
-    SceneFiles files;
-    files.names = {path, folder.File("reread.idx")};
-    Scene scene{"", Kind::Fixed, 12, nullptr, nullptr, nullptr};
-    {
-        FaultyIo io;
-        ASSERT_NO_FATAL_FAILURE(MakeSet(scene, path));
-    }
-    files.bytes = files.Now();
-    long endRead = 0;
-    for (bool survey : {true, false}) {
-        files.Restore();
-        FaultyIo io;
-        Handle first{Kind::Fixed, path};
-        Handle second{Kind::Fixed, path};
-        ASSERT_NO_FATAL_FAILURE(StartWriter("first"));
-        ASSERT_EQ(0, first.Open());
-        ASSERT_NO_FATAL_FAILURE(StartWriter("second"));
-        ASSERT_EQ(0, second.Open());
-        ASSERT_EQ(0, Add(Kind::Fixed, second.data, kOthers));
-        ASSERT_EQ(0, mgSwitchInstance("first"));
-        FaultPlan plan;
-        plan.record = survey;
-        plan.failReadAt = survey ? 0 : endRead;
-        io.Plan(plan);
-        Bytes found(kLongest, 0);
-        int16_t answer = FindByKey(first.data + 1, RecordOf(Kind::Fixed, kOthers), found);
-        if (survey) {
-            ASSERT_EQ(0, answer);
-            // The last read of the data file's header: the one that finds the end moved.
-            long reads = 0;
-            for (const IoEvent& event : io.Events()) {
-                if (event.kind != 'r')
-                    continue;
-                ++reads;
-                if (event.file == path && event.position == 0 && event.length == kMgHeaderSize)
-                    endRead = reads;
-            }
-            ASSERT_NE(0, endRead) << "the read did not read the end again";
-        } else {
-            EXPECT_EQ(path, io.Failed().file);
-            EXPECT_NE(0, answer) << "the failed read went unanswered";
-            EXPECT_NE(kMgCorruptIndex, answer);
-            EXPECT_NE(kMgBeyondEnd, answer);
-            EXPECT_NE(kMgNoRecord, answer);
-            EXPECT_EQ(std::string::npos, folder.ReadLog().find("Index entry")) << folder.ReadLog();
-        }
-        io.Plan(FaultPlan{});
-        EXPECT_EQ(0, first.Close());
-        StopNamedInstance("first");
-        ASSERT_EQ(0, mgSwitchInstance("second"));
-        EXPECT_EQ(0, second.Close());
-        StopNamedInstance("second");
-    }
-}
-
 // A read that meets what another handle added past the end (or past the member's last
 // piece) this handle last read reads that header again under its lock. When that read
 // fails, it answers the read's error: not "not found", a damaged index (527, logged) nor
@@ -488,6 +426,8 @@ TEST(HeaderRereadFaults, AWalkOrLookUpWhoseReadOfTheEndFailsAnswersTheReadsError
     };
     auto nothing = [](int) { return int16_t(0); };
     const Row rows[] = {
+        {"a look-up by key meets a record past the end", Kind::Fixed, 12, nothing,
+         [](int data, Bytes& found) { return FindByKey(data + 1, RecordOf(Kind::Fixed, kOthers), found); }, false},
         {"a look-up meets an index node the other handle added to the host", Kind::Cache, 0, nothing,
          [](int data, Bytes& found) { return FindByKey(data + 1, RecordOf(Kind::Cache, kOthers), found); }, true},
         {"the next record in physical order lies past the end", Kind::Fixed, 12,
