@@ -119,6 +119,19 @@ Bytes BigEndianPackBitsTiff()
     return file;
 }
 
+// The file's information and the bitmap it loads both give the resolution across and down.
+void ExpectResolution(const std::string& path, int x, int y)
+{
+    FileInfo info{};
+    EXPECT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
+    EXPECT_EQ(x, info.xResolution);
+    EXPECT_EQ(y, info.yResolution);
+    TestBitmap loaded;
+    EXPECT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    EXPECT_EQ(x, loaded.handle.xResolution);
+    EXPECT_EQ(y, loaded.handle.yResolution);
+}
+
 // A TIFF's resolution is given per inch or per centimetre (its unit tag, 296); the
 // library answers pixels per inch either way.
 TEST(FormatVariants, TiffResolutionIsReadInPixelsPerInchWhateverItsUnit)
@@ -151,14 +164,7 @@ TEST(FormatVariants, TiffResolutionIsReadInPixelsPerInchWhateverItsUnit)
         Bytes file = saved;
         Put16(file, unitValue, c.unit);
         WriteBytes(path, file);
-        FileInfo info{};
-        ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
-        EXPECT_EQ(c.ppi, info.xResolution);
-        EXPECT_EQ(c.ppi, info.yResolution);
-        TestBitmap loaded;
-        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
-        EXPECT_EQ(c.ppi, loaded.handle.xResolution);
-        EXPECT_EQ(c.ppi, loaded.handle.yResolution);
+        ExpectResolution(path, c.ppi, c.ppi);
     }
 }
 
@@ -447,14 +453,7 @@ TEST(FormatVariants, JpegResolutionComesFromExifWhereJfifGivesNoUnit)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         WriteBytes(path, c.file);
-        FileInfo info{};
-        ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
-        EXPECT_EQ(c.x, info.xResolution);
-        EXPECT_EQ(c.y, info.yResolution);
-        TestBitmap loaded;
-        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
-        EXPECT_EQ(c.x, loaded.handle.xResolution);
-        EXPECT_EQ(c.y, loaded.handle.yResolution);
+        ExpectResolution(path, c.x, c.y);
     }
 }
 
