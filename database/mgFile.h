@@ -301,10 +301,11 @@ uint16_t mgRefreshHeader(mgFileControl* f);
 // The same under the file's header lock, for a caller that holds none of this file's (a
 // member's header lock may be held while its host's is taken): the header is then whole.
 uint16_t mgRefreshHeaderLocked(mgFileControl* f);
-// Whether the byte at `last` lies inside the file, up to its logical end. Another handle of
-// a shared file may have moved the end since this one last read it: the header is read
-// again (mgRefreshHeaderLocked) before the answer is no.
-bool mgInsideEnd(mgFileControl* f, uint64_t last);
+// 0 when the byte at `last` lies inside the file, up to its logical end, else kMgBeyondEnd.
+// Another handle of a shared file may have moved the end since this one last read it: the
+// header is read again (mgRefreshHeaderLocked) before the answer is no, and a read that
+// fails answers as itself.
+uint16_t mgCheckInsideEnd(mgFileControl* f, uint64_t last);
 uint32_t mgExtendFile(mgFileControl* f, uint32_t bytes, uint32_t alignment);
 int mgCheckEmptyFile(mgFileControl* f, uint16_t error);
 void mgComputeDerivedSizes(mgFileControl* f);

@@ -357,11 +357,13 @@ uint16_t mgRefreshHeaderLocked(mgFileControl* f)
     return error ? error : unlock;
 }
 
-bool mgInsideEnd(mgFileControl* f, uint64_t last)
+uint16_t mgCheckInsideEnd(mgFileControl* f, uint64_t last)
 {
     if (last <= mgH32(f, kHdrLogicalEnd))
-        return true;
-    return mgRefreshHeaderLocked(f) == 0 && last <= mgH32(f, kHdrLogicalEnd);
+        return 0;
+    if (uint16_t error = mgRefreshHeaderLocked(f))
+        return error;
+    return last <= mgH32(f, kHdrLogicalEnd) ? 0 : kMgBeyondEnd;
 }
 
 uint16_t mgWriteHeader(mgFileControl* f)

@@ -42,7 +42,7 @@ void LowerCounts(mgFileControl* f)
 bool IsRecordPosition(mgFileControl* f, uint32_t position)
 {
     uint64_t end = uint64_t(position) + mgDataOffset(f) + mgRecordLength(f) - 1;
-    if (position < kMgHeaderSize || !mgInsideEnd(mgSpaceFile(f), end))
+    if (position < kMgHeaderSize || mgCheckInsideEnd(mgSpaceFile(f), end) != 0)
         return false;
     if (mgIsMember(f))
         return true;
@@ -82,7 +82,10 @@ uint16_t mgCheckPosition(mgFileControl* f, uint32_t position)
 {
     if (position == 0)
         return mgSetError(kMgPositionZero);
-    return mgInsideEnd(mgSpaceFile(f), position) ? 0 : mgSetError(kMgBeyondEnd);
+    // A read of the end that fails answers as itself, not as a position past the end.
+    if (uint16_t error = mgCheckInsideEnd(mgSpaceFile(f), position))
+        return mgSetError(error);
+    return 0;
 }
 
 uint32_t mgNewRecordPosition(mgFileControl* f)

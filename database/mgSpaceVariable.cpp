@@ -39,7 +39,7 @@ bool PieceFits(mgFileControl* space, uint32_t position, uint32_t allocated)
     if (allocated < uint32_t(headerSize) || position < uint32_t(kMgHeaderSize))
         return false;
     // A piece at the end may have been grown in place by another handle of a shared file.
-    return mgInsideEnd(space, uint64_t(position) + allocated - 1);
+    return mgCheckInsideEnd(space, uint64_t(position) + allocated - 1) == 0;
 }
 
 void LogMark(mgFileControl* space, uint16_t mark, uint32_t position)

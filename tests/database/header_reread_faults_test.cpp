@@ -412,8 +412,8 @@ TEST(HeaderRereadFaults, APieceGrownPastTheEndAnotherHandleLastReadIsNoDamageToI
 
 // A read that meets what another handle added past the end (or past the member's last
 // piece) this handle last read reads that header again under its lock. When that read
-// fails, it answers the read's error: not "not found", a damaged index (527, logged) nor
-// the end or the piece it read before.
+// fails, it answers the read's error: not "not found", a position past the end (30), a
+// damaged index (527, logged) nor the end or the piece it read before.
 TEST(HeaderRereadFaults, AWalkOrLookUpWhoseReadOfTheEndFailsAnswersTheReadsError)
 {
     struct Row {
@@ -440,6 +440,12 @@ TEST(HeaderRereadFaults, AWalkOrLookUpWhoseReadOfTheEndFailsAnswersTheReadsError
          [](int data, Bytes& found) { return mgLastRecord(uint16_t(data), found.data()); }, false},
         {"the first record of a member: its last chained piece", Kind::Cache, 0, nothing,
          [](int data, Bytes& found) { return mgFirstRecord(uint16_t(data), found.data()); }, false},
+        {"a read by position of a record past the end of a data file alone", Kind::Lone, 0, nothing,
+         [](int data, Bytes& found) {
+             uint32_t first = mgFirstRecordPosition(mgCheckFile(data));
+             return mgReadRecordAt(uint16_t(data), first, found.data());
+         },
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
