@@ -32,14 +32,17 @@ uint32_t MemberIdOf(mgFileControl* f)
     return mgIsMember(first) ? mgH32(first, kHdrMemberId) : 0;
 }
 
-// A piece lies inside its file: at least its header long, ending before the logical end.
-bool PieceFits(mgFileControl* space, uint32_t position, uint32_t allocated)
+// 0 when a piece lies inside its file (at least its header long, ending before the logical
+// end), kMgFileDamaged when it does not, else the error of the read of the end: a piece at
+// the end may have been grown in place by another handle of a shared file, and an end that
+// could not be read again says nothing about the piece.
+uint16_t CheckPieceFits(mgFileControl* space, uint32_t position, uint32_t allocated)
 {
     int headerSize = mgPieceHeaderSize(space);
     if (allocated < uint32_t(headerSize) || position < uint32_t(kMgHeaderSize))
-        return false;
-    // A piece at the end may have been grown in place by another handle of a shared file.
-    return mgCheckInsideEnd(space, uint64_t(position) + allocated - 1) == 0;
+        return kMgFileDamaged;
+    uint16_t error = mgCheckInsideEnd(space, uint64_t(position) + allocated - 1);
+    return error == kMgBeyondEnd ? kMgFileDamaged : error;
 }
 
 void LogMark(mgFileControl* space, uint16_t mark, uint32_t position)
@@ -76,10 +79,13 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
             continue;
         mgVarHeader header;
         uint16_t e = mgReadVarHeader(space, position, &header);
-        if (!e && ((header.mark != kMgPieceFree && header.mark != kMgPieceFreeInHost) || header.allocated != length ||
-                   !PieceFits(space, position, header.allocated))) {
-            LogMark(space, header.mark, position);
-            e = kMgSpaceNotFree;
+        if (!e) {
+            bool free = header.mark == kMgPieceFree || header.mark == kMgPieceFreeInHost;
+            e = free && header.allocated == length ? CheckPieceFits(space, position, header.allocated) : kMgFileDamaged;
+            if (e == kMgFileDamaged) {
+                LogMark(space, header.mark, position);
+                e = kMgSpaceNotFree;
+            }
         }
         if (!e && mgDeleteKeyFrom(space, found, position) != 0)
             e = kMgSpaceIndexFailed;
@@ -291,8 +297,8 @@ uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* 
         return error;
     if (!mgIsValidMark(header.mark))
         return mgSetError(kMgUnknownMark);
-    if (!PieceFits(space, position, header.allocated))
-        return mgSetError(kMgFileDamaged);
+    if (uint16_t error = CheckPieceFits(space, position, header.allocated))
+        return mgSetError(error);
     uint32_t offset = mgDataOffset(f);
     if (header.allocated < uint64_t(length) + offset)
         return mgSetError(kMgDataTooLong);
@@ -347,8 +353,10 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
     uint32_t offset = mgDataOffset(f);
     if (header.mark != kMgPieceInUse || header.dataLength == 0)
         return mgSetError(kMgRecordChanged);
-    if (uint64_t(header.dataLength) + offset > header.allocated || !PieceFits(mgSpaceFile(f), position, header.allocated))
+    if (uint64_t(header.dataLength) + offset > header.allocated)
         return mgSetError(kMgFileDamaged);
+    if (uint16_t error = CheckPieceFits(mgSpaceFile(f), position, header.allocated))
+        return mgSetError(error);
     uint32_t wanted = header.dataLength;
     if (uint32_t(size) < wanted) {
         if (strict)
@@ -370,8 +378,8 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position)
         return error;
     if (!mgIsValidMark(header.mark))
         return mgSetError(kMgUnknownMark);
-    if (!PieceFits(space, position, header.allocated))
-        return mgSetError(kMgFileDamaged);
+    if (uint16_t error = CheckPieceFits(space, position, header.allocated))
+        return mgSetError(error);
     if ((f->mode & kMgModeLockedWrites) && mgIsShared(f) && mgTestLock(f->fileNumber, kMgKindWrite, position) != 0)
         return mgSetError(kMgNotLocked);
     bool member = mgIsMember(mgGroupFirst(f));
@@ -380,7 +388,7 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position)
         uint32_t next = position + header.allocated;
         mgVarHeader after;
         if (next <= mgH32(space, kHdrLogicalEnd) && mgReadVarHeader(space, next, &after) == 0 &&
-            after.mark == kMgPieceFree && PieceFits(space, next, after.allocated)) {
+            after.mark == kMgPieceFree && CheckPieceFits(space, next, after.allocated) == 0) {
             uint8_t key[12];
             SpaceKey(key, after.memberId, after.allocated, next);
             if (mgLockPosition(next, space, false) == 0) {

@@ -518,3 +518,112 @@ TEST(HeaderRereadFaults, AWalkOrLookUpWhoseReadOfTheEndFailsAnswersTheReadsError
         }
     }
 }
+
+// The same grown piece, met by the handle whose end is older when its read of the end
+// fails: it answers the read's error and logs no damage, and the call tried again does
+// what it was asked.
+TEST(HeaderRereadFaults, APieceGrownPastTheEndWhoseReadOfTheEndFailsAnswersTheReadsError)
+{
+    struct Row {
+        const char* what;
+        std::function<int16_t(int)> act; // on the record found before the piece grew
+        uint32_t foundAfter;             // what a look-up of the grown record reads then
+    };
+    const Row rows[] = {
+        {"read",
+         [](int data) {
+             Bytes found(kLongest, 0);
+             return FindByKey(data + 1, RecordOf(Kind::Variable, kOthers), found);
+         },
+         kOthers},
+        {"rewritten within the grown piece",
+         [](int data) {
+             Bytes record = RecordOf(Kind::Variable, kOthers, kGrownLength - 10);
+             return mgRewriteVariableRecord(uint16_t(data), record.data(), int32_t(record.size()));
+         },
+         kOthers},
+        {"deleted", [](int data) { return mgDeleteVariableRecord(uint16_t(data)); }, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchFolder folder;
+        std::string path = folder.File("reread.dat");
+        SceneFiles files;
+        files.names = {path, folder.File("reread.idx")};
+        Scene scene{"", Kind::Variable, 12, nullptr, nullptr, nullptr, 4096};
+        {
+            FaultyIo io;
+            ASSERT_NO_FATAL_FAILURE(MakeSet(scene, path));
+        }
+        files.bytes = files.Now();
+        long endRead = 0;
+        for (bool survey : {true, false}) {
+            SCOPED_TRACE(survey ? "survey" : "the read of the end fails");
+            files.Restore();
+            FaultyIo io;
+            Handle first{Kind::Variable, path};
+            Handle second{Kind::Variable, path};
+            ASSERT_NO_FATAL_FAILURE(StartWriter("first"));
+            ASSERT_EQ(0, first.Open());
+            ASSERT_NO_FATAL_FAILURE(StartWriter("second"));
+            ASSERT_EQ(0, second.Open());
+            ASSERT_EQ(0, Add(Kind::Variable, second.data, kOthers, 200));
+            // First, which has changed nothing, finds the record; second grows it after.
+            ASSERT_EQ(0, mgSwitchInstance("first"));
+            Bytes found(kLongest, 0);
+            ASSERT_EQ(0, FindByKey(first.data + 1, RecordOf(Kind::Variable, kOthers), found));
+
+            ASSERT_EQ(0, mgSwitchInstance("second"));
+            uint32_t end = LogicalEnd(ReadWholeFile(path));
+            ASSERT_EQ(0, FindByKey(second.data + 1, RecordOf(Kind::Variable, kOthers), found));
+            Bytes grown = RecordOf(Kind::Variable, kOthers, kGrownLength);
+            ASSERT_EQ(0, mgRewriteVariableRecord(uint16_t(second.data), grown.data(), int32_t(grown.size())));
+            uint32_t moved = LogicalEnd(ReadWholeFile(path)) - end;
+            ASSERT_TRUE(moved > 0 && moved < kGrownLength) << "the piece did not grow in place: the end moved " << moved;
+
+            ASSERT_EQ(0, mgSwitchInstance("first"));
+            uint32_t header = mgHeaderPosition(mgCheckFile(first.data));
+            FaultPlan plan;
+            plan.record = survey;
+            plan.failReadAt = survey ? 0 : endRead;
+            io.Plan(plan);
+            int16_t answer = row.act(first.data);
+            if (survey) {
+                ASSERT_EQ(0, answer);
+                // The first read of the data file's header: the one that finds the end moved.
+                long reads = 0;
+                for (const IoEvent& event : io.Events()) {
+                    if (event.kind != 'r')
+                        continue;
+                    ++reads;
+                    if (event.file == path && event.position == header && event.length == kMgHeaderSize) {
+                        endRead = reads;
+                        break;
+                    }
+                }
+                ASSERT_NE(0, endRead) << "the handle did not read the end again";
+            } else {
+                EXPECT_EQ(path, io.Failed().file);
+                EXPECT_EQ(header, io.Failed().position);
+                EXPECT_EQ(kMgShortRead, answer) << "the failed read answered as " << ErrorText(answer);
+                EXPECT_EQ("", folder.ReadLog());
+                io.Plan(FaultPlan{});
+                EXPECT_EQ(0, row.act(first.data));
+            }
+            io.Plan(FaultPlan{});
+            EXPECT_EQ(row.foundAfter, ReadBack(Kind::Variable, first.data, kOthers));
+            EXPECT_EQ(0, first.Close());
+            StopNamedInstance("first");
+            ASSERT_EQ(0, mgSwitchInstance("second"));
+            EXPECT_EQ(0, second.Close());
+            StopNamedInstance("second");
+
+            Engine engine(16, 16, 4, 0);
+            int data = mgOpenFileSetFromResource(-1, path.c_str(), 0);
+            ASSERT_GE(data, 0) << mgCtx()->isam_code;
+            mgCheckReport report{};
+            EXPECT_EQ(0, mgCheckFileSet(uint16_t(data), &report)) << report.first;
+            EXPECT_EQ(0, mgCloseFileSetByNumber(uint16_t(data)));
+        }
+    }
+}
