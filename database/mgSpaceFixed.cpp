@@ -38,16 +38,29 @@ void LowerCounts(mgFileControl* f)
         mgSetH32(f, kHdrEntryCount, mgH32(f, kHdrEntryCount) - 1);
 }
 
-// A record position of this fixed-length file: on a record boundary, inside the file.
-bool IsRecordPosition(mgFileControl* f, uint32_t position)
+// 0 for a record position of this fixed-length file (on a record boundary, inside the
+// file), kMgBeyondEnd for any other, else the error of the read of the end: a record past
+// the end this handle last read may have been added by another handle of a shared file,
+// and an end that could not be read again says nothing about the record.
+uint16_t CheckRecordPosition(mgFileControl* f, uint32_t position)
 {
+    if (position < kMgHeaderSize)
+        return kMgBeyondEnd;
     uint64_t end = uint64_t(position) + mgDataOffset(f) + mgRecordLength(f) - 1;
-    if (position < kMgHeaderSize || mgCheckInsideEnd(mgSpaceFile(f), end) != 0)
-        return false;
+    if (uint16_t error = mgCheckInsideEnd(mgSpaceFile(f), end))
+        return error;
     if (mgIsMember(f))
-        return true;
+        return 0;
     uint32_t first = mgFirstRecordPosition(f);
-    return position >= first && (position - first) % mgRecordLength(f) == 0;
+    return position >= first && (position - first) % mgRecordLength(f) == 0 ? 0 : kMgBeyondEnd;
+}
+
+// The same for a link of the deleted-record chain: kMgDeleteChainBroken for a position
+// that names no record.
+uint16_t CheckChainLink(mgFileControl* f, uint32_t position)
+{
+    uint16_t error = CheckRecordPosition(f, position);
+    return error == kMgBeyondEnd ? kMgDeleteChainBroken : error;
 }
 
 } // namespace
@@ -125,13 +138,13 @@ uint32_t mgNewRecordPosition(mgFileControl* f)
         }
     } else {
         uint8_t link[5];
-        if (!IsRecordPosition(f, head)) {
-            error = kMgDeleteChainBroken;
-        } else if ((error = RaiseCounts(f, true)) == 0) {
+        if ((error = CheckChainLink(f, head)) == 0 && (error = RaiseCounts(f, true)) == 0) {
             error = mgReadWrite(kMgRead, f, head + mgDataOffset(f), link, 5, nullptr);
             uint32_t next = mgGet32(link + 1);
-            if (!error && (link[0] != kMgDeletedMark || next == head || (next != 0 && !IsRecordPosition(f, next))))
+            if (!error && (link[0] != kMgDeletedMark || next == head))
                 error = kMgDeleteChainBroken;
+            if (!error && next != 0)
+                error = CheckChainLink(f, next);
             if (!error) {
                 mgSetH32(f, kHdrDeleteHead, next);
                 error = mgWriteHeader(f);
@@ -167,8 +180,8 @@ uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count)
         return mgSetError(kMgWrongFileKind);
     if (uint16_t error = mgCheckPosition(f, position))
         return error;
-    if (!IsRecordPosition(f, position))
-        return mgSetError(kMgBeyondEnd);
+    if (uint16_t error = CheckRecordPosition(f, position))
+        return mgSetError(error);
     if ((f->mode & kMgModeLockedWrites) && mgIsShared(f) && mgTestLock(f->fileNumber, kMgKindWrite, position) != 0)
         return mgSetError(kMgNotLocked);
     uint32_t header = mgHeaderPosition(f);

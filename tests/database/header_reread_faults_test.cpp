@@ -627,3 +627,78 @@ TEST(HeaderRereadFaults, APieceGrownPastTheEndWhoseReadOfTheEndFailsAnswersTheRe
         }
     }
 }
+
+// A member's fixed-length record another handle added past the end this handle last read,
+// then freed: the next add reads the member's header again and finds the record at the
+// head of its deleted-record chain, but the end it lies inside is the host's, older. When
+// the read of that end fails, the add answers the read's error, logs no broken chain, and
+// the add tried again takes the record.
+TEST(HeaderRereadFaults, AFreedRecordPastTheEndWhoseReadOfTheEndFailsAnswersTheReadsError)
+{
+    ScratchFolder folder;
+    std::string path = folder.File("Cache.dat");
+    SceneFiles files;
+    files.names = {path};
+    Scene scene{"", Kind::Cache, 0, nullptr, nullptr, nullptr};
+    {
+        FaultyIo io;
+        ASSERT_NO_FATAL_FAILURE(MakeSet(scene, path));
+    }
+    files.bytes = files.Now();
+    long endRead = 0;
+    for (bool survey : {true, false}) {
+        SCOPED_TRACE(survey ? "survey" : "the read of the end fails");
+        files.Restore();
+        FaultyIo io;
+        Handle first{Kind::Cache, path};
+        Handle second{Kind::Cache, path};
+        ASSERT_NO_FATAL_FAILURE(StartWriter("first"));
+        ASSERT_EQ(0, first.Open());
+        ASSERT_NO_FATAL_FAILURE(StartWriter("second"));
+        ASSERT_EQ(0, second.Open());
+        ASSERT_EQ(0, Add(Kind::Cache, second.data, kOthers));
+        ASSERT_EQ(0, Delete(Kind::Cache, second.data, kOthers));
+
+        ASSERT_EQ(0, mgSwitchInstance("first"));
+        uint32_t head = mgH32(mgCheckFile(first.data), kHdrDeleteHead);
+        ASSERT_EQ(0u, head) << "the handle already knows the freed record";
+        FaultPlan plan;
+        plan.record = survey;
+        plan.failReadAt = survey ? 0 : endRead;
+        io.Plan(plan);
+        int16_t answer = Add(Kind::Cache, first.data, kFirstOwn);
+        if (survey) {
+            ASSERT_EQ(0, answer);
+            // The first read of the host's header: the one that finds the end moved.
+            long reads = 0;
+            for (const IoEvent& event : io.Events()) {
+                if (event.kind != 'r')
+                    continue;
+                ++reads;
+                if (event.file == path && event.position == 0 && event.length == kMgHeaderSize) {
+                    endRead = reads;
+                    break;
+                }
+            }
+            ASSERT_NE(0, endRead) << "the handle did not read the end again";
+        } else {
+            EXPECT_EQ(path, io.Failed().file);
+            EXPECT_EQ(0u, io.Failed().position);
+            EXPECT_EQ(kMgShortRead, answer) << "the failed read answered as " << ErrorText(answer);
+            EXPECT_EQ("", folder.ReadLog());
+            io.Plan(FaultPlan{});
+            EXPECT_EQ(0, Add(Kind::Cache, first.data, kFirstOwn));
+        }
+        io.Plan(FaultPlan{});
+        EXPECT_EQ(kFirstOwn, ReadBack(Kind::Cache, first.data, kFirstOwn));
+        EXPECT_EQ(0u, mgH32(mgCheckFile(first.data), kHdrDeleteHead)) << "the freed record was not taken";
+        mgCheckReport report{};
+        EXPECT_EQ(0, mgCheckFileSet(uint16_t(first.data), &report)) << report.first;
+        EXPECT_EQ(1u, report.records);
+        EXPECT_EQ(0, first.Close());
+        StopNamedInstance("first");
+        ASSERT_EQ(0, mgSwitchInstance("second"));
+        EXPECT_EQ(0, second.Close());
+        StopNamedInstance("second");
+    }
+}
