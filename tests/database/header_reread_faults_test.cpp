@@ -66,6 +66,21 @@ int16_t Delete(Kind kind, int data, uint32_t id)
     return kind == Kind::Variable ? mgDeleteVariableRecord(uint16_t(data)) : mgDeleteRecord(uint16_t(data));
 }
 
+// Which read, counted from 1 among the reads a survey recorded, first read the header at
+// `position` of the file; 0 when none did.
+long FirstReadOfHeader(const FaultyIo& io, const std::string& file, uint32_t position)
+{
+    long reads = 0;
+    for (const IoEvent& event : io.Events()) {
+        if (event.kind != 'r')
+            continue;
+        ++reads;
+        if (event.file == file && event.position == position && event.length == kMgHeaderSize)
+            return reads;
+    }
+    return 0;
+}
+
 // Few buffers and no data buffers, so that every change reads its headers from the file.
 void StartWriter(const char* name)
 {
@@ -486,16 +501,7 @@ TEST(HeaderRereadFaults, AWalkOrLookUpWhoseReadOfTheEndFailsAnswersTheReadsError
                 ASSERT_EQ(0, answer);
                 ASSERT_EQ(kOthers, mgGet32(found.data() + 1));
                 // The first read of that header: the one that finds what the other handle added.
-                long reads = 0;
-                for (const IoEvent& event : io.Events()) {
-                    if (event.kind != 'r')
-                        continue;
-                    ++reads;
-                    if (event.file == path && event.position == header && event.length == kMgHeaderSize) {
-                        endRead = reads;
-                        break;
-                    }
-                }
+                endRead = FirstReadOfHeader(io, path, header);
                 ASSERT_NE(0, endRead) << "the read did not read the header again";
             } else {
                 EXPECT_EQ(path, io.Failed().file);
@@ -591,16 +597,7 @@ TEST(HeaderRereadFaults, APieceGrownPastTheEndWhoseReadOfTheEndFailsAnswersTheRe
             if (survey) {
                 ASSERT_EQ(0, answer);
                 // The first read of the data file's header: the one that finds the end moved.
-                long reads = 0;
-                for (const IoEvent& event : io.Events()) {
-                    if (event.kind != 'r')
-                        continue;
-                    ++reads;
-                    if (event.file == path && event.position == header && event.length == kMgHeaderSize) {
-                        endRead = reads;
-                        break;
-                    }
-                }
+                endRead = FirstReadOfHeader(io, path, header);
                 ASSERT_NE(0, endRead) << "the handle did not read the end again";
             } else {
                 EXPECT_EQ(path, io.Failed().file);
@@ -670,16 +667,7 @@ TEST(HeaderRereadFaults, AFreedRecordPastTheEndWhoseReadOfTheEndFailsAnswersTheR
         if (survey) {
             ASSERT_EQ(0, answer);
             // The first read of the host's header: the one that finds the end moved.
-            long reads = 0;
-            for (const IoEvent& event : io.Events()) {
-                if (event.kind != 'r')
-                    continue;
-                ++reads;
-                if (event.file == path && event.position == 0 && event.length == kMgHeaderSize) {
-                    endRead = reads;
-                    break;
-                }
-            }
+            endRead = FirstReadOfHeader(io, path, 0);
             ASSERT_NE(0, endRead) << "the handle did not read the end again";
         } else {
             EXPECT_EQ(path, io.Failed().file);
