@@ -272,6 +272,29 @@ void RunScene(const Scene& scene, const SceneFiles& files, const std::string& pa
     EXPECT_EQ(0, again.Close());
 }
 
+// Closes the two handles of a row, the one of instance "first" (current) before the other,
+// and stops both instances.
+void CloseFirstThenSecond(Handle& first, Handle& second)
+{
+    EXPECT_EQ(0, first.Close());
+    StopNamedInstance("first");
+    ASSERT_EQ(0, mgSwitchInstance("second"));
+    EXPECT_EQ(0, second.Close());
+    StopNamedInstance("second");
+}
+
+// The set, opened again from its stored definition once everyone has closed it, passes the
+// consistency check.
+void ExpectSoundWhenOpenedAgain(const std::string& path)
+{
+    Engine engine(16, 16, 4, 0);
+    int data = mgOpenFileSetFromResource(-1, path.c_str(), 0);
+    ASSERT_GE(data, 0) << mgCtx()->isam_code;
+    mgCheckReport report{};
+    EXPECT_EQ(0, mgCheckFileSet(uint16_t(data), &report)) << report.first;
+    EXPECT_EQ(0, mgCloseFileSetByNumber(uint16_t(data)));
+}
+
 int16_t AddOwn(Kind kind, int data)
 {
     return Add(kind, data, kFirstOwn);
@@ -416,12 +439,7 @@ TEST(HeaderRereadFaults, APieceGrownPastTheEndAnotherHandleLastReadIsNoDamageToI
         EXPECT_EQ(0, first.Close());
         StopNamedInstance("first");
 
-        Engine engine(16, 16, 4, 0);
-        int data = mgOpenFileSetFromResource(-1, path.c_str(), 0);
-        ASSERT_GE(data, 0) << mgCtx()->isam_code;
-        mgCheckReport report{};
-        EXPECT_EQ(0, mgCheckFileSet(uint16_t(data), &report)) << report.first;
-        EXPECT_EQ(0, mgCloseFileSetByNumber(uint16_t(data)));
+        ExpectSoundWhenOpenedAgain(path);
     }
 }
 
@@ -516,11 +534,7 @@ TEST(HeaderRereadFaults, AWalkOrLookUpWhoseReadOfTheEndFailsAnswersTheReadsError
                 EXPECT_EQ(kOthers, mgGet32(found.data() + 1));
             }
             io.Plan(FaultPlan{});
-            EXPECT_EQ(0, first.Close());
-            StopNamedInstance("first");
-            ASSERT_EQ(0, mgSwitchInstance("second"));
-            EXPECT_EQ(0, second.Close());
-            StopNamedInstance("second");
+            ASSERT_NO_FATAL_FAILURE(CloseFirstThenSecond(first, second));
         }
     }
 }
@@ -609,18 +623,9 @@ TEST(HeaderRereadFaults, APieceGrownPastTheEndWhoseReadOfTheEndFailsAnswersTheRe
             }
             io.Plan(FaultPlan{});
             EXPECT_EQ(row.foundAfter, ReadBack(Kind::Variable, first.data, kOthers));
-            EXPECT_EQ(0, first.Close());
-            StopNamedInstance("first");
-            ASSERT_EQ(0, mgSwitchInstance("second"));
-            EXPECT_EQ(0, second.Close());
-            StopNamedInstance("second");
+            ASSERT_NO_FATAL_FAILURE(CloseFirstThenSecond(first, second));
 
-            Engine engine(16, 16, 4, 0);
-            int data = mgOpenFileSetFromResource(-1, path.c_str(), 0);
-            ASSERT_GE(data, 0) << mgCtx()->isam_code;
-            mgCheckReport report{};
-            EXPECT_EQ(0, mgCheckFileSet(uint16_t(data), &report)) << report.first;
-            EXPECT_EQ(0, mgCloseFileSetByNumber(uint16_t(data)));
+            ExpectSoundWhenOpenedAgain(path);
         }
     }
 }
@@ -683,10 +688,6 @@ TEST(HeaderRereadFaults, AFreedRecordPastTheEndWhoseReadOfTheEndFailsAnswersTheR
         mgCheckReport report{};
         EXPECT_EQ(0, mgCheckFileSet(uint16_t(first.data), &report)) << report.first;
         EXPECT_EQ(1u, report.records);
-        EXPECT_EQ(0, first.Close());
-        StopNamedInstance("first");
-        ASSERT_EQ(0, mgSwitchInstance("second"));
-        EXPECT_EQ(0, second.Close());
-        StopNamedInstance("second");
+        ASSERT_NO_FATAL_FAILURE(CloseFirstThenSecond(first, second));
     }
 }
