@@ -1,7 +1,8 @@
 // libjpeg's calls behind JpegCalls.h. A failure of libjpeg ends in JpegExitWithStatus,
 // which jumps back to the return point of the function here that made the call; so
-// does any warning that pixels are missing or invented, so that damage is never decoded
-// as far as it goes.
+// does any warning that pixels are missing or invented, and an arithmetic-coded scan
+// whose data ended before its blocks were coded (JpegScanCheck), so that damage is never
+// decoded as far as it goes.
 #include "imaging/JpegCalls.h"
 
 #include <setjmp.h>
@@ -18,13 +19,54 @@ struct JpegFailure {
     int status;
 };
 
+// libjpeg's entropy decoder as its internal header declares it, the same in every
+// libjpeg since version 6: the scan check stands between libjpeg and its decoder.
+struct jpeg_entropy_decoder {
+    void (*start_pass)(j_decompress_ptr info);
+    boolean (*decode_mcu)(j_decompress_ptr info, JBLOCKROW* blocks);
+    boolean insufficient_data;
+};
+
+// The decoder's source: the file in memory, handed over in steps shorter than the 512
+// bytes a block that libjpeg-turbo's fast Huffman path wants at hand. That path decodes
+// an invalid code as a zero without a word, where the ordinary decoder warns of it; the
+// steps cost a load 5 to 10 % (see JpegCodec.cpp for the bench).
+enum { kJpegSourceStepBytes = 256 };
+
+struct JpegSource {
+    struct jpeg_source_mgr manager;
+    const unsigned char* data;
+    size_t size;
+    size_t next;  // the first byte not yet handed over
+};
+
+// An arithmetic-coded scan may end its data before its last blocks: the coder drops the
+// zero bytes that end its code, and the decoder reads zeros from the marker on. Those
+// zeros only ever code blocks that add nothing (no coefficient, the DC of the block
+// before), as a flat end of a picture codes. So once the data has ended, every block
+// after the rest of that MCU row and the next (what the decoder's last bytes of code
+// still hold) must add nothing; one that adds anything was made up from zeros that stand
+// for data cut off, or never there, and the scan is refused as soon as it comes.
+struct JpegScanCheck {
+    void (*startScan)(j_decompress_ptr info);
+    boolean (*decodeMcu)(j_decompress_ptr info, JBLOCKROW* blocks);
+    long mcu;        // MCUs decoded in this scan
+    long emptyFrom;  // the first MCU that must add nothing, or -1 while the data lasts
+    JCOEF lastDc[MAX_COMPS_IN_SCAN];
+    JBLOCK before[D_MAX_BLOCKS_IN_MCU];
+};
+
 struct JpegReader {
     struct jpeg_decompress_struct info;  // first, so that libjpeg's record leads to the reader
     struct JpegFailure failure;
     int isCreated;
+    struct JpegSource source;
     struct jpeg_progress_mgr monitor;
     JpegInputProgress progress;
     void* progressContext;
+    long scans;  // in the file, counted before decoding
+    int isScanChecked;
+    struct JpegScanCheck scan;
 };
 
 // The encoder's destination: a fixed buffer handed to the caller's write function each
@@ -170,6 +212,100 @@ void JpegReaderDestroy(JpegReader* reader)
     free(reader);
 }
 
+static void StartSource(j_decompress_ptr info)
+{
+    (void)info;
+}
+
+// Past the end, a warning (which fails the read) and an end of image, as libjpeg's own
+// memory source does.
+static boolean FillSource(j_decompress_ptr info)
+{
+    static const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+    struct JpegSource* source = (struct JpegSource*)info->src;
+    size_t step = source->size - source->next;
+    if (step == 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->manager.next_input_byte = kEndOfImage;
+        source->manager.bytes_in_buffer = sizeof kEndOfImage;
+        return TRUE;
+    }
+    if (step > kJpegSourceStepBytes)
+        step = kJpegSourceStepBytes;
+    source->manager.next_input_byte = source->data + source->next;
+    source->manager.bytes_in_buffer = step;
+    source->next += step;
+    return TRUE;
+}
+
+static void SkipSource(j_decompress_ptr info, long count)
+{
+    struct JpegSource* source = (struct JpegSource*)info->src;
+    size_t beyond;
+    if (count <= 0)
+        return;
+    if ((size_t)count <= source->manager.bytes_in_buffer) {
+        source->manager.next_input_byte += count;
+        source->manager.bytes_in_buffer -= (size_t)count;
+        return;
+    }
+    beyond = (size_t)count - source->manager.bytes_in_buffer;
+    source->manager.bytes_in_buffer = 0;
+    source->next += beyond < source->size - source->next ? beyond : source->size - source->next;
+}
+
+static void EndSource(j_decompress_ptr info)
+{
+    (void)info;
+}
+
+static void UseSource(JpegReader* reader, const unsigned char* data, size_t size)
+{
+    struct JpegSource* source = &reader->source;
+    source->manager.init_source = StartSource;
+    source->manager.fill_input_buffer = FillSource;
+    source->manager.skip_input_data = SkipSource;
+    source->manager.resync_to_restart = jpeg_resync_to_restart;
+    source->manager.term_source = EndSource;
+    source->manager.next_input_byte = NULL;
+    source->manager.bytes_in_buffer = 0;
+    source->data = data;
+    source->size = size;
+    source->next = 0;
+    reader->info.src = &source->manager;
+}
+
+// The scans of a file: its start of scan markers, each segment's length stepped over and
+// the coded data after a scan's header walked to its next marker.
+static long CountScans(const unsigned char* data, size_t size)
+{
+    long scans = 0;
+    size_t at = 2;
+    while (at + 1 < size) {
+        const unsigned char* prefix;
+        int marker;
+        if (data[at] != 0xFF) {
+            prefix = (const unsigned char*)memchr(data + at, 0xFF, size - at);
+            if (prefix == NULL)
+                break;
+            at = (size_t)(prefix - data);
+            continue;
+        }
+        marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at;  // a fill byte
+        } else if (marker == 0x00 || marker == 0x01 || (marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7)) {
+            at += 2;  // a stuffed zero or a marker without a segment
+        } else if (marker == JPEG_EOI || at + 3 >= size) {
+            break;
+        } else {
+            scans += marker == 0xDA;
+            at += 2 + ((size_t)data[at + 2] << 8 | data[at + 3]);
+        }
+    }
+    return scans;
+}
+
 int JpegReadHeader(JpegReader* reader, const unsigned char* data, size_t size, long maxMemoryBytes,
                    struct JpegHeader* header)
 {
@@ -177,7 +313,7 @@ int JpegReadHeader(JpegReader* reader, const unsigned char* data, size_t size, l
     if (setjmp(reader->failure.returnPoint))
         return reader->failure.status;
     info->mem->max_memory_to_use = maxMemoryBytes;
-    jpeg_mem_src(info, data, (unsigned long)size);
+    UseSource(reader, data, size);
     jpeg_read_header(info, TRUE);
     header->width = (int)info->image_width;
     header->height = (int)info->image_height;
@@ -188,22 +324,106 @@ int JpegReadHeader(JpegReader* reader, const unsigned char* data, size_t size, l
     header->isInvertedCmyk = info->saw_Adobe_marker;
     header->hasMultipleScans = jpeg_has_multiple_scans(info);
     header->isArithmetic = info->arith_code;
+    reader->scans = header->hasMultipleScans ? CountScans(data, size) : 1;
     header->blocks = 0;
     for (int i = 0; i < info->num_components; ++i)
         header->blocks += (double)info->comp_info[i].width_in_blocks * info->comp_info[i].height_in_blocks;
     return kJpegOk;
 }
 
-// libjpeg counts the input of a file of several scans in iMCU rows of the scans it
-// expects, raising the count when the file has more.
+static void RefuseScan(JpegReader* reader)
+{
+    reader->failure.status = kJpegCorrupt;
+    longjmp(reader->failure.returnPoint, 1);
+}
+
+static int IsCoefficientChanged(const JCOEF* block, const JCOEF* before, int from)
+{
+    return memcmp(block + from, before + from, (size_t)(DCTSIZE2 - from) * sizeof(JCOEF)) != 0;
+}
+
+// Keeps JpegScanCheck's rule around libjpeg's decoding of one MCU. Its blocks are where
+// libjpeg keeps them: a block that adds nothing leaves what a scan before put there, and
+// where a scan codes DC values, holds the DC of the block before it of its component.
+static boolean DecodeCheckedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
+{
+    JpegReader* reader = (JpegReader*)info;
+    struct JpegScanCheck* scan = &reader->scan;
+    const int codesDc = info->Ss == 0 && info->Ah == 0;
+    const int isIntervalStart = info->restart_interval != 0 && scan->mcu % (long)info->restart_interval == 0;
+    int mustAddNothing, b;
+    // Each restart interval ends its data and starts its DC values again.
+    if (isIntervalStart) {
+        scan->emptyFrom = -1;
+        memset(scan->lastDc, 0, sizeof scan->lastDc);
+    }
+    mustAddNothing = scan->emptyFrom >= 0 && scan->mcu >= scan->emptyFrom;
+    for (b = 0; mustAddNothing && b < info->blocks_in_MCU; ++b)
+        memcpy(scan->before[b], blocks[b][0], sizeof(JBLOCK));
+    if (!scan->decodeMcu(info, blocks))
+        return FALSE;
+    for (b = 0; b < info->blocks_in_MCU; ++b) {
+        const JCOEF* block = blocks[b][0];
+        const int component = info->MCU_membership[b];
+        if (mustAddNothing) {
+            const int isAdding = codesDc ? block[0] != scan->lastDc[component] || IsCoefficientChanged(block, scan->before[b], 1)
+                                         : IsCoefficientChanged(block, scan->before[b], 0);
+            if (isAdding)
+                RefuseScan(reader);
+        }
+        if (codesDc)
+            scan->lastDc[component] = block[0];
+    }
+    if (scan->emptyFrom < 0 && info->unread_marker != 0)
+        scan->emptyFrom = (scan->mcu / (long)info->MCUs_per_row + 2) * (long)info->MCUs_per_row;
+    ++scan->mcu;
+    return TRUE;
+}
+
+static void StartCheckedScan(j_decompress_ptr info)
+{
+    JpegReader* reader = (JpegReader*)info;
+    struct JpegScanCheck* scan = &reader->scan;
+    scan->startScan(info);
+    // libjpeg picks the scan's decoding as it starts it.
+    scan->decodeMcu = info->entropy->decode_mcu;
+    info->entropy->decode_mcu = DecodeCheckedMcu;
+    scan->mcu = 0;
+    scan->emptyFrom = -1;
+    memset(scan->lastDc, 0, sizeof scan->lastDc);
+}
+
+// Puts the check between libjpeg and its arithmetic decoder, once it exists: libjpeg has
+// started the first scan by then.
+static void CheckArithmeticScans(JpegReader* reader)
+{
+    struct jpeg_decompress_struct* info = &reader->info;
+    if (reader->isScanChecked || !info->arith_code || info->entropy == NULL)
+        return;
+    reader->isScanChecked = 1;
+    reader->scan.startScan = info->entropy->start_pass;
+    info->entropy->start_pass = StartCheckedScan;
+    reader->scan.decodeMcu = info->entropy->decode_mcu;
+    info->entropy->decode_mcu = DecodeCheckedMcu;
+    reader->scan.mcu = 0;
+    reader->scan.emptyFrom = -1;
+}
+
+// Called before each step of taking in a file of several scans. libjpeg counts the steps
+// in iMCU rows, one scan after another, against a count of scans it guesses and raises
+// one scan at a time once passed, which would hold the progress short of its end for
+// most of a file of many scans: the scans are counted in the file instead, so that
+// every scan moves the progress.
 static void JpegMonitorInput(j_common_ptr common)
 {
     JpegReader* reader = (JpegReader*)common;
-    const struct jpeg_progress_mgr* monitor = common->progress;
-    long permille;
-    if (monitor->pass_limit <= 0)
+    const struct jpeg_decompress_struct* info = &reader->info;
+    const double steps = (double)(reader->scans > 0 ? reader->scans : 1) * info->total_iMCU_rows;
+    double permille;
+    CheckArithmeticScans(reader);
+    if (reader->progress == NULL || steps <= 0)
         return;
-    permille = monitor->pass_counter * 1000 / monitor->pass_limit;
+    permille = common->progress->pass_counter * 1000.0 / steps;
     if (!reader->progress(reader->progressContext, (int)(permille > 1000 ? 1000 : permille))) {
         reader->failure.status = kJpegCancelled;
         longjmp(reader->failure.returnPoint, 1);
@@ -218,15 +438,15 @@ int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegInputProgr
         return reader->failure.status;
     }
     info->out_color_space = output == kJpegOutputGrey ? JCS_GRAYSCALE : output == kJpegOutputBgr ? JCS_EXT_BGR : JCS_CMYK;
-    if (progress != NULL) {
-        reader->progress = progress;
-        reader->progressContext = context;
-        reader->monitor.progress_monitor = JpegMonitorInput;
-        info->progress = &reader->monitor;
-    }
+    reader->progress = progress;
+    reader->progressContext = context;
+    reader->monitor.progress_monitor = JpegMonitorInput;
+    info->progress = &reader->monitor;
     jpeg_start_decompress(info);
     // The rows' progress is the caller's to count.
     info->progress = NULL;
+    // A file of one scan decodes as its rows are read.
+    CheckArithmeticScans(reader);
     return kJpegOk;
 }
 

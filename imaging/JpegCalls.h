@@ -53,7 +53,9 @@ int JpegReadHeader(JpegReader* reader, const unsigned char* data, size_t size, l
 typedef int (*JpegInputProgress)(void* context, int permille);
 
 // Before the first row of a file of several scans comes out, all its scans are taken in:
-// `progress` (which may be null) hears how far that has come.
+// `progress` (which may be null) hears how far that has come, a step with every scan
+// however many the file holds. From here on an arithmetic-coded scan whose data ends
+// before its blocks are coded fails the reading (kJpegCorrupt) as its made-up blocks come.
 int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegInputProgress progress, void* context);
 // Decodes the next `count` rows into rows[0..count-1].
 int JpegReadRows(JpegReader* reader, unsigned char** rows, int count);
@@ -92,4 +94,15 @@ int JpegFinishEncoding(JpegWriter* writer);
 
 #ifdef __cplusplus
 }
+
+#include <memory>
+
+struct JpegReaderDeleter {
+    void operator()(JpegReader* reader) const { JpegReaderDestroy(reader); }
+};
+struct JpegWriterDeleter {
+    void operator()(JpegWriter* writer) const { JpegWriterDestroy(writer); }
+};
+using JpegReaderPtr = std::unique_ptr<JpegReader, JpegReaderDeleter>;
+using JpegWriterPtr = std::unique_ptr<JpegWriter, JpegWriterDeleter>;
 #endif

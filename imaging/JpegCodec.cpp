@@ -36,15 +36,6 @@ constexpr int kJpegWaveRows = 1024;
 // two bytes a sample of every component.
 constexpr long kMaxDecoderBytes = static_cast<long>(kMaxImageBytes);
 
-struct JpegReaderDeleter {
-    void operator()(JpegReader* reader) const { JpegReaderDestroy(reader); }
-};
-struct JpegWriterDeleter {
-    void operator()(JpegWriter* writer) const { JpegWriterDestroy(writer); }
-};
-using JpegReaderPtr = std::unique_ptr<JpegReader, JpegReaderDeleter>;
-using JpegWriterPtr = std::unique_ptr<JpegWriter, JpegWriterDeleter>;
-
 int JpegResultOf(int status)
 {
     switch (status) {
@@ -294,10 +285,13 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     int result = OpenJpegReader(file, reader, header);
     if (result != kSuccess)
         return result;
-    // A file of several scans has the coefficients of the whole picture held before its first
-    // row comes out. Every block of a Huffman-coded scan takes at least a bit, so a file too
-    // short for a bit a block of the picture it claims is refused before that memory is asked for.
-    if (header.hasMultipleScans && !header.isArithmetic && header.blocks > 8.0 * static_cast<double>(file.size()))
+    // A picture whose data ends before it is filled is refused, in every coding, before it
+    // costs more than its data. Every block of a Huffman-coded scan takes at least a bit, so
+    // a file too short for a bit a block is refused before anything is allocated (a file of
+    // several scans would have the coefficients of the whole picture held first). An
+    // arithmetic-coded block may take far less, and such a scan is refused where its data
+    // ends early instead (JpegCalls.h).
+    if (!header.isArithmetic && header.blocks > 8.0 * static_cast<double>(file.size()))
         return kErrorFileCorrupt;
     const bool isGrey = header.components == 1 && bitsPerPixel != 24;
     const bool isCmyk = header.components == 4;

@@ -139,8 +139,9 @@ void FinishPlainRow(std::uint8_t* row, int width, const TiffLayout& layout, int 
     return kSuccess;
 }
 
-// Rows of libtiff's packed RGBA made rows of the bitmap from `top` on.
-[[nodiscard]] int StoreRgbaRows(const std::uint32_t* band, std::uint32_t top, std::uint32_t count,
+// Rows of libtiff's packed RGBA, `width` pixels each, made the columns from `left` on of
+// the bitmap's rows from `top` on.
+[[nodiscard]] int StoreRgbaRows(const std::uint32_t* band, std::uint32_t top, std::uint32_t count, std::uint32_t left,
                                 std::uint32_t width, OwnedBitmap& bitmap)
 {
     const int result = bitmap.PrepareRows(static_cast<int>(top + count));
@@ -150,7 +151,8 @@ void FinishPlainRow(std::uint8_t* row, int width, const TiffLayout& layout, int 
     const int channels = ChannelsOf(target);
     for (std::uint32_t y = 0; y < count; ++y) {
         const std::uint32_t* in = band + static_cast<std::size_t>(y) * width;
-        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(top + y) * target.bytesPerLine;
+        std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(top + y) * target.bytesPerLine
+                            + static_cast<std::ptrdiff_t>(left) * channels;
         for (std::uint32_t x = 0; x < width; ++x) {
             if (channels == 1) {
                 row[x] = static_cast<std::uint8_t>(TIFFGetR(in[x]));
@@ -194,7 +196,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
         if (TIFFReadScanline(tiff, scanline.data(), y, 0) != 1 || stream.HasFailed())
             return kErrorFileCorrupt;
         image.put.contig(&image, rgba.data(), 0, y, layout.width, 1, 0, 0, scanline.data());
-        const int result = StoreRgbaRows(rgba.data(), y, 1, layout.width, bitmap);
+        const int result = StoreRgbaRows(rgba.data(), y, 1, 0, layout.width, bitmap);
         if (result != kSuccess)
             return result;
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 100 / layout.height)))
@@ -204,7 +206,8 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 }
 
 // Tiles, separate planes and colour sampled over blocks go through libtiff's own reading, a
-// band of whole strips or tiles at a time, so that none is decoded twice. The band is held
+// band of whole strips or tiles at a time, so that none is decoded twice; tiles one at a
+// time across the band, so that the read stops at the first that fails. The band is held
 // to the same limits as a bitmap, and made only for units whose data could fill them.
 [[nodiscard]] int ReadRgbaBands(const TiffStream& stream, TIFFRGBAImage& image, const TiffLayout& layout,
                                 std::uint64_t fileBytes, ProgressReporter& progress, OwnedBitmap& bitmap)
@@ -212,26 +215,32 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
     TIFF* tiff = stream.Get();
     if (!CanTiffDataFillItsUnits(tiff, fileBytes))
         return kErrorFileCorrupt;
-    std::uint32_t unitRows = 0;
-    if (TIFFIsTiled(tiff))
+    std::uint32_t unitRows = 0, unitColumns = layout.width;
+    if (TIFFIsTiled(tiff)) {
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unitRows);
-    else
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &unitColumns);
+    } else {
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unitRows);
+    }
     unitRows = std::clamp<std::uint32_t>(unitRows, 1, layout.height);
+    unitColumns = std::clamp<std::uint32_t>(unitColumns, 1, layout.width);
     const std::uint32_t bandRows = std::min(layout.height, unitRows * std::max<std::uint32_t>(1, 16 / unitRows));
-    const int sizeResult = CheckImageSize(static_cast<int>(layout.width), static_cast<int>(bandRows), 4);
+    const int sizeResult = CheckImageSize(static_cast<int>(unitColumns), static_cast<int>(bandRows), 4);
     if (sizeResult != kSuccess)
         return sizeResult;
-    std::vector<std::uint32_t> band(static_cast<std::size_t>(layout.width) * bandRows);
+    std::vector<std::uint32_t> band(static_cast<std::size_t>(unitColumns) * bandRows);
     for (std::uint32_t top = 0; top < layout.height; top += bandRows) {
         const std::uint32_t count = std::min(bandRows, layout.height - top);
-        image.row_offset = static_cast<int>(top);
-        image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&image, band.data(), layout.width, count) || stream.HasFailed())
-            return kErrorFileCorrupt;
-        const int result = StoreRgbaRows(band.data(), top, count, layout.width, bitmap);
-        if (result != kSuccess)
-            return result;
+        for (std::uint32_t left = 0; left < layout.width; left += unitColumns) {
+            const std::uint32_t columns = std::min(unitColumns, layout.width - left);
+            image.row_offset = static_cast<int>(top);
+            image.col_offset = static_cast<int>(left);
+            if (!TIFFRGBAImageGet(&image, band.data(), columns, count) || stream.HasFailed())
+                return kErrorFileCorrupt;
+            const int result = StoreRgbaRows(band.data(), top, count, left, columns, bitmap);
+            if (result != kSuccess)
+                return result;
+        }
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(top + count) * 100 / layout.height)))
             return kErrorCancelled;
     }

@@ -8,15 +8,10 @@
 #include "imaging/JpegCalls.h"
 #include "imaging/JpegMarkers.h"
 
-#include <memory>
 #include <vector>
 
 namespace imaging {
 namespace {
-
-struct JpegReaderDeleter {
-    void operator()(JpegReader* reader) const { JpegReaderDestroy(reader); }
-};
 
 bool IsWholeStream(const std::uint8_t* data, std::size_t size)
 {
@@ -27,7 +22,7 @@ bool IsWholeStream(const std::uint8_t* data, std::size_t size)
 // One stream decoded to its end, its rows thrown away.
 [[nodiscard]] int CheckStream(const FileBytes& stream)
 {
-    const std::unique_ptr<JpegReader, JpegReaderDeleter> reader(JpegReaderCreate());
+    const JpegReaderPtr reader(JpegReaderCreate());
     if (!reader)
         return kErrorNoMemory;
     JpegHeader header{};

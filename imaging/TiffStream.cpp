@@ -77,13 +77,21 @@ int TiffStream::OnError(TIFF*, void* stream, const char* module, const char* for
     return 1;
 }
 
-// libtiff's own warnings (unknown tags, odd but readable values) cost no pixel. libjpeg's,
-// about a JPEG strip or tile (new-style or old-style JPEG, each naming it its own way),
-// follow the policy of every JPEG stream: what costs pixels fails the file. libjpeg inside
-// libtiff hands on only the first warning of each strip, so a harmless one is noted for
-// the strips to be judged again (TiffJpegStrips.h).
+// libtiff's own warnings (unknown tags, odd but readable values) cost no pixel, save one:
+// a JPEG strip or tile whose frame is smaller than the unit it is to fill, whose missing
+// rows and columns libtiff would leave black. libjpeg's, about a JPEG strip or tile
+// (new-style or old-style JPEG, each naming it its own way), follow the policy of every
+// JPEG stream: what costs pixels fails the file. libjpeg inside libtiff hands on only the
+// first warning of each strip, so a harmless one is noted for the strips to be judged
+// again (TiffJpegStrips.h).
 int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
 {
+    constexpr char kSmallerFrame[] = "Improper JPEG strip/tile size";
+    if (module != nullptr && std::strcmp(module, "JPEGPreDecode") == 0
+        && std::strncmp(format, kSmallerFrame, sizeof kSmallerFrame - 1) == 0) {
+        static_cast<TiffStream*>(stream)->m_hasFailed = true;
+        return 1;
+    }
     if (module == nullptr || (std::strcmp(module, "JPEGLib") != 0 && std::strcmp(module, "LibJpeg") != 0))
         return 1;
     char text[512];
