@@ -227,6 +227,41 @@ Resolution JpegResolution(const JpegHeader& header, const FileBytes& file)
     return CheckImageSize(header.width, header.height, header.components == 1 ? 1 : 3);
 }
 
+// The MCU rows of each scan that a file of several arithmetic-coded scans is first tried
+// over: more than the rows the scan check lets follow the end of a scan's data.
+constexpr int kTriedMcuRows = 8;
+
+// A file of several scans has the coefficients of the whole picture held before its first
+// row comes out, and an arithmetic-coded scan that ends early is only seen as its blocks
+// are decoded. So such a file is first decoded under a frame of its first MCU rows alone:
+// libjpeg reads those rows of every scan (passing over the rest of each as bytes it skips),
+// and a scan whose data ended early is refused before the whole picture's memory is asked for.
+[[nodiscard]] int TryFirstRowsOfEachScan(const FileBytes& file, const JpegHeader& header)
+{
+    constexpr int kTriedRows = kTriedMcuRows * 16;  // an MCU is 8 or 16 rows
+    if (header.height <= kTriedRows)
+        return kSuccess;
+    FileBytes tried = file;
+    for (const JpegSegmentView& segment : JpegSegmentsBeforeScan(tried.data(), tried.size())) {
+        const bool isFrame = segment.marker >= 0xC0 && segment.marker <= 0xCF && segment.marker != 0xC4
+                             && segment.marker != 0xC8 && segment.marker != 0xCC;
+        if (isFrame && segment.size >= 5) {
+            const std::size_t heightAt = static_cast<std::size_t>(segment.data - tried.data()) + 1;
+            tried[heightAt] = static_cast<std::uint8_t>(kTriedRows >> 8);
+            tried[heightAt + 1] = static_cast<std::uint8_t>(kTriedRows & 0xFF);
+            break;
+        }
+    }
+    JpegReaderPtr reader(JpegReaderCreate());
+    if (!reader)
+        return kErrorNoMemory;
+    JpegHeader triedHeader{};
+    int status = JpegReadHeader(reader.get(), tried.data(), tried.size(), kMaxDecoderBytes, &triedHeader);
+    if (status == kJpegOk && triedHeader.height == kTriedRows)
+        status = JpegStartDecoding(reader.get(), kJpegOutputGrey, nullptr, nullptr);
+    return status == kJpegCorrupt ? kErrorFileCorrupt : kSuccess;
+}
+
 // A row of CMYK samples to blue, green, red, in place (the row holds four bytes a pixel).
 void CmykToBgr(std::uint8_t* row, int width, bool isInverted)
 {
@@ -290,9 +325,14 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     // a file too short for a bit a block is refused before anything is allocated (a file of
     // several scans would have the coefficients of the whole picture held first). An
     // arithmetic-coded block may take far less, and such a scan is refused where its data
-    // ends early instead (JpegCalls.h).
+    // ends early instead (JpegCalls.h), before a whole picture's coefficients are asked for.
     if (!header.isArithmetic && header.blocks > 8.0 * static_cast<double>(file.size()))
         return kErrorFileCorrupt;
+    if (header.isArithmetic && header.hasMultipleScans) {
+        result = TryFirstRowsOfEachScan(file, header);
+        if (result != kSuccess)
+            return result;
+    }
     const bool isGrey = header.components == 1 && bitsPerPixel != 24;
     const bool isCmyk = header.components == 4;
     result = bitmap.AllocateForDecoding(header.width, header.height, isGrey ? 8 : 24, kViewTopDown);
