@@ -6,6 +6,8 @@
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
 
+#include "imaging/JpegCalls.h"
+
 #include <algorithm>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
@@ -159,31 +161,37 @@ TEST(JpegScanEnd, SoundArithmeticFilesLoadAsLibjpegDecodesThem)
 }
 
 // A JPEG of 190 scans, every coefficient in a scan of its own refined twice: the progress
-// of taking its scans in climbs a step with every few scans, never a jump of the estimate
-// libjpeg starts from (5 scans) nor a stop short of its share, and a cancel is heard there.
+// of taking its scans in is in step with the scans taken, where libjpeg's own count, which
+// starts from 5 scans and grows a scan at a time once passed, is nearly all spent after 5
+// scans; and a cancel is heard in the midst of them.
 TEST(JpegProgress, AProgressiveFileOfManyScansMovesWithEveryScan)
 {
+    const Bytes file = CodedJpeg(256, 256, {true, false, JpegScans::EveryCoefficientInThreeSteps, 0}, PhotoLike);
+    JpegReaderPtr reader(JpegReaderCreate());
+    ASSERT_TRUE(reader);
+    JpegHeader header{};
+    ASSERT_EQ(kJpegOk, JpegReadHeader(reader.get(), file.data(), file.size(), 1 << 30, &header));
+    std::vector<int> permilles;
+    const JpegInputProgress record = [](void* context, int permille) {
+        static_cast<std::vector<int>*>(context)->push_back(permille);
+        return 1;
+    };
+    ASSERT_EQ(kJpegOk, JpegStartDecoding(reader.get(), kJpegOutputGrey, record, &permilles));
+    const std::size_t steps = permilles.size();
+    ASSERT_GE(steps, 190u * 256 / 8) << "a report before each MCU row of every scan";
+    for (const std::size_t at : {steps / 10, steps / 4, steps / 2, steps * 3 / 4, steps - 1}) {
+        SCOPED_TRACE("report " + std::to_string(at) + " of " + std::to_string(steps));
+        EXPECT_NEAR(static_cast<double>(at) * 1000 / steps, permilles[at], 10.0);
+    }
+
     ScratchFolder folder;
     const std::string path = folder.Path("scans.jpg");
-    WriteBytes(path, CodedJpeg(256, 256, {true, false, JpegScans::EveryCoefficientInThreeSteps, 0}, PhotoLike));
-    {
-        StatusRecorder recorder;
-        TestBitmap bitmap;
-        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
-        const std::vector<int>& reports = recorder.Reports();
-        ASSERT_TRUE(IsCompleteProgress(reports));
-        int largestStep = 0, reportsUnder70 = 0;
-        for (std::size_t i = 1; i < reports.size() && reports[i] < 70; ++i) {
-            largestStep = std::max(largestStep, reports[i] - reports[i - 1]);
-            ++reportsUnder70;
-        }
-        EXPECT_LE(largestStep, 2);
-        EXPECT_GE(reportsUnder70, 60) << "the scans' share, 0 to 70, passed in steps";
-    }
-    StatusRecorder cancelling(50);
+    WriteBytes(path, file);
+    StatusRecorder cancelling(35);
     TestBitmap cancelled;
     EXPECT_EQ(kErrorCancelled, L_LoadBitmap(path.c_str(), &cancelled.handle, 0, kColorOrderBgr, nullptr, nullptr));
     EXPECT_EQ(nullptr, cancelled.handle.pixels);
+    EXPECT_EQ(35, cancelling.Reports().back());
 }
 
 // A little-endian TIFF of tiles: the entries given (tag, type, count, value), then the
