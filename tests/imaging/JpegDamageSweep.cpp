@@ -1,0 +1,274 @@
+// The damage sweep's pictures, changes and strict verdicts.
+#include "JpegDamageSweep.h"
+
+#include "LibjpegCoding.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+extern "C" {
+#include <jpeglib.h>
+
+#include <jerror.h>
+}
+
+namespace imaging_test {
+namespace {
+
+using SweepBytes = std::vector<std::uint8_t>;
+
+std::array<int, 3> SweepPhoto(int x, int y)
+{
+    const unsigned hash = (static_cast<unsigned>(x) * 2654435761u) ^ (static_cast<unsigned>(y) * 40503u);
+    const int noise = static_cast<int>((hash >> 9) % 13) - 6;
+    auto level = [&](int value) { return std::clamp(value + noise, 0, 255); };
+    return {level(30 + x + (y * y) / 90), level(180 - y + (x % 23)), level(60 + (x * y) / 70)};
+}
+
+// The coded bytes of every scan, the restart markers among them left out.
+std::vector<std::size_t> CodedBytes(const SweepBytes& jpeg)
+{
+    std::vector<std::size_t> coded;
+    for (std::size_t i = 2; i + 3 < jpeg.size(); ++i) {
+        if (jpeg[i] != 0xFF || jpeg[i + 1] != 0xDA)
+            continue;
+        std::size_t at = i + 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
+        while (at + 1 < jpeg.size()) {
+            if (jpeg[at] == 0xFF && jpeg[at + 1] != 0x00) {
+                if (jpeg[at + 1] < 0xD0 || jpeg[at + 1] > 0xD7)
+                    break;
+                at += 2;
+                continue;
+            }
+            coded.push_back(at++);
+        }
+        i = at - 1;
+    }
+    return coded;
+}
+
+// Bytes put before the first marker at or after `at` that is not a restart (the file's end,
+// or the next scan's tables).
+SweepBytes WithBytesBeforeEachMarker(const SweepBytes& jpeg, const SweepBytes& stray, bool beforeRestarts)
+{
+    SweepBytes result(jpeg.begin(), jpeg.begin() + 2);
+    bool isInScan = false;
+    for (std::size_t i = 2; i < jpeg.size(); ++i) {
+        const bool isMarker = jpeg[i] == 0xFF && i + 1 < jpeg.size() && jpeg[i + 1] != 0x00 && jpeg[i + 1] != 0xFF;
+        if (isMarker && isInScan) {
+            const bool isRestart = jpeg[i + 1] >= 0xD0 && jpeg[i + 1] <= 0xD7;
+            if (isRestart == beforeRestarts)
+                result.insert(result.end(), stray.begin(), stray.end());
+            if (!isRestart)
+                isInScan = false;
+        }
+        if (isMarker && jpeg[i + 1] == 0xDA) {
+            const std::size_t length = jpeg[i + 2] << 8 | jpeg[i + 3];
+            result.insert(result.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(i),
+                          jpeg.begin() + static_cast<std::ptrdiff_t>(i + 2 + length));
+            i += 1 + length;
+            isInScan = true;
+            continue;
+        }
+        result.push_back(jpeg[i]);
+    }
+    return result;
+}
+
+// A little-endian TIFF of one strip: side x side YCbCr at 4:2:0, the strip a JPEG stream.
+SweepBytes JpegStripTiff(int side, const SweepBytes& strip)
+{
+    struct Entry { std::uint16_t tag, type; std::uint32_t count, value; };
+    const auto px = static_cast<std::uint32_t>(side);
+    const std::uint32_t entryCount = 11, bitsAt = 8 + 2 + 12 * entryCount + 4, stripAt = bitsAt + 6;
+    const Entry entries[entryCount] = {{256, 4, 1, px}, {257, 4, 1, px}, {258, 3, 3, bitsAt}, {259, 3, 1, 7},
+                                       {262, 3, 1, 6}, {273, 4, 1, stripAt}, {277, 3, 1, 3}, {278, 4, 1, px},
+                                       {279, 4, 1, static_cast<std::uint32_t>(strip.size())}, {284, 3, 1, 1},
+                                       {530, 3, 2, 2 | 2 << 16}};
+    SweepBytes tif = {'I', 'I', 42, 0, 8, 0, 0, 0, entryCount, 0};
+    const auto put = [&tif](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tif.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    for (const Entry& e : entries) {
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(e.count, 4);
+        put(e.value, 4);
+    }
+    put(0, 4);
+    for (int sample = 0; sample < 3; ++sample)
+        put(8, 2);
+    tif.insert(tif.end(), strip.begin(), strip.end());
+    return tif;
+}
+
+// libjpeg's failures and warnings end a strict decoding: a longjmp back to IsStrictlySound.
+struct StrictFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf returnPoint;
+};
+
+void StrictExit(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<StrictFailure*>(info->err)->returnPoint, 1);
+}
+
+void StrictMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        StrictExit(info);
+}
+
+// djpeg's source: the file 4096 bytes at a time, a warning and an end of image past its end.
+struct StrictSource {
+    jpeg_source_mgr manager;
+    const SweepBytes* file;
+    std::size_t next;
+};
+
+void StartStrictSource(j_decompress_ptr) {}
+
+boolean FillStrictSource(j_decompress_ptr info)
+{
+    static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+    auto* source = reinterpret_cast<StrictSource*>(info->src);
+    const std::size_t step = std::min<std::size_t>(4096, source->file->size() - source->next);
+    if (step == 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->manager.next_input_byte = kEnd;
+        source->manager.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    source->manager.next_input_byte = source->file->data() + source->next;
+    source->manager.bytes_in_buffer = step;
+    source->next += step;
+    return TRUE;
+}
+
+void SkipStrictSource(j_decompress_ptr info, long count)
+{
+    while (count > 0) {
+        if (info->src->bytes_in_buffer == 0)
+            FillStrictSource(info);
+        const auto step = std::min<std::size_t>(static_cast<std::size_t>(count), info->src->bytes_in_buffer);
+        info->src->next_input_byte += step;
+        info->src->bytes_in_buffer -= step;
+        count -= static_cast<long>(step);
+    }
+}
+
+void EndStrictSource(j_decompress_ptr) {}
+
+struct SweepPicture {
+    const char* name;
+    SweepBytes file;
+    bool isTiff;
+    SweepBytes stream;  // the JPEG stream itself (a TIFF's strip)
+};
+
+} // namespace
+
+bool IsStrictlySound(const std::vector<std::uint8_t>& jpeg)
+{
+    jpeg_decompress_struct info{};
+    StrictFailure failure{};
+    StrictSource source{};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = StrictExit;
+    failure.manager.emit_message = StrictMessage;
+    jpeg_create_decompress(&info);
+    std::vector<JSAMPLE> row;
+    if (setjmp(failure.returnPoint)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    source.manager.init_source = StartStrictSource;
+    source.manager.fill_input_buffer = FillStrictSource;
+    source.manager.skip_input_data = SkipStrictSource;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = EndStrictSource;
+    source.file = &jpeg;
+    info.src = &source.manager;
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
+    JSAMPROW rows[1] = {row.data()};
+    while (info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, rows, 1);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+std::vector<DamagedCopy> JpegDamageSweep(int perKind)
+{
+    JpegCoding baseline;
+    baseline.quality = 85;
+    JpegCoding restarts = baseline;
+    restarts.restartRows = 1;
+    JpegCoding grey = baseline;
+    grey.isGrey = true;
+    JpegCoding progressive = baseline;
+    progressive.scans = JpegScans::Progressive;
+    const SweepBytes strip = CodedJpeg(64, 64, baseline, SweepPhoto);
+    const SweepPicture pictures[] = {
+        {"baseline 128 x 128", CodedJpeg(128, 128, baseline, SweepPhoto), false, {}},
+        {"restart every MCU row 128 x 96", CodedJpeg(128, 96, restarts, SweepPhoto), false, {}},
+        {"grey 128 x 96", CodedJpeg(128, 96, grey, SweepPhoto), false, {}},
+        {"progressive 128 x 96", CodedJpeg(128, 96, progressive, SweepPhoto), false, {}},
+        {"TIFF, JPEG strip 64 x 64", JpegStripTiff(64, strip), true, strip},
+    };
+    struct Kind {
+        const char* name;
+        std::function<void(SweepBytes& stream, std::size_t at, int index)> apply;
+    };
+    const Kind kinds[] = {
+        {"bit flipped", [](SweepBytes& s, std::size_t at, int i) { s[at] ^= static_cast<std::uint8_t>(1 << (i % 8)); }},
+        {"byte changed", [](SweepBytes& s, std::size_t at, int i) { s[at] ^= static_cast<std::uint8_t>(1 + i * 37 % 255); }},
+        {"byte dropped", [](SweepBytes& s, std::size_t at, int) { s.erase(s.begin() + static_cast<std::ptrdiff_t>(at)); }},
+        {"byte repeated", [](SweepBytes& s, std::size_t at, int) { s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), s[at]); }},
+    };
+    std::vector<DamagedCopy> copies;
+    const auto add = [&copies](const SweepPicture& picture, const std::string& why, const SweepBytes& stream, bool isSound) {
+        const SweepBytes file = picture.isTiff ? JpegStripTiff(64, stream) : stream;
+        copies.push_back({std::string(picture.name) + ", " + why, file, picture.isTiff, isSound, !IsStrictlySound(stream)});
+    };
+    for (const SweepPicture& picture : pictures) {
+        const SweepBytes& stream = picture.isTiff ? picture.stream : picture.file;
+        const std::vector<std::size_t> coded = CodedBytes(stream);
+        for (const Kind& kind : kinds) {
+            for (int i = 0; i < perKind; ++i) {
+                const std::size_t at = coded[coded.size() * (2 * static_cast<std::size_t>(i) + 1) / (2 * perKind)];
+                SweepBytes damaged = stream;
+                kind.apply(damaged, at, i);
+                add(picture, std::string(kind.name) + " at " + std::to_string(at), damaged, false);
+            }
+        }
+        const SweepBytes three = {0x00, 0x5A, 0x13};
+        SweepBytes seventeen;
+        for (int i = 0; i < 17; ++i)
+            seventeen.push_back(static_cast<std::uint8_t>(7 + i * 29 % 240));
+        add(picture, "3 stray bytes after the coded data", WithBytesBeforeEachMarker(stream, three, false), true);
+        add(picture, "17 stray bytes after the coded data", WithBytesBeforeEachMarker(stream, seventeen, false), true);
+        add(picture, "fill bytes after the coded data", WithBytesBeforeEachMarker(stream, {0xFF, 0xFF, 0xFF}, false), true);
+        const std::uint8_t firstRestart[] = {0xFF, 0xD0};
+        if (std::search(stream.begin(), stream.end(), std::begin(firstRestart), std::end(firstRestart)) != stream.end())
+            add(picture, "2 stray bytes before every restart", WithBytesBeforeEachMarker(stream, {0x00, 0x3C}, true), true);
+        if (!picture.isTiff) {
+            SweepBytes text = stream;
+            const char kText[] = "scanned by a desk scanner";
+            text.insert(text.end(), kText, kText + sizeof kText - 1);
+            add(picture, "text after the end", text, true);
+            SweepBytes second = stream;
+            second.insert(second.end(), {0xFF, 0xD8});
+            add(picture, "a second start of image after the end", second, true);
+        }
+    }
+    return copies;
+}
+
+} // namespace imaging_test

@@ -1,0 +1,31 @@
+// The damage sweep: copies of sound JPEG pictures (baseline, restart intervals, grey,
+// progressive) and of a TIFF whose strip is a JPEG stream, each changed once inside its
+// coded data (a bit flipped, a byte changed, dropped or repeated), with libjpeg's strict
+// verdict on each (any warning refuses, as djpeg -strict reads); and sound files with
+// stray bytes after complete data, as encoders and cameras write them. Shared by the
+// damage test and the sweep's bench, so free of the test framework.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace imaging_test {
+
+struct DamagedCopy {
+    std::string why;
+    std::vector<std::uint8_t> file;
+    bool isTiff;
+    bool isSound;             // stray bytes after complete data: must load, and with no warning
+    bool isRefusedStrictly;   // libjpeg warned or failed reading the JPEG stream strictly
+};
+
+// `perKind` copies of each kind of change for every picture, the changes spread evenly over
+// its coded bytes; then the sound copies with stray bytes.
+std::vector<DamagedCopy> JpegDamageSweep(int perKind);
+
+// Whether libjpeg decodes the stream with no warning, given it 4096 bytes at a time as
+// djpeg's file source does.
+bool IsStrictlySound(const std::vector<std::uint8_t>& jpeg);
+
+} // namespace imaging_test
