@@ -1,7 +1,8 @@
 // Counts how the library takes the damage sweep (JpegDamageSweep.h): of the copies whose
-// change libjpeg read strictly refuses (djpeg -strict), how many are refused, loaded with
-// the warning that the picture may be wrong, or loaded silently; and of the sound copies
-// with stray bytes, how many load silently as they should. One row per picture.
+// change libjpeg read strictly refuses (djpeg -strict), how many are refused and how many
+// load as if sound; and of the sound copies with stray bytes, how many load as they
+// should and how many are refused (false alarms). One row per picture, each copy that
+// loads though damaged or is refused though sound named above the table.
 // Usage: jpeg_damage_bench [copies of each kind of change per picture, default 15]
 #include "JpegDamageSweep.h"
 
@@ -18,18 +19,16 @@ namespace {
 
 struct Counts {
     int refused = 0;
-    int warned = 0;
-    int silent = 0;
+    int loaded = 0;
     int unseen = 0;  // changes libjpeg read strictly accepts: not counted
-    int soundSilent = 0;
-    int soundWarned = 0;
+    int soundLoaded = 0;
     int soundRefused = 0;
 };
 
 void Print(const std::string& name, const Counts& c)
 {
-    std::printf("%-34s %8d %8d %8d %10d %8d %8d %8d\n", name.c_str(), c.refused, c.warned, c.silent, c.unseen,
-                c.soundSilent, c.soundWarned, c.soundRefused);
+    std::printf("%-34s %8d %8d %10d %12d %12d\n", name.c_str(), c.refused, c.loaded, c.unseen, c.soundLoaded,
+                c.soundRefused);
 }
 
 } // namespace
@@ -51,25 +50,24 @@ int main(int argc, char** argv)
         std::fclose(out);
         imaging::BitmapHandle bitmap{};
         const int result = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
-        const bool isWarned = result == imaging::kSuccess && L_LoadWarning() != imaging::kLoadWarningNone;
         L_FreeBitmap(&bitmap);
-        Counts& picture = byPicture[copy.why.substr(0, copy.why.find(','))];
+        Counts& picture = byPicture[copy.picture];
         for (Counts* c : {&picture, &total}) {
             if (copy.isSound)
-                ++(result != imaging::kSuccess ? c->soundRefused : isWarned ? c->soundWarned : c->soundSilent);
+                ++(result != imaging::kSuccess ? c->soundRefused : c->soundLoaded);
             else if (!copy.isRefusedStrictly)
                 ++c->unseen;
             else
-                ++(result != imaging::kSuccess ? c->refused : isWarned ? c->warned : c->silent);
+                ++(result != imaging::kSuccess ? c->refused : c->loaded);
         }
-        if (!copy.isSound && copy.isRefusedStrictly && result == imaging::kSuccess && !isWarned)
-            std::printf("loaded silently: %s\n", copy.why.c_str());
-        if (copy.isSound && (result != imaging::kSuccess || isWarned))
-            std::printf("false alarm (%d): %s\n", result, copy.why.c_str());
+        if (!copy.isSound && copy.isRefusedStrictly && result == imaging::kSuccess)
+            std::printf("loaded though damaged: %s\n", copy.why.c_str());
+        if (copy.isSound && result != imaging::kSuccess)
+            std::printf("refused though sound (%d): %s\n", result, copy.why.c_str());
     }
     DeleteFileA(path.c_str());
-    std::printf("\n%-34s %8s %8s %8s %10s %8s %8s %8s\n", "picture", "refused", "warned", "silent", "not seen",
-                "stray ok", "warned", "refused");
+    std::printf("\n%-34s %8s %8s %10s %12s %12s\n", "picture", "refused", "loaded", "not seen", "stray loaded",
+                "stray refused");
     for (const auto& [name, counts] : byPicture)
         Print(name, counts);
     Print("all", total);

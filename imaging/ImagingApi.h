@@ -120,16 +120,6 @@ using StatusCallback = int (*)(int percent, void* userData);
 int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPerPixel, int colorOrder,
                  const imaging::LoadOptions* options, imaging::FileInfo* fileInfo);
 
-// What a load that succeeded may leave besides its bitmap: the picture loaded, but the
-// file gave cause to doubt some of it.
-namespace imaging {
-constexpr int kLoadWarningNone = 0;
-constexpr int kLoadWarningUnreadData = 1;  // coded data that could not be read was passed over: the picture may be wrong
-} // namespace imaging
-
-// The warning of the last L_LoadBitmap that succeeded, kLoadWarningNone after any other load.
-int L_LoadWarning();
-
 // Writes `bitmap` in the format of `format`, beside the target first and then in its
 // place, so a failed or cancelled save leaves an existing file intact. A JPEG carries
 // what the bitmap kept from a loaded JPEG, its EXIF told the picture is upright and of

@@ -27,6 +27,19 @@ struct jpeg_entropy_decoder {
     boolean insufficient_data;
 };
 
+// The start of libjpeg-turbo's own records of its Huffman decoders, sequential and
+// progressive alike: the bits read ahead of the coded data (a 64-bit build's buffer), and
+// in a progressive scan the blocks left of a run of empty ones.
+struct JpegBitsAhead {
+    size_t bits;
+    int count;
+};
+struct JpegHuffmanState {
+    struct jpeg_entropy_decoder pub;
+    struct JpegBitsAhead ahead;
+    unsigned int emptyBlocksLeft;
+};
+
 // The decoder's source: the file in memory, handed over in steps shorter than the 512
 // bytes a block that libjpeg-turbo's fast Huffman path wants at hand. That path decodes
 // an invalid code as a zero without a word, where the ordinary decoder warns of it; the
@@ -47,6 +60,16 @@ struct JpegSource {
 // after the rest of that MCU row and the next (what the decoder's last bytes of code
 // still hold) must add nothing; one that adds anything was made up from zeros that stand
 // for data cut off, or never there, and the scan is refused as soon as it comes.
+//
+// A Huffman-coded scan or restart interval whose data is followed by bytes the decoder skips
+// is sound only when those bytes came after complete data, as stray bytes from encoders
+// and cameras do. Damage that threw the decoder out of step also ends in skipped bytes
+// (the real data the decoder never reached), after blocks decoded from garbage. So a file
+// with skipped bytes is decoded once more with every block checked (JpegCheckStream): a
+// block no 8-bit picture gives (a coefficient beyond what the transform of 8-bit samples
+// reaches, 2048, by more than its rounding), an end not padded with one-bits as the
+// standard asks, or a run of empty blocks going on past the end, marks the scan or
+// interval, and bytes skipped after a marked one fail the reading.
 struct JpegScanCheck {
     void (*startScan)(j_decompress_ptr info);
     boolean (*decodeMcu)(j_decompress_ptr info, JBLOCKROW* blocks);
@@ -54,6 +77,8 @@ struct JpegScanCheck {
     long emptyFrom;  // the first MCU that must add nothing, or -1 while the data lasts
     JCOEF lastDc[MAX_COMPS_IN_SCAN];
     JBLOCK before[D_MAX_BLOCKS_IN_MCU];
+    int isMarked;    // a block or the end of this scan or interval no sound encoder writes
+    JCOEF largest[MAX_COMPS_IN_SCAN][DCTSIZE2];  // the largest sound coefficient, as stored
 };
 
 struct JpegReader {
@@ -66,6 +91,8 @@ struct JpegReader {
     void* progressContext;
     long scans;  // in the file, counted before decoding
     int isScanChecked;
+    int checksEveryBlock;  // JpegCheckStream's decoding
+    int hasSkippedBytes;
     struct JpegScanCheck scan;
 };
 
@@ -160,8 +187,14 @@ static void JpegEmitMessage(j_common_ptr info, int level)
     if (level >= 0)
         return;
     info->err->num_warnings++;
-    if (IsHarmlessJpegWarning(info->err->msg_code))
+    if (info->is_decompressor && info->err->msg_code == JWRN_EXTRANEOUS_DATA) {
+        JpegReader* reader = (JpegReader*)info;
+        reader->hasSkippedBytes = 1;
+        if (!(reader->checksEveryBlock && reader->scan.isMarked))
+            return;
+    } else if (IsHarmlessJpegWarning(info->err->msg_code)) {
         return;
+    }
     failure->status = kJpegCorrupt;
     longjmp(failure->returnPoint, 1);
 }
@@ -342,26 +375,16 @@ static int IsCoefficientChanged(const JCOEF* block, const JCOEF* before, int fro
     return memcmp(block + from, before + from, (size_t)(DCTSIZE2 - from) * sizeof(JCOEF)) != 0;
 }
 
-// Keeps JpegScanCheck's rule around libjpeg's decoding of one MCU. Its blocks are where
-// libjpeg keeps them: a block that adds nothing leaves what a scan before put there, and
-// where a scan codes DC values, holds the DC of the block before it of its component.
-static boolean DecodeCheckedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
+// Keeps JpegScanCheck's rule for arithmetic coding after libjpeg's decoding of one MCU.
+// Its blocks are where libjpeg keeps them: a block that adds nothing leaves what a scan
+// before put there, and where a scan codes DC values, holds the DC of the block before it
+// of its component.
+static void CheckArithmeticMcu(JpegReader* reader, JBLOCKROW* blocks, int mustAddNothing)
 {
-    JpegReader* reader = (JpegReader*)info;
+    struct jpeg_decompress_struct* info = &reader->info;
     struct JpegScanCheck* scan = &reader->scan;
     const int codesDc = info->Ss == 0 && info->Ah == 0;
-    const int isIntervalStart = info->restart_interval != 0 && scan->mcu % (long)info->restart_interval == 0;
-    int mustAddNothing, b;
-    // Each restart interval ends its data and starts its DC values again.
-    if (isIntervalStart) {
-        scan->emptyFrom = -1;
-        memset(scan->lastDc, 0, sizeof scan->lastDc);
-    }
-    mustAddNothing = scan->emptyFrom >= 0 && scan->mcu >= scan->emptyFrom;
-    for (b = 0; mustAddNothing && b < info->blocks_in_MCU; ++b)
-        memcpy(scan->before[b], blocks[b][0], sizeof(JBLOCK));
-    if (!scan->decodeMcu(info, blocks))
-        return FALSE;
+    int b;
     for (b = 0; b < info->blocks_in_MCU; ++b) {
         const JCOEF* block = blocks[b][0];
         const int component = info->MCU_membership[b];
@@ -376,8 +399,78 @@ static boolean DecodeCheckedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     }
     if (scan->emptyFrom < 0 && info->unread_marker != 0)
         scan->emptyFrom = (scan->mcu / (long)info->MCUs_per_row + 2) * (long)info->MCUs_per_row;
+}
+
+// Marks the scan or interval of a Huffman-coded MCU whose blocks hold a coefficient beyond
+// the largest sound one, or which ends the scan or interval without its one-bits or within
+// a run of empty blocks.
+static void CheckHuffmanMcu(JpegReader* reader, JBLOCKROW* blocks, int isLast)
+{
+    struct jpeg_decompress_struct* info = &reader->info;
+    struct JpegScanCheck* scan = &reader->scan;
+    int b, k;
+    for (b = 0; b < info->blocks_in_MCU; ++b) {
+        const JCOEF* block = blocks[b][0];
+        const JCOEF* largest = scan->largest[info->MCU_membership[b]];
+        for (k = 0; k < DCTSIZE2; ++k)
+            scan->isMarked |= block[k] > largest[k] || block[k] < -largest[k];
+    }
+    if (isLast) {
+        const struct JpegHuffmanState* state = (const struct JpegHuffmanState*)info->entropy;
+        const int padding = state->ahead.count % 8;
+        const size_t ones = ((size_t)1 << padding) - 1;
+        if (info->unread_marker == 0 && ((state->ahead.bits >> (state->ahead.count - padding)) & ones) != ones)
+            scan->isMarked = 1;
+        if (info->progressive_mode && state->emptyBlocksLeft > 0)
+            scan->isMarked = 1;
+    }
+}
+
+// Stands between libjpeg and its decoding of one MCU, for the checks of JpegScanCheck.
+static boolean DecodeCheckedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
+{
+    JpegReader* reader = (JpegReader*)info;
+    struct JpegScanCheck* scan = &reader->scan;
+    const long interval = (long)info->restart_interval;
+    const int isIntervalStart = interval != 0 && scan->mcu % interval == 0;
+    const long mcus = (long)info->MCUs_per_row * (long)info->MCU_rows_in_scan;
+    const int isLast = scan->mcu + 1 == mcus || (interval != 0 && (scan->mcu + 1) % interval == 0);
+    int mustAddNothing, b;
+    // Each restart interval ends its data and starts its DC values again.
+    if (isIntervalStart) {
+        scan->emptyFrom = -1;
+        memset(scan->lastDc, 0, sizeof scan->lastDc);
+    }
+    mustAddNothing = scan->emptyFrom >= 0 && scan->mcu >= scan->emptyFrom;
+    for (b = 0; mustAddNothing && b < info->blocks_in_MCU; ++b)
+        memcpy(scan->before[b], blocks[b][0], sizeof(JBLOCK));
+    // Decoding the first MCU of an interval reads its restart marker, and hears of the
+    // bytes skipped before it while the interval before is still marked or not.
+    if (!scan->decodeMcu(info, blocks))
+        return FALSE;
+    if (isIntervalStart)
+        scan->isMarked = 0;
+    if (info->arith_code)
+        CheckArithmeticMcu(reader, blocks, mustAddNothing);
+    else
+        CheckHuffmanMcu(reader, blocks, isLast);
     ++scan->mcu;
     return TRUE;
+}
+
+// The largest coefficient of each component of the scan, as stored (quantised): the
+// transform of 8-bit samples reaches 2048 at most, and quantising rounds by half a step.
+static void SetLargestCoefficients(j_decompress_ptr info, struct JpegScanCheck* scan)
+{
+    int ci, k;
+    for (ci = 0; ci < info->comps_in_scan; ++ci) {
+        const JQUANT_TBL* table = info->cur_comp_info[ci]->quant_table;
+        for (k = 0; k < DCTSIZE2; ++k) {
+            const int step = table != NULL && table->quantval[k] > 0 ? table->quantval[k] : 1;
+            const int largest = (2048 + step) / step;
+            scan->largest[ci][k] = (JCOEF)(largest > 32767 ? 32767 : largest);
+        }
+    }
 }
 
 static void StartCheckedScan(j_decompress_ptr info)
@@ -391,14 +484,16 @@ static void StartCheckedScan(j_decompress_ptr info)
     scan->mcu = 0;
     scan->emptyFrom = -1;
     memset(scan->lastDc, 0, sizeof scan->lastDc);
+    scan->isMarked = 0;
+    SetLargestCoefficients(info, scan);
 }
 
-// Puts the check between libjpeg and its arithmetic decoder, once it exists: libjpeg has
-// started the first scan by then.
-static void CheckArithmeticScans(JpegReader* reader)
+// Puts the checks between libjpeg and its decoder of an arithmetic-coded file, or of every
+// file JpegCheckStream decodes, once it exists: libjpeg has started the first scan by then.
+static void CheckScans(JpegReader* reader)
 {
     struct jpeg_decompress_struct* info = &reader->info;
-    if (reader->isScanChecked || !info->arith_code || info->entropy == NULL)
+    if (reader->isScanChecked || !(info->arith_code || reader->checksEveryBlock) || info->entropy == NULL)
         return;
     reader->isScanChecked = 1;
     reader->scan.startScan = info->entropy->start_pass;
@@ -407,6 +502,8 @@ static void CheckArithmeticScans(JpegReader* reader)
     info->entropy->decode_mcu = DecodeCheckedMcu;
     reader->scan.mcu = 0;
     reader->scan.emptyFrom = -1;
+    reader->scan.isMarked = 0;
+    SetLargestCoefficients(info, &reader->scan);
 }
 
 // Called before each step of taking in a file of several scans. libjpeg counts the steps
@@ -420,7 +517,7 @@ static void JpegMonitorInput(j_common_ptr common)
     const struct jpeg_decompress_struct* info = &reader->info;
     const double steps = (double)(reader->scans > 0 ? reader->scans : 1) * info->total_iMCU_rows;
     double permille;
-    CheckArithmeticScans(reader);
+    CheckScans(reader);
     if (reader->progress == NULL || steps <= 0)
         return;
     permille = common->progress->pass_counter * 1000.0 / steps;
@@ -446,7 +543,7 @@ int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegInputProgr
     // The rows' progress is the caller's to count.
     info->progress = NULL;
     // A file of one scan decodes as its rows are read.
-    CheckArithmeticScans(reader);
+    CheckScans(reader);
     return kJpegOk;
 }
 
@@ -475,6 +572,44 @@ int JpegFinishDecoding(JpegReader* reader)
         return reader->failure.status;
     jpeg_finish_decompress(&reader->info);
     return kJpegOk;
+}
+
+int JpegHasSkippedBytes(const JpegReader* reader)
+{
+    return reader->hasSkippedBytes;
+}
+
+static int DecodeToTheEnd(JpegReader* reader, const unsigned char* data, size_t size)
+{
+    struct jpeg_decompress_struct* info = &reader->info;
+    JSAMPROW row;
+    struct JpegHeader header;
+    int status = JpegReadHeader(reader, data, size, (long)0x7FFFFFFF, &header);
+    if (status != kJpegOk)
+        return status;
+    reader->checksEveryBlock = 1;
+    // Grey where it can be: the rows are only read through, not kept.
+    status = JpegStartDecoding(reader, header.components == 4 ? kJpegOutputCmyk : kJpegOutputGrey, NULL, NULL);
+    if (status != kJpegOk)
+        return status;
+    row = (JSAMPROW)malloc((size_t)info->output_width * (size_t)info->output_components);
+    if (row == NULL)
+        return kJpegNoMemory;
+    while (status == kJpegOk && info->output_scanline < info->output_height)
+        status = JpegReadRows(reader, &row, 1);
+    free(row);
+    return status == kJpegOk ? JpegFinishDecoding(reader) : status;
+}
+
+int JpegCheckStream(const unsigned char* data, size_t size)
+{
+    JpegReader* reader = JpegReaderCreate();
+    int status;
+    if (reader == NULL)
+        return kJpegNoMemory;
+    status = DecodeToTheEnd(reader, data, size);
+    JpegReaderDestroy(reader);
+    return status;
 }
 
 static int CreateCompressor(JpegWriter* writer)

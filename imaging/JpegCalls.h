@@ -61,6 +61,15 @@ int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegInputProgr
 int JpegReadRows(JpegReader* reader, unsigned char** rows, int count);
 // Reads to the end of the data, so that damage after the last row is seen too.
 int JpegFinishDecoding(JpegReader* reader);
+// Whether the decoding skipped bytes before a marker: stray bytes after complete coded
+// data, which cost no pixel, or the rest of data that damage threw the decoder out of
+// step with, which JpegCheckStream tells apart.
+int JpegHasSkippedBytes(const JpegReader* reader);
+
+// Decodes a whole stream (`size` bytes) with every block checked, its rows read through:
+// kJpegCorrupt for damage that a decoding with skipped bytes cannot show by itself, a
+// block of a scan or restart interval decoded from garbage before the bytes it skipped.
+int JpegCheckStream(const unsigned char* data, size_t size);
 
 typedef struct JpegWriter JpegWriter;
 

@@ -380,6 +380,8 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
             return kErrorCancelled;
     }
     result = JpegResultOf(JpegFinishDecoding(reader.get()));
+    if (result == kSuccess && JpegHasSkippedBytes(reader.get()))
+        result = JpegResultOf(JpegCheckStream(file.data(), file.size()));
     if (result != kSuccess)
         return result;
     result = TurnUpright(JpegOrientation(file.data(), file.size()), bitmap);

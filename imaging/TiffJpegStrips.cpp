@@ -19,28 +19,10 @@ bool IsWholeStream(const std::uint8_t* data, std::size_t size)
            && data[size - 2] == kJpegMarkerPrefix && data[size - 1] == kJpegMarkerEndOfImage;
 }
 
-// One stream decoded to its end, its rows thrown away.
+// One stream decoded to its end with every block checked.
 [[nodiscard]] int CheckStream(const FileBytes& stream)
 {
-    const JpegReaderPtr reader(JpegReaderCreate());
-    if (!reader)
-        return kErrorNoMemory;
-    JpegHeader header{};
-    int status = JpegReadHeader(reader.get(), stream.data(), stream.size(), static_cast<long>(kMaxImageBytes), &header);
-    const JpegOutput output = header.components == 1   ? kJpegOutputGrey
-                              : header.components == 3 ? kJpegOutputBgr
-                                                       : kJpegOutputCmyk;
-    if (status == kJpegOk)
-        status = JpegStartDecoding(reader.get(), output, nullptr, nullptr);
-    std::vector<std::uint8_t> row;
-    if (status == kJpegOk)
-        row.resize(static_cast<std::size_t>(header.width) * 4);
-    for (int y = 0; status == kJpegOk && y < header.height; ++y) {
-        unsigned char* rows[1] = {row.data()};
-        status = JpegReadRows(reader.get(), rows, 1);
-    }
-    if (status == kJpegOk)
-        status = JpegFinishDecoding(reader.get());
+    const int status = JpegCheckStream(stream.data(), stream.size());
     // A stream this check cannot read otherwise (a colour conversion libjpeg lacks) is left
     // to libtiff's reading, which has read it.
     if (status == kJpegCorrupt)

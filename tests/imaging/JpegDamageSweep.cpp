@@ -235,7 +235,8 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind)
     std::vector<DamagedCopy> copies;
     const auto add = [&copies](const SweepPicture& picture, const std::string& why, const SweepBytes& stream, bool isSound) {
         const SweepBytes file = picture.isTiff ? JpegStripTiff(64, stream) : stream;
-        copies.push_back({std::string(picture.name) + ", " + why, file, picture.isTiff, isSound, !IsStrictlySound(stream)});
+        copies.push_back({picture.name, std::string(picture.name) + ", " + why, file, picture.file, picture.isTiff, isSound,
+                          !IsStrictlySound(stream)});
     };
     for (const SweepPicture& picture : pictures) {
         const SweepBytes& stream = picture.isTiff ? picture.stream : picture.file;

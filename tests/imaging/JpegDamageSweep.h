@@ -13,8 +13,10 @@
 namespace imaging_test {
 
 struct DamagedCopy {
+    std::string picture;
     std::string why;
     std::vector<std::uint8_t> file;
+    std::vector<std::uint8_t> intact;  // the sound picture it was made from
     bool isTiff;
     bool isSound;             // stray bytes after complete data: must load, and with no warning
     bool isRefusedStrictly;   // libjpeg warned or failed reading the JPEG stream strictly
