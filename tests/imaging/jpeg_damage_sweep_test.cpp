@@ -61,9 +61,9 @@ TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsRefused)
     const auto scan = std::search(damaged.begin(), damaged.end(), startOfScan.begin(), startOfScan.end());
     ASSERT_NE(damaged.end(), scan);
     const std::size_t data = static_cast<std::size_t>(scan - damaged.begin()) + 2 + (scan[2] << 8 | scan[3]);
-    ASSERT_GT(damaged.size(), data + 100 + 6 * 512) << "more left than the fast path asks to have at hand";
+    ASSERT_GT(damaged.size(), data + 1000 + 6 * 512) << "more left than the fast path asks to have at hand";
     const Bytes ones = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00};
-    std::copy(ones.begin(), ones.end(), damaged.begin() + static_cast<std::ptrdiff_t>(data + 100));
+    std::copy(ones.begin(), ones.end(), damaged.begin() + static_cast<std::ptrdiff_t>(data + 1000));
     ScratchFolder folder;
     TestBitmap bitmap;
     EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, damaged, bitmap));
