@@ -588,8 +588,12 @@ static int DecodeToTheEnd(JpegReader* reader, const unsigned char* data, size_t 
     if (status != kJpegOk)
         return status;
     reader->checksEveryBlock = 1;
-    // Grey where it can be: the rows are only read through, not kept.
-    status = JpegStartDecoding(reader, header.components == 4 ? kJpegOutputCmyk : kJpegOutputGrey, NULL, NULL);
+    // Every component decoded: libjpeg keeps no coefficient of a component its output leaves out.
+    status = JpegStartDecoding(reader,
+                               header.components == 4   ? kJpegOutputCmyk
+                               : header.components == 3 ? kJpegOutputBgr
+                                                        : kJpegOutputGrey,
+                               NULL, NULL);
     if (status != kJpegOk)
         return status;
     row = (JSAMPROW)malloc((size_t)info->output_width * (size_t)info->output_components);

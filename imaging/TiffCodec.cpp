@@ -325,7 +325,7 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
                                              : ReadThroughRgba(stream, layout, file.size(), progress, bitmap);
     if (result == kSuccess && stream.HasFailed())
         result = kErrorFileCorrupt;
-    if (result == kSuccess && stream.HasSkippedJpegBytes() && layout.compression == COMPRESSION_JPEG)
+    if (result == kSuccess && layout.compression == COMPRESSION_JPEG)
         result = CheckTiffJpegStrips(tiff);
     if (result == kErrorFileCorrupt && stream.IsOutOfMemory())
         result = kErrorNoMemory;

@@ -1,6 +1,8 @@
-// The JPEG strips or tiles of a TIFF judged again by the policy of every JPEG stream, for a
-// file whose reading drew a warning of skipped bytes: libjpeg inside libtiff hands on only
-// the first warning of each strip, so damage after harmless stray bytes goes unheard there.
+// The JPEG strips or tiles of a TIFF judged again by the policy of every JPEG stream, each
+// decoded to its end with every block checked (JpegCheckStream), after libtiff's reading:
+// libjpeg inside libtiff hands on only the first warning of each strip, never reads past
+// a strip's last row (where damage that threw it out of step leaves bytes unread), and
+// decodes an invalid code without a word. It costs a JPEG TIFF a second decoding.
 #pragma once
 
 #include <tiffio.h>

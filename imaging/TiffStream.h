@@ -26,9 +26,6 @@ public:
     // Writes what is pending and closes; false when anything failed.
     [[nodiscard]] bool Close();
     bool HasFailed() const { return m_hasFailed; }
-    // Whether libjpeg warned of bytes it skipped in a JPEG strip or tile: libjpeg inside
-    // libtiff hands on only the first warning of each, so what came after it is unheard.
-    bool HasSkippedJpegBytes() const { return m_hasSkippedJpegBytes; }
     bool IsOutOfMemory() const { return m_isOutOfMemory; }
 
 private:
@@ -49,7 +46,6 @@ private:
     std::uint64_t m_position = 0;
     TIFF* m_tiff = nullptr;
     bool m_hasFailed = false;
-    bool m_hasSkippedJpegBytes = false;
     bool m_isOutOfMemory = false;
 };
 
