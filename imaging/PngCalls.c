@@ -97,6 +97,7 @@ int PngReadHeader(PngReader* reader, struct PngHeader* header)
     header->bitDepth = png_get_bit_depth(png, info);
     header->colourType = png_get_color_type(png, info);
     header->samplesPerPixel = png_get_channels(png, info);
+    header->isInterlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     header->hasPixelsPerMetre = png_get_pHYs(png, info, &xPerUnit, &yPerUnit, &unit) != 0 && unit == PNG_RESOLUTION_METER;
     header->xPixelsPerMetre = xPerUnit;
     header->yPixelsPerMetre = yPerUnit;
