@@ -81,6 +81,8 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     // decoding them makes every row of the bitmap ready before its data is known to be there:
     // their data is counted first, and a file whose data ends within them costs no bitmap.
     // The last pass fills the rows between in order, as a plain file fills all its rows.
+    // Inflating half the data twice makes a sound 4000 x 3000 RGB file load in 208 ms
+    // instead of 188 (bench/refusal_bench.cpp).
     if (header.isInterlaced
         && !PngImageDataReaches(file, PngBytesBeforeLastPass(header.width, header.height,
                                                              header.samplesPerPixel * header.bitDepth)))
