@@ -50,24 +50,46 @@ std::optional<ByteReader> OpenStructure(const std::uint8_t* segment, std::size_t
     return structure;
 }
 
-// Where the entries of the directory at `at` lie; a count claiming more than the
-// structure holds is cut to the entries that are there.
+bool IsSingleValue(const ByteReader& structure, std::size_t entry, std::uint16_t type)
+{
+    return structure.U16(entry + 2) == type && structure.U32(entry + 4) == 1;
+}
+
+// Where the entries of the directory at `at` lie. A directory whose entries, as its count
+// gives them, run past the segment's end has none: past its true end lie the bytes of the
+// structures after it (other directories, values, the thumbnail), which must not be read as
+// entries, nor patched. exiftool does not read such a directory either.
 std::vector<std::size_t> EntriesOf(const ByteReader& structure, std::uint64_t at)
 {
     std::vector<std::size_t> entries;
     if (!structure.Has(at, 2))
         return entries;
-    const std::uint64_t room = (structure.size() - at - 2) / kEntryBytes;
-    const std::uint64_t count = std::min<std::uint64_t>(structure.U16(static_cast<std::size_t>(at)), room);
+    const std::uint64_t count = structure.U16(static_cast<std::size_t>(at));
+    if (!structure.Has(at + 2, count * kEntryBytes))
+        return entries;
     for (std::uint64_t i = 0; i < count; ++i)
         entries.push_back(static_cast<std::size_t>(at + 2 + i * kEntryBytes));
     return entries;
 }
 
-bool IsSingleValue(const ByteReader& structure, std::size_t entry, std::uint16_t type)
+// The Orientation an entry gives, 1 to 8; 0 for a value of another type, count or range.
+int OrientationOf(const ByteReader& structure, std::size_t entry)
 {
-    return structure.U16(entry + 2) == type && structure.U32(entry + 4) == 1;
+    const int value = IsSingleValue(structure, entry, kTypeShort) ? structure.U16(entry + 8) : 0;
+    return value >= 1 && value <= 8 ? value : 0;
 }
+
+// Where the next directory's offset lies after the directory at `at`; none when the
+// directory cannot be read.
+std::optional<std::size_t> NextLinkOf(const ByteReader& structure, std::uint64_t at)
+{
+    const std::vector<std::size_t> entries = EntriesOf(structure, at);
+    const std::uint64_t link = at + 2 + std::uint64_t{kEntryBytes} * entries.size();
+    if (!structure.Has(at, 2) || structure.U16(static_cast<std::size_t>(at)) != entries.size() || !structure.Has(link, 4))
+        return std::nullopt;
+    return static_cast<std::size_t>(link);
+}
+
 
 // Where the one RATIONAL of a resolution entry lies; none when the entry holds another
 // type or count, or the value lies outside the structure.
@@ -138,15 +160,13 @@ int ExifOrientation(const std::uint8_t* segment, std::size_t size)
 {
     const std::optional<ByteReader> opened = OpenStructure(segment, size);
     if (!opened)
-        return 1;
+        return 0;
     const ByteReader& structure = *opened;
     for (const std::size_t entry : EntriesOf(structure, structure.U32(4))) {
-        if (structure.U16(entry) != kTagOrientation)
-            continue;
-        const int value = IsSingleValue(structure, entry, kTypeShort) ? structure.U16(entry + 8) : 1;
-        return value >= 1 && value <= 8 ? value : 1;
+        if (structure.U16(entry) == kTagOrientation)
+            return OrientationOf(structure, entry);
     }
-    return 1;
+    return 0;
 }
 
 std::optional<ExifResolution> ExifResolutionOf(const std::uint8_t* segment, std::size_t size)
@@ -175,20 +195,24 @@ std::optional<ExifResolution> ExifResolutionOf(const std::uint8_t* segment, std:
     return ExifResolution{*x * perInch, *y * perInch};
 }
 
-void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi)
+void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi, bool isTurned)
 {
     const std::optional<ByteReader> opened = OpenStructure(segment.data(), segment.size());
     if (!opened)
         return;
     const ByteReader& structure = *opened;
     EntryWriter writer(segment, structure.IsBigEndian());
-    // The thumbnail's directory follows the first: a picture turned upright on load would
-    // keep a thumbnail that shows it as it was stored, so the link to it goes.
+    // The thumbnail's directory follows the first. A picture turned upright on load keeps a
+    // thumbnail that shows it as it was stored, and one whose own orientation turns it shows
+    // what the picture no longer says: either way the link to it goes.
     const std::uint32_t firstDirectory = structure.U32(4);
-    if (ExifOrientation(segment.data(), segment.size()) != 1 && structure.Has(firstDirectory, 2)) {
-        const std::uint64_t nextAt = firstDirectory + 2 + std::uint64_t{kEntryBytes} * structure.U16(firstDirectory);
-        if (structure.Has(nextAt, 4))
-            writer.Put(static_cast<std::size_t>(nextAt), 0, 4);
+    if (const std::optional<std::size_t> link = NextLinkOf(structure, firstDirectory)) {
+        const std::vector<std::size_t> thumbnailEntries = EntriesOf(structure, structure.U32(*link));
+        const bool isThumbnailTurned = std::any_of(thumbnailEntries.begin(), thumbnailEntries.end(), [&](std::size_t entry) {
+            return structure.U16(entry) == kTagOrientation && OrientationOf(structure, entry) != 1;
+        });
+        if (isTurned || isThumbnailTurned)
+            writer.Put(*link, 0, 4);
     }
     std::uint64_t exifDirectory = 0;
     for (const std::size_t entry : EntriesOf(structure, firstDirectory)) {
@@ -211,11 +235,14 @@ void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, 
     }
     if (exifDirectory == 0)
         return;
+    // An Orientation in the EXIF directory is out of place, but readers find it there too.
     for (const std::size_t entry : EntriesOf(structure, exifDirectory)) {
         if (structure.U16(entry) == kTagPixelXDimension)
             writer.PutDimension(structure, entry, width);
         else if (structure.U16(entry) == kTagPixelYDimension)
             writer.PutDimension(structure, entry, height);
+        else if (structure.U16(entry) == kTagOrientation)
+            writer.PutSingle(entry, kTypeShort, 1);
     }
 }
 

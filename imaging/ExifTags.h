@@ -1,8 +1,9 @@
 // The TIFF structure inside an EXIF segment, read and patched with every offset checked
 // against the segment. A byte order that is neither "II" nor "MM", an offset past the
 // segment's end or a directory claiming more entries than the segment holds makes the
-// reader see fewer tags (or none), never refuse the file or read outside it. Only the
-// first directory and the EXIF directory it points to are read, so no chain of
+// reader see fewer tags (or none), never refuse the file or read outside it; a directory
+// whose entries would run past the segment is not read at all. Only the first directory,
+// the EXIF directory it points to and the thumbnail's after it are read, so no chain of
 // directories can loop.
 #pragma once
 
@@ -18,7 +19,8 @@ namespace imaging {
 [[nodiscard]] bool HasExifHeader(const std::uint8_t* segment, std::size_t size);
 
 // The Orientation tag of an EXIF segment's first directory (1 to 8), given the segment's
-// bytes after its length field; 1 when the tag is missing, malformed or out of range.
+// bytes after its length field; 0 when the segment gives none: the tag is missing,
+// malformed or out of range.
 [[nodiscard]] int ExifOrientation(const std::uint8_t* segment, std::size_t size);
 
 // A resolution in pixels per inch, across and down.
@@ -34,11 +36,12 @@ struct ExifResolution {
 [[nodiscard]] std::optional<ExifResolution> ExifResolutionOf(const std::uint8_t* segment, std::size_t size);
 
 // Patches an EXIF segment for a picture now stored upright at width x height with the
-// resolution given in pixels per inch: Orientation becomes 1, and the pixel dimension and
-// resolution tags, where the segment has them, the new values (the resolution unit, where
-// it is there, inches). A picture that was turned (Orientation other than 1) loses the link
-// to its thumbnail, which shows it as it was stored. Every other byte stays as it was; a
-// segment that cannot be read is left whole.
-void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi);
+// resolution given in pixels per inch: every Orientation becomes 1, and the pixel dimension
+// and resolution tags, where the segment has them, the new values (the resolution unit,
+// where it is there, inches). A picture that was turned on load (`isTurned`) loses the link
+// to its thumbnail, which shows it as it was stored, as does one whose thumbnail gives an
+// orientation of its own. Every other byte stays as it was; a segment that cannot be read
+// is left whole.
+void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi, bool isTurned);
 
 } // namespace imaging

@@ -4,6 +4,7 @@
 #include "imaging/GifCodec.h"
 
 #include "imaging/ColourQuantiser.h"
+#include "imaging/LzwPixelCount.h"
 
 #include <gif_lib.h>
 
@@ -68,7 +69,11 @@ int ResultOfReadError(int error)
 }
 
 // An image's size, checked as one we could load, then its coded data skipped and weighed.
-[[nodiscard]] int MeasureImage(GifFileType* gif)
+// The first image, the one a load decodes, must code every one of its pixels: counted from
+// its codes, so that a file whose data ends early costs no bitmap (an interlaced image's
+// first pass alone reaches every eighth row from top to bottom). The others need only
+// data enough for their size.
+[[nodiscard]] int MeasureImage(GifFileType* gif, bool isLoaded)
 {
     if (DGifGetImageDesc(gif) == GIF_ERROR)
         return ResultOfReadError(gif->Error);
@@ -83,12 +88,17 @@ int ResultOfReadError(int error)
     std::uint64_t codedBytes = 0;
     if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
         return ResultOfReadError(gif->Error);
+    LzwPixelCounter counter(codeSize);
     while (block != nullptr) {
         codedBytes += block[0];
+        if (isLoaded)
+            counter.Feed(block + 1, block[0]);
         if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
             return ResultOfReadError(gif->Error);
     }
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
+    if (isLoaded)
+        return counter.Pixels() < pixels ? kErrorFileCorrupt : kSuccess;
     return pixels > (codedBytes + 1) * kMaxPixelsPerLzwByte ? kErrorFileCorrupt : kSuccess;
 }
 
@@ -117,7 +127,7 @@ int ResultOfReadError(int error)
         if (record == EXTENSION_RECORD_TYPE) {
             result = SkipExtension(gif.get());
         } else {
-            result = MeasureImage(gif.get());
+            result = MeasureImage(gif.get(), images == 0);
             if (result == kSuccess && images++ == 0) {
                 info.width = gif->Image.Width;
                 info.height = gif->Image.Height;

@@ -5,6 +5,7 @@
 #include "imaging/JpegMarkers.h"
 
 #include "imaging/ExifTags.h"
+#include "imaging/JpegMetadata.h"
 
 namespace imaging {
 namespace {
@@ -63,8 +64,7 @@ std::optional<JpegSegmentView> FirstExifSegment(const std::uint8_t* file, std::s
 
 int JpegOrientation(const std::uint8_t* file, std::size_t size)
 {
-    const std::optional<JpegSegmentView> exif = FirstExifSegment(file, size);
-    return exif ? ExifOrientation(exif->data, exif->size) : 1;
+    return OrientationOfSegments(JpegSegmentsBeforeScan(file, size));
 }
 
 std::optional<ExifResolution> JpegExifResolution(const std::uint8_t* file, std::size_t size)

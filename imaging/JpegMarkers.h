@@ -37,7 +37,7 @@ std::vector<JpegSegmentView> JpegSegmentsBeforeScan(const std::uint8_t* file, st
 // Whether an APP1 segment is EXIF's: "Exif" and two zero bytes, then a TIFF structure.
 [[nodiscard]] bool IsExifSegment(const JpegSegmentView& segment);
 
-// The orientation the file's first EXIF segment gives, 1 when it gives none.
+// The orientation the file's segments give (OrientationOfSegments), 1 when they give none.
 [[nodiscard]] int JpegOrientation(const std::uint8_t* file, std::size_t size);
 
 // The resolution the file's first EXIF segment gives in pixels per inch, if any.

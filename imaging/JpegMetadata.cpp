@@ -1,14 +1,14 @@
 // Which segments of a loaded JPEG a save carries over, and how each is written back.
 //   APP1 "Exif\0\0": EXIF, patched upright at the saved size and resolution
 //   APP1 "http://ns.adobe.com/xap/1.0/\0": XMP, its orientation (where it gives one) upright
-//   APP1 ".../xmp/extension/\0": XMP's extension, whose digest covers it, as it is
+//   APP1 ".../xmp/extension/\0": XMP's extension, upright under a new digest where it gives one
 //   APP2 "ICC_PROFILE\0", piece number, piece count: the ICC profile, in one or more pieces
 //   COM: comments
 // JFIF and Adobe's segment are not carried: the writer makes its own.
 #include "imaging/JpegMetadata.h"
 
 #include "imaging/ExifTags.h"
-#include "imaging/JpegMarkers.h"
+#include "imaging/JpegXmp.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,8 +17,6 @@
 namespace imaging {
 namespace {
 
-constexpr char kXmpHeader[] = "http://ns.adobe.com/xap/1.0/";
-constexpr char kXmpExtensionHeader[] = "http://ns.adobe.com/xmp/extension/";
 constexpr char kIccHeader[] = "ICC_PROFILE";
 // The piece's own header: the name and its terminator, then the piece number and count.
 constexpr std::size_t kIccPieceHeaderBytes = sizeof kIccHeader + 2;
@@ -41,8 +39,7 @@ bool IsCarried(const JpegSegmentView& segment)
 {
     switch (segment.marker) {
     case kJpegMarkerApp1:
-        return IsExifSegment(segment) || StartsWith(segment.data, segment.size, kXmpHeader)
-               || StartsWith(segment.data, segment.size, kXmpExtensionHeader);
+        return IsExifSegment(segment) || IsXmpSegment(segment) || IsXmpExtensionSegment(segment);
     case kJpegMarkerApp2: return IsIccPiece(segment.marker, segment.data, segment.size);
     case kJpegMarkerComment: return true;
     default: return false;
@@ -65,37 +62,6 @@ bool IsIccForSamples(const std::vector<BitmapMetadata::JpegSegment>& segments, i
     return false;
 }
 
-// Sets XMP's orientation to 1, in either form an XMP packet gives it,
-// tiff:Orientation="6" (or '6', space around the =) and <tiff:Orientation>6</tiff:Orientation>:
-// the pixels are saved upright, and a viewer that believes XMP would turn them again. One
-// digit for another, so every other byte stays where it was.
-void MarkXmpUpright(std::vector<std::uint8_t>& segment)
-{
-    static constexpr char kName[] = "tiff:Orientation";
-    constexpr std::size_t kNameLength = sizeof kName - 1;
-    const auto isSpace = [](std::uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    const auto end = segment.end();
-    for (auto at = std::search(segment.begin(), end, kName, kName + kNameLength); at != end;
-         at = std::search(at, end, kName, kName + kNameLength)) {
-        auto value = at + kNameLength;
-        at = value;
-        while (value != end && isSpace(*value))
-            ++value;
-        const bool isAttribute = value != end && *value == '=';
-        if (isAttribute) {
-            ++value;
-            while (value != end && isSpace(*value))
-                ++value;
-        }
-        if (value == end || (isAttribute ? *value != '"' && *value != '\'' : *value != '>'))
-            continue;
-        const std::uint8_t closing = isAttribute ? *value : '<';
-        ++value;
-        if (end - value >= 2 && value[0] >= '2' && value[0] <= '8' && value[1] == closing)
-            value[0] = '1';
-    }
-}
-
 } // namespace
 
 void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap)
@@ -109,6 +75,16 @@ void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap)
     bitmap.metadata = kept->jpegSegments.empty() ? nullptr : kept.release();
 }
 
+int OrientationOfSegments(const std::vector<JpegSegmentView>& segments)
+{
+    const auto exif = std::find_if(segments.begin(), segments.end(), IsExifSegment);
+    const int exifOrientation = exif != segments.end() ? ExifOrientation(exif->data, exif->size) : 0;
+    if (exifOrientation != 0)
+        return exifOrientation;
+    const int xmpOrientation = JpegXmpOrientation(segments);
+    return xmpOrientation != 0 ? xmpOrientation : 1;
+}
+
 std::vector<BitmapMetadata::JpegSegment> JpegSegmentsToWrite(const BitmapHandle& bitmap)
 {
     std::vector<BitmapMetadata::JpegSegment> written;
@@ -116,18 +92,20 @@ std::vector<BitmapMetadata::JpegSegment> JpegSegmentsToWrite(const BitmapHandle&
         return written;
     const std::vector<BitmapMetadata::JpegSegment>& kept = bitmap.metadata->jpegSegments;
     const bool isIccCarried = IsIccForSamples(kept, bitmap.bitsPerPixel);
+    // The load turned the picture by what these same segments give.
+    std::vector<JpegSegmentView> views;
+    for (const BitmapMetadata::JpegSegment& segment : kept)
+        views.push_back({segment.marker, segment.bytes.data(), segment.bytes.size()});
+    const bool isTurned = OrientationOfSegments(views) != 1;
     // EXIF says what the JFIF segment says, which holds 1 to 65535 per inch.
     const auto jfifDensity = [](int ppi) { return std::clamp(ppi, 1, 65535); };
-    for (const BitmapMetadata::JpegSegment& segment : kept) {
+    for (BitmapMetadata::JpegSegment& segment : WithXmpUpright(kept)) {
         if (IsIccPiece(segment.marker, segment.bytes.data(), segment.bytes.size()) && !isIccCarried)
             continue;
-        written.push_back(segment);
-        std::vector<std::uint8_t>& bytes = written.back().bytes;
-        if (IsExifSegment({segment.marker, bytes.data(), bytes.size()}))
-            MarkExifUpright(bytes, bitmap.width, bitmap.height, jfifDensity(bitmap.xResolution),
-                            jfifDensity(bitmap.yResolution));
-        else if (segment.marker == kJpegMarkerApp1 && StartsWith(bytes.data(), bytes.size(), kXmpHeader))
-            MarkXmpUpright(bytes);
+        if (IsExifSegment({segment.marker, segment.bytes.data(), segment.bytes.size()}))
+            MarkExifUpright(segment.bytes, bitmap.width, bitmap.height, jfifDensity(bitmap.xResolution),
+                            jfifDensity(bitmap.yResolution), isTurned);
+        written.push_back(std::move(segment));
     }
     return written;
 }

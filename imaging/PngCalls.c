@@ -32,13 +32,23 @@ static void PngIgnoreWarning(png_structp png, png_const_charp message)
     (void)message;
 }
 
+// A chunk's data and its CRC must lie within the bytes given, checked as its header is read:
+// for a text, pCAL, sCAL, sPLT or eXIf chunk libpng allocates (and clears) what the length
+// claims, up to 2 GB, before its read finds the end of the file; its own check of the length
+// only warns. Image data is read in libpng's own pieces as rows need it, so an IDAT chunk is
+// left to the rows, and the file information, given the file's first bytes, can stop there.
 static void ReadPngFromMemory(png_structp png, png_bytep buffer, size_t count)
 {
     struct PngReader* reader = (struct PngReader*)png_get_io_ptr(png);
+    size_t left;
     if (count > reader->size - reader->position)
         png_error(png, "unexpected end of file");
     memcpy(buffer, reader->data + reader->position, count);
     reader->position += count;
+    left = reader->size - reader->position;
+    if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR && count == 8 && memcmp(buffer + 4, "IDAT", 4) != 0
+        && (left < 4 || png_get_uint_32(buffer) > left - 4))
+        png_error(png, "chunk runs past the end of the file");
 }
 
 static int PrepareReader(PngReader* reader)
@@ -97,6 +107,7 @@ int PngReadHeader(PngReader* reader, struct PngHeader* header)
     header->bitDepth = png_get_bit_depth(png, info);
     header->colourType = png_get_color_type(png, info);
     header->samplesPerPixel = png_get_channels(png, info);
+    header->isInterlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     header->hasPixelsPerMetre = png_get_pHYs(png, info, &xPerUnit, &yPerUnit, &unit) != 0 && unit == PNG_RESOLUTION_METER;
     header->xPixelsPerMetre = xPerUnit;
     header->yPixelsPerMetre = yPerUnit;

@@ -20,6 +20,7 @@ struct PngHeader {
     int bitDepth;
     int colourType;  // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
     int samplesPerPixel;
+    int isInterlaced;  // Adam7: seven passes over the picture
     int hasPixelsPerMetre;
     unsigned xPixelsPerMetre;
     unsigned yPixelsPerMetre;

@@ -3,6 +3,7 @@
 #include "imaging/PngCodec.h"
 
 #include "imaging/PngCalls.h"
+#include "imaging/PngImageData.h"
 
 #include <algorithm>
 #include <memory>
@@ -76,6 +77,16 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     int result = OpenPngReader(file, reader, header);
     if (result != kSuccess)
         return result;
+    // An interlaced file's first six passes reach every other row from top to bottom, so
+    // decoding them makes every row of the bitmap ready before its data is known to be there:
+    // their data is counted first, and a file whose data ends within them costs no bitmap.
+    // The last pass fills the rows between in order, as a plain file fills all its rows.
+    // Inflating half the data twice makes a sound 4000 x 3000 RGB file load in 208 ms
+    // instead of 188 (bench/refusal_bench.cpp).
+    if (header.isInterlaced
+        && !PngImageDataReaches(file, PngBytesBeforeLastPass(header.width, header.height,
+                                                             header.samplesPerPixel * header.bitDepth)))
+        return kErrorFileCorrupt;
     const bool isPalette = header.colourType == 3;
     const bool isGreyFile = isPalette ? HasGreyPalette(header) : (header.colourType & 2) == 0;
     const bool isGrey = isGreyFile && bitsPerPixel != 24;

@@ -257,8 +257,38 @@ Bytes Deflated(const Bytes& bytes)
     return packed;
 }
 
+Bytes DeflatedZeros(std::uint64_t count)
+{
+    z_stream stream{};
+    EXPECT_EQ(Z_OK, deflateInit(&stream, Z_BEST_SPEED));
+    const Bytes zeros(1 << 16, 0);
+    Bytes packed;
+    Bytes piece(1 << 16);
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        const std::uint64_t fed = std::min<std::uint64_t>(count, zeros.size());
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = static_cast<uInt>(fed);
+        count -= fed;
+        do {
+            stream.next_out = piece.data();
+            stream.avail_out = static_cast<uInt>(piece.size());
+            status = deflate(&stream, count == 0 ? Z_FINISH : Z_NO_FLUSH);
+            packed.insert(packed.end(), piece.data(), piece.data() + (piece.size() - stream.avail_out));
+        } while (stream.avail_out == 0 && status != Z_STREAM_END);
+    }
+    deflateEnd(&stream);
+    return packed;
+}
+
 Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& scanlines,
-              const std::vector<RgbColour>& palette)
+              const std::vector<RgbColour>& palette, bool isInterlaced)
+{
+    return MakePngOfData(width, height, bitDepth, colourType, Deflated(scanlines), palette, isInterlaced);
+}
+
+Bytes MakePngOfData(int width, int height, int bitDepth, int colourType, const Bytes& imageData,
+                    const std::vector<RgbColour>& palette, bool isInterlaced)
 {
     Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header(13, 0);
@@ -266,6 +296,7 @@ Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& 
     Put32(header, 4, static_cast<std::uint32_t>(height), true);
     header[8] = static_cast<std::uint8_t>(bitDepth);
     header[9] = static_cast<std::uint8_t>(colourType);
+    header[12] = isInterlaced ? 1 : 0;
     AddPngChunk(png, "IHDR", header);
     if (!palette.empty()) {
         Bytes entries;
@@ -273,9 +304,71 @@ Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& 
             entries.insert(entries.end(), colour.begin(), colour.end());
         AddPngChunk(png, "PLTE", entries);
     }
-    AddPngChunk(png, "IDAT", Deflated(scanlines));
+    AddPngChunk(png, "IDAT", imageData);
     AddPngChunk(png, "IEND", {});
     return png;
+}
+
+Bytes FlatLzw(std::uint64_t pixels)
+{
+    // Codes of 9 to 12 bits, least significant bit first. Index 0 repeated: each code stands
+    // for the longest run the table holds, one longer than the code before, until the table
+    // is full; giflib's encoder widens the codes once the next entry would not fit.
+    constexpr int kClear = 256, kEnd = 257;
+    Bytes data;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
+    int width = 9;
+    const auto put = [&](int code) {
+        bits |= static_cast<std::uint32_t>(code) << bitCount;
+        for (bitCount += width; bitCount >= 8; bitCount -= 8, bits >>= 8)
+            data.push_back(static_cast<std::uint8_t>(bits));
+    };
+    put(kClear);
+    int next = kEnd + 1;
+    std::uint64_t longest = 1;
+    while (pixels > 0) {
+        const std::uint64_t run = std::min(longest, pixels);
+        put(run == 1 ? 0 : static_cast<int>(kEnd - 1 + run));
+        pixels -= run;
+        if (next >= 1 << width && width < 12)
+            ++width;
+        if (next < 4096) {
+            ++next;
+            ++longest;
+        }
+    }
+    put(kEnd);
+    if (bitCount > 0)
+        data.push_back(static_cast<std::uint8_t>(bits));
+    return data;
+}
+
+Bytes MakeGif(int width, int height, bool isInterlaced, const std::vector<RgbColour>& palette, const Bytes& lzw,
+              int codeSize)
+{
+    int tableBits = 1;
+    while ((1u << tableBits) < palette.size())
+        ++tableBits;
+    Bytes gif{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, static_cast<std::uint8_t>(0x80 | (tableBits - 1)), 0, 0};
+    Put16(gif, 6, width);
+    Put16(gif, 8, height);
+    for (std::size_t i = 0; i < (1u << tableBits); ++i) {
+        const RgbColour colour = i < palette.size() ? palette[i] : RgbColour{0, 0, 0};
+        gif.insert(gif.end(), colour.begin(), colour.end());
+    }
+    const std::size_t descriptor = gif.size();
+    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(isInterlaced ? 0x40 : 0),
+                           static_cast<std::uint8_t>(codeSize)});
+    Put16(gif, descriptor + 5, width);
+    Put16(gif, descriptor + 7, height);
+    for (std::size_t at = 0; at < lzw.size(); at += 255) {
+        const std::size_t block = std::min<std::size_t>(255, lzw.size() - at);
+        gif.push_back(static_cast<std::uint8_t>(block));
+        gif.insert(gif.end(), lzw.begin() + static_cast<std::ptrdiff_t>(at), lzw.begin() + static_cast<std::ptrdiff_t>(at + block));
+    }
+    gif.insert(gif.end(), {0, 0x3B});
+    return gif;
 }
 
 const Bytes kExifHeader{'E', 'x', 'i', 'f', 0, 0};

@@ -112,13 +112,27 @@ Bytes MakeBmp(int width, int height, int bitsPerPixel, int compression, const st
 Bytes Deflated(const Bytes& bytes);
 
 // A PNG of `width` x `height` whose image data is `scanlines` (each row a filter byte, then
-// its samples at `bitDepth` in the colour type's order), compressed as one zlib stream,
-// with a PLTE chunk when `palette` (red, green, blue entries) is given.
+// its samples at `bitDepth` in the colour type's order; an interlaced file's rows pass by
+// pass), compressed as one zlib stream, with a PLTE chunk when `palette` (red, green, blue
+// entries) is given.
 using RgbColour = std::array<std::uint8_t, 3>;
 Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& scanlines,
-              const std::vector<RgbColour>& palette = {});
+              const std::vector<RgbColour>& palette = {}, bool isInterlaced = false);
+// The same with its image data given compressed.
+Bytes MakePngOfData(int width, int height, int bitDepth, int colourType, const Bytes& imageData,
+                    const std::vector<RgbColour>& palette = {}, bool isInterlaced = false);
+// A zlib stream of `count` zero bytes, made a piece at a time: filtered rows of black, or of
+// palette index 0, of any size.
+Bytes DeflatedZeros(std::uint64_t count);
 // Appends a chunk: length, type, data, and the CRC of type and data.
 void AddPngChunk(Bytes& file, const char* type, const Bytes& data);
+
+// GIF image data (minimum code size 8) coding `pixels` pixels of index 0, then the end code.
+Bytes FlatLzw(std::uint64_t pixels);
+// A GIF of one image of width x height with a global colour table of `palette` (padded to a
+// power of two), whose LZW data `lzw` of minimum code size `codeSize` is cut into blocks.
+Bytes MakeGif(int width, int height, bool isInterlaced, const std::vector<RgbColour>& palette, const Bytes& lzw,
+              int codeSize = 8);
 
 // A little-endian TIFF of one strip with the entries given (tag, type, count, value), the
 // strip's offset (273) and byte count (279) filled in; of one tile instead when asked (its

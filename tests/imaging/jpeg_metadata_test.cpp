@@ -205,14 +205,17 @@ Bytes ExifWithThumbnail(int orientation, bool isThumbnailLinked)
 JpegSegmentBytes XmpDescribing(const std::string& description)
 {
     Bytes xmp = Text("http://ns.adobe.com/xap/1.0/", true);
-    const Bytes packet = Text("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF>" + description + "</rdf:RDF></x:xmpmeta>", false);
+    const Bytes packet = Text("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'"
+                              " xmlns:tiff='http://ns.adobe.com/tiff/1.0/'>" + description + "</rdf:RDF></x:xmpmeta>", false);
     xmp.insert(xmp.end(), packet.begin(), packet.end());
     return {kApp1, xmp};
 }
 
 // A picture turned upright on load is saved upright, and nothing carried with it may still
 // say it lies otherwise: XMP's orientation becomes 1 and EXIF's thumbnail, which shows the
-// picture as it was stored, is unlinked. A picture stored upright keeps its thumbnail.
+// picture as it was stored, is unlinked. A picture stored upright keeps its thumbnail. The
+// rest of each segment stays byte for byte; an extension no main packet names, which no
+// reader reads, is carried as it is.
 TEST(JpegMetadata, WhatIsCarriedSaysThePictureIsUpright)
 {
     struct Case {
@@ -230,9 +233,9 @@ TEST(JpegMetadata, WhatIsCarriedSaysThePictureIsUpright)
         {"upright in EXIF, XMP in quotes and spaces disagreeing", ExifWithThumbnail(1, true),
          "<rdf:Description tiff:Orientation = '3'\n tiff:Make='x'/>", ExifWithThumbnail(1, true),
          "<rdf:Description tiff:Orientation = '1'\n tiff:Make='x'/>"},
-        {"XMP with no orientation, a longer name and values that are none",
+        {"XMP with a longer name, kept, and values that are no orientation, made 1 all the same",
          ExifWithThumbnail(6, true), "<rdf:Description tiff:OrientationNote='6' tiff:Orientation='9'/><tiff:Orientation>66</tiff:Orientation>",
-         ExifWithThumbnail(1, false), "<rdf:Description tiff:OrientationNote='6' tiff:Orientation='9'/><tiff:Orientation>66</tiff:Orientation>"},
+         ExifWithThumbnail(1, false), "<rdf:Description tiff:OrientationNote='6' tiff:Orientation='1'/><tiff:Orientation>1</tiff:Orientation>"},
     };
     const JpegSegmentBytes extension{kApp1, [] {
         Bytes bytes = Text("http://ns.adobe.com/xmp/extension/", true);

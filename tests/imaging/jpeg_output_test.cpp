@@ -17,17 +17,22 @@ using namespace imaging_test;
 
 namespace {
 
-// Counts what it is given and keeps none of it, so that only the encoder's memory is measured.
+// Counts what it is given and keeps none of it, so that only the encoder's memory is
+// measured: the memory committed when each write comes, on the encoding's own thread, while
+// the coded data not yet handed over is held. (A sampling thread starved on a busy machine
+// would miss the peak.)
 class CountingSink final : public ByteSink {
 public:
     int Write(const std::uint8_t*, std::size_t size) override
     {
         bytes += size;
         ++writes;
+        mostCommitted = std::max(mostCommitted, CommittedPrivateBytes());
         return kSuccess;
     }
     std::size_t bytes = 0;
     int writes = 0;
+    std::size_t mostCommitted = 0;
 };
 
 // Every sample its own: the costliest picture to code, so that a small one makes a file of
@@ -92,13 +97,10 @@ TEST(JpegOutput, TheWriterHoldsNoMoreForATallerPicture)
     BitmapHandle firstHalf = image.handle;
     firstHalf.height /= 2;
     const auto measure = [](const BitmapHandle& bitmap, CountingSink& out) {
-        int result = kErrorCodec;
-        const std::size_t grown = PeakCommittedGrowth([&] {
-            ProgressReporter progress;
-            result = JpegEncode(kFormatJpeg, bitmap, 2, progress, out);
-        });
-        EXPECT_EQ(kSuccess, result);
-        return grown;
+        const std::size_t before = CommittedPrivateBytes();
+        ProgressReporter progress;
+        EXPECT_EQ(kSuccess, JpegEncode(kFormatJpeg, bitmap, 2, progress, out));
+        return out.mostCommitted > before ? out.mostCommitted - before : 0;
     };
     CountingSink warmUp, half, whole;
     measure(firstHalf, warmUp);

@@ -166,8 +166,8 @@ TEST(Orientation, ALyingExifSegmentIsReadAsFarAsItHoldsAndTheFileLoads)
         {"first directory past the segment's end", kExifHeader, withByte(sound, 7, 0x80), 1},
         {"first directory on the segment's last byte", kExifHeader, withByte(sound, 4, static_cast<std::uint8_t>(sound.size() - 1)), 1},
         {"structure cut inside its header", kExifHeader, cut(sound, 6), 1},
-        {"directory claims 5000 entries and holds one: the one is read", kExifHeader,
-         cut(withByte(withByte(sound, 8, 0x88), 9, 0x13), 22), 6},
+        {"directory claims 5000 entries and holds one: none is read, what follows a lying count being another's",
+         kExifHeader, cut(withByte(withByte(sound, 8, 0x88), 9, 0x13), 22), 1},
         {"directory cut after its first entry: the orientation past the end is not read", kExifHeader,
          cut(ExifStructure(false, {{0x010F, 2, 4, 0}, rightTop}), 30), 1},
         {"orientation 0", kExifHeader, ExifStructure(false, {{0x0112, 3, 1, 0}}), 1},
@@ -205,7 +205,7 @@ TEST(Orientation, TheSegmentAndExifReadersReadNothingPastTheSizeGiven)
     const std::size_t orientationEnd = kExifHeader.size() + 10 + 2 * 12;
     for (std::size_t size = 0; size <= exif.size(); ++size) {
         SCOPED_TRACE(size);
-        EXPECT_EQ(size >= orientationEnd ? 6 : 1, ExifOrientation(exif.data(), size));
+        EXPECT_EQ(size >= orientationEnd ? 6 : 0, ExifOrientation(exif.data(), size));
     }
 
     Bytes file{0xFF, 0xD8};

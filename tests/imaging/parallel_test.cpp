@@ -43,18 +43,26 @@ TEST(RowBands, EveryRowOnceWithWorkerZeroOnTheCallingThread)
 
 // A worker that stalls (its thread lost to another program, or here the calling thread
 // busy elsewhere) keeps only the piece it holds: the others take the rest of its range over.
+// It stalls until they have done all but a few rows, however long a busy machine makes that
+// take; without the taking over they never would, and it goes on after ten seconds.
 TEST(RowBands, OthersTakeOverTheRowsOfAStalledWorker)
 {
     const int kRows = 800;
     const int kWorkers = 4;
     std::vector<std::atomic<int>> rowsBy(kWorkers);
+    std::atomic<int> rowsByOthers{0};
     std::atomic<bool> hasStalled{false};
     auto work = [&](int worker, int firstRow, int endRow, BandControl& control) {
-        if (worker == 0 && !hasStalled.exchange(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (worker == 0 && !hasStalled.exchange(true)) {
+            const auto start = std::chrono::steady_clock::now();
+            while (rowsByOthers.load() < kRows - kRows / 32 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         for (int y = firstRow; y < endRow; ++y) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
             rowsBy[std::size_t(worker)].fetch_add(1);
+            if (worker != 0)
+                rowsByOthers.fetch_add(1);
             if (!control.RowDone())
                 return;
         }
@@ -96,18 +104,20 @@ TEST(RowBands, ProgressRisesFromZeroToNinetyNineOnCallingThread)
     EXPECT_TRUE(onCaller);
 }
 
+// Each worker ends the row it is in and takes no other after it: counted, not timed, so that a busy
+// machine, which makes every row slower, cannot fail it. A worker that ignored the cancel
+// would go on through thousands of rows.
 TEST(RowBands, CancelStopsTheWorkersPromptly)
 {
-    // 8000 rows of 1 ms on 4 workers would take two seconds; the cancel comes at 5 %.
     const int kRows = 8000;
+    const int kWorkers = 4;
     std::atomic<int> rows{0};
-    std::chrono::steady_clock::time_point cancelledAt;
-    bool saidNo = false;
+    int rowsAtCancel = -1;
     auto progress = [&](int percent) {
         if (percent < 5)
             return true;
-        saidNo = true;
-        cancelledAt = std::chrono::steady_clock::now();
+        if (rowsAtCancel < 0)
+            rowsAtCancel = rows.load();
         return false;
     };
     auto work = [&](int, int firstRow, int endRow, BandControl& control) {
@@ -118,13 +128,10 @@ TEST(RowBands, CancelStopsTheWorkersPromptly)
                 return;
         }
     };
-    EXPECT_EQ(BandResult::Cancelled, RunRowBands(kRows, 4, progress, work));
-    auto stopMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cancelledAt);
-    ASSERT_TRUE(saidNo);
-    // Generous bounds for a loaded machine: a worker that ignored the cancel would run on
-    // for the best part of two seconds.
-    EXPECT_LT(stopMs.count(), 1000);
-    EXPECT_LT(rows.load(), kRows / 2);
+    EXPECT_EQ(BandResult::Cancelled, RunRowBands(kRows, kWorkers, progress, work));
+    ASSERT_GE(rowsAtCancel, 0);
+    // A worker between two rows when the answer came may start one more.
+    EXPECT_LE(rows.load() - rowsAtCancel, 2 * kWorkers);
     // Once the run has returned no worker touches anything: the caller may free the rows.
     int rowsAtReturn = rows.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -206,11 +213,13 @@ TEST(RowBandsAhead, OnOneWorkerTheCallerWorksEveryRowInFinish)
 }
 
 // Dropped unfinished (a decoder that stops part way), the run ends its pieces under way and
-// leaves the rest: afterwards no thread touches the rows, which may be freed.
+// leaves the rest: each pool thread ends the row it is in, and afterwards no thread touches
+// the rows, which may be freed. Counted, not timed: 8000 rows of 1 ms on 3 pool threads
+// would take close to three seconds, or far longer on a busy machine.
 TEST(RowBandsAhead, DroppedUnfinishedItStopsPromptlyAndTouchesNothingAfter)
 {
-    // 8000 rows of 1 ms on 3 pool threads would take close to three seconds.
     const int kRows = 8000;
+    const int kWorkers = 4;
     std::atomic<int> rows{0};
     auto work = [&](int, int firstRow, int endRow, BandControl& control) {
         for (int y = firstRow; y < endRow; ++y) {
@@ -220,13 +229,12 @@ TEST(RowBandsAhead, DroppedUnfinishedItStopsPromptlyAndTouchesNothingAfter)
                 return;
         }
     };
-    std::unique_ptr<imaging::RowBandsAhead> ahead = imaging::StartRowBandsAhead(kRows, 4, work);
+    std::unique_ptr<imaging::RowBandsAhead> ahead = imaging::StartRowBandsAhead(kRows, kWorkers, work);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const auto dropped = std::chrono::steady_clock::now();
+    const int rowsBeforeDrop = rows.load();
     ahead.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - dropped, std::chrono::seconds(1));
-    EXPECT_LT(rows.load(), kRows / 2);
     const int rowsAtDrop = rows.load();
+    EXPECT_LE(rowsAtDrop - rowsBeforeDrop, 2 * kWorkers);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(rowsAtDrop, rows.load());
 }
