@@ -1,6 +1,6 @@
 // How long a test waits for something that ends its wait the moment it comes: a thread's
-// end, a window that closes or shows, a dialog to answer. Shared by every area's window
-// and thread tests, so that one rule decides what only a hang reaches.
+// end, a window that closes or shows, a dialog to answer. One rule for the tests of every
+// area, so that they agree on what only a hang reaches.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +9,7 @@ namespace test_support {
 
 // Idle, each of these events comes within a second; with the machine loaded to four times
 // its cores, within a few. A wait this long is reached only by a hang, which then fails
-// its test well inside the CTest limit of the program (tests/CMakeLists.txt).
+// its test well inside the time CTest gives the whole program.
 constexpr DWORD kEventWaitMs = 30000;
 
 // The ticks of a timer of intervalMs that add up to the wait above: a timer's messages
