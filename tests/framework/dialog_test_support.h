@@ -6,6 +6,8 @@
 
 #include "framework/Framework.h"
 
+#include "event_wait_test_support.h"
+
 #include <functional>
 #include <vector>
 
@@ -16,7 +18,7 @@ constexpr UINT_PTR kStepTimer = 7001;
 constexpr UINT_PTR kSafetyTimer = 7002;
 // Only a stuck run reaches it: a script that waits for a state may take long on a loaded
 // machine, and must still finish on its own.
-constexpr UINT kSafetyMs = 20000;
+constexpr UINT kSafetyMs = kEventWaitMs;
 
 // The script of a modal window: each step runs on its own timer tick, in order, and the
 // loop keeps running between them.

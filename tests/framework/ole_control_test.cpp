@@ -3,6 +3,7 @@
 // answers, and releasing everything of the control when its window or its parent goes.
 #include "framework/Framework.h"
 
+#include "event_wait_test_support.h"
 #include "fake_ole_control.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST(ControlContainment, EnablingInitialisesOleOnTheCallingThreadUntilTerminatio
         },
         &result, 0, nullptr);
     ASSERT_NE(nullptr, thread);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, test_support::kEventWaitMs));
     CloseHandle(thread);
     EXPECT_EQ(RPC_E_CHANGED_MODE, result.whileEnabled);
     EXPECT_EQ(S_OK, result.afterTermination);

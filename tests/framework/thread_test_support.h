@@ -4,14 +4,16 @@
 
 #include "framework/WinThread.h"
 
+#include "event_wait_test_support.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 namespace test_support {
 
-// Long enough for any worker of these tests, short enough that a hung one fails the test.
-constexpr DWORD kThreadWaitMs = 5000;
+// Only a hung worker reaches it: a worker of these tests ends within milliseconds.
+constexpr DWORD kThreadWaitMs = kEventWaitMs;
 
 // Waits for the thread to end and answers its exit code (STILL_ACTIVE if it never did).
 inline DWORD WaitForExitCode(HANDLE thread)

@@ -78,6 +78,9 @@ inline std::string ClassOf(HWND window)
     return name;
 }
 
+// The tick of a thread timer that looks for the system's dialog (below) to answer it.
+constexpr UINT kDialogAnswerTickMs = 50;
+
 // For EnumThreadWindows: stores the thread's first visible dialog of the system's dialog
 // class (a common dialog or message box) in the HWND that `found` points to.
 inline BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM found)

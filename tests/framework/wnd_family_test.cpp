@@ -3,6 +3,7 @@
 // window classes, creation next to another CBT hook and on a worker thread.
 #include "framework/Framework.h"
 
+#include "event_wait_test_support.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -413,9 +414,9 @@ TEST(WorkerThreadWindows, AWorkerThreadHasItsOwnWindowMap)
     thread.m_bAutoDelete = FALSE;
     ASSERT_TRUE(thread.CreateThread());
     // Windows of one thread may send to another's while they are made: keep pumping.
-    DWORD started = GetTickCount();
+    const DWORD started = GetTickCount();
     DWORD wait = WAIT_TIMEOUT;
-    while (wait != WAIT_OBJECT_0 && GetTickCount() - started < 5000) {
+    while (wait != WAIT_OBJECT_0 && GetTickCount() - started < test_support::kEventWaitMs) {
         wait = MsgWaitForMultipleObjects(1, &thread.m_hThread, FALSE, 100, QS_ALLINPUT);
         PumpPending();
     }

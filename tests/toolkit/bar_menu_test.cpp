@@ -1,6 +1,7 @@
 // A toolkit bar's right click: the menu of the frame's bars (with real bars of each
 // kind), a bar's own context menu, and the cases that show nothing.
 #include "control_bar_test_support.h"
+#include "menu_test_support.h"
 
 #include "framework/MiniFrameWnd.h"
 #include "toolkit/foundation/QZAuxData.h"
@@ -171,21 +172,6 @@ TEST(BarMenuWithoutFrame, BarWithoutADockSiteShowsNothing)
     parent.DestroyWindow();
 }
 
-namespace {
-
-HMENU g_menuShown = nullptr;
-
-// Notes the menu on screen from inside the menu's loop, then cancels it.
-void CALLBACK NoteMenuAndCancel(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    HWND menuWindow = FindWindowA("#32768", nullptr);
-    g_menuShown = menuWindow ? reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0)) : nullptr;
-    EndMenu();
-}
-
-} // namespace
-
 // With no recorder in place the bar menus are tracked by the toolkit's own menu.
 TEST_F(BarMenuTest, ToolkitMenuTrackingShowsTheMenuAndPostsNothingWhenCancelled)
 {
@@ -193,10 +179,14 @@ TEST_F(BarMenuTest, ToolkitMenuTrackingShowsTheMenuAndPostsNothingWhenCancelled)
     ASSERT_TRUE(menu.CreatePopupMenu());
     menu.AppendMenu(MF_STRING, ID_TEST_FIRST, "First");
     PumpPending();
-    g_menuShown = nullptr;
-    SetTimer(nullptr, 0, 50, &NoteMenuAndCancel);
-    EXPECT_EQ(0u, QZTrackPopupMenu(&menu, 0, 20, 20, frame));
-    EXPECT_EQ(menu.m_hMenu, g_menuShown);
+    // Notes the menu on screen from inside the menu's loop; the script then cancels it.
+    HMENU shown = nullptr;
+    {
+        MenuScript script({[&] { shown = MenuOfWindow(NewestMenuWindow()); }});
+        EXPECT_EQ(0u, QZTrackPopupMenu(&menu, 0, 20, 20, frame));
+        EXPECT_FALSE(script.TimedOut());
+    }
+    EXPECT_EQ(menu.m_hMenu, shown);
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, frame->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
 }

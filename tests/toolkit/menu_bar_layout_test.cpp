@@ -4,6 +4,7 @@
 // keeps; the size a docked bar reports; and the floating bar's width search, which ends.
 #include "menu_test_support.h"
 
+#include "framework/event_wait_test_support.h"
 #include "toolkit/foundation/QZAuxData.h"
 #include "toolkit/foundation/QZMessages.h"
 
@@ -203,7 +204,7 @@ TEST_F(MenuBarLayoutTest, FloatingWidthSearchEndsAlsoWithALeadingBorder)
             return 0;
         },
         &job, 0, nullptr);
-    const DWORD waited = WaitForSingleObject(thread, 5000);
+    const DWORD waited = WaitForSingleObject(thread, test_support::kEventWaitMs);
     if (waited == WAIT_TIMEOUT)
         TerminateThread(thread, 1);
     CloseHandle(thread);

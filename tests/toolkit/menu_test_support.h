@@ -6,6 +6,7 @@
 // popups with image menus, recording the commands it receives.
 #pragma once
 
+#include "framework/event_wait_test_support.h"
 #include "toolkit/bars/QZMenuBar.h"
 #include "toolkit/menus/QZCoolMenu.h"
 #include "toolkit/menus/QZMenu.h"
@@ -41,7 +42,8 @@ class MenuScript {
 public:
     using Step = std::function<void()>;
     // The watchdog is generous: only a stuck menu reaches it, never a slow machine.
-    explicit MenuScript(std::vector<Step> steps, UINT intervalMs = 40, UINT watchdogMs = 20000);
+    explicit MenuScript(std::vector<Step> steps, UINT intervalMs = 40,
+                        UINT watchdogMs = test_support::kEventWaitMs);
     ~MenuScript();
     MenuScript(const MenuScript&) = delete;
     MenuScript& operator=(const MenuScript&) = delete;

@@ -5,6 +5,7 @@
 #include "lib/src/Win2/Wnd/iColorButton.h"
 #include "lib/src/Win2/Wnd/iWnd.h"
 
+#include "framework/event_wait_test_support.h"
 #include "framework/window_test_support.h"
 #include "winlib_test_support.h"
 
@@ -16,7 +17,9 @@
 
 namespace {
 
+using test_support::EventWaitTicks;
 using test_support::FindVisibleDialog;
+using test_support::kDialogAnswerTickMs;
 using winlib_test::ClickCounter;
 
 constexpr UINT kColorButtonId = 601;
@@ -205,7 +208,7 @@ void CALLBACK AnswerColorDialog(HWND, UINT, UINT_PTR timer, DWORD)
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&dialog));
     if (!dialog) {
-        if (++g_colorDialog.ticks > 100)
+        if (++g_colorDialog.ticks > EventWaitTicks(kDialogAnswerTickMs))
             KillTimer(nullptr, timer);
         return;
     }
@@ -241,7 +244,7 @@ protected:
         g_colorDialog.red = red;
         g_colorDialog.green = green;
         g_colorDialog.blue = blue;
-        ASSERT_NE(0u, SetTimer(nullptr, 0, 50, AnswerColorDialog));
+        ASSERT_NE(0u, SetTimer(nullptr, 0, kDialogAnswerTickMs, AnswerColorDialog));
         m_button->SendMessage(BM_CLICK);
         m_neededPaint = NeedsPaint();
         // The notice is posted; let it arrive.

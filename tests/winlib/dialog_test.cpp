@@ -7,10 +7,12 @@
 #include "lib/src/Win2/Wnd/iEdit.h"
 #include "lib/src/Win2/Wnd/iWnd.h"
 
+#include "framework/event_wait_test_support.h"
 #include "framework/window_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,7 @@ namespace {
 constexpr UINT kResourceDialogId = 5301;  // dialog_test.rc: 120 by 60 dialog units
 constexpr UINT kDialogEditId = 100;
 constexpr UINT kDialogTimerId = 1;
+constexpr UINT kDialogTickMs = 20;
 constexpr UINT kThrowMessage = WM_APP + 7;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
@@ -54,7 +57,7 @@ public:
     static inline int deleted = 0;
 };
 
-// What the dialog saw at its first timer tick, while its loop ran.
+// What the dialog saw at the first timer tick that found it shown, while its loop ran.
 struct RunState {
     bool visible = false;
     bool ownerEnabled = true;
@@ -65,7 +68,7 @@ struct RunState {
 
 // An in-memory modal dialog built in code as the application builds its dialogs: controls
 // created with new on the existing window, then OnInitDialog once they exist. The first
-// timer tick records the run and ends it.
+// timer tick that finds it shown (and its test's condition true) records the run and ends it.
 class CodeDialog : public iDialog {
 public:
     enum class First { Edit, Button, Nothing };
@@ -86,11 +89,14 @@ public:
     }
 
     const iDialogTemplate& Template() const { return m_template; }
-    // Ends the run at the first tick of a timer started now.
-    void EndFromTimer(int result)
+    // Ends the run at the first tick of a timer started now that finds the dialog shown and
+    // the condition, when one is given, true.
+    void EndFromTimer(int result, std::function<bool()> condition = nullptr)
     {
         endWith = result;
-        SetTimer(kDialogTimerId, 20, nullptr);
+        m_endCondition = std::move(condition);
+        m_waitedTicks = 0;
+        SetTimer(kDialogTimerId, kDialogTickMs, nullptr);
     }
 
     iEdit* edit = nullptr;
@@ -102,6 +108,12 @@ public:
 protected:
     void OnTimer(UINT_PTR id)
     {
+        // The loop shows the dialog, and tells its owner that it is idle, once its queue has
+        // first emptied; a loaded machine may deliver ticks before that. A run whose state
+        // never comes is recorded all the same once only a hang would have kept it away so long.
+        const bool isReady = IsWindowVisible() && (!m_endCondition || m_endCondition());
+        if (!isReady && ++m_waitedTicks < test_support::EventWaitTicks(kDialogTickMs))
+            return;
         KillTimer(id);
         run.visible = IsWindowVisible() != FALSE;
         run.ownerEnabled = ::IsWindowEnabled(m_owner) != FALSE;
@@ -117,6 +129,10 @@ protected:
         return iDialog::PreTranslateMessage(pMsg);
     }
     DECLARE_MESSAGE_MAP()
+
+private:
+    std::function<bool()> m_endCondition;
+    int m_waitedTicks = 0;
 };
 
 BEGIN_MESSAGE_MAP(CodeDialog, iDialog)
@@ -275,7 +291,9 @@ TEST(DialogModal, IdleMessagesUnlessTheStyleRefusesThem)
         SCOPED_TRACE(c.why);
         IdleCountingOwner owner;
         CodeDialog dialog(&owner, CRect(0, 0, 400, 240), c.style, true);
-        dialog.EndFromTimer(IDOK);
+        // A run that is to tell its owner ends once it has: only one that never does lasts
+        // to the end of the wait, and fails.
+        dialog.EndFromTimer(IDOK, [&] { return !c.expectIdle || owner.idleMessages > 0; });
         dialog.DoModal();
         EXPECT_EQ(c.expectIdle, owner.idleMessages > 0);
     }

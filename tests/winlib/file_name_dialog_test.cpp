@@ -4,6 +4,7 @@
 // driven from a timer.
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
 
+#include "framework/event_wait_test_support.h"
 #include "framework/window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 
 namespace {
 
+using test_support::EventWaitTicks;
 using test_support::FindVisibleDialog;
+using test_support::kDialogAnswerTickMs;
 
 // Three types, each description and pattern ending in a null, the list in a second one.
 const char kFilter[] = "JPEG\0*.jpg;*.jpeg\0PNG\0*.png\0All Files\0*.*\0";
@@ -286,8 +289,8 @@ void CALLBACK DriveSaveDialog(HWND, UINT, UINT_PTR timer, DWORD)
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&dialog));
     if (!dialog) {
-        // Never wait for a person: without a dialog after a few seconds the test fails.
-        if (++g_saveDialog.ticks > 100)
+        // Never wait for a person: without a dialog by the end of the wait the test fails.
+        if (++g_saveDialog.ticks > EventWaitTicks(kDialogAnswerTickMs))
             KillTimer(nullptr, timer);
         return;
     }
@@ -327,7 +330,7 @@ TEST(FileNameDialogRun, PickingAnotherTypeSwapsTheExtensionAndConfirmsTheName)
     g_saveDialog.typeToPick = 0;
     iFileNameDialog dialog(nullptr, kFilter, nullptr, 0, "photo.png", nullptr, folder.c_str(), "Save As", 0, nullptr);
     ASSERT_EQ(2u, dialog.m_ofn.nFilterIndex);
-    ASSERT_NE(0u, SetTimer(nullptr, 0, 50, DriveSaveDialog));
+    ASSERT_NE(0u, SetTimer(nullptr, 0, kDialogAnswerTickMs, DriveSaveDialog));
     ASSERT_TRUE(dialog.DoSave());
     ASSERT_TRUE(g_saveDialog.sawDialog);
     EXPECT_EQ("photo.jpg", g_saveDialog.nameBoxAfterPick);
@@ -344,7 +347,7 @@ TEST(FileNameDialogRun, CancelLeavesTheBufferAsItWas)
     g_saveDialog.confirm = false;
     iFileNameDialog dialog(nullptr, kFilter, nullptr, 0, "photo.png", nullptr, TempFolderWithoutSeparator().c_str(),
                            nullptr, 0, nullptr);
-    ASSERT_NE(0u, SetTimer(nullptr, 0, 50, DriveSaveDialog));
+    ASSERT_NE(0u, SetTimer(nullptr, 0, kDialogAnswerTickMs, DriveSaveDialog));
     EXPECT_FALSE(dialog.DoOpen());
     ASSERT_TRUE(g_saveDialog.sawDialog);
     EXPECT_STREQ("photo.png", dialog.m_fileBuffer);

@@ -6,6 +6,7 @@
 #include "lib/src/Win2/Wnd/iFrameWnd.h"
 #include "lib/src/Win2/Wnd/iSplash.h"
 
+#include "framework/event_wait_test_support.h"
 #include "framework/window_test_support.h"
 #include "winlib_test_support.h"
 
@@ -43,11 +44,12 @@ public:
     static inline int s_deleted = 0;
 };
 
-// Dispatches messages until the condition holds or the time is up.
+// Dispatches messages until the condition holds; false when only a hang would keep it from
+// holding so long.
 template <class Condition>
-bool PumpUntil(Condition condition, int timeoutMs)
+bool PumpUntil(Condition condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_support::kEventWaitMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
@@ -55,6 +57,12 @@ bool PumpUntil(Condition condition, int timeoutMs)
         Sleep(5);
     }
     return true;
+}
+
+// The milliseconds gone by since start.
+long long MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The splash windows of this thread owned by owner (a framework window with no title).
@@ -166,6 +174,8 @@ protected:
 TEST_F(SplashTest, StartUpFormShowsThePictureWholeCentredAndTopMostUntilItsTimer)
 {
     auto* frame = new iFrameWnd(nullptr, CRect(0, 0, 400, 300), WS_OVERLAPPEDWINDOW, "main", 0);
+    // Taken before the splash is made: its timer cannot have run for longer.
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(iSplash::Show(frame, SPLASH_RESOURCE, "Splash", 1));
     const std::vector<HWND> splashes = SplashesOwnedBy(frame->m_hWnd);
     ASSERT_EQ(1u, splashes.size());
@@ -190,7 +200,10 @@ TEST_F(SplashTest, StartUpFormShowsThePictureWholeCentredAndTopMostUntilItsTimer
     SendMessageA(splash, WM_TIMER, 2, 0);
     EXPECT_TRUE(IsWindow(splash));
 
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(splash); }, 3000)) << "closed by its timer after a second";
+    // Closed by its timer, not before the second is up: a machine however loaded only
+    // makes it later, and a timer that never runs is a hang.
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(splash); })) << "closed by its timer";
+    EXPECT_GE(MillisecondsSince(start), 990) << "not before its display time of a second";
     EXPECT_TRUE(frame->GetWindowSet().empty()) << "an owned splash leaves its owner's set when it goes";
     frame->DestroyWindow();
 }
@@ -246,7 +259,7 @@ TEST_F(SplashTest, CloseTimerOfTheDisplayTimeDeletesTheObject)
     auto* splash = new TestSplash(nullptr, SPLASH_RESOURCE, "Splash", 50);
     ASSERT_TRUE(splash->Run());
     EXPECT_TRUE(splash->IsTimerActive());
-    EXPECT_TRUE(PumpUntil([] { return TestSplash::s_deleted == 1; }, 2000));
+    EXPECT_TRUE(PumpUntil([] { return TestSplash::s_deleted == 1; }));
 }
 
 TEST_F(SplashTest, AboutFormClosesOnTheFirstKeyOrButtonAndHasNoTimer)
@@ -294,9 +307,7 @@ TEST_F(SplashTest, SynchronousFormWaitsTheDisplayTimeAndIsGoneOnReturn)
     HWND window = splash->m_hWnd;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(splash->Run());
-    const auto waitedMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(waitedMs, 140) << "no sound resource: the display time is slept";
+    EXPECT_GE(MillisecondsSince(start), 140) << "no sound resource: the display time is slept";
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(1, TestSplash::s_deleted);
 }

@@ -18,6 +18,7 @@
 #include "lib/src/Win2/Wnd/iStatic.h"
 #include "lib/src/Win2/Wnd/iTreeCtrl.h"
 
+#include "framework/event_wait_test_support.h"
 #include "framework/window_test_support.h"
 #include "winlib_test_support.h"
 
@@ -174,8 +175,8 @@ std::string WindowText(CWnd* window)
 // How long each step waits: long enough that a person (or a screenshot) sees the window.
 constexpr UINT kStepMs = 150;
 
-// Each timer tick runs the next step of a script; a script that has run out ends the run,
-// so no run waits for a person.
+// Each timer tick runs the next step of a script once the window shows; a script that has
+// run out ends the run, so no run waits for a person.
 class Script {
 public:
     using Step = std::function<void()>;
@@ -186,6 +187,11 @@ public:
     template <class Window>
     void Tick(Window& window, UINT_PTR id)
     {
+        // The loop shows the window once its queue has first emptied, and a loaded machine
+        // may deliver a tick before that. A window that never shows runs the steps all the
+        // same (and fails them) once only a hang would have kept it hidden so long.
+        if (!window.IsWindowVisible() && ++m_hiddenTicks < test_support::EventWaitTicks(kStepMs))
+            return;
         if (m_next < m_steps.size()) {
             m_steps[m_next++]();
             return;
@@ -198,6 +204,7 @@ public:
 private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
+    int m_hiddenTicks = 0;
 };
 
 // A settings dialog as the application builds one: in memory, in pixels, with its

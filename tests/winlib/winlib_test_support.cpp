@@ -1,6 +1,7 @@
 // What several window-library tests share.
 #include "winlib_test_support.h"
 
+#include "framework/event_wait_test_support.h"
 #include "framework/window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ void CALLBACK AnswerFileDialog(HWND, UINT, UINT_PTR timer, DWORD)
     EnumThreadWindows(GetCurrentThreadId(), test_support::FindVisibleDialog, reinterpret_cast<LPARAM>(&dialog));
     if (!dialog) {
         // No dialog came: stop asking, the test fails on sawDialog.
-        if (++g_fileDialog.ticks > 100)
+        if (++g_fileDialog.ticks > test_support::EventWaitTicks(test_support::kDialogAnswerTickMs))
             KillTimer(nullptr, timer);
         return;
     }
@@ -70,7 +71,7 @@ void ExpectFileDialog(const std::string& typeName, bool confirm)
     g_fileDialog = FileDialogScript();
     g_fileDialog.typeName = typeName;
     g_fileDialog.confirm = confirm;
-    ASSERT_NE(0u, SetTimer(nullptr, 0, 50, AnswerFileDialog));
+    ASSERT_NE(0u, SetTimer(nullptr, 0, test_support::kDialogAnswerTickMs, AnswerFileDialog));
 }
 
 std::string TempFolder()
