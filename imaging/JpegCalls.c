@@ -5,6 +5,8 @@
 // decoded as far as it goes.
 #include "imaging/JpegCalls.h"
 
+#include "imaging/JpegScanParse.h"
+
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -61,15 +63,21 @@ struct JpegSource {
 // still hold) must add nothing; one that adds anything was made up from zeros that stand
 // for data cut off, or never there, and the scan is refused as soon as it comes.
 //
-// A Huffman-coded scan or restart interval whose data is followed by bytes the decoder skips
-// is sound only when those bytes came after complete data, as stray bytes from encoders
-// and cameras do. Damage that threw the decoder out of step also ends in skipped bytes
-// (the real data the decoder never reached), after blocks decoded from garbage. So a file
-// with skipped bytes is decoded once more with every block checked (JpegCheckStream): a
-// block no 8-bit picture gives (a coefficient beyond what the transform of 8-bit samples
-// reaches, 2048, by more than its rounding), an end not padded with one-bits as the
-// standard asks, or a run of empty blocks going on past the end, marks the scan or
-// interval, and bytes skipped after a marked one fail the reading.
+// A Huffman-coded scan or restart interval whose last block leaves coded bytes before its
+// marker (which the decoder passes over: skipped, or unread in the bits it read ahead) is
+// sound only when those bytes came after complete data, as stray bytes from encoders and
+// cameras do. Damage that threw the decoder out of step also leaves bytes (the real data
+// the decoder never reached), after blocks decoded from garbage. So a file whose decoding
+// passed over bytes is decoded once more with every block checked (JpegCheckStream), its
+// coded data parsed beside libjpeg's decoding as strictly as encoders write it
+// (JpegScanParse.h). A block no encoder writes (a code of no table, a run past the end of
+// its block, a coefficient beyond what the transform of 8-bit samples reaches, 2048, by more
+// than its rounding), an end not padded with one-bits as the standard asks, or a run of
+// empty blocks going on past the end, marks the scan or interval, and bytes left after a
+// marked one fail the reading. Bytes left after
+// sound blocks that go on as the scan's last blocks and end with the padding at the marker
+// may be the rest of real data or stray bytes that happen to parse so: they leave the
+// reading a warning.
 struct JpegScanCheck {
     void (*startScan)(j_decompress_ptr info);
     boolean (*decodeMcu)(j_decompress_ptr info, JBLOCKROW* blocks);
@@ -79,6 +87,11 @@ struct JpegScanCheck {
     JBLOCK before[D_MAX_BLOCKS_IN_MCU];
     int isMarked;    // a block or the end of this scan or interval no sound encoder writes
     JCOEF largest[MAX_COMPS_IN_SCAN][DCTSIZE2];  // the largest sound coefficient, as stored
+    struct JpegScanParse parse;  // of a Huffman-coded scan in JpegCheckStream's decoding
+    // In a refinement scan of AC coefficients, where each block of the scan is: libjpeg
+    // decodes a progressive file's blocks in place, in the coefficients it holds whole.
+    const JCOEF** blocks;
+    long blocksHeld;
 };
 
 struct JpegReader {
@@ -92,7 +105,8 @@ struct JpegReader {
     long scans;  // in the file, counted before decoding
     int isScanChecked;
     int checksEveryBlock;  // JpegCheckStream's decoding
-    int hasSkippedBytes;
+    int hasPassedOverData;
+    int hasUndecidedData;  // JpegCheckStream's: bytes passed over that may be stray or data
     struct JpegScanCheck scan;
 };
 
@@ -187,12 +201,12 @@ static void JpegEmitMessage(j_common_ptr info, int level)
     if (level >= 0)
         return;
     info->err->num_warnings++;
+    // Bytes skipped before a marker are judged where the scan or interval before them ends.
     if (info->is_decompressor && info->err->msg_code == JWRN_EXTRANEOUS_DATA) {
-        JpegReader* reader = (JpegReader*)info;
-        reader->hasSkippedBytes = 1;
-        if (!(reader->checksEveryBlock && reader->scan.isMarked))
-            return;
-    } else if (IsHarmlessJpegWarning(info->err->msg_code)) {
+        ((JpegReader*)info)->hasPassedOverData = 1;
+        return;
+    }
+    if (IsHarmlessJpegWarning(info->err->msg_code)) {
         return;
     }
     failure->status = kJpegCorrupt;
@@ -242,6 +256,7 @@ void JpegReaderDestroy(JpegReader* reader)
         return;
     if (reader->isCreated)
         jpeg_destroy_decompress(&reader->info);
+    free(reader->scan.blocks);
     free(reader);
 }
 
@@ -402,9 +417,8 @@ static void CheckArithmeticMcu(JpegReader* reader, JBLOCKROW* blocks, int mustAd
 }
 
 // Marks the scan or interval of a Huffman-coded MCU whose blocks hold a coefficient beyond
-// the largest sound one, or which ends the scan or interval without its one-bits or within
-// a run of empty blocks.
-static void CheckHuffmanMcu(JpegReader* reader, JBLOCKROW* blocks, int isLast)
+// the largest sound one.
+static void MarkUnsoundCoefficients(JpegReader* reader, JBLOCKROW* blocks)
 {
     struct jpeg_decompress_struct* info = &reader->info;
     struct JpegScanCheck* scan = &reader->scan;
@@ -415,14 +429,69 @@ static void CheckHuffmanMcu(JpegReader* reader, JBLOCKROW* blocks, int isLast)
         for (k = 0; k < DCTSIZE2; ++k)
             scan->isMarked |= block[k] > largest[k] || block[k] < -largest[k];
     }
-    if (isLast) {
-        const struct JpegHuffmanState* state = (const struct JpegHuffmanState*)info->entropy;
+}
+
+// Where libjpeg's source stands in the file; the file's end once it has handed over its
+// own end of image past it.
+static const unsigned char* SourceInFile(const JpegReader* reader)
+{
+    const unsigned char* next = reader->info.src->next_input_byte;
+    const unsigned char* end = reader->source.data + reader->source.size;
+    return next >= reader->source.data && next <= end ? next : end;
+}
+
+// The bits the Huffman decoder has left of the data after the MCU it decoded last: those it
+// read ahead, and unless it has met the marker already, the coded bytes up to it.
+static long HuffmanBitsLeft(const JpegReader* reader)
+{
+    const struct JpegHuffmanState* state = (const struct JpegHuffmanState*)reader->info.entropy;
+    struct JpegScanPosition bytes = {NULL, NULL, 0, 0};
+    bytes.end = reader->source.data + reader->source.size;
+    bytes.next = reader->info.unread_marker == 0 ? SourceInFile(reader) : bytes.end;
+    return state->ahead.count + JpegBitsLeft(&bytes);
+}
+
+// Keeps JpegScanCheck's rule for the end of a Huffman-coded scan or restart interval,
+// after libjpeg's decoding of its last MCU (`mcus` in the interval). A decoding that is no
+// check only notes bytes left, for JpegCheckStream to judge.
+static void CheckHuffmanEnd(JpegReader* reader, long mcus)
+{
+    struct jpeg_decompress_struct* info = &reader->info;
+    struct JpegScanCheck* scan = &reader->scan;
+    const struct JpegHuffmanState* state = (const struct JpegHuffmanState*)info->entropy;
+    const int hasBytesLeft = HuffmanBitsLeft(reader) >= 8;
+    struct JpegEndedInterval ended;
+    if (!reader->checksEveryBlock) {
+        reader->hasPassedOverData |= hasBytesLeft;
+        return;
+    }
+    {
         const int padding = state->ahead.count % 8;
         const size_t ones = ((size_t)1 << padding) - 1;
         if (info->unread_marker == 0 && ((state->ahead.bits >> (state->ahead.count - padding)) & ones) != ones)
             scan->isMarked = 1;
         if (info->progressive_mode && state->emptyBlocksLeft > 0)
             scan->isMarked = 1;
+    }
+    if (!scan->parse.isSound) {
+        if (hasBytesLeft)
+            RefuseScan(reader);
+        return;
+    }
+    ended.mcus = mcus;
+    ended.blocks = scan->blocks != NULL ? scan->blocks + (scan->mcu + 1 - mcus) : NULL;
+    switch (JpegJudgeTail(&scan->parse, info, &scan->parse.at, &ended)) {
+    case kJpegTailPadding:
+        return;
+    case kJpegTailStray:
+        if (scan->isMarked)
+            RefuseScan(reader);
+        return;
+    case kJpegTailUndecided:
+        if (scan->isMarked)
+            RefuseScan(reader);
+        reader->hasUndecidedData = 1;
+        return;
     }
 }
 
@@ -434,6 +503,7 @@ static boolean DecodeCheckedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     const long interval = (long)info->restart_interval;
     const int isIntervalStart = interval != 0 && scan->mcu % interval == 0;
     const long mcus = (long)info->MCUs_per_row * (long)info->MCU_rows_in_scan;
+    const long intervalMcus = interval != 0 ? scan->mcu % interval + 1 : scan->mcu + 1;
     const int isLast = scan->mcu + 1 == mcus || (interval != 0 && (scan->mcu + 1) % interval == 0);
     int mustAddNothing, b;
     // Each restart interval ends its data and starts its DC values again.
@@ -444,16 +514,27 @@ static boolean DecodeCheckedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     mustAddNothing = scan->emptyFrom >= 0 && scan->mcu >= scan->emptyFrom;
     for (b = 0; mustAddNothing && b < info->blocks_in_MCU; ++b)
         memcpy(scan->before[b], blocks[b][0], sizeof(JBLOCK));
-    // Decoding the first MCU of an interval reads its restart marker, and hears of the
-    // bytes skipped before it while the interval before is still marked or not.
+    // The strict parse sees a progressive block as the scans before left it.
+    if (reader->checksEveryBlock && !info->arith_code) {
+        if (isIntervalStart && scan->mcu > 0)
+            JpegParseNextInterval(&scan->parse);
+        JpegParseMcu(&scan->parse, info, blocks);
+    }
+    // Decoding the first MCU of an interval reads its restart marker.
     if (!scan->decodeMcu(info, blocks))
         return FALSE;
     if (isIntervalStart)
         scan->isMarked = 0;
-    if (info->arith_code)
+    if (info->arith_code) {
         CheckArithmeticMcu(reader, blocks, mustAddNothing);
-    else
-        CheckHuffmanMcu(reader, blocks, isLast);
+    } else {
+        if (reader->checksEveryBlock)
+            MarkUnsoundCoefficients(reader, blocks);
+        if (scan->blocks != NULL && scan->mcu < scan->blocksHeld)
+            scan->blocks[scan->mcu] = blocks[0][0];
+        if (isLast)
+            CheckHuffmanEnd(reader, intervalMcus);
+    }
     ++scan->mcu;
     return TRUE;
 }
@@ -473,6 +554,31 @@ static void SetLargestCoefficients(j_decompress_ptr info, struct JpegScanCheck* 
     }
 }
 
+// The scan check's state at the start of a scan. A refinement scan of AC coefficients keeps
+// where its blocks are, for judging what is left after them; without the memory for that,
+// bytes left are undecided.
+static void StartScanCheck(JpegReader* reader)
+{
+    struct jpeg_decompress_struct* info = &reader->info;
+    struct JpegScanCheck* scan = &reader->scan;
+    const long mcus = (long)info->MCUs_per_row * (long)info->MCU_rows_in_scan;
+    scan->mcu = 0;
+    scan->emptyFrom = -1;
+    memset(scan->lastDc, 0, sizeof scan->lastDc);
+    scan->isMarked = 0;
+    SetLargestCoefficients(info, scan);
+    free(scan->blocks);
+    scan->blocks = NULL;
+    scan->blocksHeld = 0;
+    if (!reader->checksEveryBlock || info->arith_code)
+        return;
+    JpegStartScanParse(&scan->parse, info, SourceInFile(reader), reader->source.data + reader->source.size);
+    if (info->progressive_mode && info->Ah != 0 && info->Ss != 0) {
+        scan->blocks = (const JCOEF**)malloc(sizeof(const JCOEF*) * (size_t)mcus);
+        scan->blocksHeld = scan->blocks != NULL ? mcus : 0;
+    }
+}
+
 static void StartCheckedScan(j_decompress_ptr info)
 {
     JpegReader* reader = (JpegReader*)info;
@@ -481,29 +587,22 @@ static void StartCheckedScan(j_decompress_ptr info)
     // libjpeg picks the scan's decoding as it starts it.
     scan->decodeMcu = info->entropy->decode_mcu;
     info->entropy->decode_mcu = DecodeCheckedMcu;
-    scan->mcu = 0;
-    scan->emptyFrom = -1;
-    memset(scan->lastDc, 0, sizeof scan->lastDc);
-    scan->isMarked = 0;
-    SetLargestCoefficients(info, scan);
+    StartScanCheck(reader);
 }
 
-// Puts the checks between libjpeg and its decoder of an arithmetic-coded file, or of every
-// file JpegCheckStream decodes, once it exists: libjpeg has started the first scan by then.
+// Puts the checks between libjpeg and its decoder once it exists: libjpeg has started the
+// first scan by then.
 static void CheckScans(JpegReader* reader)
 {
     struct jpeg_decompress_struct* info = &reader->info;
-    if (reader->isScanChecked || !(info->arith_code || reader->checksEveryBlock) || info->entropy == NULL)
+    if (reader->isScanChecked || info->entropy == NULL)
         return;
     reader->isScanChecked = 1;
     reader->scan.startScan = info->entropy->start_pass;
     info->entropy->start_pass = StartCheckedScan;
     reader->scan.decodeMcu = info->entropy->decode_mcu;
     info->entropy->decode_mcu = DecodeCheckedMcu;
-    reader->scan.mcu = 0;
-    reader->scan.emptyFrom = -1;
-    reader->scan.isMarked = 0;
-    SetLargestCoefficients(info, &reader->scan);
+    StartScanCheck(reader);
 }
 
 // Called before each step of taking in a file of several scans. libjpeg counts the steps
@@ -574,9 +673,9 @@ int JpegFinishDecoding(JpegReader* reader)
     return kJpegOk;
 }
 
-int JpegHasSkippedBytes(const JpegReader* reader)
+int JpegHasPassedOverData(const JpegReader* reader)
 {
-    return reader->hasSkippedBytes;
+    return reader->hasPassedOverData;
 }
 
 static int DecodeToTheEnd(JpegReader* reader, const unsigned char* data, size_t size)
@@ -602,7 +701,9 @@ static int DecodeToTheEnd(JpegReader* reader, const unsigned char* data, size_t 
     while (status == kJpegOk && info->output_scanline < info->output_height)
         status = JpegReadRows(reader, &row, 1);
     free(row);
-    return status == kJpegOk ? JpegFinishDecoding(reader) : status;
+    if (status == kJpegOk)
+        status = JpegFinishDecoding(reader);
+    return status == kJpegOk && reader->hasUndecidedData ? kJpegUndecidedData : status;
 }
 
 int JpegCheckStream(const unsigned char* data, size_t size)

@@ -380,8 +380,13 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
             return kErrorCancelled;
     }
     result = JpegResultOf(JpegFinishDecoding(reader.get()));
-    if (result == kSuccess && JpegHasSkippedBytes(reader.get()))
-        result = JpegResultOf(JpegCheckStream(file.data(), file.size()));
+    if (result == kSuccess && JpegHasPassedOverData(reader.get())) {
+        const int status = JpegCheckStream(file.data(), file.size());
+        if (status == kJpegUndecidedData)
+            NoteLoadWarning(kLoadWarningUnreadData);
+        else
+            result = JpegResultOf(status);
+    }
     if (result != kSuccess)
         return result;
     result = TurnUpright(JpegOrientation(file.data(), file.size()), bitmap);

@@ -27,6 +27,8 @@ bool IsWholeStream(const std::uint8_t* data, std::size_t size)
     // to libtiff's reading, which has read it.
     if (status == kJpegCorrupt)
         return kErrorFileCorrupt;
+    if (status == kJpegUndecidedData)
+        NoteLoadWarning(kLoadWarningUnreadData);
     return status == kJpegNoMemory ? kErrorNoMemory : kSuccess;
 }
 
