@@ -30,8 +30,7 @@ struct jpeg_entropy_decoder {
 };
 
 // The start of libjpeg-turbo's own records of its Huffman decoders, sequential and
-// progressive alike: the bits read ahead of the coded data (a 64-bit build's buffer), and
-// in a progressive scan the blocks left of a run of empty ones.
+// progressive alike: the bits read ahead of the coded data (a 64-bit build's buffer).
 struct JpegBitsAhead {
     size_t bits;
     int count;
@@ -39,13 +38,13 @@ struct JpegBitsAhead {
 struct JpegHuffmanState {
     struct jpeg_entropy_decoder pub;
     struct JpegBitsAhead ahead;
-    unsigned int emptyBlocksLeft;
 };
 
 // The decoder's source: the file in memory, handed over in steps shorter than the 512
 // bytes a block that libjpeg-turbo's fast Huffman path wants at hand. That path decodes
 // an invalid code as a zero without a word, where the ordinary decoder warns of it; the
-// steps cost a load 5 to 10 % (see JpegCodec.cpp for the bench).
+// steps cost a load 5 to 10 % (see JpegCodec.cpp for the bench). JpegCheckStream's
+// decoding, whose own strict parse sees every code (JpegScanParse.h), takes the file whole.
 enum { kJpegSourceStepBytes = 256 };
 
 struct JpegSource {
@@ -53,6 +52,7 @@ struct JpegSource {
     const unsigned char* data;
     size_t size;
     size_t next;  // the first byte not yet handed over
+    size_t stepBytes;
 };
 
 // An arithmetic-coded scan may end its data before its last blocks: the coder drops the
@@ -68,16 +68,15 @@ struct JpegSource {
 // sound only when those bytes came after complete data, as stray bytes from encoders and
 // cameras do. Damage that threw the decoder out of step also leaves bytes (the real data
 // the decoder never reached), after blocks decoded from garbage. So a file whose decoding
-// passed over bytes is decoded once more with every block checked (JpegCheckStream), its
-// coded data parsed beside libjpeg's decoding as strictly as encoders write it
-// (JpegScanParse.h). A block no encoder writes (a code of no table, a run past the end of
-// its block, a coefficient beyond what the transform of 8-bit samples reaches, 2048, by more
-// than its rounding), an end not padded with one-bits as the standard asks, or a run of
-// empty blocks going on past the end, marks the scan or interval, and bytes left after a
-// marked one fail the reading. Bytes left after
-// sound blocks that go on as the scan's last blocks and end with the padding at the marker
-// may be the rest of real data or stray bytes that happen to parse so: they leave the
-// reading a warning.
+// passed over bytes is decoded once more (JpegCheckStream), its coded data parsed beside
+// libjpeg's decoding as strictly as encoders write it (JpegScanParse.h): a block no encoder
+// writes (a code of no table, a run past the end of its block, a size no 8-bit picture
+// has) fails the reading. A coefficient beyond what the transform of 8-bit samples reaches
+// (2048, by more than its rounding), an end not padded with one-bits as the standard asks,
+// or a run of empty blocks going on past the end marks the scan or interval, and bytes left
+// after a marked one fail the reading. Bytes left after sound blocks that go on as the
+// scan's last blocks and end with the padding at the marker may be the rest of real data or
+// stray bytes that happen to parse so: they leave the reading a warning.
 struct JpegScanCheck {
     void (*startScan)(j_decompress_ptr info);
     boolean (*decodeMcu)(j_decompress_ptr info, JBLOCKROW* blocks);
@@ -278,8 +277,8 @@ static boolean FillSource(j_decompress_ptr info)
         source->manager.bytes_in_buffer = sizeof kEndOfImage;
         return TRUE;
     }
-    if (step > kJpegSourceStepBytes)
-        step = kJpegSourceStepBytes;
+    if (step > source->stepBytes)
+        step = source->stepBytes;
     source->manager.next_input_byte = source->data + source->next;
     source->manager.bytes_in_buffer = step;
     source->next += step;
@@ -320,6 +319,7 @@ static void UseSource(JpegReader* reader, const unsigned char* data, size_t size
     source->data = data;
     source->size = size;
     source->next = 0;
+    source->stepBytes = reader->checksEveryBlock ? size : kJpegSourceStepBytes;
     reader->info.src = &source->manager;
 }
 
@@ -458,25 +458,17 @@ static void CheckHuffmanEnd(JpegReader* reader, long mcus)
 {
     struct jpeg_decompress_struct* info = &reader->info;
     struct JpegScanCheck* scan = &reader->scan;
-    const struct JpegHuffmanState* state = (const struct JpegHuffmanState*)info->entropy;
-    const int hasBytesLeft = HuffmanBitsLeft(reader) >= 8;
+    const struct JpegScanPosition* at = &scan->parse.at;
     struct JpegEndedInterval ended;
     if (!reader->checksEveryBlock) {
-        reader->hasPassedOverData |= hasBytesLeft;
+        reader->hasPassedOverData |= HuffmanBitsLeft(reader) >= 8;
         return;
     }
     {
-        const int padding = state->ahead.count % 8;
-        const size_t ones = ((size_t)1 << padding) - 1;
-        if (info->unread_marker == 0 && ((state->ahead.bits >> (state->ahead.count - padding)) & ones) != ones)
+        const int padding = at->bitCount % 8;
+        const unsigned long long ones = (1ull << padding) - 1;
+        if (((at->bits >> (at->bitCount - padding)) & ones) != ones || scan->parse.emptyBlocks > 0)
             scan->isMarked = 1;
-        if (info->progressive_mode && state->emptyBlocksLeft > 0)
-            scan->isMarked = 1;
-    }
-    if (!scan->parse.isSound) {
-        if (hasBytesLeft)
-            RefuseScan(reader);
-        return;
     }
     ended.mcus = mcus;
     ended.blocks = scan->blocks != NULL ? scan->blocks + (scan->mcu + 1 - mcus) : NULL;
@@ -519,6 +511,8 @@ static boolean DecodeCheckedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
         if (isIntervalStart && scan->mcu > 0)
             JpegParseNextInterval(&scan->parse);
         JpegParseMcu(&scan->parse, info, blocks);
+        if (!scan->parse.isSound)
+            RefuseScan(reader);
     }
     // Decoding the first MCU of an interval reads its restart marker.
     if (!scan->decodeMcu(info, blocks))
@@ -678,7 +672,10 @@ int JpegHasPassedOverData(const JpegReader* reader)
     return reader->hasPassedOverData;
 }
 
-static int DecodeToTheEnd(JpegReader* reader, const unsigned char* data, size_t size)
+// Reads a whole stream's rows through, at an eighth or a quarter of its size (what is judged
+// is its coded data, not its pixels: each block of 8 x 8 comes out as 1 x 1 or 2 x 2), every
+// component decoded (libjpeg keeps no coefficient of a component its output leaves out).
+static int ReadThrough(JpegReader* reader, const unsigned char* data, size_t size, int scaleDenominator)
 {
     struct jpeg_decompress_struct* info = &reader->info;
     JSAMPROW row;
@@ -686,8 +683,8 @@ static int DecodeToTheEnd(JpegReader* reader, const unsigned char* data, size_t 
     int status = JpegReadHeader(reader, data, size, (long)0x7FFFFFFF, &header);
     if (status != kJpegOk)
         return status;
-    reader->checksEveryBlock = 1;
-    // Every component decoded: libjpeg keeps no coefficient of a component its output leaves out.
+    info->scale_num = 1;
+    info->scale_denom = (unsigned int)scaleDenominator;
     status = JpegStartDecoding(reader,
                                header.components == 4   ? kJpegOutputCmyk
                                : header.components == 3 ? kJpegOutputBgr
@@ -701,9 +698,7 @@ static int DecodeToTheEnd(JpegReader* reader, const unsigned char* data, size_t 
     while (status == kJpegOk && info->output_scanline < info->output_height)
         status = JpegReadRows(reader, &row, 1);
     free(row);
-    if (status == kJpegOk)
-        status = JpegFinishDecoding(reader);
-    return status == kJpegOk && reader->hasUndecidedData ? kJpegUndecidedData : status;
+    return status == kJpegOk ? JpegFinishDecoding(reader) : status;
 }
 
 int JpegCheckStream(const unsigned char* data, size_t size)
@@ -712,7 +707,23 @@ int JpegCheckStream(const unsigned char* data, size_t size)
     int status;
     if (reader == NULL)
         return kJpegNoMemory;
-    status = DecodeToTheEnd(reader, data, size);
+    reader->checksEveryBlock = 1;
+    // An eighth would leave a sequential scan's AC coefficients unkept.
+    status = ReadThrough(reader, data, size, 4);
+    if (status == kJpegOk && reader->hasUndecidedData)
+        status = kJpegUndecidedData;
+    JpegReaderDestroy(reader);
+    return status;
+}
+
+int JpegDecodeStream(const unsigned char* data, size_t size, int* passesOver)
+{
+    JpegReader* reader = JpegReaderCreate();
+    int status;
+    if (reader == NULL)
+        return kJpegNoMemory;
+    status = ReadThrough(reader, data, size, 8);
+    *passesOver = reader->hasPassedOverData;
     JpegReaderDestroy(reader);
     return status;
 }

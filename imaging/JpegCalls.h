@@ -76,6 +76,11 @@ int JpegHasPassedOverData(const JpegReader* reader);
 // either stray bytes or data.
 int JpegCheckStream(const unsigned char* data, size_t size);
 
+// Decodes a whole stream as a load decodes it, its pixels at an eighth of its size (for a
+// stream whose pixels another decoder has read): its status, and in *passesOver whether it
+// passed over coded bytes (JpegHasPassedOverData), which JpegCheckStream then judges.
+int JpegDecodeStream(const unsigned char* data, size_t size, int* passesOver);
+
 typedef struct JpegWriter JpegWriter;
 
 // What the encoder is asked for. quality 0 keeps the encoder's default tables.

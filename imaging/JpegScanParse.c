@@ -13,6 +13,8 @@ static const int kParseNaturalOrder[DCTSIZE2] = {
 
 // The largest sizes an 8-bit picture codes: 11 bits of a DC difference, 10 of an AC value.
 enum { kLargestDcSize = 11, kLargestAcSize = 10 };
+// The bits a code is looked up by at once: codes as long or shorter decode in one step.
+enum { kQuickBits = JPEG_SCAN_QUICK_BITS };
 // The bits that trying each block a refinement's leftover could begin at may read before
 // the leftover is left undecided: the tries grow with the leftover times the blocks.
 enum { kRefinementBudgetBits = 1 << 24 };
@@ -44,33 +46,34 @@ static int NextCodedByte(const unsigned char** at, const unsigned char* end, uns
     return 1;
 }
 
-// The next bit, or -1 at the marker.
-static int ReadBit(struct BitCursor* cursor)
+// Takes coded bytes into the bits held until at least `count` are, or the marker comes.
+static void HoldBits(struct JpegScanPosition* at, int count)
 {
-    struct JpegScanPosition* at = &cursor->at;
-    if (at->bitCount == 0) {
-        unsigned byte;
-        if (!NextCodedByte(&at->next, at->end, &byte))
-            return -1;
-        at->bits = byte;
-        at->bitCount = 8;
+    unsigned byte;
+    while (at->bitCount < count && NextCodedByte(&at->next, at->end, &byte)) {
+        at->bits = at->bits << 8 | byte;
+        at->bitCount += 8;
     }
-    --at->bitCount;
-    ++cursor->read;
-    return (int)((at->bits >> at->bitCount) & 1);
 }
 
-// The next `count` bits as a number, or -1 at the marker.
-static long ReadBits(struct BitCursor* cursor, int count)
+// The next `count` bits (at most 16) as a number, or -1 at the marker.
+static inline long ReadBits(struct BitCursor* cursor, int count)
 {
-    long value = 0;
-    while (count-- > 0) {
-        const int bit = ReadBit(cursor);
-        if (bit < 0)
+    struct JpegScanPosition* at = &cursor->at;
+    if (at->bitCount < count) {
+        HoldBits(at, 56);
+        if (at->bitCount < count)
             return -1;
-        value = value << 1 | bit;
     }
-    return value;
+    at->bitCount -= count;
+    cursor->read += count;
+    return (long)((at->bits >> at->bitCount) & ((1u << count) - 1));
+}
+
+// The next bit, or -1 at the marker.
+static inline int ReadBit(struct BitCursor* cursor)
+{
+    return (int)ReadBits(cursor, 1);
 }
 
 long JpegBitsLeft(const struct JpegScanPosition* at)
@@ -101,12 +104,20 @@ static int IsAtPaddedEnd(const struct BitCursor* cursor)
 static int MakeCanonicalTable(struct JpegCanonicalTable* canonical, const JHUFF_TBL* table)
 {
     long code = 0;
-    int length, values = 0;
+    int length, values = 0, n;
     if (table == NULL)
         return 0;
     canonical->table = table;
+    memset(canonical->quick, 0, sizeof canonical->quick);
     for (length = 1; length <= 16; ++length) {
         canonical->firstValue[length] = values - (int)code;
+        // Every kQuickBits-bit look-ahead that begins with a short code decodes at once.
+        for (n = 0; n < table->bits[length] && length <= kQuickBits && values + n < 256; ++n) {
+            const int first = (int)(code + n) << (kQuickBits - length);
+            int i;
+            for (i = 0; i < 1 << (kQuickBits - length); ++i)
+                canonical->quick[first + i] = (unsigned short)(length << 8 | table->huffval[values + n]);
+        }
         values += table->bits[length];
         code += table->bits[length];
         canonical->largestCode[length] = table->bits[length] > 0 ? code - 1 : -1;
@@ -116,10 +127,21 @@ static int MakeCanonicalTable(struct JpegCanonicalTable* canonical, const JHUFF_
 }
 
 // The value of the next code, -1 for bits that are no code of the table or run out.
-static int ReadCode(struct BitCursor* cursor, const struct JpegCanonicalTable* canonical)
+static inline int ReadCode(struct BitCursor* cursor, const struct JpegCanonicalTable* canonical)
 {
+    struct JpegScanPosition* at = &cursor->at;
     long code = 0;
     int length;
+    if (at->bitCount < 16)
+        HoldBits(at, 56);
+    if (at->bitCount >= kQuickBits) {
+        const unsigned quick = canonical->quick[(at->bits >> (at->bitCount - kQuickBits)) & ((1u << kQuickBits) - 1)];
+        if (quick != 0) {
+            at->bitCount -= (int)(quick >> 8);
+            cursor->read += (long)(quick >> 8);
+            return (int)(quick & 0xFF);
+        }
+    }
     for (length = 1; length <= 16; ++length) {
         const int bit = ReadBit(cursor);
         if (bit < 0)

@@ -19,14 +19,17 @@
 extern "C" {
 #endif
 
-// Where the parse stands in the coded data: `next` is the first byte not read, `bits` the
-// low `bitCount` bits of the byte before it not read yet.
+// Where the parse stands in the coded data: the low `bitCount` bits of `bits`, taken from
+// the coded bytes before `next` and not read yet, then the coded bytes from `next` on.
 struct JpegScanPosition {
     const unsigned char* next;
     const unsigned char* end;  // the end of the file
-    unsigned bits;
+    unsigned long long bits;
     int bitCount;
 };
+
+// The bits a Huffman code is looked up by at once.
+#define JPEG_SCAN_QUICK_BITS 9
 
 // A Huffman table as canonical codes: the largest code of each length, and where the values
 // of the length start.
@@ -34,6 +37,9 @@ struct JpegCanonicalTable {
     const JHUFF_TBL* table;
     long largestCode[17];  // -1 for a length without codes
     int firstValue[17];    // the index in huffval of the value code 0 of the length would have
+    // For each JPEG_SCAN_QUICK_BITS bits that begin with a code of that many bits or fewer,
+    // its length times 256 plus its value; 0 for the others.
+    unsigned short quick[1 << JPEG_SCAN_QUICK_BITS];
 };
 
 struct JpegScanParse {
