@@ -61,9 +61,19 @@ TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirFile)
     EXPECT_EQ(5u, damagedAndRefusedStrictly.size());
 }
 
+// The stream of a TIFF that holds it in one strip of rows x rows, YCbCr 4:2:0.
+Bytes JpegStripTiffOf(int rows, const Bytes& stream)
+{
+    const auto side = static_cast<std::uint32_t>(rows);
+    return MakeStripTiff({{256, 4, 1, side}, {257, 4, 1, side}, {258, 3, 3, 0}, {259, 3, 1, 7}, {262, 3, 1, 6},
+                          {277, 3, 1, 3}, {278, 4, 1, side}, {284, 3, 1, 1}, {530, 3, 2, 2 | 2 << 16}},
+                         stream);
+}
+
 // A run of one-bits, which no Huffman code of libjpeg's tables is, early in the scan of a
-// 512 x 512 picture: far from the end, where libjpeg-turbo's fast path would decode it as
-// a zero without a word (and the decoder, out of step, then ends as if sound).
+// 512 x 512 picture: far from the end, where libjpeg-turbo's fast path (libtiff's reading of
+// a JPEG strip takes it) would decode it as a zero without a word, and the decoder, out of
+// step, then ends as if sound. In a JPEG file and in a TIFF's JPEG strip alike.
 TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsRefused)
 {
     Bytes damaged = CodedJpeg(512, 512, JpegCoding{}, PhotoLike);
@@ -75,17 +85,10 @@ TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsRefused)
     const Bytes ones = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00};
     std::copy(ones.begin(), ones.end(), damaged.begin() + static_cast<std::ptrdiff_t>(data + 1000));
     ScratchFolder folder;
-    TestBitmap bitmap;
-    EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, damaged, bitmap));
-}
-
-// The stream of a TIFF that holds it in one strip of rows x rows, YCbCr 4:2:0.
-Bytes JpegStripTiffOf(int rows, const Bytes& stream)
-{
-    const auto side = static_cast<std::uint32_t>(rows);
-    return MakeStripTiff({{256, 4, 1, side}, {257, 4, 1, side}, {258, 3, 3, 0}, {259, 3, 1, 7}, {262, 3, 1, 6},
-                          {277, 3, 1, 3}, {278, 4, 1, side}, {284, 3, 1, 1}, {530, 3, 2, 2 | 2 << 16}},
-                         stream);
+    for (const Bytes& file : {damaged, JpegStripTiffOf(512, damaged)}) {
+        TestBitmap bitmap;
+        EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, file, bitmap)) << (file == damaged ? "JPEG" : "TIFF");
+    }
 }
 
 // The data of a scan that goes on past the blocks its frame holds, as the rest of the data
@@ -196,10 +199,10 @@ public:
                 Flush();
         }
     }
-    Bytes Padded()
+    Bytes Padded(bool withOnes)
     {
         while (m_count != 0)
-            Put(1, 1);
+            Put(withOnes ? 1 : 0, 1);
         return m_bytes;
     }
 
@@ -218,9 +221,10 @@ private:
 };
 
 // A block no encoder writes, its run of zeros going past the end of the block (which libjpeg
-// decodes without a word, putting the coefficient in the last place), before stray bytes:
-// refused, where the same stray bytes after a sound block load as stray bytes.
-TEST(JpegDamageSweep, ABlockNoEncoderWritesBeforeBytesLeftIsRefused)
+// decodes without a word, putting the coefficient in the last place), or an end not padded
+// with one-bits as the standard asks, before stray bytes: refused, where the same stray
+// bytes after a sound block and its padding load as stray bytes.
+TEST(JpegDamageSweep, ABlockNoEncoderWritesOrAnUnpaddedEndBeforeBytesLeftIsRefused)
 {
     JpegCoding grey;
     grey.isGrey = true;
@@ -234,7 +238,7 @@ TEST(JpegDamageSweep, ABlockNoEncoderWritesBeforeBytesLeftIsRefused)
     const Bytes head(sound.begin(), scan + 2 + (scan[2] << 8 | scan[3]));
     // One block: DC difference 0, then coefficients of 1 after runs of 15 zeros: three of
     // them reach coefficient 48, a fourth would be coefficient 64 of a block of 63.
-    const auto fileOf = [&](int runs, bool hasEndOfBlock) {
+    const auto fileOf = [&](int runs, bool hasEndOfBlock, bool isPaddedWithOnes) {
         ScanBits bits;
         bits.Put(dc.at(0x00).first, dc.at(0x00).second);
         for (int i = 0; i < runs; ++i) {
@@ -244,17 +248,19 @@ TEST(JpegDamageSweep, ABlockNoEncoderWritesBeforeBytesLeftIsRefused)
         if (hasEndOfBlock)
             bits.Put(ac.at(0x00).first, ac.at(0x00).second);
         Bytes file = head;
-        const Bytes data = bits.Padded();
+        const Bytes data = bits.Padded(isPaddedWithOnes);
         file.insert(file.end(), data.begin(), data.end());
         file.insert(file.end(), {0x00, 0x5A, 0xFF, 0xD9});
         return file;
     };
     ScratchFolder folder;
     TestBitmap sane;
-    ASSERT_EQ(kSuccess, LoadSweptCopy(folder, fileOf(3, true), sane)) << "the stray bytes alone";
+    ASSERT_EQ(kSuccess, LoadSweptCopy(folder, fileOf(3, true, true), sane)) << "the stray bytes alone";
     EXPECT_EQ(kLoadWarningNone, L_LoadWarning());
     TestBitmap runPast;
-    EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, fileOf(4, false), runPast));
+    EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, fileOf(4, false, true), runPast)) << "a run past the block";
+    TestBitmap unpadded;
+    EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, fileOf(3, true, false), unpadded)) << "padded with zeros";
 }
 
 } // namespace
