@@ -35,8 +35,11 @@ TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirFile)
         TestBitmap loaded;
         const int result = LoadSweptCopy(folder, copy.file, loaded);
         const int warning = L_LoadWarning();
+        // The sound picture, where the copy's pixels are to be compared with it.
         TestBitmap intact;
-        ASSERT_EQ(kSuccess, LoadSweptCopy(folder, copy.intact, intact));
+        if (copy.isSound || (copy.isRefusedStrictly && result == kSuccess && warning == kLoadWarningNone)) {
+            ASSERT_EQ(kSuccess, LoadSweptCopy(folder, copy.intact, intact));
+        }
         if (copy.isSound) {
             ASSERT_EQ(kSuccess, result);
             EXPECT_EQ(0, MaxDifference(intact.handle, loaded.handle));
