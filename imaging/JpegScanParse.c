@@ -1,5 +1,5 @@
-// The strict parse of Huffman-coded scans behind JpegScanParse.h: bit by bit, with the
-// scan's own tables, block by block as the decoder's MCUs go.
+// The strict parse of Huffman-coded scans behind JpegScanParse.h: with the scan's own
+// tables (a short code looked up at once), block by block as the decoder's MCUs go.
 #include "imaging/JpegScanParse.h"
 
 #include <stdlib.h>
