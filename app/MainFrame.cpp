@@ -112,3 +112,9 @@ void MainFrame::SetPassCount(int count)
     if (m_statusBar)
         m_statusBar->SetPassCount(count);
 }
+
+void MainFrame::ShowLoadWarning(const char* text)
+{
+    if (m_statusBar)
+        m_statusBar->ShowLoadWarning(text);
+}

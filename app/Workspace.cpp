@@ -102,6 +102,7 @@ void MoveToBottom(CWnd* control, int bottom)
 } // namespace
 
 PassCountTarget::~PassCountTarget() = default;
+LoadWarningTarget::~LoadWarningTarget() = default;
 
 Workspace::EngineMaker Workspace::SetEngineMaker(EngineMaker maker)
 {

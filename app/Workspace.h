@@ -34,6 +34,15 @@ public:
     virtual void SetPassCount(int count) = 0;
 };
 
+// What the workspace's frame offers the pictures it loads: the main frame's status bar
+// tells of one loaded from a file that holds data that could not be read.
+class LoadWarningTarget {
+public:
+    virtual ~LoadWarningTarget();
+    // The warning to show while the picture is shown; empty for none.
+    virtual void ShowLoadWarning(const char* text) = 0;
+};
+
 class Workspace : public iView {
     DECLARE_DYNCREATE(Workspace)
 public:
@@ -46,6 +55,10 @@ public:
     // The new resolution in pixels per inch while no readable file is shown.
     static constexpr int kFallbackResolution = 72;
     static constexpr const char* kCaption = "Tamrow Sorvanta [Standard]";
+    // What the status bar says while the picture shown came from a file the library loaded
+    // with a warning that data could not be read.
+    static constexpr const char* kUnreadDataWarning =
+        "This file holds data that could not be read: the picture may be wrong.";
 
     // The banner strip: 468 x 62 pixels, 5 pixels above the bottom of the view.
     static constexpr RECT kBannerRect = {5, 365, 473, 427};
@@ -196,6 +209,9 @@ protected:
     int RereadFileInfo();
     // The "Error loading file" box for the path, with the library's reason in words.
     void ShowLoadError(const char* path, int result);
+    // Tells the frame whether the picture shown (the open image's, else the preview's) came
+    // with a load warning.
+    void ShowLoadWarning();
     // The file-system path of the Files list's item; empty when it has none.
     iString GetItemPath(int item) const;
     // Selects the Files list's item of the path; when the folder shown has none, takes

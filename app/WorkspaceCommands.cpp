@@ -119,6 +119,7 @@ bool Workspace::OpenSelectedFile()
     EnableInputs(true);
     RefreshPreview();
     UpdateTitle();
+    ShowLoadWarning();
     return true;
 }
 
@@ -132,6 +133,7 @@ bool Workspace::CloseFile()
     m_isModified = false;
     RefreshPreview();
     UpdateTitle();
+    ShowLoadWarning();
     return true;
 }
 

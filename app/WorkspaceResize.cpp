@@ -161,5 +161,6 @@ void Workspace::OnReset(CWnd*)
     }
     RefreshPreview();
     ShowFileInfo();
+    ShowLoadWarning();
     m_isModified = false;
 }

@@ -38,12 +38,14 @@ void Workspace::ShowSelectedFile(const char* path)
     ShowFileInfo();
     if (m_fileInfo.IsValid()) {
         LoadPreview();
+        ShowLoadWarning();
         return;
     }
     // The previous file's picture must not stay, looking like this file's content; the
     // user is told why there is none.
     m_preview->Free(true);
     m_preview->CopyViewFrom(*m_result);
+    ShowLoadWarning();
     ShowLoadError(path, m_fileInfo.GetResult());
 }
 
@@ -108,6 +110,13 @@ void Workspace::LoadPreview()
         ShowLoadError(m_fileInfo.GetPath(), m_fileInfo.GetResult());
     }
     m_preview->CopyViewFrom(*m_result);
+}
+
+void Workspace::ShowLoadWarning()
+{
+    const iLBitmap& shown = m_result->GetBitmap().IsLoaded() ? m_result->GetBitmap() : m_preview->GetBitmap();
+    if (auto* target = dynamic_cast<LoadWarningTarget*>(GetParent()))
+        target->ShowLoadWarning(shown.GetLoadWarning() != imaging::kLoadWarningNone ? kUnreadDataWarning : "");
 }
 
 void Workspace::ShowLoadError(const char* path, int result)

@@ -1,9 +1,13 @@
 // Counts how the library takes the damage sweep (JpegDamageSweep.h): of the copies whose
-// change libjpeg read strictly refuses (djpeg -strict), how many are refused and how many
-// load as if sound; and of the sound copies with stray bytes, how many load as they
-// should and how many are refused (false alarms). One row per picture, each copy that
-// loads though damaged or is refused though sound named above the table.
-// Usage: jpeg_damage_bench [copies of each kind of change per picture, default 15]
+// change libjpeg read strictly refuses (djpeg -strict), how many are refused, load with a
+// warning (L_LoadWarning), or load silently, the last split into those whose pixels differ
+// from the sound picture's and those that load with its very pixels (a byte repeated at the
+// end of a scan is one stray byte more); and of the sound copies with stray bytes, how many
+// load silently, with a warning, or are refused (false alarms). One row per picture, each
+// copy that loads silently though its pixels differ, or is warned of or refused though
+// sound, named above the table.
+// Usage: jpeg_damage_bench [copies of each kind of change per picture, default 15] [first seed, default 0]
+//        [last seed, default the first]
 #include "JpegDamageSweep.h"
 
 #include "imaging/ImagingApi.h"
@@ -12,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -19,16 +24,34 @@ namespace {
 
 struct Counts {
     int refused = 0;
-    int loaded = 0;
-    int unseen = 0;  // changes libjpeg read strictly accepts: not counted
-    int soundLoaded = 0;
-    int soundRefused = 0;
+    int warned = 0;
+    int silentOther = 0;  // loaded as sound with pixels not the sound picture's
+    int silentOwn = 0;    // loaded as sound with the sound picture's very pixels
+    int unseen = 0;       // changes libjpeg read strictly accepts: not counted
+    int strayLoaded = 0;
+    int strayWarned = 0;
+    int strayRefused = 0;
 };
 
 void Print(const std::string& name, const Counts& c)
 {
-    std::printf("%-34s %8d %8d %10d %12d %12d\n", name.c_str(), c.refused, c.loaded, c.unseen, c.soundLoaded,
-                c.soundRefused);
+    std::printf("%-34s %7d %7d %7d %7d %7d | %7d %7d %7d\n", name.c_str(), c.refused, c.warned, c.silentOther,
+                c.silentOwn, c.unseen, c.strayLoaded, c.strayWarned, c.strayRefused);
+}
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool isWritten = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && isWritten;
+}
+
+bool HaveSamePixels(const imaging::BitmapHandle& a, const imaging::BitmapHandle& b)
+{
+    return a.width == b.width && a.height == b.height && a.bytesPerLine == b.bytesPerLine
+           && a.pixelBytes == b.pixelBytes && std::memcmp(a.pixels, b.pixels, a.pixelBytes) == 0;
 }
 
 } // namespace
@@ -36,38 +59,60 @@ void Print(const std::string& name, const Counts& c)
 int main(int argc, char** argv)
 {
     const int perKind = argc > 1 ? std::atoi(argv[1]) : 15;
+    const unsigned firstSeed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
+    const unsigned lastSeed = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : firstSeed;
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     const std::string path = std::string(folder) + "jpeg_damage_bench.img";
+    const std::string intactPath = std::string(folder) + "jpeg_damage_bench_intact.img";
     std::map<std::string, Counts> byPicture;
     Counts total;
-    for (const imaging_test::DamagedCopy& copy : imaging_test::JpegDamageSweep(perKind)) {
-        FILE* out = std::fopen(path.c_str(), "wb");
-        if (out == nullptr || std::fwrite(copy.file.data(), 1, copy.file.size(), out) != copy.file.size()) {
-            std::fprintf(stderr, "jpeg_damage_bench: cannot write %s\n", path.c_str());
-            return 1;
+    for (unsigned seed = firstSeed; seed <= lastSeed; ++seed) {
+        for (const imaging_test::DamagedCopy& copy : imaging_test::JpegDamageSweep(perKind, seed)) {
+            // Over several seeds, pictures of a kind (of other sizes) share a row.
+            const std::string row = firstSeed == lastSeed ? copy.picture
+                                                          : copy.picture.substr(0, copy.picture.find_first_of("0123456789") - 1);
+            if (!copy.isSound && !copy.isRefusedStrictly) {
+                ++byPicture[row].unseen;
+                ++total.unseen;
+                continue;
+            }
+            if (!WriteFile(path, copy.file) || !WriteFile(intactPath, copy.intact)) {
+                std::fprintf(stderr, "jpeg_damage_bench: cannot write in %s\n", folder);
+                return 1;
+            }
+            imaging::BitmapHandle bitmap{};
+            const int result = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+            const bool isWarned = result == imaging::kSuccess && L_LoadWarning() != imaging::kLoadWarningNone;
+            bool hasOwnPixels = false;
+            if (result == imaging::kSuccess && !isWarned && !copy.isSound) {
+                imaging::BitmapHandle intact{};
+                hasOwnPixels = L_LoadBitmap(intactPath.c_str(), &intact, 0, imaging::kColorOrderBgr, nullptr, nullptr)
+                                   == imaging::kSuccess
+                               && HaveSamePixels(bitmap, intact);
+                L_FreeBitmap(&intact);
+            }
+            L_FreeBitmap(&bitmap);
+            const std::string label = copy.why + (seed != 0 ? " (seed " + std::to_string(seed) + ")" : "");
+            for (Counts* c : {&byPicture[row], &total}) {
+                if (copy.isSound)
+                    ++(result != imaging::kSuccess ? c->strayRefused : isWarned ? c->strayWarned : c->strayLoaded);
+                else
+                    ++(result != imaging::kSuccess ? c->refused
+                       : isWarned                  ? c->warned
+                       : hasOwnPixels              ? c->silentOwn
+                                                   : c->silentOther);
+            }
+            if (!copy.isSound && result == imaging::kSuccess && !isWarned && !hasOwnPixels)
+                std::printf("loaded silently though damaged: %s\n", label.c_str());
+            if (copy.isSound && (result != imaging::kSuccess || isWarned))
+                std::printf("%s though sound (%d): %s\n", isWarned ? "warned" : "refused", result, label.c_str());
         }
-        std::fclose(out);
-        imaging::BitmapHandle bitmap{};
-        const int result = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
-        L_FreeBitmap(&bitmap);
-        Counts& picture = byPicture[copy.picture];
-        for (Counts* c : {&picture, &total}) {
-            if (copy.isSound)
-                ++(result != imaging::kSuccess ? c->soundRefused : c->soundLoaded);
-            else if (!copy.isRefusedStrictly)
-                ++c->unseen;
-            else
-                ++(result != imaging::kSuccess ? c->refused : c->loaded);
-        }
-        if (!copy.isSound && copy.isRefusedStrictly && result == imaging::kSuccess)
-            std::printf("loaded though damaged: %s\n", copy.why.c_str());
-        if (copy.isSound && result != imaging::kSuccess)
-            std::printf("refused though sound (%d): %s\n", result, copy.why.c_str());
     }
     DeleteFileA(path.c_str());
-    std::printf("\n%-34s %8s %8s %10s %12s %12s\n", "picture", "refused", "loaded", "not seen", "stray loaded",
-                "stray refused");
+    DeleteFileA(intactPath.c_str());
+    std::printf("\n%-34s %7s %7s %7s %7s %7s | %7s %7s %7s\n", "picture: damaged copies", "refused", "warned", "silent",
+                "own px", "unseen", "stray ok", "warned", "refused");
     for (const auto& [name, counts] : byPicture)
         Print(name, counts);
     Print("all", total);

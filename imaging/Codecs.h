@@ -77,6 +77,10 @@ const Codec* CodecForFormat(int format);
 // The file-information record of a file of `fileBytes` the codec has measured.
 void FillFileInfo(const Codec& codec, std::uint64_t fileBytes, const ImageInfo& image, FileInfo& info);
 
+// A decoder notes here what its load should warn of (kLoadWarningUnreadData): L_LoadWarning
+// answers it once the load has succeeded.
+void NoteLoadWarning(int warning);
+
 // Whether the codec's filter is on the L_IgnoreFilters list.
 [[nodiscard]] bool IsFilterIgnored(const char* filterName);
 

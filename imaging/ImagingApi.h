@@ -120,6 +120,18 @@ using StatusCallback = int (*)(int percent, void* userData);
 int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPerPixel, int colorOrder,
                  const imaging::LoadOptions* options, imaging::FileInfo* fileInfo);
 
+// What a load that succeeded may warn of besides its bitmap: the picture loaded, but the
+// file gave cause to doubt some of it.
+namespace imaging {
+constexpr int kLoadWarningNone = 0;
+// The file holds coded data that could not be read (bytes after the end of a JPEG scan that
+// may be stray bytes or the rest of damaged data): the picture may be wrong.
+constexpr int kLoadWarningUnreadData = 1;
+} // namespace imaging
+
+// The warning of the last L_LoadBitmap, kLoadWarningNone after one that failed.
+int L_LoadWarning();
+
 // Writes `bitmap` in the format of `format`, beside the target first and then in its
 // place, so a failed or cancelled save leaves an existing file intact. A JPEG carries
 // what the bitmap kept from a loaded JPEG, its EXIF told the picture is upright and of

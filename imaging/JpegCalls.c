@@ -5,6 +5,8 @@
 // decoded as far as it goes.
 #include "imaging/JpegCalls.h"
 
+#include "imaging/JpegScanParse.h"
+
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,8 +30,7 @@ struct jpeg_entropy_decoder {
 };
 
 // The start of libjpeg-turbo's own records of its Huffman decoders, sequential and
-// progressive alike: the bits read ahead of the coded data (a 64-bit build's buffer), and
-// in a progressive scan the blocks left of a run of empty ones.
+// progressive alike: the bits read ahead of the coded data (a 64-bit build's buffer).
 struct JpegBitsAhead {
     size_t bits;
     int count;
@@ -37,13 +38,13 @@ struct JpegBitsAhead {
 struct JpegHuffmanState {
     struct jpeg_entropy_decoder pub;
     struct JpegBitsAhead ahead;
-    unsigned int emptyBlocksLeft;
 };
 
 // The decoder's source: the file in memory, handed over in steps shorter than the 512
 // bytes a block that libjpeg-turbo's fast Huffman path wants at hand. That path decodes
 // an invalid code as a zero without a word, where the ordinary decoder warns of it; the
-// steps cost a load 5 to 10 % (see JpegCodec.cpp for the bench).
+// steps cost a load 5 to 10 % (see JpegCodec.cpp for the bench). JpegCheckStream's
+// decoding, whose own strict parse sees every code (JpegScanParse.h), takes the file whole.
 enum { kJpegSourceStepBytes = 256 };
 
 struct JpegSource {
@@ -51,6 +52,7 @@ struct JpegSource {
     const unsigned char* data;
     size_t size;
     size_t next;  // the first byte not yet handed over
+    size_t stepBytes;
 };
 
 // An arithmetic-coded scan may end its data before its last blocks: the coder drops the
@@ -61,15 +63,20 @@ struct JpegSource {
 // still hold) must add nothing; one that adds anything was made up from zeros that stand
 // for data cut off, or never there, and the scan is refused as soon as it comes.
 //
-// A Huffman-coded scan or restart interval whose data is followed by bytes the decoder skips
-// is sound only when those bytes came after complete data, as stray bytes from encoders
-// and cameras do. Damage that threw the decoder out of step also ends in skipped bytes
-// (the real data the decoder never reached), after blocks decoded from garbage. So a file
-// with skipped bytes is decoded once more with every block checked (JpegCheckStream): a
-// block no 8-bit picture gives (a coefficient beyond what the transform of 8-bit samples
-// reaches, 2048, by more than its rounding), an end not padded with one-bits as the
-// standard asks, or a run of empty blocks going on past the end, marks the scan or
-// interval, and bytes skipped after a marked one fail the reading.
+// A Huffman-coded scan or restart interval whose last block leaves coded bytes before its
+// marker (which the decoder passes over: skipped, or unread in the bits it read ahead) is
+// sound only when those bytes came after complete data, as stray bytes from encoders and
+// cameras do. Damage that threw the decoder out of step also leaves bytes (the real data
+// the decoder never reached), after blocks decoded from garbage. So a file whose decoding
+// passed over bytes is decoded once more (JpegCheckStream), its coded data parsed beside
+// libjpeg's decoding as strictly as encoders write it (JpegScanParse.h): a block no encoder
+// writes (a code of no table, a run past the end of its block, a size no 8-bit picture
+// has) fails the reading. A coefficient beyond what the transform of 8-bit samples reaches
+// (2048, by more than its rounding), an end not padded with one-bits as the standard asks,
+// or a run of empty blocks going on past the end marks the scan or interval, and bytes left
+// after a marked one fail the reading. Bytes left after sound blocks that go on as the
+// scan's last blocks and end with the padding at the marker may be the rest of real data or
+// stray bytes that happen to parse so: they leave the reading a warning.
 struct JpegScanCheck {
     void (*startScan)(j_decompress_ptr info);
     boolean (*decodeMcu)(j_decompress_ptr info, JBLOCKROW* blocks);
@@ -79,6 +86,11 @@ struct JpegScanCheck {
     JBLOCK before[D_MAX_BLOCKS_IN_MCU];
     int isMarked;    // a block or the end of this scan or interval no sound encoder writes
     JCOEF largest[MAX_COMPS_IN_SCAN][DCTSIZE2];  // the largest sound coefficient, as stored
+    struct JpegScanParse parse;  // of a Huffman-coded scan in JpegCheckStream's decoding
+    // In a refinement scan of AC coefficients, where each block of the scan is: libjpeg
+    // decodes a progressive file's blocks in place, in the coefficients it holds whole.
+    const JCOEF** blocks;
+    long blocksHeld;
 };
 
 struct JpegReader {
@@ -92,7 +104,8 @@ struct JpegReader {
     long scans;  // in the file, counted before decoding
     int isScanChecked;
     int checksEveryBlock;  // JpegCheckStream's decoding
-    int hasSkippedBytes;
+    int hasPassedOverData;
+    int hasUndecidedData;  // JpegCheckStream's: bytes passed over that may be stray or data
     struct JpegScanCheck scan;
 };
 
@@ -187,12 +200,12 @@ static void JpegEmitMessage(j_common_ptr info, int level)
     if (level >= 0)
         return;
     info->err->num_warnings++;
+    // Bytes skipped before a marker are judged where the scan or interval before them ends.
     if (info->is_decompressor && info->err->msg_code == JWRN_EXTRANEOUS_DATA) {
-        JpegReader* reader = (JpegReader*)info;
-        reader->hasSkippedBytes = 1;
-        if (!(reader->checksEveryBlock && reader->scan.isMarked))
-            return;
-    } else if (IsHarmlessJpegWarning(info->err->msg_code)) {
+        ((JpegReader*)info)->hasPassedOverData = 1;
+        return;
+    }
+    if (IsHarmlessJpegWarning(info->err->msg_code)) {
         return;
     }
     failure->status = kJpegCorrupt;
@@ -242,6 +255,7 @@ void JpegReaderDestroy(JpegReader* reader)
         return;
     if (reader->isCreated)
         jpeg_destroy_decompress(&reader->info);
+    free(reader->scan.blocks);
     free(reader);
 }
 
@@ -263,8 +277,8 @@ static boolean FillSource(j_decompress_ptr info)
         source->manager.bytes_in_buffer = sizeof kEndOfImage;
         return TRUE;
     }
-    if (step > kJpegSourceStepBytes)
-        step = kJpegSourceStepBytes;
+    if (step > source->stepBytes)
+        step = source->stepBytes;
     source->manager.next_input_byte = source->data + source->next;
     source->manager.bytes_in_buffer = step;
     source->next += step;
@@ -305,6 +319,7 @@ static void UseSource(JpegReader* reader, const unsigned char* data, size_t size
     source->data = data;
     source->size = size;
     source->next = 0;
+    source->stepBytes = reader->checksEveryBlock ? size : kJpegSourceStepBytes;
     reader->info.src = &source->manager;
 }
 
@@ -402,9 +417,8 @@ static void CheckArithmeticMcu(JpegReader* reader, JBLOCKROW* blocks, int mustAd
 }
 
 // Marks the scan or interval of a Huffman-coded MCU whose blocks hold a coefficient beyond
-// the largest sound one, or which ends the scan or interval without its one-bits or within
-// a run of empty blocks.
-static void CheckHuffmanMcu(JpegReader* reader, JBLOCKROW* blocks, int isLast)
+// the largest sound one.
+static void MarkUnsoundCoefficients(JpegReader* reader, JBLOCKROW* blocks)
 {
     struct jpeg_decompress_struct* info = &reader->info;
     struct JpegScanCheck* scan = &reader->scan;
@@ -415,14 +429,61 @@ static void CheckHuffmanMcu(JpegReader* reader, JBLOCKROW* blocks, int isLast)
         for (k = 0; k < DCTSIZE2; ++k)
             scan->isMarked |= block[k] > largest[k] || block[k] < -largest[k];
     }
-    if (isLast) {
-        const struct JpegHuffmanState* state = (const struct JpegHuffmanState*)info->entropy;
-        const int padding = state->ahead.count % 8;
-        const size_t ones = ((size_t)1 << padding) - 1;
-        if (info->unread_marker == 0 && ((state->ahead.bits >> (state->ahead.count - padding)) & ones) != ones)
+}
+
+// Where libjpeg's source stands in the file; the file's end once it has handed over its
+// own end of image past it.
+static const unsigned char* SourceInFile(const JpegReader* reader)
+{
+    const unsigned char* next = reader->info.src->next_input_byte;
+    const unsigned char* end = reader->source.data + reader->source.size;
+    return next >= reader->source.data && next <= end ? next : end;
+}
+
+// The bits the Huffman decoder has left of the data after the MCU it decoded last: those it
+// read ahead, and unless it has met the marker already, the coded bytes up to it.
+static long HuffmanBitsLeft(const JpegReader* reader)
+{
+    const struct JpegHuffmanState* state = (const struct JpegHuffmanState*)reader->info.entropy;
+    struct JpegScanPosition bytes = {NULL, NULL, 0, 0};
+    bytes.end = reader->source.data + reader->source.size;
+    bytes.next = reader->info.unread_marker == 0 ? SourceInFile(reader) : bytes.end;
+    return state->ahead.count + JpegBitsLeft(&bytes);
+}
+
+// Keeps JpegScanCheck's rule for the end of a Huffman-coded scan or restart interval,
+// after libjpeg's decoding of its last MCU (`mcus` in the interval). A decoding that is no
+// check only notes bytes left, for JpegCheckStream to judge.
+static void CheckHuffmanEnd(JpegReader* reader, long mcus)
+{
+    struct jpeg_decompress_struct* info = &reader->info;
+    struct JpegScanCheck* scan = &reader->scan;
+    const struct JpegScanPosition* at = &scan->parse.at;
+    struct JpegEndedInterval ended;
+    if (!reader->checksEveryBlock) {
+        reader->hasPassedOverData |= HuffmanBitsLeft(reader) >= 8;
+        return;
+    }
+    {
+        const int padding = at->bitCount % 8;
+        const unsigned long long ones = (1ull << padding) - 1;
+        if (((at->bits >> (at->bitCount - padding)) & ones) != ones || scan->parse.emptyBlocks > 0)
             scan->isMarked = 1;
-        if (info->progressive_mode && state->emptyBlocksLeft > 0)
-            scan->isMarked = 1;
+    }
+    ended.mcus = mcus;
+    ended.blocks = scan->blocks != NULL ? scan->blocks + (scan->mcu + 1 - mcus) : NULL;
+    switch (JpegJudgeTail(&scan->parse, info, &scan->parse.at, &ended)) {
+    case kJpegTailPadding:
+        return;
+    case kJpegTailStray:
+        if (scan->isMarked)
+            RefuseScan(reader);
+        return;
+    case kJpegTailUndecided:
+        if (scan->isMarked)
+            RefuseScan(reader);
+        reader->hasUndecidedData = 1;
+        return;
     }
 }
 
@@ -434,6 +495,7 @@ static boolean DecodeCheckedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     const long interval = (long)info->restart_interval;
     const int isIntervalStart = interval != 0 && scan->mcu % interval == 0;
     const long mcus = (long)info->MCUs_per_row * (long)info->MCU_rows_in_scan;
+    const long intervalMcus = interval != 0 ? scan->mcu % interval + 1 : scan->mcu + 1;
     const int isLast = scan->mcu + 1 == mcus || (interval != 0 && (scan->mcu + 1) % interval == 0);
     int mustAddNothing, b;
     // Each restart interval ends its data and starts its DC values again.
@@ -444,16 +506,29 @@ static boolean DecodeCheckedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
     mustAddNothing = scan->emptyFrom >= 0 && scan->mcu >= scan->emptyFrom;
     for (b = 0; mustAddNothing && b < info->blocks_in_MCU; ++b)
         memcpy(scan->before[b], blocks[b][0], sizeof(JBLOCK));
-    // Decoding the first MCU of an interval reads its restart marker, and hears of the
-    // bytes skipped before it while the interval before is still marked or not.
+    // The strict parse sees a progressive block as the scans before left it.
+    if (reader->checksEveryBlock && !info->arith_code) {
+        if (isIntervalStart && scan->mcu > 0)
+            JpegParseNextInterval(&scan->parse);
+        JpegParseMcu(&scan->parse, info, blocks);
+        if (!scan->parse.isSound)
+            RefuseScan(reader);
+    }
+    // Decoding the first MCU of an interval reads its restart marker.
     if (!scan->decodeMcu(info, blocks))
         return FALSE;
     if (isIntervalStart)
         scan->isMarked = 0;
-    if (info->arith_code)
+    if (info->arith_code) {
         CheckArithmeticMcu(reader, blocks, mustAddNothing);
-    else
-        CheckHuffmanMcu(reader, blocks, isLast);
+    } else {
+        if (reader->checksEveryBlock)
+            MarkUnsoundCoefficients(reader, blocks);
+        if (scan->blocks != NULL && scan->mcu < scan->blocksHeld)
+            scan->blocks[scan->mcu] = blocks[0][0];
+        if (isLast)
+            CheckHuffmanEnd(reader, intervalMcus);
+    }
     ++scan->mcu;
     return TRUE;
 }
@@ -473,6 +548,31 @@ static void SetLargestCoefficients(j_decompress_ptr info, struct JpegScanCheck* 
     }
 }
 
+// The scan check's state at the start of a scan. A refinement scan of AC coefficients keeps
+// where its blocks are, for judging what is left after them; without the memory for that,
+// bytes left are undecided.
+static void StartScanCheck(JpegReader* reader)
+{
+    struct jpeg_decompress_struct* info = &reader->info;
+    struct JpegScanCheck* scan = &reader->scan;
+    const long mcus = (long)info->MCUs_per_row * (long)info->MCU_rows_in_scan;
+    scan->mcu = 0;
+    scan->emptyFrom = -1;
+    memset(scan->lastDc, 0, sizeof scan->lastDc);
+    scan->isMarked = 0;
+    SetLargestCoefficients(info, scan);
+    free(scan->blocks);
+    scan->blocks = NULL;
+    scan->blocksHeld = 0;
+    if (!reader->checksEveryBlock || info->arith_code)
+        return;
+    JpegStartScanParse(&scan->parse, info, SourceInFile(reader), reader->source.data + reader->source.size);
+    if (info->progressive_mode && info->Ah != 0 && info->Ss != 0) {
+        scan->blocks = (const JCOEF**)malloc(sizeof(const JCOEF*) * (size_t)mcus);
+        scan->blocksHeld = scan->blocks != NULL ? mcus : 0;
+    }
+}
+
 static void StartCheckedScan(j_decompress_ptr info)
 {
     JpegReader* reader = (JpegReader*)info;
@@ -481,29 +581,22 @@ static void StartCheckedScan(j_decompress_ptr info)
     // libjpeg picks the scan's decoding as it starts it.
     scan->decodeMcu = info->entropy->decode_mcu;
     info->entropy->decode_mcu = DecodeCheckedMcu;
-    scan->mcu = 0;
-    scan->emptyFrom = -1;
-    memset(scan->lastDc, 0, sizeof scan->lastDc);
-    scan->isMarked = 0;
-    SetLargestCoefficients(info, scan);
+    StartScanCheck(reader);
 }
 
-// Puts the checks between libjpeg and its decoder of an arithmetic-coded file, or of every
-// file JpegCheckStream decodes, once it exists: libjpeg has started the first scan by then.
+// Puts the checks between libjpeg and its decoder once it exists: libjpeg has started the
+// first scan by then.
 static void CheckScans(JpegReader* reader)
 {
     struct jpeg_decompress_struct* info = &reader->info;
-    if (reader->isScanChecked || !(info->arith_code || reader->checksEveryBlock) || info->entropy == NULL)
+    if (reader->isScanChecked || info->entropy == NULL)
         return;
     reader->isScanChecked = 1;
     reader->scan.startScan = info->entropy->start_pass;
     info->entropy->start_pass = StartCheckedScan;
     reader->scan.decodeMcu = info->entropy->decode_mcu;
     info->entropy->decode_mcu = DecodeCheckedMcu;
-    reader->scan.mcu = 0;
-    reader->scan.emptyFrom = -1;
-    reader->scan.isMarked = 0;
-    SetLargestCoefficients(info, &reader->scan);
+    StartScanCheck(reader);
 }
 
 // Called before each step of taking in a file of several scans. libjpeg counts the steps
@@ -574,12 +667,15 @@ int JpegFinishDecoding(JpegReader* reader)
     return kJpegOk;
 }
 
-int JpegHasSkippedBytes(const JpegReader* reader)
+int JpegHasPassedOverData(const JpegReader* reader)
 {
-    return reader->hasSkippedBytes;
+    return reader->hasPassedOverData;
 }
 
-static int DecodeToTheEnd(JpegReader* reader, const unsigned char* data, size_t size)
+// Reads a whole stream's rows through, at an eighth or a quarter of its size (what is judged
+// is its coded data, not its pixels: each block of 8 x 8 comes out as 1 x 1 or 2 x 2), every
+// component decoded (libjpeg keeps no coefficient of a component its output leaves out).
+static int ReadThrough(JpegReader* reader, const unsigned char* data, size_t size, int scaleDenominator)
 {
     struct jpeg_decompress_struct* info = &reader->info;
     JSAMPROW row;
@@ -587,8 +683,8 @@ static int DecodeToTheEnd(JpegReader* reader, const unsigned char* data, size_t 
     int status = JpegReadHeader(reader, data, size, (long)0x7FFFFFFF, &header);
     if (status != kJpegOk)
         return status;
-    reader->checksEveryBlock = 1;
-    // Every component decoded: libjpeg keeps no coefficient of a component its output leaves out.
+    info->scale_num = 1;
+    info->scale_denom = (unsigned int)scaleDenominator;
     status = JpegStartDecoding(reader,
                                header.components == 4   ? kJpegOutputCmyk
                                : header.components == 3 ? kJpegOutputBgr
@@ -611,7 +707,23 @@ int JpegCheckStream(const unsigned char* data, size_t size)
     int status;
     if (reader == NULL)
         return kJpegNoMemory;
-    status = DecodeToTheEnd(reader, data, size);
+    reader->checksEveryBlock = 1;
+    // An eighth would leave a sequential scan's AC coefficients unkept.
+    status = ReadThrough(reader, data, size, 4);
+    if (status == kJpegOk && reader->hasUndecidedData)
+        status = kJpegUndecidedData;
+    JpegReaderDestroy(reader);
+    return status;
+}
+
+int JpegDecodeStream(const unsigned char* data, size_t size, int* passesOver)
+{
+    JpegReader* reader = JpegReaderCreate();
+    int status;
+    if (reader == NULL)
+        return kJpegNoMemory;
+    status = ReadThrough(reader, data, size, 8);
+    *passesOver = reader->hasPassedOverData;
     JpegReaderDestroy(reader);
     return status;
 }

@@ -17,6 +17,8 @@ enum JpegStatus {
     kJpegTooLarge,     // the decoder would need more than its memory limit
     kJpegWriteFailed,  // the coded bytes could not be written
     kJpegCancelled,    // the progress report answered 0
+    kJpegUndecidedData,  // decoded whole, past coded bytes that may be stray bytes or data left
+                         // unread: the picture may be wrong
 };
 
 enum JpegOutput { kJpegOutputGrey, kJpegOutputBgr, kJpegOutputCmyk };
@@ -61,15 +63,23 @@ int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegInputProgr
 int JpegReadRows(JpegReader* reader, unsigned char** rows, int count);
 // Reads to the end of the data, so that damage after the last row is seen too.
 int JpegFinishDecoding(JpegReader* reader);
-// Whether the decoding skipped bytes before a marker: stray bytes after complete coded
-// data, which cost no pixel, or the rest of data that damage threw the decoder out of
-// step with, which JpegCheckStream tells apart.
-int JpegHasSkippedBytes(const JpegReader* reader);
+// Whether the decoding passed over coded bytes after the last block of a scan or restart
+// interval (skipped before its marker, or left of the bits it read ahead): stray bytes
+// after complete coded data, which cost no pixel, or the rest of data that damage threw
+// the decoder out of step with, which JpegCheckStream tells apart.
+int JpegHasPassedOverData(const JpegReader* reader);
 
 // Decodes a whole stream (`size` bytes) with every block checked, its rows read through:
-// kJpegCorrupt for damage that a decoding with skipped bytes cannot show by itself, a
-// block of a scan or restart interval decoded from garbage before the bytes it skipped.
+// kJpegCorrupt for damage that a decoding which passed over bytes cannot show by itself
+// (a block of a scan or restart interval decoded from garbage before the bytes, or bytes
+// that are the rest of its blocks); kJpegUndecidedData when bytes passed over could be
+// either stray bytes or data.
 int JpegCheckStream(const unsigned char* data, size_t size);
+
+// Decodes a whole stream as a load decodes it, its pixels at an eighth of its size (for a
+// stream whose pixels another decoder has read): its status, and in *passesOver whether it
+// passed over coded bytes (JpegHasPassedOverData), which JpegCheckStream then judges.
+int JpegDecodeStream(const unsigned char* data, size_t size, int* passesOver);
 
 typedef struct JpegWriter JpegWriter;
 

@@ -8,10 +8,32 @@
 
 #include <new>
 
+namespace imaging {
+namespace {
+
+// The library is used from one thread, as its status callback is.
+int g_loadWarning = kLoadWarningNone;
+int g_notedLoadWarning = kLoadWarningNone;
+
+} // namespace
+
+void NoteLoadWarning(int warning)
+{
+    g_notedLoadWarning = warning;
+}
+
+} // namespace imaging
+
+int L_LoadWarning()
+{
+    return imaging::g_loadWarning;
+}
+
 int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPerPixel, int colorOrder,
                  const imaging::LoadOptions*, imaging::FileInfo* fileInfo)
 try {
     using namespace imaging;
+    g_loadWarning = g_notedLoadWarning = kLoadWarningNone;
     if (fileName == nullptr || bitmap == nullptr || (bitsPerPixel != 0 && bitsPerPixel != 24)
         || colorOrder != kColorOrderBgr)
         return kErrorInvalidParameter;
@@ -37,6 +59,7 @@ try {
     *bitmap = loaded.Release();
     if (fileInfo != nullptr)
         FillFileInfo(*codec, file.size(), image, *fileInfo);
+    g_loadWarning = g_notedLoadWarning;
     progress.Finish();
     return kSuccess;
 } catch (const std::bad_alloc&) {

@@ -19,14 +19,21 @@ bool IsWholeStream(const std::uint8_t* data, std::size_t size)
            && data[size - 2] == kJpegMarkerPrefix && data[size - 1] == kJpegMarkerEndOfImage;
 }
 
-// One stream decoded to its end with every block checked.
+// One stream judged as a JPEG file's are: decoded as a load decodes it (libtiff's libjpeg
+// decoded an invalid code without a word, and says nothing of bytes left in what it read
+// ahead), and where that passes over coded bytes, decoded again with every block checked.
 [[nodiscard]] int CheckStream(const FileBytes& stream)
 {
-    const int status = JpegCheckStream(stream.data(), stream.size());
-    // A stream this check cannot read otherwise (a colour conversion libjpeg lacks) is left
-    // to libtiff's reading, which has read it.
+    int passesOver = 0;
+    int status = JpegDecodeStream(stream.data(), stream.size(), &passesOver);
+    if (status == kJpegOk && passesOver)
+        status = JpegCheckStream(stream.data(), stream.size());
+    // A stream these decodings cannot read otherwise (a colour conversion libjpeg lacks) is
+    // left to libtiff's reading, which has read it.
     if (status == kJpegCorrupt)
         return kErrorFileCorrupt;
+    if (status == kJpegUndecidedData)
+        NoteLoadWarning(kLoadWarningUnreadData);
     return status == kJpegNoMemory ? kErrorNoMemory : kSuccess;
 }
 

@@ -1,8 +1,8 @@
-// The JPEG strips or tiles of a TIFF judged again by the policy of every JPEG stream, each
-// decoded to its end with every block checked (JpegCheckStream), after libtiff's reading:
-// libjpeg inside libtiff hands on only the first warning of each strip, never reads past
-// a strip's last row (where damage that threw it out of step leaves bytes unread), and
-// decodes an invalid code without a word. It costs a JPEG TIFF a second decoding.
+// The JPEG strips or tiles of a TIFF judged again by the policy of every JPEG stream, after
+// libtiff's reading: libjpeg inside libtiff decodes an invalid code without a word and says
+// nothing of coded bytes left in what it read ahead. Each stream is decoded once more as a
+// load decodes a JPEG file (its pixels at an eighth, about two thirds of a decoding's cost),
+// and only one that passes over coded bytes a third time with every block checked.
 #pragma once
 
 #include <tiffio.h>
@@ -10,8 +10,8 @@
 namespace imaging {
 
 // For a new-style JPEG TIFF: kSuccess when every strip or tile decodes whole, or only with
-// bytes skipped after complete coded data; kErrorFileCorrupt when one costs pixels;
-// kErrorNoMemory.
+// stray bytes after complete coded data (a warning noted where they could be data);
+// kErrorFileCorrupt when one costs pixels; kErrorNoMemory.
 [[nodiscard]] int CheckTiffJpegStrips(TIFF* tiff);
 
 } // namespace imaging

@@ -20,13 +20,38 @@ namespace {
 
 using SweepBytes = std::vector<std::uint8_t>;
 
-std::array<int, 3> SweepPhoto(int x, int y)
+// A photo-like picture: gradients, a stripe and noise. Seed 0 draws the sweep's own
+// pictures; another seed moves, tilts and roughens them.
+std::function<std::array<int, 3>(int, int)> SweepPhoto(unsigned seed)
 {
-    const unsigned hash = (static_cast<unsigned>(x) * 2654435761u) ^ (static_cast<unsigned>(y) * 40503u);
-    const int noise = static_cast<int>((hash >> 9) % 13) - 6;
-    auto level = [&](int value) { return std::clamp(value + noise, 0, 255); };
-    return {level(30 + x + (y * y) / 90), level(180 - y + (x % 23)), level(60 + (x * y) / 70)};
+    const int shift = static_cast<int>(seed % 61), stripe = 23 - static_cast<int>(seed % 7);
+    const int noiseLevels = 13 + 2 * static_cast<int>(seed % 9);
+    return [=](int x, int y) -> std::array<int, 3> {
+        const unsigned hash = (static_cast<unsigned>(x) * 2654435761u) ^ (static_cast<unsigned>(y) * 40503u) ^ (seed * 97u);
+        const int noise = static_cast<int>((hash >> 9) % static_cast<unsigned>(noiseLevels)) - noiseLevels / 2;
+        auto level = [&](int value) { return std::clamp(value + noise, 0, 255); };
+        const int u = x + shift, v = y + shift / 2;
+        return {level(30 + u + (v * v) / 90), level(180 - v + (u % stripe)), level(60 + (u * v) / 70)};
+    };
 }
+
+// The seeded choices of a sweep: seed 0 keeps every choice fixed.
+class SweepChoices {
+public:
+    explicit SweepChoices(unsigned seed) : m_seed(seed), m_state(seed * 2654435761u + 1) {}
+    // A number in [0, count): 0 with seed 0.
+    unsigned Pick(unsigned count)
+    {
+        if (m_seed == 0)
+            return 0;
+        m_state = m_state * 1664525u + 1013904223u;
+        return (m_state >> 8) % count;
+    }
+
+private:
+    unsigned m_seed;
+    unsigned m_state;
+};
 
 // The coded bytes of every scan, the restart markers among them left out.
 std::vector<std::size_t> CodedBytes(const SweepBytes& jpeg)
@@ -50,9 +75,11 @@ std::vector<std::size_t> CodedBytes(const SweepBytes& jpeg)
     return coded;
 }
 
-// Bytes put before the first marker at or after `at` that is not a restart (the file's end,
-// or the next scan's tables).
-SweepBytes WithBytesBeforeEachMarker(const SweepBytes& jpeg, const SweepBytes& stray, bool beforeRestarts)
+// Where stray bytes go: after the coded data of every scan (before the next scan's tables or
+// the end of the image), before the end of the image alone, or before every restart marker.
+enum class StrayPlace { AfterEveryScan, BeforeTheEnd, BeforeEveryRestart };
+
+SweepBytes WithBytesBeforeEachMarker(const SweepBytes& jpeg, const SweepBytes& stray, StrayPlace place)
 {
     SweepBytes result(jpeg.begin(), jpeg.begin() + 2);
     bool isInScan = false;
@@ -60,7 +87,8 @@ SweepBytes WithBytesBeforeEachMarker(const SweepBytes& jpeg, const SweepBytes& s
         const bool isMarker = jpeg[i] == 0xFF && i + 1 < jpeg.size() && jpeg[i + 1] != 0x00 && jpeg[i + 1] != 0xFF;
         if (isMarker && isInScan) {
             const bool isRestart = jpeg[i + 1] >= 0xD0 && jpeg[i + 1] <= 0xD7;
-            if (isRestart == beforeRestarts)
+            const bool isEnd = jpeg[i + 1] == 0xD9;
+            if (place == StrayPlace::BeforeEveryRestart ? isRestart : place == StrayPlace::BeforeTheEnd ? isEnd : !isRestart)
                 result.insert(result.end(), stray.begin(), stray.end());
             if (!isRestart)
                 isInScan = false;
@@ -164,10 +192,11 @@ void SkipStrictSource(j_decompress_ptr info, long count)
 void EndStrictSource(j_decompress_ptr) {}
 
 struct SweepPicture {
-    const char* name;
+    std::string name;
     SweepBytes file;
     bool isTiff;
     SweepBytes stream;  // the JPEG stream itself (a TIFF's strip)
+    int stripSide;      // a TIFF's side, its one strip's height
 };
 
 } // namespace
@@ -204,24 +233,34 @@ bool IsStrictlySound(const std::vector<std::uint8_t>& jpeg)
     return true;
 }
 
-std::vector<DamagedCopy> JpegDamageSweep(int perKind)
+std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed)
 {
+    SweepChoices choose(seed);
+    const auto photo = SweepPhoto(seed);
+    const auto side = [&choose, seed](int fixedPx) { return fixedPx + 16 * static_cast<int>(choose.Pick(5)) - 16 * (seed != 0); };
     JpegCoding baseline;
-    baseline.quality = 85;
+    const int qualities[] = {85, 75, 92, 60};
+    baseline.quality = qualities[choose.Pick(4)];
     JpegCoding restarts = baseline;
-    restarts.restartRows = 1;
+    restarts.restartRows = 1 + static_cast<int>(choose.Pick(2));
     JpegCoding grey = baseline;
     grey.isGrey = true;
     JpegCoding progressive = baseline;
     progressive.scans = JpegScans::Progressive;
-    const SweepBytes strip = CodedJpeg(64, 64, baseline, SweepPhoto);
-    const SweepPicture pictures[] = {
-        {"baseline 128 x 128", CodedJpeg(128, 128, baseline, SweepPhoto), false, {}},
-        {"restart every MCU row 128 x 96", CodedJpeg(128, 96, restarts, SweepPhoto), false, {}},
-        {"grey 128 x 96", CodedJpeg(128, 96, grey, SweepPhoto), false, {}},
-        {"progressive 128 x 96", CodedJpeg(128, 96, progressive, SweepPhoto), false, {}},
-        {"TIFF, JPEG strip 64 x 64", JpegStripTiff(64, strip), true, strip},
+    const auto named = [](const char* kind, int width, int height) {
+        return std::string(kind) + " " + std::to_string(width) + " x " + std::to_string(height);
     };
+    std::vector<SweepPicture> pictures;
+    const auto addPicture = [&](const char* kind, const JpegCoding& coding, int width, int height) {
+        pictures.push_back({named(kind, width, height), CodedJpeg(width, height, coding, photo), false, {}, 0});
+    };
+    addPicture("baseline", baseline, side(128), side(128));
+    addPicture(restarts.restartRows == 1 ? "restart every MCU row" : "restart every 2 MCU rows", restarts, side(128), side(96));
+    addPicture("grey", grey, side(128), side(96));
+    addPicture("progressive", progressive, side(128), side(96));
+    const int stripSide = side(64);
+    const SweepBytes strip = CodedJpeg(stripSide, stripSide, baseline, photo);
+    pictures.push_back({named("TIFF, JPEG strip", stripSide, stripSide), JpegStripTiff(stripSide, strip), true, strip, stripSide});
     struct Kind {
         const char* name;
         std::function<void(SweepBytes& stream, std::size_t at, int index)> apply;
@@ -234,8 +273,8 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind)
     };
     std::vector<DamagedCopy> copies;
     const auto add = [&copies](const SweepPicture& picture, const std::string& why, const SweepBytes& stream, bool isSound) {
-        const SweepBytes file = picture.isTiff ? JpegStripTiff(64, stream) : stream;
-        copies.push_back({picture.name, std::string(picture.name) + ", " + why, file, picture.file, picture.isTiff, isSound,
+        const SweepBytes file = picture.isTiff ? JpegStripTiff(picture.stripSide, stream) : stream;
+        copies.push_back({picture.name, picture.name + ", " + why, file, picture.file, picture.isTiff, isSound,
                           !IsStrictlySound(stream)});
     };
     for (const SweepPicture& picture : pictures) {
@@ -243,9 +282,13 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind)
         const std::vector<std::size_t> coded = CodedBytes(stream);
         for (const Kind& kind : kinds) {
             for (int i = 0; i < perKind; ++i) {
-                const std::size_t at = coded[coded.size() * (2 * static_cast<std::size_t>(i) + 1) / (2 * perKind)];
+                // Spread evenly over the coded bytes; another seed moves each within its share.
+                const std::size_t share = coded.size() / static_cast<std::size_t>(2 * perKind);
+                const std::size_t jitter = share > 1 ? choose.Pick(static_cast<unsigned>(2 * share)) : 0;
+                const std::size_t index = coded.size() * (2 * static_cast<std::size_t>(i) + 1) / (2 * perKind);
+                const std::size_t at = coded[std::min(coded.size() - 1, index - std::min(index, share * (seed != 0)) + jitter)];
                 SweepBytes damaged = stream;
-                kind.apply(damaged, at, i);
+                kind.apply(damaged, at, i + static_cast<int>(choose.Pick(8)));
                 add(picture, std::string(kind.name) + " at " + std::to_string(at), damaged, false);
             }
         }
@@ -253,12 +296,18 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind)
         SweepBytes seventeen;
         for (int i = 0; i < 17; ++i)
             seventeen.push_back(static_cast<std::uint8_t>(7 + i * 29 % 240));
-        add(picture, "3 stray bytes after the coded data", WithBytesBeforeEachMarker(stream, three, false), true);
-        add(picture, "17 stray bytes after the coded data", WithBytesBeforeEachMarker(stream, seventeen, false), true);
-        add(picture, "fill bytes after the coded data", WithBytesBeforeEachMarker(stream, {0xFF, 0xFF, 0xFF}, false), true);
         const std::uint8_t firstRestart[] = {0xFF, 0xD0};
-        if (std::search(stream.begin(), stream.end(), std::begin(firstRestart), std::end(firstRestart)) != stream.end())
-            add(picture, "2 stray bytes before every restart", WithBytesBeforeEachMarker(stream, {0x00, 0x3C}, true), true);
+        const bool hasRestarts =
+            std::search(stream.begin(), stream.end(), std::begin(firstRestart), std::end(firstRestart)) != stream.end();
+        add(picture, "3 stray bytes after the coded data", WithBytesBeforeEachMarker(stream, three, StrayPlace::AfterEveryScan),
+            true);
+        add(picture, "17 stray bytes after the coded data",
+            WithBytesBeforeEachMarker(stream, seventeen, StrayPlace::AfterEveryScan), true);
+        add(picture, "fill bytes after the coded data",
+            WithBytesBeforeEachMarker(stream, {0xFF, 0xFF, 0xFF}, StrayPlace::AfterEveryScan), true);
+        if (hasRestarts)
+            add(picture, "2 stray bytes before every restart",
+                WithBytesBeforeEachMarker(stream, {0x00, 0x3C}, StrayPlace::BeforeEveryRestart), true);
         if (!picture.isTiff) {
             SweepBytes text = stream;
             const char kText[] = "scanned by a desk scanner";
@@ -267,6 +316,21 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind)
             SweepBytes second = stream;
             second.insert(second.end(), {0xFF, 0xD8});
             add(picture, "a second start of image after the end", second, true);
+        }
+        // Another seed adds stray bytes of its own: 1 to 3 of any value but a marker's prefix,
+        // after every scan, before the end of the image alone, or before every restart.
+        for (int i = 0; seed != 0 && i < 3 * perKind; ++i) {
+            SweepBytes stray(1 + choose.Pick(3));
+            for (std::uint8_t& byte : stray)
+                byte = static_cast<std::uint8_t>(choose.Pick(255));
+            const StrayPlace place = i % 3 == 0                 ? StrayPlace::AfterEveryScan
+                                     : i % 3 == 2 && hasRestarts ? StrayPlace::BeforeEveryRestart
+                                                                 : StrayPlace::BeforeTheEnd;
+            const char* where = place == StrayPlace::AfterEveryScan ? "after every scan"
+                                : place == StrayPlace::BeforeTheEnd ? "before the end"
+                                                                    : "before every restart";
+            add(picture, std::to_string(stray.size()) + " random stray bytes (" + std::to_string(i) + ") " + where,
+                WithBytesBeforeEachMarker(stream, stray, place), true);
         }
     }
     return copies;

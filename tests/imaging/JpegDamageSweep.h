@@ -23,8 +23,11 @@ struct DamagedCopy {
 };
 
 // `perKind` copies of each kind of change for every picture, the changes spread evenly over
-// its coded bytes; then the sound copies with stray bytes.
-std::vector<DamagedCopy> JpegDamageSweep(int perKind);
+// its coded bytes; then the sound copies with stray bytes. Seed 0 gives the sweep's own
+// pictures and places; another seed draws other pictures (content, size, quality, restart
+// spacing), moves each change within its share of the bytes, and adds sound copies with
+// random stray bytes, so that a rule tuned to one sweep can be tried on others.
+std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed = 0);
 
 // Whether libjpeg decodes the stream with no warning, given it 4096 bytes at a time as
 // djpeg's file source does.

@@ -189,4 +189,19 @@ Bytes ArithmeticJpegOfOneGrey(int side, std::uint8_t grey)
     return file;
 }
 
+Bytes WithFrameSize(Bytes jpeg, int width, int height)
+{
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        const int marker = jpeg[i + 1];
+        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (jpeg[i] == 0xFF && isFrame) {
+            Put16(jpeg, i + 5, height, true);
+            Put16(jpeg, i + 7, width, true);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
 } // namespace imaging_test

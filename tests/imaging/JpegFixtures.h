@@ -15,4 +15,8 @@ Bytes BaselineJpegWithRestarts();
 // side x side of one grey, 4:2:0, arithmetic-coded by libjpeg: far less than a bit a block.
 Bytes ArithmeticJpegOfOneGrey(int side, std::uint8_t grey);
 
+// The frame header's height and width set to width x height, whatever the frame's coding;
+// the file unchanged (and a failure added) when it has no frame header.
+Bytes WithFrameSize(Bytes jpeg, int width, int height);
+
 } // namespace imaging_test

@@ -18,22 +18,6 @@ using namespace imaging_test;
 
 namespace {
 
-// The frame header's height and width set to width x height, whatever the frame's coding.
-Bytes WithFrameSize(Bytes jpeg, int width, int height)
-{
-    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
-        const int marker = jpeg[i + 1];
-        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (jpeg[i] == 0xFF && isFrame) {
-            Put16(jpeg, i + 5, height, true);
-            Put16(jpeg, i + 7, width, true);
-            return jpeg;
-        }
-    }
-    ADD_FAILURE() << "no frame header";
-    return jpeg;
-}
-
 // The file cut at `fraction` of its longest scan's coded data, an end of image put after it,
 // as a download cut short and mended by a tool.
 Bytes CutInItsLongestScan(const Bytes& jpeg, double fraction)

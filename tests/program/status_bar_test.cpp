@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace status_bar_test {
@@ -127,6 +128,42 @@ TEST_F(StatusBarTest, LibraryOperationsReportToTheBar)
     EXPECT_EQ(100, m_progress->GetPos()) << "the first of two passes has ended";
     ASSERT_EQ(imaging::kSuccess, L_SharpenBitmap(&image.get(), -1000));
     EXPECT_EQ(0, m_progress->GetPos()) << "the second ended the chain";
+}
+
+// A load warning shows as the bar's text in place of the progress control between
+// operations, the control back while one runs; the frame's message strings do not replace
+// it, and an empty warning brings the control back for good.
+TEST_F(StatusBarTest, ALoadWarningShowsBetweenOperationsInPlaceOfTheProgress)
+{
+    const auto barText = [this] {
+        char text[256] = {};
+        ::GetWindowTextA(m_bar->m_hWnd, text, sizeof text);
+        return std::string(text);
+    };
+    const auto isProgressShown = [this] { return (m_progress->GetStyle() & WS_VISIBLE) != 0; };
+    m_bar->ShowLoadWarning("The file holds data that could not be read.");
+    EXPECT_FALSE(isProgressShown());
+    EXPECT_EQ("The file holds data that could not be read.", barText());
+    struct Step { int percent; bool isProgressShown; };
+    for (const Step& step : {Step{0, true}, Step{60, true}, Step{100, false}}) {
+        SCOPED_TRACE(step.percent);
+        m_bar->OnImagingStatus(step.percent);
+        EXPECT_EQ(step.isProgressShown, isProgressShown());
+    }
+    // A chained resize runs until its last pass's 100.
+    m_bar->SetPassCount(2);
+    m_bar->OnImagingStatus(100);
+    EXPECT_TRUE(isProgressShown());
+    m_bar->OnImagingStatus(100);
+    EXPECT_FALSE(isProgressShown());
+    m_bar->SetPassCount(0);
+    m_frame->SetMessageText("Ready");
+    EXPECT_EQ("The file holds data that could not be read.", barText());
+    m_bar->ShowLoadWarning("");
+    EXPECT_TRUE(isProgressShown());
+    EXPECT_EQ("", barText());
+    m_bar->OnImagingStatus(100);
+    EXPECT_TRUE(isProgressShown()) << "no warning: the control stays";
 }
 
 TEST(StatusBarCallback, TheCallbackBeforeTheBarComesBackWhenTheFrameGoes)

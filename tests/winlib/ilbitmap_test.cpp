@@ -5,6 +5,8 @@
 
 #include "imaging/BitmapStorage.h"
 
+#include "winlib/codec_test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -65,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"image.bmp", "image.pcx", "saved.bmp", "never.bmp"})
+        for (const char* name : {"image.bmp", "image.pcx", "saved.bmp", "never.bmp", "past.jpg", "stray.jpg"})
             DeleteFileA(Path(name).c_str());
         RemoveDirectoryA(folder.c_str());
     }
@@ -246,6 +248,33 @@ TEST_F(LBitmap, PaintsIntoADeviceContext)
     DeleteObject(canvas);
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
+}
+
+// The bitmap keeps what the library's load warned of, a copy takes it with the pixels, and
+// an empty bitmap, a failed load or a load without a warning have none.
+TEST_F(LBitmap, ABitmapKeepsItsLoadsWarningAndACopyTakesIt)
+{
+    ASSERT_TRUE(test_images::WriteBytes(Path("past.jpg"), test_images::JpegWithDataPastItsFrame()));
+    ASSERT_TRUE(test_images::WriteBytes(Path("stray.jpg"), test_images::JpegWithStrayBytes()));
+    OpenBitmap warned;
+    ASSERT_EQ(1, warned.Load(Path("past.jpg").c_str(), 0, 1, nullptr, nullptr));
+    EXPECT_EQ(imaging::kLoadWarningUnreadData, warned.GetLoadWarning());
+    OpenBitmap copy;
+    ASSERT_EQ(1, copy.Copy(warned));
+    EXPECT_EQ(imaging::kLoadWarningUnreadData, copy.GetLoadWarning());
+    // Another load in between leaves the bitmap's own warning as it was.
+    OpenBitmap sound;
+    ASSERT_EQ(1, sound.Load(Path("stray.jpg").c_str(), 0, 1, nullptr, nullptr));
+    EXPECT_EQ(imaging::kLoadWarningNone, sound.GetLoadWarning());
+    EXPECT_EQ(imaging::kLoadWarningUnreadData, warned.GetLoadWarning());
+    warned.Free();
+    EXPECT_EQ(imaging::kLoadWarningNone, warned.GetLoadWarning());
+    ASSERT_EQ(1, copy.Copy(sound));
+    EXPECT_EQ(imaging::kLoadWarningNone, copy.GetLoadWarning());
+    OpenBitmap failed;
+    ASSERT_EQ(1, failed.Load(Path("past.jpg").c_str(), 0, 1, nullptr, nullptr));
+    EXPECT_EQ(imaging::kErrorFileOpen, failed.Load(Path("missing.jpg").c_str(), 0, 1, nullptr, nullptr));
+    EXPECT_EQ(imaging::kLoadWarningNone, failed.GetLoadWarning());
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "lib/src/Win2/Wnd/iLFileInfo.h"
 
-iLBitmap::iLBitmap() : m_handle{}, m_status(kNotLoaded) {}
+iLBitmap::iLBitmap() : m_handle{}, m_status(kNotLoaded), m_loadWarning(imaging::kLoadWarningNone) {}
 
 iLBitmap::~iLBitmap() { Free(); }
 
@@ -21,6 +21,7 @@ int iLBitmap::Load(const char* fileName, int bitsPerPixel, int colorOrder, const
     if (result != imaging::kSuccess)
         return m_status;
     m_handle = loaded;
+    m_loadWarning = L_LoadWarning();
     if (m_handle.viewPerspective == imaging::kViewBottomUp)
         L_ChangeBitmapViewPerspective(nullptr, &m_handle, imaging::kViewTopDown);
     return m_status;
@@ -39,6 +40,7 @@ void iLBitmap::Free()
     if (IsLoaded())
         L_FreeBitmap(&m_handle);
     m_status = kNotLoaded;
+    m_loadWarning = imaging::kLoadWarningNone;
 }
 
 bool iLBitmap::IsViewTransposed() const
@@ -103,7 +105,9 @@ int iLBitmap::Copy(const iLBitmap& source)
         return imaging::kSuccess;
     Free();
     const int result = L_CopyBitmap(&m_handle, &source.m_handle);
-    if (result == imaging::kSuccess)
+    if (result == imaging::kSuccess) {
         m_status = source.m_status;
+        m_loadWarning = source.m_loadWarning;
+    }
     return result;
 }

@@ -30,6 +30,10 @@ public:
     bool IsLoaded() const { return m_status == imaging::kSuccess; }
     // 1 while loaded, kNotLoaded when empty, or the failed load's result: why it failed.
     int GetStatus() const { return m_status; }
+    // What the load of the bitmap held warned of (L_LoadWarning): kLoadWarningNone, or
+    // kLoadWarningUnreadData for a picture from a file that holds data that could not be
+    // read; a copy keeps its source's. kLoadWarningNone when empty.
+    int GetLoadWarning() const { return m_loadWarning; }
 
     // Size as seen: views 4, 5, 7 and 8 exchange the stored width and height. 0 when empty.
     unsigned GetWidth() const;
@@ -54,4 +58,5 @@ protected:
 
     imaging::BitmapHandle m_handle;
     int m_status;
+    int m_loadWarning;
 };
