@@ -147,6 +147,10 @@ struct mgFileControl {
     // fresh one a write builds its key in).
     uint32_t currentPosition;
     uint32_t savedPosition;
+    // The bytes of the current (saved) record its key images were built from: a variable-
+    // length record read through an index gives its fixed part only.
+    uint32_t currentLength;
+    uint32_t savedLength;
     uint8_t* keyImages;
     int keyImageLength;
     bool currentKeyValid;

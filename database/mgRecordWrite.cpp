@@ -45,7 +45,7 @@ uint8_t* FreshImage(mgFileControl* index)
 // whether the record has that key); once the write has succeeded they become the saved
 // images and are exchanged with the current ones, so that the written record is current
 // and the one before it saved. A refused write leaves both as they were.
-void TakeFreshKeys(mgFileControl* data, uint32_t position, const bool* valid)
+void TakeFreshKeys(mgFileControl* data, uint32_t position, uint32_t length, const bool* valid)
 {
     int16_t* list = mgMemberList(data->fileNumber);
     for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
@@ -57,6 +57,7 @@ void TakeFreshKeys(mgFileControl* data, uint32_t position, const bool* valid)
         index->savedKeyValid = valid[k];
     }
     data->savedPosition = position;
+    data->savedLength = length;
     mgSaveRestorePosition(data->fileNumber, 2);
 }
 
@@ -130,7 +131,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
         added[count++] = number;
     }
     if (!error) {
-        TakeFreshKeys(data, position, valid);
+        TakeFreshKeys(data, position, length, valid);
         return 0;
     }
     uint16_t result = error;
@@ -262,8 +263,39 @@ uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* c
     return 0;
 }
 
-// The current record of a data file of the kind asked, locked as the lock mode asks.
-uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
+// Holds the byte of a shared file's record for the length of a call that changes the record
+// (the byte its record lock takes; a lock this handle holds already only counts once more):
+// two handles that change one record take turns, and the later one finds it gone instead
+// of writing over a record freed, or taken by an add, meanwhile.
+class RecordChange {
+  public:
+    RecordChange() = default;
+    RecordChange(const RecordChange&) = delete;
+    RecordChange& operator=(const RecordChange&) = delete;
+    ~RecordChange()
+    {
+        if (file_)
+            mgUnlockPosition(position_, file_);
+    }
+    uint16_t Take(mgFileControl* data, uint32_t position)
+    {
+        if (uint16_t error = mgLockPosition(position, data, true))
+            return error;
+        file_ = data;
+        position_ = position;
+        return 0;
+    }
+
+  private:
+    mgFileControl* file_ = nullptr;
+    uint32_t position_ = 0;
+};
+
+// The current record of a data file of the kind asked, locked as the lock mode asks and held
+// for the call's change, and still the record this handle made current: one gone since
+// answers as a second delete of it does (4, naming the first index, whose key is no longer
+// there) and nothing is written.
+uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out, RecordChange& change)
 {
     mgInstanceContext* ctx = mgCtx();
     ctx->isam_code = 0;
@@ -286,6 +318,18 @@ uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
     }
     if (mgLockCurrentRecord(data->currentPosition, dataFile) != 0)
         return 0;
+    if (uint16_t error = change.Take(data, data->currentPosition)) {
+        mgSetIsamError(error, dataFile);
+        return 0;
+    }
+    int changed = -1;
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed)) {
+        if (error == kMgRecordChanged)
+            mgSetIsamError(kMgKeyNotFound, changed >= 0 ? uint16_t(changed) : dataFile);
+        else
+            mgSetIsamError(error, dataFile);
+        return 0;
+    }
     return data->currentPosition;
 }
 
@@ -338,7 +382,8 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgFileControl* data = nullptr;
-    uint32_t position = CurrentOf(dataFile, variable, &data);
+    RecordChange change;
+    uint32_t position = CurrentOf(dataFile, variable, &data, change);
     if (position == 0)
         return int16_t(ctx->isam_code);
     int deleted[kMgMaxIndexes];
@@ -376,7 +421,8 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgFileControl* data = nullptr;
-    uint32_t position = CurrentOf(dataFile, false, &data);
+    RecordChange change;
+    uint32_t position = CurrentOf(dataFile, false, &data, change);
     if (position == 0)
         return int16_t(ctx->isam_code);
     if (!record)
@@ -395,7 +441,7 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
             result = kMgKeyNotRestored;
         return WriteAnswer(result, dataFile);
     }
-    TakeFreshKeys(data, position, valid);
+    TakeFreshKeys(data, position, mgRecordLength(data), valid);
     if (ctx->flags & kMgReleaseAfterRewrite)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
     return WriteAnswer(0, dataFile);
@@ -407,7 +453,8 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgFileControl* data = nullptr;
-    uint32_t position = CurrentOf(dataFile, true, &data);
+    RecordChange change;
+    uint32_t position = CurrentOf(dataFile, true, &data, change);
     if (position == 0)
         return int16_t(ctx->isam_code);
     if (data->mode & kMgModeReadOnly)
@@ -508,7 +555,7 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
             mgFreeSpace(data, -1, newPosition);
         return WriteAnswer(result, dataFile);
     }
-    TakeFreshKeys(data, newPosition, valid);
+    TakeFreshKeys(data, newPosition, uint32_t(length), valid);
     if (newPosition == position) {
         if (ctx->flags & kMgReleaseAfterRewrite)
             return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
