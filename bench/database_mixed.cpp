@@ -8,8 +8,9 @@
 //   database_mixed walks [walks] [writers] [readers] [sectors]
 //       writers adding, rewriting and deleting records of their own while readers walk whole
 //       indexes forwards and backwards (walks in all, default 50,000; 8 writers, 4 readers,
-//       512-byte nodes): how the walks ended, and the status log's lines of searches that
-//       gave up (the engine before this bench answered those 527)
+//       512-byte nodes; each writer keeps about 60 records): how the walks ended, and the
+//       status log's lines of searches that gave up (the engine before this bench answered
+//       those 527)
 #include <windows.h>
 
 #include <cstdio>
@@ -94,6 +95,7 @@ int RunWalks(long walks, int writers, int readers, int sectors)
     shape.walkers = readers;
     shape.walks = (walks + readers - 1) / readers;
     shape.pool = 60;
+    shape.held = 60;
     shape.sectors = sectors;
     shape.seed = 17;
     double started = bench::NowMs();

@@ -97,7 +97,7 @@ class Report {
 };
 
 // The arguments of a round's process: "--child mixed <kind> <path> <process> <count> <tag>
-// <seed> <pool> <max wait> <sectors> <stale processes>".
+// <seed> <pool> <max wait> <sectors> <stale processes> <held>".
 struct ChildArguments {
     std::string kind;
     std::string path;
@@ -109,6 +109,7 @@ struct ChildArguments {
     int maxWaitMs = 0;
     int sectors = 32;
     int staleProcesses = 0;
+    int held = 15;
 };
 
 std::string Quoted(const std::string& text)
@@ -122,7 +123,7 @@ std::string ChildCommand(const char* kind, const std::string& path, int process,
     return std::string("mixed ") + kind + " " + Quoted(path) + " " + std::to_string(process) + " " +
            std::to_string(count) + " " + tag + " " + std::to_string(round.seed * 7919u + uint32_t(process)) + " " +
            std::to_string(round.pool) + " " + std::to_string(round.maxWaitMs) + " " + std::to_string(round.sectors) +
-           " " + std::to_string(round.stale);
+           " " + std::to_string(round.stale) + " " + std::to_string(round.held);
 }
 
 // Reads a record by its id through the first index, making it current.
@@ -178,15 +179,15 @@ void StaleWork(const ChildArguments& a, int data, Report& report)
     }
 }
 
-// Adds, rewrites (changing keys) and deletes records of its own, keeping about 15, until
-// told to stop.
+// Adds, rewrites (changing keys) and deletes records of its own, keeping about `held`,
+// until told to stop.
 void ChurnWork(const ChildArguments& a, int data, Report& report, HANDLE stop)
 {
     Random random(a.seed);
     std::map<uint32_t, uint32_t> held;
     uint32_t next = ChurnBase(a.process);
     while (WaitForSingleObject(stop, 0) == WAIT_TIMEOUT) {
-        if (held.size() < 15 && random.Next(3) != 0) {
+        if (held.size() < size_t(a.held) && random.Next(3) != 0) {
             uint32_t id = next++;
             int16_t answer = mgAddRecord(uint16_t(data), MixedRecord(id, 0).data());
             report.Answer("add", answer);
@@ -477,7 +478,7 @@ MixedVerdict JudgeMixedRound(const std::string& path, const MixedRound& round, c
 
 int RunMixedChild(int argc, char** argv)
 {
-    if (argc < 13)
+    if (argc < 14)
         return 2;
     ChildArguments a;
     a.kind = argv[3];
@@ -490,6 +491,7 @@ int RunMixedChild(int argc, char** argv)
     a.maxWaitMs = atoi(argv[10]);
     a.sectors = atoi(argv[11]);
     a.staleProcesses = atoi(argv[12]);
+    a.held = atoi(argv[13]);
     return RunChild(a);
 }
 

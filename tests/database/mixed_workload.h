@@ -20,6 +20,7 @@ struct MixedRound {
     long steps = 200;    // steps of each stale process
     long walks = 0;      // walks of each walker; the churners stop when the walkers are done
     int pool = 40;       // records made before the round, which every stale process works on
+    int held = 15;       // records each churner keeps about
     int maxWaitMs = 19;
     int sectors = 32;
     uint32_t seed = 1;
