@@ -15,6 +15,7 @@
 #include "database/mgCheck.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
+#include "database/mgKey.h"
 #include "database/mgNode.h"
 #include "database/mgRecord.h"
 #include "database_test_support.h"
@@ -465,7 +466,8 @@ TEST(SharedReads, AnAddBesideASplitOfTheLeftNeighbourLetsItsLeafGo)
 // entries its insert has already moved up (here: record 5 deleted and added again, the old
 // count and bytes used put over the new leaf until right after the reads of it that come
 // before any lock). The last key is then hidden in a leaf that passes every check;
-// whatever rests on its absence reads the leaf again under its lock and finds it.
+// whatever rests on its absence reads the leaf again under its lock and finds it, the count
+// of a range as the look-up.
 TEST(SharedReads, ALeafReadBesideAnInsertHidesNoKey)
 {
     using Read = std::function<int16_t(SharedSet&, uint32_t, std::vector<uint8_t>&)>;
@@ -488,12 +490,24 @@ TEST(SharedReads, ALeafReadBesideAnInsertHidesNoKey)
     Read lastRecord = [](SharedSet& shared, uint32_t, std::vector<uint8_t>& found) {
         return mgLastRecord(uint16_t(shared.set.data + 1), found.data());
     };
+    // The number of keys from the first to the last, where the other reads put the id found.
+    Read countUpToLast = [](SharedSet& shared, uint32_t last, std::vector<uint8_t>& found) {
+        int16_t index = int16_t(shared.set.data + 1);
+        uint8_t low[8];
+        uint8_t high[8];
+        mgBuildKey(index, CacheRecord(1, 0, 0).data(), low, 0, 2061);
+        mgBuildKey(index, CacheRecord(last, 0, 0).data(), high, 0, 2061);
+        int32_t count = RNGENT(index, low, high);
+        found = CacheRecord(uint32_t(count), 0, 0);
+        return int16_t(count > 0 ? 0 : mgCtx()->uerr_cod);
+    };
     // A step left checks the leaf's links on two reads of it before it takes its last key.
     const Row rows[] = {
         {"the last key looked up", 10, 0, 1, byKey},
         {"a step from the key before it", 10, -1, 1, next},
         {"the last record", 10, 0, 1, lastRecord},
         {"a step back from the first key of the next leaf", 700, 1, 2, previous},
+        {"the count of the keys up to the last", 10, 0, 1, countUpToLast},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
