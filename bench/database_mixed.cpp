@@ -5,12 +5,12 @@
 //   database_mixed stale [rounds] [steps]
 //       rounds of 2, 4, 6 and 8 processes that read a record, wait 0 to 19 ms and then
 //       rewrite or delete it (a pool of 40 records and each process's own adds)
-//   database_mixed walks [walks] [writers] [readers] [sectors]
+//   database_mixed walks [walks] [writers] [readers] [sectors] [held]
 //       writers adding, rewriting and deleting records of their own while readers walk whole
 //       indexes forwards and backwards (walks in all, default 50,000; 8 writers, 4 readers,
-//       512-byte nodes; each writer keeps about 60 records): how the walks ended, and the
-//       status log's lines of searches that gave up (the engine before this bench answered
-//       those 527)
+//       512-byte nodes; each writer keeps about 30 records, beside 60 made before): how the
+//       walks ended, and the status log's lines of searches that gave up (the engine before
+//       this bench answered those 527)
 #include <windows.h>
 
 #include <cstdio>
@@ -86,7 +86,7 @@ int RunStale(int rounds, long steps)
     return 0;
 }
 
-int RunWalks(long walks, int writers, int readers, int sectors)
+int RunWalks(long walks, int writers, int readers, int sectors, int held)
 {
     ScratchFolder folder;
     std::string path = folder.File("Cache.dat");
@@ -95,14 +95,14 @@ int RunWalks(long walks, int writers, int readers, int sectors)
     shape.walkers = readers;
     shape.walks = (walks + readers - 1) / readers;
     shape.pool = 60;
-    shape.held = 60;
+    shape.held = held;
     shape.sectors = sectors;
     shape.seed = 17;
     double started = bench::NowMs();
     MixedTally tally = RunMixedRound(path, shape, 3600000);
     double seconds = (bench::NowMs() - started) / 1000;
-    printf("%d writers, %d readers, %d-byte nodes: %ld walks in %.0f s%s%s\n", writers, readers, sectors * 128,
-           tally.walks, seconds, tally.failure.empty() ? "" : ", ", tally.failure.c_str());
+    printf("%d writers keeping about %d records each, %d readers, %d-byte nodes: %ld walks in %.0f s%s%s\n", writers,
+           held, readers, sectors * 128, tally.walks, seconds, tally.failure.empty() ? "" : ", ", tally.failure.c_str());
     printf("  walks ended: ");
     for (const auto& [end, count] : tally.walkEnds)
         printf("%s %ld  ", end.c_str(), count);
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
         return RunStale(argc > 2 ? atoi(argv[2]) : 4, argc > 3 ? atol(argv[3]) : 400);
     if (work == "walks")
         return RunWalks(argc > 2 ? atol(argv[2]) : 50000, argc > 3 ? atoi(argv[3]) : 8, argc > 4 ? atoi(argv[4]) : 4,
-                        argc > 5 ? atoi(argv[5]) : 4);
-    fprintf(stderr, "usage: database_mixed stale [rounds] [steps] | walks [walks] [writers] [readers] [sectors]\n");
+                        argc > 5 ? atoi(argv[5]) : 4, argc > 6 ? atoi(argv[6]) : 30);
+    fprintf(stderr, "usage: database_mixed stale [rounds] [steps] | walks [walks] [writers] [readers] [sectors] [held]\n");
     return 2;
 }

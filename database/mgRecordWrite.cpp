@@ -263,39 +263,39 @@ uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* c
     return 0;
 }
 
-// Holds the byte of a shared file's record for the length of a call that changes the record
-// (the byte its record lock takes; a lock this handle holds already only counts once more):
-// two handles that change one record take turns, and the later one finds it gone instead
-// of writing over a record freed, or taken by an add, meanwhile.
-class RecordChange {
-  public:
-    RecordChange() = default;
-    RecordChange(const RecordChange&) = delete;
-    RecordChange& operator=(const RecordChange&) = delete;
-    ~RecordChange()
-    {
-        if (file_)
-            mgUnlockPosition(position_, file_);
-    }
-    uint16_t Take(mgFileControl* data, uint32_t position)
-    {
-        if (uint16_t error = mgLockPosition(position, data, true))
-            return error;
-        file_ = data;
-        position_ = position;
-        return 0;
-    }
+// Writes the record at the current position under the header lock its place is freed and
+// taken again under (the data file's for fixed-length records, its space's for variable-
+// length ones), once it proves still to be the record this handle made current: between the
+// call's first look and its write another handle may have deleted it, or put another record
+// in its place. kMgRecordChanged then (*changed the index to name), and nothing is written.
+// The lock is held over no other wait: space a variable-length record leaves over is in
+// `leftOver`, to be freed after.
+uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length,
+                           int* changed, uint32_t* leftOver)
+{
+    mgFileControl* guard = mgIsFixed(data) ? data : mgSpaceFile(data);
+    uint32_t header = mgHeaderPosition(guard);
+    if (uint16_t error = mgLockHeader(header, guard, true))
+        return error;
+    uint16_t error = mgCheckCurrentRecord(data, changed);
+    if (!error)
+        error = mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
+                                : mgWriteVariableRecord(data, position, record, length, false, leftOver);
+    uint16_t unlock = mgUnlockHeader(header, guard);
+    return error ? error : unlock;
+}
 
-  private:
-    mgFileControl* file_ = nullptr;
-    uint32_t position_ = 0;
-};
+// What a call on a current record that is gone answers: as a second delete of it does, 4
+// naming the first index, whose key is no longer the record's.
+int16_t GoneAnswer(mgFileControl* data, int changed)
+{
+    return int16_t(mgSetIsamError(kMgKeyNotFound, changed >= 0 ? uint16_t(changed) : uint16_t(data->fileNumber)));
+}
 
-// The current record of a data file of the kind asked, locked as the lock mode asks and held
-// for the call's change, and still the record this handle made current: one gone since
-// answers as a second delete of it does (4, naming the first index, whose key is no longer
-// there) and nothing is written.
-uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out, RecordChange& change)
+// The current record of a data file of the kind asked, locked as the lock mode asks, and
+// still the record this handle made current: one gone since answers GoneAnswer and nothing
+// is written.
+uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
 {
     mgInstanceContext* ctx = mgCtx();
     ctx->isam_code = 0;
@@ -318,14 +318,10 @@ uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out, Record
     }
     if (mgLockCurrentRecord(data->currentPosition, dataFile) != 0)
         return 0;
-    if (uint16_t error = change.Take(data, data->currentPosition)) {
-        mgSetIsamError(error, dataFile);
-        return 0;
-    }
     int changed = -1;
     if (uint16_t error = mgCheckCurrentRecord(data, &changed)) {
         if (error == kMgRecordChanged)
-            mgSetIsamError(kMgKeyNotFound, changed >= 0 ? uint16_t(changed) : dataFile);
+            GoneAnswer(data, changed);
         else
             mgSetIsamError(error, dataFile);
         return 0;
@@ -382,8 +378,7 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgFileControl* data = nullptr;
-    RecordChange change;
-    uint32_t position = CurrentOf(dataFile, variable, &data, change);
+    uint32_t position = CurrentOf(dataFile, variable, &data);
     if (position == 0)
         return int16_t(ctx->isam_code);
     int deleted[kMgMaxIndexes];
@@ -421,8 +416,7 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgFileControl* data = nullptr;
-    RecordChange change;
-    uint32_t position = CurrentOf(dataFile, false, &data, change);
+    uint32_t position = CurrentOf(dataFile, false, &data);
     if (position == 0)
         return int16_t(ctx->isam_code);
     if (!record)
@@ -435,11 +429,12 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
         return int16_t(error);
-    if (uint16_t error = mgWriteRecordAt(data, position, record)) {
+    int changed = -1;
+    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), &changed, nullptr)) {
         uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : error;
         if (UndoRewrite(data, position, position, changes) != 0)
-            result = kMgKeyNotRestored;
-        return WriteAnswer(result, dataFile);
+            return WriteAnswer(kMgKeyNotRestored, dataFile);
+        return error == kMgRecordChanged ? GoneAnswer(data, changed) : WriteAnswer(result, dataFile);
     }
     TakeFreshKeys(data, position, mgRecordLength(data), valid);
     if (ctx->flags & kMgReleaseAfterRewrite)
@@ -453,8 +448,7 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgFileControl* data = nullptr;
-    RecordChange change;
-    uint32_t position = CurrentOf(dataFile, true, &data, change);
+    uint32_t position = CurrentOf(dataFile, true, &data);
     if (position == 0)
         return int16_t(ctx->isam_code);
     if (data->mode & kMgModeReadOnly)
@@ -547,19 +541,27 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
             mgFreeSpace(data, -1, newPosition);
         return int16_t(error);
     }
-    if (uint16_t error = mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false)) {
-        uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : error;
+    // A record that stays in its place is written as a fixed-length one; a moved one goes
+    // to a piece of its own.
+    int changed = -1;
+    uint32_t leftOver = 0;
+    uint16_t written = newPosition == position
+                           ? WriteStillCurrent(data, position, record, uint32_t(length), &changed, &leftOver)
+                           : mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false);
+    if (written) {
+        uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : written;
         if (UndoRewrite(data, newPosition, position, changes) != 0)
-            result = kMgKeyNotRestored;
+            return WriteAnswer(kMgKeyNotRestored, dataFile);
         if (newPosition != position)
             mgFreeSpace(data, -1, newPosition);
-        return WriteAnswer(result, dataFile);
+        return written == kMgRecordChanged ? GoneAnswer(data, changed) : WriteAnswer(result, dataFile);
     }
     TakeFreshKeys(data, newPosition, uint32_t(length), valid);
     if (newPosition == position) {
-        if (ctx->flags & kMgReleaseAfterRewrite)
-            return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
-        return WriteAnswer(0, dataFile);
+        uint16_t error = leftOver ? mgFreeSpace(data, -1, leftOver) : 0;
+        if (!error && (ctx->flags & kMgReleaseAfterRewrite))
+            error = mgLockRecord(dataFile, kMgLockRelease, position);
+        return WriteAnswer(error, dataFile);
     }
     uint16_t error = mgFreeSpace(data, -1, position);
     if (!error && (ctx->flags & kMgReleaseAfterRewrite))

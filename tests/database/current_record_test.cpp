@@ -355,11 +355,12 @@ TEST(CurrentRecord, ASetNotOpenedSharedTakesNoSecondHandle)
     }
 }
 
-// A rewrite holds its record's byte from its check to its write. Another handle's delete of
-// the record in between (here: made right before the rewrite's write of the record, with
-// short lock waits) waits for the byte and is refused when the wait runs out; without the
-// byte it would free the record and the rewrite would write over a deleted record. The
-// rewrite's record is kept, found by every key, and the set stays whole.
+// A rewrite checks its record once more and writes it under the header lock its place is
+// freed under. Another handle's delete of the record at that moment (here: made right before
+// the rewrite's write of the record, with short lock waits) waits for the lock and is
+// refused when the wait runs out, its keys put back; without the lock it would free the
+// record and the rewrite would write over a deleted record. The rewrite's record is kept,
+// found by every key, and the set stays whole.
 TEST(CurrentRecord, AnotherHandlesDeleteWaitsForARewriteUnderWay)
 {
     InstallHooks();
