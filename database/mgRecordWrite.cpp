@@ -285,6 +285,23 @@ uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* r
     return error ? error : unlock;
 }
 
+// Every file of the set a call may change takes its session byte before the call starts,
+// holding no lock yet: a set changed by as many handles at once as it takes waits for one
+// of them to close, and answers kMgTooManyWriters, nothing changed, after the lock wait.
+uint16_t TakeSetSessions(mgFileControl* data)
+{
+    if (uint16_t error = mgTakeSessions(data))
+        return mgSetIsamError(error, uint16_t(data->fileNumber));
+    int16_t* list = mgMemberList(data->fileNumber);
+    for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
+        if (list[k] == kMgSkippedIndex)
+            continue;
+        if (uint16_t error = mgTakeSessions(IndexAt(list[k])))
+            return mgSetIsamError(error, uint16_t(list[k]));
+    }
+    return 0;
+}
+
 // What a call on a current record that is gone answers: as a second delete of it does, 4
 // naming the first index, whose key is no longer the record's.
 int16_t GoneAnswer(mgFileControl* data, int changed)
@@ -349,6 +366,8 @@ int16_t AddRecord(uint16_t dataFile, void* record, int32_t length, bool variable
         length = mgRecordLength(data);
     if (length < 2 || (!variable && LooksUnwritable(record)))
         return WriteAnswer(kMgBadMode, dataFile);
+    if (uint16_t error = TakeSetSessions(data))
+        return int16_t(error);
     uint32_t position = variable ? mgNewVariableRecord(data, uint32_t(length)) : mgNewRecordPosition(data);
     if (position == 0)
         return WriteAnswer(ctx->uerr_cod ? ctx->uerr_cod : kMgFileTooLarge, dataFile);
@@ -381,6 +400,8 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
     uint32_t position = CurrentOf(dataFile, variable, &data);
     if (position == 0)
         return int16_t(ctx->isam_code);
+    if (uint16_t error = TakeSetSessions(data))
+        return int16_t(error);
     int deleted[kMgMaxIndexes];
     int count = 0;
     if (uint16_t error = DeleteKeys(data, position, deleted, &count))
@@ -423,6 +444,8 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
         return WriteAnswer(kMgNoBuffer, dataFile);
     if (LooksUnwritable(record))
         return WriteAnswer(kMgBadMode, dataFile);
+    if (uint16_t error = TakeSetSessions(data))
+        return int16_t(error);
     ctx->isam_code = 0;
     uint8_t changes[kMgMaxIndexes] = {};
     bool valid[kMgMaxIndexes] = {};
@@ -459,6 +482,8 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
         return WriteAnswer(kMgVariableTooShort, dataFile);
     if (length < 2)
         return WriteAnswer(kMgBadMode, dataFile);
+    if (uint16_t error = TakeSetSessions(data))
+        return int16_t(error);
     mgFileControl* space = mgSpaceFile(data);
     mgVarHeader piece;
     if (uint16_t error = mgReadVarHeader(data, position, &piece))
