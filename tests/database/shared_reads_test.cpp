@@ -695,3 +695,60 @@ TEST(SharedReads, AnEstimateMeetingAChildAboveItsSeparatorStartsAgain)
     EXPECT_EQ(std::string::npos, shared.folder.ReadLog().find("Child's high key")) << shared.folder.ReadLog();
     EXPECT_EQ(0, shared.set.Close());
 }
+
+// An open reads a header that looks damaged again under its lock byte, which the image first
+// read names (it depends on the header's kind and sizes). A first read that met another
+// program's write may name another header's byte (here: the data member's header, left in the
+// middle of a change by a writer that died, first read with a record length of 1, which fails
+// the checks and names the byte of position / 1). What is read under that byte is not read
+// under the header's own lock (here: a header with a record length of 1024 and the update flag
+// clear, put there when the open asks for the byte, which passes the checks): the open reads
+// the header again instead (whole by then: put back when the open lets that byte go), and
+// refuses the set as left in the middle of a change.
+TEST(SharedReads, AnOpenTakesNoHeaderReadUnderAnotherHeadersLockByte)
+{
+    ScratchFolder folder;
+    std::string path = folder.File("Cache.dat");
+    Engine engine;
+    ASSERT_EQ(0, CreateCacheSet(path));
+    uint32_t header = 0;
+    {
+        CacheSet set;
+        ASSERT_EQ(0, set.Open(path, 3));
+        header = mgHeaderPosition(mgCtx()->files[set.data]);
+        ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(1, 1, 1).data()));
+        ASSERT_EQ(0, set.Close());
+    }
+    std::vector<uint8_t> file = ReadWholeFile(path);
+    std::vector<uint8_t> clean(file.begin() + header, file.begin() + header + kMgHeaderSize);
+    // As the writer left it: the flag set and its session's bit, its byte given up.
+    std::vector<uint8_t> left = clean;
+    left[kHdrUpdateFlag] = kMgUpdateChanged;
+    mgPut32(&left[kHdrSessions], 1);
+    std::vector<uint8_t> failing = left;
+    mgPut16(&failing[kHdrRecordLength], 1);
+    std::vector<uint8_t> passing = clean;
+    mgPut16(&passing[kHdrRecordLength], 1024);
+    auto put = [&](const std::vector<uint8_t>& image) { PutBytesAt(path, header, image.data(), kMgHeaderSize); };
+
+    put(failing);
+    // The byte the failing image names: its record length of 1 makes the position the unit.
+    DWORD wrongByte = kMgLockAreaTop - header;
+    FaultyIo io;
+    FaultPlan plan;
+    plan.beforeLockOf = wrongByte;
+    plan.beforeLock = [&] { put(passing); };
+    plan.afterUnlockOf = wrongByte;
+    plan.afterUnlock = [&] { put(left); };
+    io.Plan(plan);
+    CacheSet set;
+    EXPECT_EQ(kMgNotClosedCleanly, set.Open(path, 3));
+    set.Close();
+    io.Plan(FaultPlan{});
+    put(clean);
+    CacheSet again;
+    ASSERT_EQ(0, again.Open(path, 3));
+    std::vector<uint8_t> found(2061);
+    EXPECT_EQ(0, FindByKey(again.data + 1, CacheRecord(1, 0, 0), found));
+    EXPECT_EQ(0, again.Close());
+}

@@ -1,7 +1,9 @@
-// A shared set takes 32 writers at once, one session byte each: the 33rd waits for one of
-// them to close, within its lock wait, and then answers that the set has too many writers
-// (701) with nothing changed. Here the writers are 33 instances of this process, each with
-// the set open shared and a record added.
+// The sessions of a shared set's writers, one byte and one bit of the header's sessions word
+// each. The set takes 32 writers at once: the 33rd waits for one of them to close, within
+// its lock wait, and then answers that the set has too many writers (701) with nothing
+// changed (here the writers are 33 instances of this process, each with the set open shared
+// and a record added). A bit left with the update flag clear is from a session that ended
+// before its first change reached the flag, not one that left changes half made.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -127,4 +129,34 @@ TEST(SharedSessions, TheWriterAfterThirtyTwoWaitsForOneToCloseOrAnswersTooManyWr
         }
         EXPECT_EQ(0, writers.Close(last));
     }
+}
+
+// A writer killed between the two writes of its first change (its session's bit written, the
+// flag not yet) leaves the flag clear and its bit set: the set changed nothing and opens as
+// closed cleanly. The next writer's session starts from no bits, so that its clean close does
+// not take that bit for a session that ended in the middle of its changes.
+TEST(SharedSessions, ABitLeftWithTheFlagClearMarksNoSetAsLeftMidChange)
+{
+    ScratchFolder folder;
+    std::string path = folder.File("Cache.dat");
+    Engine engine;
+    ASSERT_EQ(0, CreateCacheSet(path));
+    {
+        std::vector<uint8_t> file = ReadWholeFile(path);
+        ASSERT_EQ(0, file[kHdrUpdateFlag]);
+        mgPut32(&file[kHdrSessions], 0x00000001);
+        WriteWholeFile(path, file);
+    }
+    CacheSet set;
+    ASSERT_EQ(0, set.Open(path, 3));
+    ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(1, 1, 1).data()));
+    EXPECT_EQ(0, set.Close());
+    std::vector<uint8_t> file = ReadWholeFile(path);
+    EXPECT_EQ(0, file[kHdrUpdateFlag]);
+    EXPECT_EQ(0u, mgGet32(&file[kHdrSessions]));
+    CacheSet again;
+    ASSERT_EQ(0, again.Open(path, 3));
+    std::vector<uint8_t> found(2061);
+    EXPECT_EQ(0, FindByKey(again.data + 1, CacheRecord(1, 0, 0), found));
+    EXPECT_EQ(0, again.Close());
 }
