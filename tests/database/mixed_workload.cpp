@@ -257,6 +257,7 @@ int RunChild(const ChildArguments& a)
     InstallHooks();
     TaggedEvent start("start", a.tag);
     TaggedEvent stop("stop", a.tag);
+    TaggedEvent ready(("ready-" + a.kind + std::to_string(a.process)).c_str(), a.tag);
     Report report(ReportPath(a.path, a.kind.c_str(), a.process));
     if (mgInitIsam(16, 16, a.sectors) != 0) {
         report.Line("fail", "start");
@@ -264,6 +265,7 @@ int RunChild(const ChildArguments& a)
     }
     // Many processes take the same locks in turn on a busy machine.
     mgSetLockWait(60000, 1);
+    SetEvent(ready.handle);
     WaitForSingleObject(start.handle, 120000);
     CacheSet set;
     if (int error = set.Open(a.path, 3)) {
@@ -379,6 +381,12 @@ MixedTally RunMixedRound(const std::string& path, const MixedRound& round, unsig
     launch("stale", round.stale, round.steps);
     launch("churn", round.churners, 0);
     launch("walk", round.walkers, round.walks);
+    // All begin together, however long a busy machine takes to start them.
+    for (Started& s : started) {
+        TaggedEvent ready(("ready-" + std::string(s.kind) + std::to_string(s.process)).c_str(), tag);
+        if (!s.child->WaitFor(ready, 120000) && tally.failure.empty())
+            tally.failure = std::string(s.kind) + " " + std::to_string(s.process) + " did not start";
+    }
     SetEvent(start.handle);
     DWORD began = GetTickCount();
     auto left = [&] {
