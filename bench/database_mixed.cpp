@@ -11,14 +11,24 @@
 //       512-byte nodes; each writer keeps about 30 records, beside 60 made before): how the
 //       walks ended, and the status log's lines of searches that gave up (the engine before
 //       this bench answered those 527)
+//   database_mixed writers [programs]
+//       programs (default 33) that open one shared set and add a record each, all holding
+//       the set open: what the last one's add answers, and after how long, with the engine's
+//       own lock wait
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_timing.h"
+#include "cache_set_support.h"
+#include "child_process_support.h"
+#include "database/mgInstance.h"
+#include "database/mgRecord.h"
 #include "database_test_support.h"
 #include "mixed_workload.h"
 
@@ -115,18 +125,91 @@ int RunWalks(long walks, int writers, int readers, int sectors, int held)
     return 0;
 }
 
+// A writer of the writers' run: "--child limit <path> <writer> <tag> <report>". It opens the
+// set shared, adds its record, says so and keeps the set open until told to stop; the run's
+// last writer notes what its add answered and how long it took.
+int RunLimitChild(char** argv)
+{
+    InstallHooks();
+    std::string path = argv[3];
+    int writer = atoi(argv[4]);
+    std::string tag = argv[5];
+    TaggedEvent added(("added" + std::to_string(writer)).c_str(), tag);
+    TaggedEvent stop("stop", tag);
+    if (mgInitIsam(16, 16, 32) != 0)
+        return 3;
+    CacheSet set;
+    if (set.Open(path, 3) != 0)
+        return 4;
+    double started = bench::NowMs();
+    int16_t answer = mgAddRecord(uint16_t(set.data), CacheRecord(uint32_t(writer + 1), 0, 0).data());
+    double ms = bench::NowMs() - started;
+    if (FILE* report = fopen(argv[6], "w")) {
+        fprintf(report, "%d %.0f\n", answer, ms);
+        fclose(report);
+    }
+    SetEvent(added.handle);
+    WaitForSingleObject(stop.handle, INFINITE);
+    set.Close();
+    mgStopIsam();
+    return 0;
+}
+
+int RunWriters(int programs)
+{
+    ScratchFolder folder;
+    std::string path = folder.File("Cache.dat");
+    {
+        Engine engine;
+        if (CreateCacheSet(path) != 0)
+            return 1;
+    }
+    std::string tag = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+    TaggedEvent stop("stop", tag);
+    std::vector<std::unique_ptr<ChildProcess>> writers;
+    for (int w = 0; w < programs; ++w) {
+        std::string report = folder.File("writer" + std::to_string(w) + ".txt");
+        writers.push_back(std::make_unique<ChildProcess>());
+        writers.back()->Start("limit \"" + path + "\" " + std::to_string(w) + " " + tag + " \"" + report + "\"");
+        TaggedEvent added(("added" + std::to_string(w)).c_str(), tag);
+        if (!writers.back()->WaitFor(added, 900000)) {
+            printf("writer %d did not add\n", w + 1);
+            break;
+        }
+        FILE* in = fopen(report.c_str(), "r");
+        int answer = -1;
+        double ms = 0;
+        if (in) {
+            if (fscanf(in, "%d %lf", &answer, &ms) != 2)
+                answer = -1;
+            fclose(in);
+        }
+        if (answer != 0 || w + 1 == programs)
+            printf("writer %d of %d holding the set open: add answered %d after %.0f ms\n", w + 1, programs, answer, ms);
+    }
+    SetEvent(stop.handle);
+    for (auto& writer : writers)
+        writer->WaitForEnd(120000);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 7 && strcmp(argv[1], "--child") == 0 && strcmp(argv[2], "limit") == 0)
+        return RunLimitChild(argv);
     if (argc >= 3 && strcmp(argv[1], "--child") == 0)
         return RunMixedChild(argc, argv);
     std::string work = argc > 1 ? argv[1] : "stale";
     if (work == "stale")
         return RunStale(argc > 2 ? atoi(argv[2]) : 4, argc > 3 ? atol(argv[3]) : 400);
+    if (work == "writers")
+        return RunWriters(argc > 2 ? atoi(argv[2]) : 33);
     if (work == "walks")
         return RunWalks(argc > 2 ? atol(argv[2]) : 50000, argc > 3 ? atoi(argv[3]) : 8, argc > 4 ? atoi(argv[4]) : 4,
                         argc > 5 ? atoi(argv[5]) : 4, argc > 6 ? atoi(argv[6]) : 30);
-    fprintf(stderr, "usage: database_mixed stale [rounds] [steps] | walks [walks] [writers] [readers] [sectors] [held]\n");
+    fprintf(stderr, "usage: database_mixed stale [rounds] [steps] | walks [walks] [writers] [readers] [sectors] "
+                    "[held] | writers [programs]\n");
     return 2;
 }
