@@ -142,7 +142,8 @@ int RunLimitChild(char** argv)
     if (set.Open(path, 3) != 0)
         return 4;
     double started = bench::NowMs();
-    int16_t answer = mgAddRecord(uint16_t(set.data), CacheRecord(uint32_t(writer + 1), 0, 0).data());
+    uint32_t id = uint32_t(writer + 1);
+    int16_t answer = mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data());
     double ms = bench::NowMs() - started;
     if (FILE* report = fopen(argv[6], "w")) {
         fprintf(report, "%d %.0f\n", answer, ms);
