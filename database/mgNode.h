@@ -177,9 +177,10 @@ class mgLinkWalk {
     // Counts one move; false once the walk has passed its bound.
     bool Step();
     // The neighbour of `from` in a direction (1 right, 2 left), fetched. Null with
-    // uerr_cod 0 when there is none, 527 for a bent link or a walk past its bound (in a
-    // shared file kMgStartOver: another program may be between the writes of a split),
-    // or the fetch's error. A deleted node is returned for the caller to start over.
+    // uerr_cod 0 when there is none, 527 for a walk past its bound or a bent link (in a
+    // shared file one still bent under the left leaf's lock, else kMgStartOver: another
+    // program was between the writes of a split), or the fetch's error. A deleted node is
+    // returned for the caller to deal with (mgDeletedNode).
     mgNode* Follow(mgNode* from, int direction);
 
   private:
