@@ -19,9 +19,9 @@ uint16_t delkey(mgFileControl* f, const uint8_t* key, uint32_t position, int fla
     int keyLength = mgKeyLength(f);
     uint8_t target[kMgMaxKeyLength + 8];
     memcpy(target, key, size_t(keyLength));
-    for (int attempt = 0; attempt < 101; ++attempt) {
+    mgRestarts restarts(f);
+    while (restarts.Next()) {
         ctx->depth = 0;
-        mgSetError(0);
         if (!(flags & 0x20)) {
             if (uint16_t error = mgCheckWritable(f))
                 return error;
@@ -52,7 +52,7 @@ uint16_t delkey(mgFileControl* f, const uint8_t* key, uint32_t position, int fla
             return error;
         return mgAdjustKeyCount(f, -1);
     }
-    return mgCorruptIndexOf(f, "Unexpected deleted node during mgdeldkey in file...");
+    return restarts.GiveUp("Unexpected deleted node during mgdeldkey in file...");
 }
 
 uint16_t mgDeleteKeyFrom(mgFileControl* f, const uint8_t* keyValue, uint32_t position)

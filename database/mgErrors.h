@@ -1,8 +1,8 @@
 // Error codes of the ISAM engine: 16-bit numbers, 0 = success, left in the instance's
 // error words (uerr_cod, isam_code) and answered by most calls. The numbers are part of
-// the engine's interface and stay as they are; kMgFileDamaged is the one number of our
-// own, for a value read from a file that no sound file can hold and that has no number
-// of its own.
+// the engine's interface and stay as they are; kMgFileDamaged and kMgTooManyWriters are the
+// numbers of our own: a value read from a file that no sound file can hold and that has no
+// number of its own, and a shared file that has as many writers at once as it takes.
 #pragma once
 
 #include <cstdint>
@@ -148,6 +148,10 @@ constexpr uint16_t kMgSegmentRefused = 694;
 // A value read from a file that no sound file holds (a length, count or link out of
 // range) where the failing layer has no number of its own; the file is left as it is.
 constexpr uint16_t kMgFileDamaged = 700;
+// A shared file that as many handles change at once as it has session bytes for (32, see
+// mgMarkUpdate): the next handle to change it waited the lock wait for one of them to close.
+// Nothing was changed.
+constexpr uint16_t kMgTooManyWriters = 701;
 
 // A search that met a node deleted under it answers this so that its caller starts over.
 constexpr uint16_t kMgStartOver = 0xFFFD;

@@ -147,6 +147,10 @@ struct mgFileControl {
     // fresh one a write builds its key in).
     uint32_t currentPosition;
     uint32_t savedPosition;
+    // The bytes of the current (saved) record its key images were built from: a variable-
+    // length record read through an index gives its fixed part only.
+    uint32_t currentLength;
+    uint32_t savedLength;
     uint8_t* keyImages;
     int keyImageLength;
     bool currentKeyValid;
@@ -286,6 +290,10 @@ void mgInitHeader(mgFileControl* f);
 // its close; a file opened shared also takes a session byte (below) for as long as it is
 // open, and its close clears the flag only when no other session is alive.
 uint16_t mgMarkUpdate(mgFileControl* f);
+// Takes the session bytes of a shared file (and its host's) before a call changes it, holding
+// no other lock: when all 32 are taken, waits the instance's lock wait for one to be given
+// up, then answers kMgTooManyWriters. A file that is not changed shared needs none: 0.
+uint16_t mgTakeSessions(mgFileControl* f);
 // Called under the file's header lock, with its header just read: whether the set update
 // flag of a shared file belongs to sessions still open, none of those the header records
 // having ended without a close (a crash's flag, not theirs).

@@ -10,7 +10,8 @@
 // change to its close. A process that ends without closing loses its locks with its handles
 // but leaves its bit: a recorded session whose byte nobody holds ended in the middle of its
 // changes, so the flag stays set, whoever else is still at work, and the next open refuses
-// the file (14).
+// the file (14). A 33rd handle to change the file at once waits for a byte over its lock
+// wait, then answers kMgTooManyWriters (mgTakeSessions, before the call holds any lock).
 #include "database/mgFile.h"
 
 #include <cstring>
@@ -107,11 +108,9 @@ OtherSessions LookAtSessions(mgFileControl* t, uint32_t recorded)
 // The first change of a handle to a shared file: a session byte and its bit, under the
 // header lock (the lock an open and a close look at the sessions under). A byte whose bit
 // is set is not taken: its bit says that its session ended without a close. Bits found with
-// the flag clear are from sessions that all closed.
-uint16_t MarkShared(mgFileControl* t)
+// the flag clear are from sessions that all closed. All 32 taken: kMgTooManyWriters.
+uint16_t TakeSession(mgFileControl* t)
 {
-    if (!t || !ChangesShared(t) || t->sessionSlot)
-        return 0;
     uint32_t header = mgHeaderPosition(t);
     if (uint16_t error = mgLockHeader(header, t, true))
         return error;
@@ -126,7 +125,7 @@ uint16_t MarkShared(mgFileControl* t)
            ((words.sessions & (1u << slot)) || !io.lock(handle, SessionByte(t, slot), 1)))
         ++slot;
     if (!error && slot == kSessions)
-        error = mgSetError(kMgHeaderLockFailed);
+        error = mgSetError(kMgTooManyWriters);
     if (!error) {
         words.sessions |= 1u << slot;
         // A failed change another handle marked stays marked.
@@ -144,6 +143,24 @@ uint16_t MarkShared(mgFileControl* t)
     }
     uint16_t unlock = mgUnlockHeader(header, t);
     return error ? error : unlock;
+}
+
+// TakeSession for a file changed shared that has none yet; with `wait`, a file whose bytes
+// are all taken is tried again over the instance's lock wait (the caller holds no lock,
+// so that the handles it waits for can close).
+uint16_t MarkShared(mgFileControl* t, bool wait)
+{
+    if (!t || !ChangesShared(t) || t->sessionSlot)
+        return 0;
+    mgInstanceContext* ctx = mgCtx();
+    for (int attempt = 0;; ++attempt) {
+        uint16_t error = TakeSession(t);
+        if (error != kMgTooManyWriters || !wait || attempt >= ctx->lockRetries)
+            return error;
+        mgSleep(DWORD(ctx->lockSleepMs));
+        // A try that finds a byte leaves no error behind for the call's later steps.
+        mgSetError(0);
+    }
 }
 
 uint16_t WriteBytes(mgFileControl* f, int offset, int length)
@@ -269,9 +286,17 @@ uint16_t mgMarkUpdate(mgFileControl* f)
         if (uint16_t error = MarkOne(first->partner))
             return error;
     }
-    if (uint16_t error = MarkShared(first))
+    if (uint16_t error = MarkShared(first, false))
         return error;
-    return mgIsMember(first) ? MarkShared(first->partner) : 0;
+    return mgIsMember(first) ? MarkShared(first->partner, false) : 0;
+}
+
+uint16_t mgTakeSessions(mgFileControl* f)
+{
+    mgFileControl* first = mgGroupFirst(f);
+    if (uint16_t error = MarkShared(first, true))
+        return error;
+    return mgIsMember(first) ? MarkShared(first->partner, true) : 0;
 }
 
 bool mgSessionsLive(mgFileControl* f)

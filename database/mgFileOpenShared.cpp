@@ -52,6 +52,8 @@ bool LooksWhole(mgFileControl* f, uint16_t error, long long fileSize)
 uint16_t ReadLocked(mgFileControl* f, long long* fileSize, bool* live)
 {
     uint32_t header = mgHeaderPosition(f);
+    // The byte taken is given up, whatever byte the header read under it names.
+    DWORD byte = mgIsShared(f) ? mgLockOffset(f, header, true) : 0;
     if (uint16_t error = mgLockHeader(header, f, true))
         return error;
     uint16_t error = mgReadHeader(f, true);
@@ -59,7 +61,7 @@ uint16_t ReadLocked(mgFileControl* f, long long* fileSize, bool* live)
         error = ReadEnd(f, fileSize);
     if (!error && live)
         *live = f->header[kHdrUpdateFlag] == kMgUpdateChanged && mgSessionsLive(f);
-    uint16_t unlock = mgUnlockHeader(header, f);
+    uint16_t unlock = mgUnlockHeaderByte(byte, f);
     return error ? error : unlock;
 }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kMaxAttempts = 101;
-
 void LogIndexError(const char* text, mgFileControl* f)
 {
     mgFileControl* phys = mgPhysicalFile(f);
@@ -465,8 +463,8 @@ uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* keyValue, uint32_t position
     uint8_t keyCopy[kMgMaxKeyLength + 8];
     memcpy(keyCopy, key, size_t(keyLength));
 
-    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        mgSetError(0);
+    mgRestarts restarts(f);
+    while (restarts.Next()) {
         ctx->depth = 0;
         ctx->walkNode = 0;
         uint32_t root = mgRootNode(f);
@@ -508,8 +506,7 @@ uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* keyValue, uint32_t position
             return error;
         return mgAdjustKeyCount(f, 1);
     }
-    LogIndexError("Unexpected deleted node during iaddkey in file...", f);
-    return mgSetError(kMgCorruptIndex);
+    return restarts.GiveUp("Unexpected deleted node during iaddkey in file...");
 }
 
 uint16_t addkey(int fileNumber, const uint8_t* key, uint32_t position, int flags)

@@ -20,10 +20,17 @@
 // and a key before every key of the descent's leaf against the leaf's left neighbour;
 // 5. in a shared file no search answers from what a leaf lacks (a key not in it, a step
 // past its last entry, the leaf empty, its last key) unless the leaf was read under its
-// node lock: a read beside another program's write of the leaf may hide its last entries.
+// node lock: a read beside another program's write of the leaf may hide its last entries;
+// 6. in a shared file a check that fails (a link, a separator, a key out of order, a node
+// marked deleted) is made again under the lock of the node another program's split would
+// hold: only what still fails is a corrupt index (527, logged); the rest is another
+// program's change, and the search starts again from the root, after a wait that grows
+// with its tries; a search whose tries run out answers 160, the code its caller tries
+// again on, never 527.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "database/mgContext.h"
 #include "database/mgFile.h"
@@ -170,9 +177,10 @@ class mgLinkWalk {
     // Counts one move; false once the walk has passed its bound.
     bool Step();
     // The neighbour of `from` in a direction (1 right, 2 left), fetched. Null with
-    // uerr_cod 0 when there is none, 527 for a bent link or a walk past its bound (in a
-    // shared file kMgStartOver: another program may be between the writes of a split),
-    // or the fetch's error. A deleted node is returned for the caller to start over.
+    // uerr_cod 0 when there is none, 527 for a walk past its bound or a bent link (in a
+    // shared file one still bent under the left leaf's lock, else kMgStartOver: another
+    // program was between the writes of a split), or the fetch's error. A deleted node is
+    // returned for the caller to deal with (mgDeletedNode).
     mgNode* Follow(mgNode* from, int direction);
 
   private:
@@ -180,6 +188,33 @@ class mgLinkWalk {
     uint32_t moves_ = 0;
     uint32_t limit_ = 0;
 };
+
+// The tries of a search or change that other programs' splits send back to the root
+// (kMgStartOver). Keeps invariants 3 and 6.
+constexpr int kMgMaxRestarts = 101;
+class mgRestarts {
+  public:
+    explicit mgRestarts(mgFileControl* f) : file_(f) {}
+    // Whether another try may start, uerr_cod cleared; in a shared file each try after the
+    // first waits first, a little longer each time.
+    bool Next();
+    // The answer once Next has said no: 160 in a shared file; in a file no other program
+    // writes a corrupt index, logged with `text`.
+    uint16_t GiveUp(const char* text);
+
+  private:
+    mgFileControl* file_;
+    int tries_ = 0;
+};
+// A check that failed, made again with the node at `position` locked (keeps 6): `stillBent`
+// fetches what it needs and answers whether the check still fails. A corrupt index (logged
+// with `text`) when it does, or at once in a file no other program writes; else
+// kMgStartOver, or the error of a fetch or of the lock. The answer is also in uerr_cod.
+uint16_t mgConfirmBent(mgFileControl* f, uint32_t position, const char* text, const std::function<bool()>& stillBent);
+// mgConfirmBent for a node read as deleted.
+uint16_t mgDeletedNode(mgFileControl* f, uint32_t position);
+// mgConfirmBent for a child whose high key differs from its parent's separator for it.
+uint16_t mgConfirmChildBent(mgFileControl* f, uint32_t parent, uint32_t child, const char* text);
 
 // Whether a child met on the way down holds the high key its parent records for it (a
 // leaf's own high key, a parent's last key). In a shared file another program's split
@@ -194,6 +229,16 @@ bool mgChildMatchesSeparator(mgFileControl* f, mgNode* child, const uint8_t* sep
 // not waited for: a neighbour another handle holds answers kMgStartOver.
 int32_t mgSearchDescentLeaf(mgFileControl* f, mgNode** leaf, const uint8_t* target, char mode,
                             bool leafHeld = false);
+
+// The leaf walk of every search for a key, once a descent (or, with `fromDescent` false,
+// an earlier search) has reached a leaf: the leaf's search for the target (`leafMode` of
+// mgSearchNode; `mode` is the search's own, 'G' for a count), then along right links while
+// the target lies further right; each leaf whose answer rests on what it lacks, and with
+// `passed` each leaf walked past, is read under its node lock first (keeps 5); `passed`
+// adds the entries of the leaves walked past. The leaf and the answer in it (an entry, or
+// -2), or -4 with uerr_cod (kMgStartOver: start again from the root).
+int32_t mgWalkLeaves(mgFileControl* f, mgNode** leaf, const uint8_t* target, char leafMode, char mode, mgLinkWalk& walk,
+                     bool fromDescent, int32_t* passed = nullptr);
 
 // Insert and delete.
 // Descends to the leaf a key belongs in, locks it, reads it again under the lock and moves

@@ -63,6 +63,9 @@ uint16_t mgUnlockPosition(uint32_t position, mgFileControl* f);
 // The region-lock byte of a position (the lock area lies below 0xFFF7FFFF); 0 and error
 // 653 when the file reaches into the lock area.
 DWORD mgLockOffset(mgFileControl* f, uint32_t position, bool header);
+// Gives a header's lock byte up by its offset: the byte a lock took, where the header read
+// under it may now name another.
+uint16_t mgUnlockHeaderByte(DWORD offset, mgFileControl* f);
 
 int mgSameFileName(const char* a, const char* b);
 uint16_t mgPrefixDirectory(char* name, const char* directory);

@@ -96,14 +96,13 @@ uint16_t TakeLock(uint32_t position, mgFileControl* f, bool header, int kind, ui
     return 0;
 }
 
-uint16_t DropLock(uint32_t position, mgFileControl* f, bool header, uint16_t failure)
+uint16_t DropLockAt(DWORD offset, mgFileControl* f, bool header, uint16_t failure)
 {
     if (!mgIsShared(f))
         return 0;
     mgFileControl* phys = mgPhysicalFile(f);
     if (!phys)
         return mgSetError(failure);
-    DWORD offset = mgLockOffset(f, position, header);
     if (offset == 0)
         return mgSetError(failure);
     DWORD error = Release(phys, offset);
@@ -116,6 +115,11 @@ uint16_t DropLock(uint32_t position, mgFileControl* f, bool header, uint16_t fai
         return mgSetError(failure);
     }
     return 0;
+}
+
+uint16_t DropLock(uint32_t position, mgFileControl* f, bool header, uint16_t failure)
+{
+    return DropLockAt(mgIsShared(f) ? mgLockOffset(f, position, header) : 0, f, header, failure);
 }
 
 } // namespace
@@ -174,6 +178,11 @@ uint16_t mgLockHeader(uint32_t position, mgFileControl* f, bool wait)
 uint16_t mgUnlockHeader(uint32_t position, mgFileControl* f)
 {
     return DropLock(position, f, true, kMgHeaderUnlockFailed);
+}
+
+uint16_t mgUnlockHeaderByte(DWORD offset, mgFileControl* f)
+{
+    return DropLockAt(offset, f, true, kMgHeaderUnlockFailed);
 }
 
 uint16_t mgLockNode(uint32_t position, mgFileControl* f)

@@ -18,8 +18,8 @@ int32_t RNGENT(int fileNumber, const uint8_t* low, const uint8_t* high)
     if (!f)
         return 0;
     int keyLength = mgKeyLength(f);
-    for (int attempt = 0; attempt < 101; ++attempt) {
-        mgSetError(0);
+    mgRestarts restarts(f);
+    while (restarts.Next()) {
         uint32_t root = mgRootNode(f);
         if (root == 0)
             return 0;
@@ -30,86 +30,61 @@ int32_t RNGENT(int fileNumber, const uint8_t* low, const uint8_t* high)
                 continue;
             return 0;
         }
+        // The low key's place, then the high key's from there on, by the look-up's own leaf
+        // walk: every leaf whose entries are counted is read whole.
         mgLinkWalk walk(f);
-        int32_t r = mgSearchDescentLeaf(f, &node, low, 'S');
-        while (r == -1) {
-            if (mgSucesr(node) == 0) {
-                mgSetError(kMgCorruptIndex);
-                return 0;
-            }
-            node = walk.Follow(node, 1);
-            if (!node)
-                break;
-            r = mgSearchNode(node, low, 'S', 0);
-        }
-        if (!node || r == -4) {
+        int32_t r = mgWalkLeaves(f, &node, low, 'S', 'G', walk, true);
+        if (r == -4) {
             if (ctx->uerr_cod == kMgStartOver)
                 continue;
             return 0;
         }
-        if (r == -3)
-            continue;
         if (r < 1)
             return 0;
-        int32_t count = 1 - r;
-        bool restart = false;
-        for (;;) {
-            int32_t h = mgSearchNode(node, high, 'S', 0);
-            if (h == -3) {
-                restart = true;
-                break;
-            }
-            if (h >= 1) {
-                int32_t equal = mgCompareKey(high, mgNodeEntry(node, h), keyLength) == 0;
-                return count + (equal ? h : h - 1);
-            }
-            if (h == -2)
-                return count + mgNumrec(node);
-            count += mgNumrec(node);
-            if (mgSucesr(node) == 0) {
-                mgSetError(kMgCorruptIndex);
-                return 0;
-            }
-            node = walk.Follow(node, 1);
-            if (!node) {
-                restart = ctx->uerr_cod == kMgStartOver;
-                break;
-            }
-        }
-        if (!restart)
+        int32_t passed = 0;
+        int32_t h = mgWalkLeaves(f, &node, high, 'S', 'G', walk, false, &passed);
+        if (h == -4) {
+            if (ctx->uerr_cod == kMgStartOver)
+                continue;
             return 0;
+        }
+        // The entries before the low key's lie outside the range.
+        int32_t count = 1 - r + passed;
+        if (h >= 1) {
+            bool equal = mgCompareKey(high, mgNodeEntry(node, h), keyLength) == 0;
+            return count + (equal ? h : h - 1);
+        }
+        return count + mgNumrec(node);
     }
-    mgSetError(kMgCorruptIndex);
+    restarts.GiveUp("Unexpected deleted node during RNGENT...");
     return 0;
 }
 
 namespace {
 
-// Descents of an estimate that meet a child another program's split may be changing, at most.
-constexpr int kEstimateDescents = 101;
-
 // Descends from the root by proportions of entry counts to the leaf and entry at `percent`.
-// A child that differs from its separator is a corrupt index (logged), or in a shared file
-// a start from the root (kMgStartOver, not logged), since another program may be between
-// the writes of a split. Null with uerr_cod.
-mgNode* DescendByPercent(mgFileControl* f, uint32_t position, int16_t percent, bool lastTry, int* entry)
+// A child that differs from its separator is a corrupt index, logged, once it is so under
+// its lock (in a shared file another program may be between the writes of a split, and the
+// estimate starts again from the root). Null with uerr_cod (kMgStartOver: start again).
+mgNode* DescendByPercent(mgFileControl* f, uint32_t position, int16_t percent, int* entry)
 {
     int32_t p = int32_t(percent) * 100;
     uint8_t separator[kMgMaxKeyLength + 8];
+    uint32_t parent = 0;
     for (int level = 0;; ++level) {
         mgNode* node = mggetnod(0, position, f);
         if (!node)
             return nullptr;
-        if (mgPredsr(node) == kMgDeletedNode || level > 16) {
+        if (mgPredsr(node) == kMgDeletedNode) {
+            mgDeletedNode(f, position);
+            return nullptr;
+        }
+        if (level > 16) {
             mgSetError(kMgCorruptIndex);
             return nullptr;
         }
-        if (level > 0 && !mgChildMatchesSeparator(f, node, separator)) {
-            if (mgIsShared(mgPhysicalFile(f)) && !lastTry) {
-                mgSetError(kMgStartOver);
-                return nullptr;
-            }
-            mgCorruptIndexOf(f, "Child's high key differs from its parent's...");
+        if (parent && !mgChildMatchesSeparator(f, node, separator)) {
+            mgConfirmChildBent(f, parent, position, "Child's high key differs from its parent's...");
             return nullptr;
         }
         int n = mgNumrec(node);
@@ -135,6 +110,7 @@ mgNode* DescendByPercent(mgFileControl* f, uint32_t position, int16_t percent, b
             return nullptr;
         }
         memcpy(separator, mgNodeEntry(node, i), size_t(node->keyLength));
+        parent = position;
         position = child;
     }
 }
@@ -153,12 +129,12 @@ uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
     }
     mgNode* node = nullptr;
     int entry = 1;
-    for (int attempt = 0; attempt < kEstimateDescents && !node; ++attempt) {
-        mgSetError(0);
+    mgRestarts restarts(f);
+    while (!node && restarts.Next()) {
         uint32_t position = mgRootNode(f);
         if (position == 0)
             return 0;
-        node = DescendByPercent(f, position, percent, attempt + 1 == kEstimateDescents, &entry);
+        node = DescendByPercent(f, position, percent, &entry);
         if (!node && ctx->uerr_cod != kMgStartOver)
             return 0;
         if (!node || mgNumrec(node) > 0)
@@ -182,8 +158,9 @@ uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
             }
             node = walk.Follow(node, 1);
             if (node && mgPredsr(node) == kMgDeletedNode) {
-                mgSetError(kMgCorruptIndex);
-                return 0;
+                if (mgDeletedNode(f, node->position) != kMgStartOver)
+                    return 0;
+                node = nullptr;
             }
             // A link another program's split is changing is followed again from the root.
             if (!node && ctx->uerr_cod != kMgStartOver)
@@ -192,7 +169,7 @@ uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
         entry = 1;
     }
     if (!node) {
-        mgSetError(kMgCorruptIndex);
+        restarts.GiveUp("Unexpected deleted node during mgKeyAtPercent...");
         return 0;
     }
     const uint8_t* key = mgNodeEntry(node, entry);

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct mgFileControl;
+
 int16_t mgAddRecord(uint16_t dataFile, void* record);
 int16_t mgAddVariableRecord(uint16_t dataFile, void* record, int32_t length);
 int16_t mgRewriteRecord(uint16_t dataFile, const void* record);
@@ -29,6 +31,16 @@ int16_t mgReadRecordAt(uint16_t dataFile, uint32_t position, void* record);
 int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size);
 uint32_t mgVariableRecordLength(uint16_t dataFile);
 int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode);
+
+// Whether the record now at the current position of a data file is still the one its handle
+// made current: a record in use there whose keys, built again over the bytes the current key
+// images were built from, are those images. Another handle or this one may have deleted it
+// since, and another record may have taken its place. 0; kMgRecordChanged with *index the
+// first index whose key differs (the first of the set when no record is in use there, -1
+// when the set has none); or the error of the read.
+uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index);
+// The same for the `length` bytes of a record already read from the current position.
+bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t length, int* index);
 
 // Flags word bits of the instance: release the written record's lock after an add or a
 // rewrite.

@@ -8,6 +8,7 @@
 #include "database/mgRecord.h"
 
 #include <cstring>
+#include <utility>
 
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
@@ -59,6 +60,7 @@ uint16_t MakeCurrent(mgFileControl* data, uint32_t position, const uint8_t* reco
         memcpy(Image(index, 0), Image(index, 1), size_t(mgKeyLength(index)));
     }
     data->currentPosition = position;
+    data->currentLength = length;
     ctx->isam_code = result;
     return result;
 }
@@ -546,6 +548,15 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, size, true, &total))
             return Answer(error, dataFile);
     }
+    // The record this handle made current gone, or another in its place: not made current.
+    int changed = -1;
+    if (total < data->currentLength ||
+        !mgIsCurrentRecord(data, static_cast<const uint8_t*>(buffer), data->currentLength, &changed)) {
+        ctx->readThrough = 0;
+        if (bits)
+            mgLockRecord(dataFile, kMgLockRelease, position);
+        return Answer(kMgRecordChanged, dataFile);
+    }
     if (ctx->readThrough > 0) {
         int number = ctx->readThrough - 1;
         ctx->readThrough = 0;
@@ -593,14 +604,15 @@ int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode)
         return Answer(kMgWrongFileKind, dataFile);
     if (mode < 0 || mode > 2)
         return Answer(kMgBadMode, dataFile);
-    if (mode == 0)
+    if (mode == 0) {
         data->savedPosition = data->currentPosition;
-    else if (mode == 1)
+        data->savedLength = data->currentLength;
+    } else if (mode == 1) {
         data->currentPosition = data->savedPosition;
-    else {
-        uint32_t t = data->currentPosition;
-        data->currentPosition = data->savedPosition;
-        data->savedPosition = t;
+        data->currentLength = data->savedLength;
+    } else {
+        std::swap(data->currentPosition, data->savedPosition);
+        std::swap(data->currentLength, data->savedLength);
     }
     int16_t* list = mgMemberList(dataFile);
     for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
@@ -613,10 +625,10 @@ int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode)
         uint8_t* current = Image(index, 1);
         uint8_t* saved = Image(index, 2);
         if (mode == 0) {
-            if (index->currentKeyValid) {
+            // The validity goes with the image: a record without this key saves none.
+            if (index->currentKeyValid)
                 memcpy(saved, current, keyLength);
-                index->savedKeyValid = true;
-            }
+            index->savedKeyValid = index->currentKeyValid;
         } else if (mode == 1) {
             memcpy(current, saved, keyLength);
             index->currentKeyValid = index->savedKeyValid;

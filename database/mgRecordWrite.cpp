@@ -45,7 +45,7 @@ uint8_t* FreshImage(mgFileControl* index)
 // whether the record has that key); once the write has succeeded they become the saved
 // images and are exchanged with the current ones, so that the written record is current
 // and the one before it saved. A refused write leaves both as they were.
-void TakeFreshKeys(mgFileControl* data, uint32_t position, const bool* valid)
+void TakeFreshKeys(mgFileControl* data, uint32_t position, uint32_t length, const bool* valid)
 {
     int16_t* list = mgMemberList(data->fileNumber);
     for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
@@ -57,6 +57,7 @@ void TakeFreshKeys(mgFileControl* data, uint32_t position, const bool* valid)
         index->savedKeyValid = valid[k];
     }
     data->savedPosition = position;
+    data->savedLength = length;
     mgSaveRestorePosition(data->fileNumber, 2);
 }
 
@@ -130,7 +131,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
         added[count++] = number;
     }
     if (!error) {
-        TakeFreshKeys(data, position, valid);
+        TakeFreshKeys(data, position, length, valid);
         return 0;
     }
     uint16_t result = error;
@@ -262,7 +263,55 @@ uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* c
     return 0;
 }
 
-// The current record of a data file of the kind asked, locked as the lock mode asks.
+// Writes the record at the current position under the header lock its place is freed and
+// taken again under (the data file's for fixed-length records, its space's for variable-
+// length ones), once it proves still to be the record this handle made current: between the
+// call's first look and its write another handle may have deleted it, or put another record
+// in its place. kMgRecordChanged then (*changed the index to name), and nothing is written.
+// The lock is held over no other wait: space a variable-length record leaves over is in
+// `leftOver`, to be freed after.
+uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length,
+                           int* changed, uint32_t* leftOver)
+{
+    mgFileControl* guard = mgIsFixed(data) ? data : mgSpaceFile(data);
+    uint32_t header = mgHeaderPosition(guard);
+    if (uint16_t error = mgLockHeader(header, guard, true))
+        return error;
+    uint16_t error = mgCheckCurrentRecord(data, changed);
+    if (!error)
+        error = mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
+                                : mgWriteVariableRecord(data, position, record, length, false, leftOver);
+    uint16_t unlock = mgUnlockHeader(header, guard);
+    return error ? error : unlock;
+}
+
+// Every file of the set a call may change takes its session byte before the call starts,
+// holding no lock yet: a set changed by as many handles at once as it takes waits for one
+// of them to close, and answers kMgTooManyWriters, nothing changed, after the lock wait.
+uint16_t TakeSetSessions(mgFileControl* data)
+{
+    if (uint16_t error = mgTakeSessions(data))
+        return mgSetIsamError(error, uint16_t(data->fileNumber));
+    int16_t* list = mgMemberList(data->fileNumber);
+    for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
+        if (list[k] == kMgSkippedIndex)
+            continue;
+        if (uint16_t error = mgTakeSessions(IndexAt(list[k])))
+            return mgSetIsamError(error, uint16_t(list[k]));
+    }
+    return 0;
+}
+
+// What a call on a current record that is gone answers: as a second delete of it does, 4
+// naming the first index, whose key is no longer the record's.
+int16_t GoneAnswer(mgFileControl* data, int changed)
+{
+    return int16_t(mgSetIsamError(kMgKeyNotFound, changed >= 0 ? uint16_t(changed) : uint16_t(data->fileNumber)));
+}
+
+// The current record of a data file of the kind asked, locked as the lock mode asks, and
+// still the record this handle made current: one gone since answers GoneAnswer and nothing
+// is written.
 uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
 {
     mgInstanceContext* ctx = mgCtx();
@@ -286,6 +335,14 @@ uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
     }
     if (mgLockCurrentRecord(data->currentPosition, dataFile) != 0)
         return 0;
+    int changed = -1;
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed)) {
+        if (error == kMgRecordChanged)
+            GoneAnswer(data, changed);
+        else
+            mgSetIsamError(error, dataFile);
+        return 0;
+    }
     return data->currentPosition;
 }
 
@@ -309,6 +366,8 @@ int16_t AddRecord(uint16_t dataFile, void* record, int32_t length, bool variable
         length = mgRecordLength(data);
     if (length < 2 || (!variable && LooksUnwritable(record)))
         return WriteAnswer(kMgBadMode, dataFile);
+    if (uint16_t error = TakeSetSessions(data))
+        return int16_t(error);
     uint32_t position = variable ? mgNewVariableRecord(data, uint32_t(length)) : mgNewRecordPosition(data);
     if (position == 0)
         return WriteAnswer(ctx->uerr_cod ? ctx->uerr_cod : kMgFileTooLarge, dataFile);
@@ -341,6 +400,8 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
     uint32_t position = CurrentOf(dataFile, variable, &data);
     if (position == 0)
         return int16_t(ctx->isam_code);
+    if (uint16_t error = TakeSetSessions(data))
+        return int16_t(error);
     int deleted[kMgMaxIndexes];
     int count = 0;
     if (uint16_t error = DeleteKeys(data, position, deleted, &count))
@@ -383,19 +444,22 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
         return WriteAnswer(kMgNoBuffer, dataFile);
     if (LooksUnwritable(record))
         return WriteAnswer(kMgBadMode, dataFile);
+    if (uint16_t error = TakeSetSessions(data))
+        return int16_t(error);
     ctx->isam_code = 0;
     uint8_t changes[kMgMaxIndexes] = {};
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
         return int16_t(error);
-    if (uint16_t error = mgWriteRecordAt(data, position, record)) {
+    int changed = -1;
+    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), &changed, nullptr)) {
         uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : error;
         if (UndoRewrite(data, position, position, changes) != 0)
-            result = kMgKeyNotRestored;
-        return WriteAnswer(result, dataFile);
+            return WriteAnswer(kMgKeyNotRestored, dataFile);
+        return error == kMgRecordChanged ? GoneAnswer(data, changed) : WriteAnswer(result, dataFile);
     }
-    TakeFreshKeys(data, position, valid);
+    TakeFreshKeys(data, position, mgRecordLength(data), valid);
     if (ctx->flags & kMgReleaseAfterRewrite)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
     return WriteAnswer(0, dataFile);
@@ -418,6 +482,8 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
         return WriteAnswer(kMgVariableTooShort, dataFile);
     if (length < 2)
         return WriteAnswer(kMgBadMode, dataFile);
+    if (uint16_t error = TakeSetSessions(data))
+        return int16_t(error);
     mgFileControl* space = mgSpaceFile(data);
     mgVarHeader piece;
     if (uint16_t error = mgReadVarHeader(data, position, &piece))
@@ -500,19 +566,27 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
             mgFreeSpace(data, -1, newPosition);
         return int16_t(error);
     }
-    if (uint16_t error = mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false)) {
-        uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : error;
+    // A record that stays in its place is written as a fixed-length one; a moved one goes
+    // to a piece of its own.
+    int changed = -1;
+    uint32_t leftOver = 0;
+    uint16_t written = newPosition == position
+                           ? WriteStillCurrent(data, position, record, uint32_t(length), &changed, &leftOver)
+                           : mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false);
+    if (written) {
+        uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : written;
         if (UndoRewrite(data, newPosition, position, changes) != 0)
-            result = kMgKeyNotRestored;
+            return WriteAnswer(kMgKeyNotRestored, dataFile);
         if (newPosition != position)
             mgFreeSpace(data, -1, newPosition);
-        return WriteAnswer(result, dataFile);
+        return written == kMgRecordChanged ? GoneAnswer(data, changed) : WriteAnswer(result, dataFile);
     }
-    TakeFreshKeys(data, newPosition, valid);
+    TakeFreshKeys(data, newPosition, uint32_t(length), valid);
     if (newPosition == position) {
-        if (ctx->flags & kMgReleaseAfterRewrite)
-            return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
-        return WriteAnswer(0, dataFile);
+        uint16_t error = leftOver ? mgFreeSpace(data, -1, leftOver) : 0;
+        if (!error && (ctx->flags & kMgReleaseAfterRewrite))
+            error = mgLockRecord(dataFile, kMgLockRelease, position);
+        return WriteAnswer(error, dataFile);
     }
     uint16_t error = mgFreeSpace(data, -1, position);
     if (!error && (ctx->flags & kMgReleaseAfterRewrite))

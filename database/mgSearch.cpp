@@ -1,18 +1,20 @@
 // Index search: the search inside one node, the descent from the root in five comparison
 // modes, first and last key, steps to the next and previous key, and the locked move to
 // the right that insertion and deletion use.
-// Keeps invariant 3 of the node layer: a descent is at most 16 levels, restarts after a
-// deleted node at most 101 times, and a walk along links at most as many moves as the file
-// holds nodes; a damaged tree answers 527 instead of looping. Keeps invariant 4: each child
+// Keeps invariant 3 of the node layer: a descent is at most 16 levels, starts again at most
+// kMgMaxRestarts times (mgRestarts), and a walk along links makes at most as many moves as
+// the file holds nodes; a damaged tree answers 527 instead of looping. Keeps invariant 4: each child
 // met on the way down holds the high key its parent records for it, a key found before
 // every key of the descent's leaf lies above its left neighbour, and each step along a leaf
 // link reaches the leaf that the separators put next; damage no walk could see otherwise
 // (keys routed past the leaf that holds them, a leaf dropped from both links) answers 527.
 // Keeps invariant 5: an answer that rests on what a shared file's leaf lacks comes from
-// the leaf read under its node lock.
+// the leaf read under its node lock. Keeps invariant 6: in a shared file a failed check is
+// damage only when it fails again under the node's lock (mgConfirmBent).
 #include "database/mgNode.h"
 
 #include <cstring>
+#include <vector>
 
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
@@ -20,17 +22,6 @@
 namespace {
 
 constexpr int kMaxDescent = 16;
-constexpr int kMaxRestarts = 101;
-
-// What a damaged link or entry answers: a corrupt index, or in a shared file a start from
-// the root, since another program may be between the writes of a split (bounded: a
-// search starts over at most kMaxRestarts times).
-uint16_t BentAnswer(mgFileControl* f, const char* text)
-{
-    if (mgIsShared(mgPhysicalFile(f)))
-        return mgSetError(kMgStartOver);
-    return mgCorruptIndexOf(f, text);
-}
 
 // Whether the key found stands where the mode asks, beyond the target for 'H', before it
 // for 'N': each step of a walk then moves on in key order, whatever a damaged node says.
@@ -121,7 +112,7 @@ mgNode* NextNonEmpty(mgNode* node, int direction, mgLinkWalk& walk)
         if (!node)
             return nullptr;
         if (mgPredsr(node) == kMgDeletedNode) {
-            mgSetError(kMgStartOver);
+            mgDeletedNode(node->control, node->position);
             return nullptr;
         }
         // An empty leaf passed over, or the last key of one a step left, rests on what it lacks.
@@ -153,22 +144,22 @@ mgNode* DescendToLeaf(mgFileControl* f, const uint8_t* target, uint32_t root, co
     uint32_t position = root;
     int levels = 0;
     uint8_t separator[kMgMaxKeyLength + 8];
-    bool fromParent = false;
+    uint32_t parent = 0;
     for (;;) {
         ctx->walkNode = position;
         mgNode* node = mggetnod(0, position, f);
         if (!node)
             return nullptr;
-        if (fromParent && mgPredsr(node) != kMgDeletedNode && !mgChildMatchesSeparator(f, node, separator)) {
-            BentAnswer(f, "Child's high key differs from its parent's...");
+        if (parent && mgPredsr(node) != kMgDeletedNode && !mgChildMatchesSeparator(f, node, separator)) {
+            mgConfirmChildBent(f, parent, position, "Child's high key differs from its parent's...");
             return nullptr;
         }
-        fromParent = false;
+        parent = 0;
         if (mgIsLeaf(node))
             return node;
         int32_t r = mgSearchNode(node, target, 'L', 0);
         if (r == -3) {
-            mgSetError(kMgStartOver);
+            mgDeletedNode(f, position);
             return nullptr;
         }
         if (beyond && r > 0 && ctx->lastCompare == 0)
@@ -203,7 +194,7 @@ mgNode* DescendToLeaf(mgFileControl* f, const uint8_t* target, uint32_t root, co
             return nullptr;
         }
         memcpy(separator, mgNodeEntry(node, r), size_t(node->keyLength));
-        fromParent = true;
+        parent = position;
         position = child;
     }
 }
@@ -222,30 +213,39 @@ uint32_t LeafAfter(mgFileControl* f, const uint8_t* high)
     if (!leaf)
         return 0;
     if (mgPredsr(leaf) == kMgDeletedNode) {
-        mgSetError(kMgStartOver);
+        mgDeletedNode(f, leaf->position);
         return 0;
     }
     return leaf->position;
 }
 
-// Whether the high key of the leaf at `left` lies below the target; false with uerr_cod
-// (kMgStartOver: start again).
-bool BelowTarget(mgFileControl* f, uint32_t left, const uint8_t* target)
+// Whether the high key of the leaf at `left`, the left neighbour of the leaf at `leaf`, lies
+// below the target; false with uerr_cod (kMgStartOver: start again).
+bool BelowTarget(mgFileControl* f, uint32_t leaf, uint32_t left, const uint8_t* target)
 {
     mgNode* node = mggetnod(0, left, f);
     if (!node)
         return false;
     if (mgPredsr(node) == kMgDeletedNode) {
-        mgSetError(kMgStartOver);
+        mgDeletedNode(f, left);
         return false;
     }
     if (!mgIsLeaf(node)) {
         mgCorruptIndexOf(f, "Leaf link to a non-leaf node...");
         return false;
     }
-    if (mgCompareKey(mgHighKey(node), target, node->keyLength) < 0)
+    int keyLength = node->keyLength;
+    if (mgCompareKey(mgHighKey(node), target, keyLength) < 0)
         return true;
-    BentAnswer(f, "Key below its leaf's left neighbour's high key...");
+    // Under the neighbour's lock: a neighbour split meanwhile is no longer the leaf's.
+    mgConfirmBent(f, left, "Key below its leaf's left neighbour's high key...", [=] {
+        mgNode* right = mggetnod(0, leaf, f);
+        if (!right || mgPredsr(right) != left)
+            return false;
+        mgNode* again = mggetnod(0, left, f);
+        return again && mgPredsr(again) != kMgDeletedNode &&
+               (!mgIsLeaf(again) || mgCompareKey(mgHighKey(again), target, keyLength) >= 0);
+    });
     return false;
 }
 
@@ -254,14 +254,14 @@ bool BelowTarget(mgFileControl* f, uint32_t left, const uint8_t* target)
 // it): a caller that holds the leaf locked takes the neighbour's lock only when it is free,
 // and a neighbour another handle holds answers kMgStartOver, so that the two never wait
 // for each other.
-bool AboveLeftNeighbour(mgFileControl* f, uint32_t left, const uint8_t* target, bool leafHeld)
+bool AboveLeftNeighbour(mgFileControl* f, uint32_t leaf, uint32_t left, const uint8_t* target, bool leafHeld)
 {
     bool lock = leafHeld && mgIsShared(mgPhysicalFile(f));
     if (lock && mgLockPosition(left, f, false) != 0) {
         mgSetError(kMgStartOver);
         return false;
     }
-    bool above = BelowTarget(f, left, target);
+    bool above = BelowTarget(f, leaf, left, target);
     if (!lock)
         return above;
     uint16_t error = mgCtx()->uerr_cod;
@@ -271,6 +271,56 @@ bool AboveLeftNeighbour(mgFileControl* f, uint32_t left, const uint8_t* target, 
     else if (unlock)
         mgSetError(unlock);
     return above && !unlock;
+}
+
+// The step from the leaf at `fromPosition` (its high key given) to its neighbour `next` in a
+// direction (1 right, 2 left): the neighbour, fetched, when it links back and is the leaf the
+// separators put next to it (keeps 3); a deleted neighbour is returned for the caller to
+// deal with. Null with `*bent` when a link is out of key order, else with uerr_cod.
+mgNode* StepInOrder(mgFileControl* f, uint32_t fromPosition, const uint8_t* fromHigh, uint32_t next, int direction,
+                    bool* bent)
+{
+    int keyLength = mgKeyLength(f);
+    // The leaf the separators put after the left one of the two: found before `to` is
+    // fetched for a step right; for a step left, once `to`'s high key is known, after which
+    // `to` is fetched again.
+    uint32_t after = direction == 1 ? LeafAfter(f, fromHigh) : 0;
+    if (direction == 1 && after == 0)
+        return nullptr;
+    for (;;) {
+        mgNode* to = mggetnod(0, next, f);
+        if (!to || mgPredsr(to) == kMgDeletedNode)
+            return to;
+        if (!mgIsLeaf(to)) {
+            mgCorruptIndexOf(f, "Leaf link to a non-leaf node...");
+            return nullptr;
+        }
+        uint32_t back = direction == 1 ? mgPredsr(to) : mgSucesr(to);
+        if (back != fromPosition) {
+            *bent = true;
+            return nullptr;
+        }
+        if (after == 0) {
+            uint8_t toHigh[kMgMaxKeyLength + 8];
+            memcpy(toHigh, mgHighKey(to), size_t(keyLength));
+            after = LeafAfter(f, toHigh);
+            if (after == 0)
+                return nullptr;
+            continue;
+        }
+        uint32_t right = direction == 1 ? next : fromPosition;
+        uint32_t left = direction == 1 ? fromPosition : next;
+        // In a shared file another program's split may not have reached the parent yet: the
+        // separators then still lead from the left leaf to itself, and only the keys can tell.
+        int32_t order = direction == 1 ? mgCompareKey(mgHighKey(to), fromHigh, keyLength)
+                                       : mgCompareKey(fromHigh, mgHighKey(to), keyLength);
+        bool splitting = after == left && order > 0 && mgIsShared(mgPhysicalFile(f));
+        if (after != right && !splitting) {
+            *bent = true;
+            return nullptr;
+        }
+        return to;
+    }
 }
 
 // Whether the last search of the descent's leaf put the target before every key it holds.
@@ -298,11 +348,42 @@ int32_t mgSearchDescentLeaf(mgFileControl* f, mgNode** leaf, const uint8_t* targ
     if (r == -3 || left == 0 || !BeforeEveryKey(*leaf, r))
         return r;
     uint32_t position = (*leaf)->position;
-    if (!AboveLeftNeighbour(f, left, target, leafHeld))
+    if (!AboveLeftNeighbour(f, position, left, target, leafHeld))
         return -4;
     // The neighbour's fetch may have taken the leaf's buffer.
     *leaf = mggetnod(0, position, f);
     return *leaf ? mgSearchNode(*leaf, target, mode, 0) : -4;
+}
+
+int32_t mgWalkLeaves(mgFileControl* f, mgNode** leaf, const uint8_t* target, char leafMode, char mode, mgLinkWalk& walk,
+                     bool fromDescent, int32_t* passed)
+{
+    int32_t r = fromDescent ? mgSearchDescentLeaf(f, leaf, target, leafMode) : mgSearchNode(*leaf, target, leafMode, 0);
+    for (;;) {
+        if (r == -3) {
+            mgDeletedNode(f, (*leaf)->position);
+            return -4;
+        }
+        if (r == -4)
+            return -4;
+        // A leaf walked past is counted: its entries rest on its read too.
+        r = SearchLeafWhole(f, leaf, target, leafMode, passed ? 'G' : mode, r);
+        if (r == -3 || r == -4)
+            continue;
+        if (r != -1)
+            return r;
+        if (passed)
+            *passed += mgNumrec(*leaf);
+        if (mgSucesr(*leaf) == 0) {
+            mgSetError(kMgCorruptIndex);
+            return -4;
+        }
+        mgNode* next = walk.Follow(*leaf, 1);
+        if (!next)
+            return -4;
+        *leaf = next;
+        r = mgSearchNode(next, target, leafMode, 0);
+    }
 }
 
 mgLinkWalk::mgLinkWalk(mgFileControl* f) : file_(f)
@@ -334,49 +415,28 @@ mgNode* mgLinkWalk::Follow(mgNode* from, int direction)
         return mggetnod(0, next, file_);
     // The fetches below may take the buffer `from` lies in: what the checks need is copied.
     uint32_t fromPosition = from->position;
-    int keyLength = from->keyLength;
     uint8_t fromHigh[kMgMaxKeyLength + 8];
-    memcpy(fromHigh, mgHighKey(from), size_t(keyLength));
-    // The leaf the separators put after the left one of the two: found before `to` is
-    // fetched for a step right; for a step left, once `to`'s high key is known, after which
-    // `to` is fetched again.
-    uint32_t after = direction == 1 ? LeafAfter(file_, fromHigh) : 0;
-    if (direction == 1 && after == 0)
-        return nullptr;
-    for (;;) {
-        mgNode* to = mggetnod(0, next, file_);
-        if (!to || mgPredsr(to) == kMgDeletedNode)
-            return to;
-        if (!mgIsLeaf(to)) {
-            mgCorruptIndexOf(file_, "Leaf link to a non-leaf node...");
-            return nullptr;
-        }
-        uint32_t back = direction == 1 ? mgPredsr(to) : mgSucesr(to);
-        if (back != fromPosition) {
-            BentAnswer(file_, "Leaf link out of key order...");
-            return nullptr;
-        }
-        if (after == 0) {
-            uint8_t toHigh[kMgMaxKeyLength + 8];
-            memcpy(toHigh, mgHighKey(to), size_t(keyLength));
-            after = LeafAfter(file_, toHigh);
-            if (after == 0)
-                return nullptr;
-            continue;
-        }
-        uint32_t right = direction == 1 ? next : fromPosition;
-        uint32_t left = direction == 1 ? fromPosition : next;
-        // In a shared file another program's split may not have reached the parent yet: the
-        // separators then still lead from the left leaf to itself, and only the keys can tell.
-        int32_t order = direction == 1 ? mgCompareKey(mgHighKey(to), fromHigh, keyLength)
-                                       : mgCompareKey(fromHigh, mgHighKey(to), keyLength);
-        bool splitting = after == left && order > 0 && mgIsShared(mgPhysicalFile(file_));
-        if (after != right && !splitting) {
-            BentAnswer(file_, "Leaf link out of key order...");
-            return nullptr;
-        }
+    memcpy(fromHigh, mgHighKey(from), size_t(from->keyLength));
+    bool bent = false;
+    mgNode* to = StepInOrder(file_, fromPosition, fromHigh, next, direction, &bent);
+    if (!bent)
         return to;
-    }
+    // Again under the lock of the left one of the two leaves, which a writer holds while it
+    // splits it (keeps 6): a link moved meanwhile is that split, and the search starts again.
+    mgFileControl* f = file_;
+    uint32_t left = direction == 1 ? fromPosition : next;
+    mgConfirmBent(f, left, "Leaf link out of key order...", [=] {
+        mgNode* again = mggetnod(0, fromPosition, f);
+        if (!again || mgPredsr(again) == kMgDeletedNode || !mgIsLeaf(again) ||
+            (direction == 1 ? mgSucesr(again) : mgPredsr(again)) != next)
+            return false;
+        uint8_t high[kMgMaxKeyLength + 8];
+        memcpy(high, mgHighKey(again), size_t(again->keyLength));
+        bool stillBent = false;
+        StepInOrder(f, fromPosition, high, next, direction, &stillBent);
+        return stillBent;
+    });
+    return nullptr;
 }
 
 mgNode* mgDescendToLeaf(mgFileControl* f, const uint8_t* target, uint32_t root, const char* where,
@@ -471,8 +531,8 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
     ctx->walkNode = 0;
     ctx->foundNode = 0;
     char leafMode = (mode == 'G' || mode == 'H') ? 'S' : 'E';
-    for (int attempt = 0; attempt < kMaxRestarts; ++attempt) {
-        mgSetError(0);
+    mgRestarts restarts(f);
+    while (restarts.Next()) {
         uint32_t root = mgRootNode(f);
         if (root == 0) {
             ctx->stopEntry = 0;
@@ -485,25 +545,12 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
             return 0;
         }
         mgLinkWalk walk(f);
-        int32_t r = mgSearchDescentLeaf(f, &node, target, leafMode);
-        r = SearchLeafWhole(f, &node, target, leafMode, mode, r);
-        while (r == -1) {
-            if (mgSucesr(node) == 0) {
-                mgSetError(kMgCorruptIndex);
-                return 0;
-            }
-            node = walk.Follow(node, 1);
-            if (!node)
-                break;
-            r = SearchLeafWhole(f, &node, target, leafMode, mode, mgSearchNode(node, target, leafMode, 0));
-        }
-        if (!node || r == -4) {
+        int32_t r = mgWalkLeaves(f, &node, target, leafMode, mode, walk, true);
+        if (r == -4) {
             if (ctx->uerr_cod == kMgStartOver)
                 continue;
             return 0;
         }
-        if (r == -3)
-            continue;
         int entry = r;
         if (mode == 'H' && r != -2 && ctx->lastCompare == 0) {
             entry = r + 1;
@@ -537,7 +584,14 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
         if (!key)
             return 0;
         if (!FoundInOrder(mode, mgCompareKey(target, key, node->keyLength))) {
-            if (BentAnswer(f, "Key out of order during fndkey...") == kMgStartOver)
+            // The leaf read again under its lock, byte for byte as before: damage (keeps 6).
+            uint32_t at = node->position;
+            std::vector<uint8_t> seen(node->buffer, node->buffer + node->prefix + f->nodeSize);
+            mgConfirmBent(f, at, "Key out of order during fndkey...", [&] {
+                mgNode* again = mggetnod(0, at, f);
+                return again && memcmp(again->buffer, seen.data(), seen.size()) == 0;
+            });
+            if (ctx->uerr_cod == kMgStartOver)
                 continue;
             return 0;
         }
@@ -548,7 +602,7 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
             mgCorruptIndexOf(f, "Entry without a record during fndkey...");
         return position;
     }
-    mgCorruptIndexOf(f, "Unexpected deleted node during fndkey in file...");
+    restarts.GiveUp("Unexpected deleted node during fndkey in file...");
     return 0;
 }
 
@@ -556,8 +610,8 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
 static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
 {
     const char* noLeaf = direction == 1 ? "No leaf node found during frskey..." : "No leaf node found during lstkey...";
-    for (int attempt = 0; attempt < kMaxRestarts; ++attempt) {
-        mgSetError(0);
+    mgRestarts restarts(f);
+    while (restarts.Next()) {
         uint32_t position = mgRootNode(f);
         if (position == 0) {
             SetSearchPosition(f, 0, 0, nullptr);
@@ -568,17 +622,18 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
         mgNode* node = nullptr;
         bool restart = false;
         uint8_t separator[kMgMaxKeyLength + 8];
-        bool fromParent = false;
+        uint32_t parent = 0;
         for (;;) {
             node = mggetnod(0, position, f);
             if (!node)
                 return 0;
-            if (mgPredsr(node) == kMgDeletedNode) {
-                restart = true;
-                break;
-            }
-            if (fromParent && !mgChildMatchesSeparator(f, node, separator)) {
-                if (BentAnswer(f, "Child's high key differs from its parent's...") != kMgStartOver)
+            bool deleted = mgPredsr(node) == kMgDeletedNode;
+            if (deleted || (parent && !mgChildMatchesSeparator(f, node, separator))) {
+                if (deleted)
+                    mgDeletedNode(f, position);
+                else
+                    mgConfirmChildBent(f, parent, position, "Child's high key differs from its parent's...");
+                if (mgCtx()->uerr_cod != kMgStartOver)
                     return 0;
                 restart = true;
                 break;
@@ -598,6 +653,8 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
                         break;
                 }
                 if (mgPredsr(node) == kMgDeletedNode) {
+                    if (mgDeletedNode(f, node->position) != kMgStartOver)
+                        return 0;
                     restart = true;
                     break;
                 }
@@ -615,7 +672,7 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
                 return 0;
             }
             memcpy(separator, mgNodeEntry(node, entry), size_t(node->keyLength));
-            fromParent = true;
+            parent = node->position;
             position = child;
         }
         if (restart)
@@ -627,8 +684,13 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
             if (!node || mgPredsr(node) == kMgDeletedNode)
                 break;
         }
-        if (!node || mgPredsr(node) == kMgDeletedNode) {
-            if (!node && mgCtx()->uerr_cod != kMgStartOver)
+        if (node && mgPredsr(node) == kMgDeletedNode) {
+            if (mgDeletedNode(f, node->position) != kMgStartOver)
+                return 0;
+            continue;
+        }
+        if (!node) {
+            if (mgCtx()->uerr_cod != kMgStartOver)
                 return 0;
             continue;
         }
@@ -662,7 +724,7 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
             mgCorruptIndexOf(f, "Entry without a record during a key walk...");
         return record;
     }
-    mgCorruptIndexOf(f, "Unexpected deleted node during key walk...");
+    restarts.GiveUp("Unexpected deleted node during key walk...");
     return 0;
 }
 
@@ -690,8 +752,9 @@ mgNode* MOVRGT(const uint8_t* target, mgFileControl* f, mgNode* node, int)
     for (;;) {
         int32_t r = mgSearchNode(node, target, 'L', 0);
         if (r == -3) {
+            // Read under its lock: a node that stays marked deleted is damage (keeps 6).
             mgUnlockNode(node->position, f);
-            mgSetError(kMgStartOver);
+            mgCorruptIndexOf(f, "Unexpected deleted node during MOVRGT...");
             return nullptr;
         }
         if (r != -1)

@@ -50,10 +50,15 @@ uint32_t mgVarRecordLength(mgFileControl* f, uint32_t position);
 uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t alignment, int purpose, bool count,
                       bool serial);
 uint32_t mgNewVariableRecord(mgFileControl* f, uint32_t length);
+// Fills a piece with a record; space left over beyond what the record needs is split off as
+// a free piece, given back at once, or with `leftOver` left for the caller to give back
+// (mgFreeSpace) once it holds no lock.
 uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* buffer, uint32_t length,
-                               bool internal);
+                               bool internal, uint32_t* leftOver = nullptr);
 uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffer, long size, bool strict,
                                 uint32_t* length);
+// Gives a piece back; its mark turns free under the space's header lock, the lock a rewrite
+// checks and writes its record under.
 uint16_t mgFreeSpace(mgFileControl* f, int lockFile, uint32_t position);
 uint16_t mgFreeSpaceOf(mgFileControl* f, uint32_t position);
 // Offset of a record's data from its piece header in this file (10, 18, or 22 in members

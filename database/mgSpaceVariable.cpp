@@ -285,8 +285,11 @@ uint32_t mgNewVariableRecord(mgFileControl* f, uint32_t length)
     return mgAllocSpace(f, f->fileNumber, length, 0, 1, true, true);
 }
 
-uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* buffer, uint32_t length, bool internal)
+uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* buffer, uint32_t length, bool internal,
+                               uint32_t* leftOver)
 {
+    if (leftOver)
+        *leftOver = 0;
     if (position == 0)
         return mgSetError(kMgHeaderPositionZero);
     if (!buffer)
@@ -333,6 +336,10 @@ uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* 
     }
     if (uint16_t error = mgReadWrite(kMgWrite, space, position, bytes.data(), uint32_t(bytes.size()), nullptr))
         return error;
+    if (freePosition && leftOver) {
+        *leftOver = freePosition;
+        return 0;
+    }
     if (freePosition)
         return mgFreeSpace(f, -1, freePosition);
     return 0;
@@ -406,8 +413,17 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position)
     header.mark = member ? kMgPieceFreeInHost : kMgPieceFree;
     header.dataLength = 0;
     header.memberId = memberId;
-    if (uint16_t error = mgWriteVarHeader(f, position, header))
+    // Under the header's lock, so that a rewrite of the record, which checks that it is still
+    // there and writes it under that lock, never writes over a piece freed meanwhile. The
+    // free-space index is changed after, the lock let go: its nodes are locked before
+    // headers, never after.
+    uint32_t headerAt = mgHeaderPosition(space);
+    if (uint16_t error = mgLockHeader(headerAt, space, true))
         return error;
+    uint16_t marked = mgWriteVarHeader(f, position, header);
+    uint16_t unlock = mgUnlockHeader(headerAt, space);
+    if (marked || unlock)
+        return marked ? marked : unlock;
     mgRemoveLock(position, f->fileNumber);
     uint8_t key[12];
     SpaceKey(key, memberId, header.allocated, position);

@@ -213,11 +213,28 @@ uint32_t IdOfKey(const uint8_t* key)
 // Walks the whole index in one direction: the records in strictly rising (falling) key
 // order, each once, then 101; or a 527 on the way. Nothing else, and within as many
 // steps as there are records.
+// The most nodes one call read: a call that walks a bent link round and round, or starts
+// again and again, reads thousands (each walk's bound is 16,384 moves); a sound one a few.
+long g_mostNodeReads = 0;
+constexpr long kNodeReadsOfOneCall = 1000;
+
+// Makes one call of the engine, keeping the most nodes a call read.
+template <typename Call> auto CountNodeReads(Call call)
+{
+    long before = mgCtx()->nodeRequests;
+    auto result = call();
+    long read = mgCtx()->nodeRequests - before;
+    if (read > g_mostNodeReads)
+        g_mostNodeReads = read;
+    return result;
+}
+
 void ExpectWalkIsWholeOrCorrupt(uint16_t index, size_t recordLength, uint32_t records, bool forward, bool damaged)
 {
     SCOPED_TRACE(forward ? "walk forward" : "walk backward");
     Bytes record(recordLength);
-    int16_t answer = forward ? mgFirstRecord(index, record.data()) : mgLastRecord(index, record.data());
+    int16_t answer = CountNodeReads(
+        [&] { return forward ? mgFirstRecord(index, record.data()) : mgLastRecord(index, record.data()); });
     uint32_t seen = 0;
     int64_t previous = forward ? -1 : int64_t(records) + 1;
     while (answer == 0 && seen <= records) {
@@ -225,7 +242,8 @@ void ExpectWalkIsWholeOrCorrupt(uint16_t index, size_t recordLength, uint32_t re
         ASSERT_TRUE(forward ? id > previous : id < previous) << "record " << id << " after " << previous;
         previous = id;
         ++seen;
-        answer = forward ? mgNextRecord(index, record.data()) : mgPreviousRecord(index, record.data());
+        answer = CountNodeReads(
+            [&] { return forward ? mgNextRecord(index, record.data()) : mgPreviousRecord(index, record.data()); });
     }
     if (answer == kMgNoRecord) {
         EXPECT_EQ(records, seen) << "a walk that ends as a sound one must have met every record";
@@ -242,7 +260,7 @@ void ExpectLookupsAndCountsRightOrCorrupt(uint16_t index, size_t recordLength, u
 {
     Bytes found(recordLength);
     for (uint32_t id = 1; id <= records; ++id) {
-        int16_t answer = FindByKey(index, MakeRecord(id, ""), found);
+        int16_t answer = CountNodeReads([&] { return FindByKey(index, MakeRecord(id, ""), found); });
         if (answer == 0) {
             ASSERT_EQ(id, BentId(found));
         } else {
@@ -252,7 +270,7 @@ void ExpectLookupsAndCountsRightOrCorrupt(uint16_t index, size_t recordLength, u
         }
         uint8_t key[8];
         ASSERT_EQ(4, mgBuildKey(int16_t(index), MakeRecord(id, "").data(), key, 0, 64));
-        if (RNGENT(index, key, key) != 1) {
+        if (CountNodeReads([&] { return RNGENT(index, key, key); }) != 1) {
             ASSERT_TRUE(damaged) << "a sound index miscounted record " << id;
             ASSERT_EQ(kMgCorruptIndex, mgCtx()->uerr_cod) << "record " << id << " counted wrong";
             ++g_corruptAnswers;
@@ -262,7 +280,7 @@ void ExpectLookupsAndCountsRightOrCorrupt(uint16_t index, size_t recordLength, u
     uint8_t high[8];
     ASSERT_EQ(4, mgBuildKey(int16_t(index), MakeRecord(1, "").data(), low, 0, 64));
     ASSERT_EQ(4, mgBuildKey(int16_t(index), MakeRecord(records, "").data(), high, 0, 64));
-    int32_t counted = RNGENT(index, low, high);
+    int32_t counted = CountNodeReads([&] { return RNGENT(index, low, high); });
     if (counted != int32_t(records)) {
         EXPECT_TRUE(damaged);
         EXPECT_EQ(0, counted);
@@ -270,7 +288,7 @@ void ExpectLookupsAndCountsRightOrCorrupt(uint16_t index, size_t recordLength, u
     }
     for (int16_t percent : {0, 37, 50, 99, 100}) {
         uint8_t key[8];
-        uint32_t position = mgKeyAtPercent(index, key, percent);
+        uint32_t position = CountNodeReads([&] { return mgKeyAtPercent(index, key, percent); });
         if (position == 0) {
             EXPECT_TRUE(damaged);
             EXPECT_EQ(kMgCorruptIndex, mgCtx()->uerr_cod) << percent << "%";
@@ -282,12 +300,12 @@ void ExpectLookupsAndCountsRightOrCorrupt(uint16_t index, size_t recordLength, u
 // one none may.
 void ExpectEveryCallRightOrCorrupt(uint16_t index, size_t recordLength, uint32_t records, bool damaged = true)
 {
-    DWORD start = GetTickCount();
     g_corruptAnswers = 0;
+    g_mostNodeReads = 0;
     ExpectWalkIsWholeOrCorrupt(index, recordLength, records, true, damaged);
     ExpectWalkIsWholeOrCorrupt(index, recordLength, records, false, damaged);
     ExpectLookupsAndCountsRightOrCorrupt(index, recordLength, records, damaged);
-    EXPECT_LT(GetTickCount() - start, 10000u) << "every call ends within its bound";
+    EXPECT_LT(g_mostNodeReads, kNodeReadsOfOneCall) << "nodes one call read: every call ends within its bound";
     if (damaged) {
         EXPECT_GT(g_corruptAnswers, 0) << "the walks pass the damage: one of them must meet it";
     }

@@ -1,6 +1,7 @@
 // The banner's two threads over one engine: each with a file object of its own on the same
-// set, adding, rewriting and reading at once for a few seconds. The binding's lock makes
-// every call one step; afterwards the set is consistent and holds every record written.
+// set, adding, rewriting and reading at once, a number of rounds each. The binding's lock
+// makes every call one step; afterwards the set is consistent and holds every record
+// written.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,7 +20,8 @@ struct Worker {
     mGrovePlus* engine = nullptr;
     std::string path;
     long firstId = 0;      // ids firstId, firstId + 2, ...
-    DWORD runMs = 0;
+    int rounds = 0;
+    HANDLE start = nullptr; // both threads begin together
     // What the thread last wrote for each id, and what went wrong.
     std::map<long, long> updates;
     std::vector<std::string> failures;
@@ -39,9 +41,9 @@ DWORD WINAPI RunWorker(void* argument)
         Fail(w, "open");
         return 0;
     }
-    DWORD start = GetTickCount();
+    WaitForSingleObject(w.start, INFINITE);
     long id = w.firstId;
-    for (int round = 0; GetTickCount() - start < w.runMs; ++round, id += 2) {
+    for (int round = 0; round < w.rounds; ++round, id += 2) {
         // Every key is unique: "Insert" and "Update" are the id when added.
         CacheBytes page = MakeCache(id, id, id, "page " + std::to_string(id));
         if (int answer = file.Add(page.bytes, 0)) {
@@ -80,15 +82,19 @@ TEST(FileBindingThreads, TwoThreadsWithObjectsOfTheirOwnShareOneSet)
     ASSERT_EQ(0, folder.CreateCacheSet("Cache.dat"));
     Worker workers[2];
     HANDLE threads[2];
+    HANDLE start = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     for (int i = 0; i < 2; ++i) {
         workers[i].engine = &folder.Engine();
         workers[i].path = folder.File("Cache.dat");
         workers[i].firstId = i;
-        workers[i].runMs = 2500;
+        workers[i].rounds = 150;
+        workers[i].start = start;
         threads[i] = CreateThread(nullptr, 0, RunWorker, &workers[i], 0, nullptr);
         ASSERT_NE(nullptr, threads[i]);
     }
+    SetEvent(start);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, threads, TRUE, 120000));
+    CloseHandle(start);
     for (HANDLE thread : threads)
         CloseHandle(thread);
 
@@ -98,7 +104,7 @@ TEST(FileBindingThreads, TwoThreadsWithObjectsOfTheirOwnShareOneSet)
     for (Worker& w : workers) {
         SCOPED_TRACE("thread from id " + std::to_string(w.firstId));
         EXPECT_TRUE(w.failures.empty()) << w.failures.front();
-        EXPECT_GT(w.updates.size(), 20u) << "the threads ran";
+        EXPECT_EQ(size_t(w.rounds), w.updates.size()) << "every round added a record";
         for (const auto& entry : w.updates) {
             CacheBytes found = MakeCache(entry.first, 0, 0);
             ASSERT_EQ(0, cache->FindEqual(found.bytes, 0)) << entry.first;

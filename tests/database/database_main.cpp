@@ -1,17 +1,25 @@
 // The engine's test program. Run with "--child <scenario> ..." it is another process of the
-// cross-process tests instead: "--child writer ..." one of the shared set's writers, any
-// other scenario the second process of the lock tests.
+// cross-process tests instead: "--child writer ..." one of the shared set's writers,
+// "--child mixed ..." a process of a mixed round, any other scenario the second process of
+// the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "mixed_workload.h"
 
 int RunLockChild(int argc, char** argv);
 int RunSharedWriter(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && strcmp(argv[1], "--child") == 0)
-        return strcmp(argv[2], "writer") == 0 ? RunSharedWriter(argc, argv) : RunLockChild(argc, argv);
+    if (argc >= 3 && strcmp(argv[1], "--child") == 0) {
+        if (strcmp(argv[2], "writer") == 0)
+            return RunSharedWriter(argc, argv);
+        if (strcmp(argv[2], "mixed") == 0)
+            return dbtest::RunMixedChild(argc, argv);
+        return RunLockChild(argc, argv);
+    }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

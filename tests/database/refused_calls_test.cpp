@@ -12,6 +12,7 @@
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
 #include "database/mgInstance.h"
+#include "database/mgNode.h"
 #include "database/mgRecord.h"
 #include "binding_test_support.h"
 #include "database_test_support.h"

@@ -15,6 +15,7 @@
 #include "database/mgCheck.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
+#include "database/mgKey.h"
 #include "database/mgNode.h"
 #include "database/mgRecord.h"
 #include "database_test_support.h"
@@ -465,7 +466,8 @@ TEST(SharedReads, AnAddBesideASplitOfTheLeftNeighbourLetsItsLeafGo)
 // entries its insert has already moved up (here: record 5 deleted and added again, the old
 // count and bytes used put over the new leaf until right after the reads of it that come
 // before any lock). The last key is then hidden in a leaf that passes every check;
-// whatever rests on its absence reads the leaf again under its lock and finds it.
+// whatever rests on its absence reads the leaf again under its lock and finds it, the count
+// of a range as the look-up.
 TEST(SharedReads, ALeafReadBesideAnInsertHidesNoKey)
 {
     using Read = std::function<int16_t(SharedSet&, uint32_t, std::vector<uint8_t>&)>;
@@ -488,12 +490,24 @@ TEST(SharedReads, ALeafReadBesideAnInsertHidesNoKey)
     Read lastRecord = [](SharedSet& shared, uint32_t, std::vector<uint8_t>& found) {
         return mgLastRecord(uint16_t(shared.set.data + 1), found.data());
     };
+    // The number of keys from the first to the last, where the other reads put the id found.
+    Read countUpToLast = [](SharedSet& shared, uint32_t last, std::vector<uint8_t>& found) {
+        int16_t index = int16_t(shared.set.data + 1);
+        uint8_t low[8];
+        uint8_t high[8];
+        mgBuildKey(index, CacheRecord(1, 0, 0).data(), low, 0, 2061);
+        mgBuildKey(index, CacheRecord(last, 0, 0).data(), high, 0, 2061);
+        int32_t count = RNGENT(index, low, high);
+        found = CacheRecord(uint32_t(count), 0, 0);
+        return int16_t(count > 0 ? 0 : mgCtx()->uerr_cod);
+    };
     // A step left checks the leaf's links on two reads of it before it takes its last key.
     const Row rows[] = {
         {"the last key looked up", 10, 0, 1, byKey},
         {"a step from the key before it", 10, -1, 1, next},
         {"the last record", 10, 0, 1, lastRecord},
         {"a step back from the first key of the next leaf", 700, 1, 2, previous},
+        {"the count of the keys up to the last", 10, 0, 1, countUpToLast},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -680,4 +694,61 @@ TEST(SharedReads, AnEstimateMeetingAChildAboveItsSeparatorStartsAgain)
     EXPECT_EQ(0, memcmp(expected, key, 4));
     EXPECT_EQ(std::string::npos, shared.folder.ReadLog().find("Child's high key")) << shared.folder.ReadLog();
     EXPECT_EQ(0, shared.set.Close());
+}
+
+// An open reads a header that looks damaged again under its lock byte, which the image first
+// read names (it depends on the header's kind and sizes). A first read that met another
+// program's write may name another header's byte (here: the data member's header, left in the
+// middle of a change by a writer that died, first read with a record length of 1, which fails
+// the checks and names the byte of position / 1). What is read under that byte is not read
+// under the header's own lock (here: a header with a record length of 1024 and the update flag
+// clear, put there when the open asks for the byte, which passes the checks): the open reads
+// the header again instead (whole by then: put back when the open lets that byte go), and
+// refuses the set as left in the middle of a change.
+TEST(SharedReads, AnOpenTakesNoHeaderReadUnderAnotherHeadersLockByte)
+{
+    ScratchFolder folder;
+    std::string path = folder.File("Cache.dat");
+    Engine engine;
+    ASSERT_EQ(0, CreateCacheSet(path));
+    uint32_t header = 0;
+    {
+        CacheSet set;
+        ASSERT_EQ(0, set.Open(path, 3));
+        header = mgHeaderPosition(mgCtx()->files[set.data]);
+        ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(1, 1, 1).data()));
+        ASSERT_EQ(0, set.Close());
+    }
+    std::vector<uint8_t> file = ReadWholeFile(path);
+    std::vector<uint8_t> clean(file.begin() + header, file.begin() + header + kMgHeaderSize);
+    // As the writer left it: the flag set and its session's bit, its byte given up.
+    std::vector<uint8_t> left = clean;
+    left[kHdrUpdateFlag] = kMgUpdateChanged;
+    mgPut32(&left[kHdrSessions], 1);
+    std::vector<uint8_t> failing = left;
+    mgPut16(&failing[kHdrRecordLength], 1);
+    std::vector<uint8_t> passing = clean;
+    mgPut16(&passing[kHdrRecordLength], 1024);
+    auto put = [&](const std::vector<uint8_t>& image) { PutBytesAt(path, header, image.data(), kMgHeaderSize); };
+
+    put(failing);
+    // The byte the failing image names: its record length of 1 makes the position the unit.
+    DWORD wrongByte = kMgLockAreaTop - header;
+    FaultyIo io;
+    FaultPlan plan;
+    plan.beforeLockOf = wrongByte;
+    plan.beforeLock = [&] { put(passing); };
+    plan.afterUnlockOf = wrongByte;
+    plan.afterUnlock = [&] { put(left); };
+    io.Plan(plan);
+    CacheSet set;
+    EXPECT_EQ(kMgNotClosedCleanly, set.Open(path, 3));
+    set.Close();
+    io.Plan(FaultPlan{});
+    put(clean);
+    CacheSet again;
+    ASSERT_EQ(0, again.Open(path, 3));
+    std::vector<uint8_t> found(2061);
+    EXPECT_EQ(0, FindByKey(again.data + 1, CacheRecord(1, 0, 0), found));
+    EXPECT_EQ(0, again.Close());
 }

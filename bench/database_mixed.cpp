@@ -1,0 +1,216 @@
+// Mixed rounds of several processes on one shared cache set, and what the set holds after
+// each: the answers the processes got, whether every acknowledged record is there by every
+// key and no deleted one came back, whether every index walks whole, the checker, adds after
+// the round and the next open. Not run by the tests; the processes are this program again.
+//   database_mixed stale [rounds] [steps]
+//       rounds of 2, 4, 6 and 8 processes that read a record, wait 0 to 19 ms and then
+//       rewrite or delete it (a pool of 40 records and each process's own adds)
+//   database_mixed walks [walks] [writers] [readers] [sectors] [held]
+//       writers adding, rewriting and deleting records of their own while readers walk whole
+//       indexes forwards and backwards (walks in all, default 50,000; 8 writers, 4 readers,
+//       512-byte nodes; each writer keeps about 30 records, beside 60 made before): how the
+//       walks ended, and the status log's lines of searches that gave up (the engine before
+//       this bench answered those 527)
+//   database_mixed writers [programs]
+//       programs (default 33) that open one shared set and add a record each, all holding
+//       the set open: what the last one's add answers, and after how long, with the engine's
+//       own lock wait
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_timing.h"
+#include "cache_set_support.h"
+#include "child_process_support.h"
+#include "database/mgInstance.h"
+#include "database/mgRecord.h"
+#include "database_test_support.h"
+#include "mixed_workload.h"
+
+using namespace dbtest;
+
+namespace {
+
+std::string Answers(const MixedTally& tally)
+{
+    std::string text;
+    for (const auto& [answer, count] : tally.answers)
+        text += answer + ":" + std::to_string(count) + " ";
+    return text;
+}
+
+long CountInLog(const ScratchFolder& folder, const char* text)
+{
+    std::string log = folder.ReadLog();
+    long count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+void PrintVerdict(const MixedVerdict& v)
+{
+    printf("  open %d, lost %ld, deleted found again %ld, walks wrong %ld, checker %d, later adds refused %ld of %ld",
+           v.openCode, v.lost, v.resurrected, v.walkMismatches, v.checker, v.laterAddsRefused, v.laterAdds);
+    for (const auto& [code, count] : v.laterRefusals)
+        printf(" (%d: %ld)", code, count);
+    printf(", next open %d: %s\n", v.reopenCode, v.Sound() ? "sound" : "DAMAGED");
+    if (!v.firstProblem.empty())
+        printf("  first problem: %s\n", v.firstProblem.c_str());
+}
+
+int RunStale(int rounds, long steps)
+{
+    int sound = 0;
+    int run = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (int processes : {2, 4, 6, 8}) {
+            ScratchFolder folder;
+            std::string path = folder.File("Cache.dat");
+            MixedRound shape;
+            shape.stale = processes;
+            shape.steps = steps;
+            shape.seed = uint32_t(100 * round + processes);
+            double started = bench::NowMs();
+            MixedTally tally = RunMixedRound(path, shape, 600000);
+            double seconds = (bench::NowMs() - started) / 1000;
+            printf("round %d, %d processes x %ld steps, %.1f s%s%s\n  answers: %s\n", round + 1, processes, steps,
+                   seconds, tally.failure.empty() ? "" : ", ", tally.failure.c_str(), Answers(tally).c_str());
+            Engine engine;
+            MixedVerdict verdict = JudgeMixedRound(path, shape, tally);
+            PrintVerdict(verdict);
+            long logged = CountInLog(folder, "Deleted-record chain broken");
+            if (logged)
+                printf("  status log: %ld lines of a broken deleted-record chain\n", logged);
+            sound += verdict.Sound() ? 1 : 0;
+            ++run;
+            fflush(stdout);
+        }
+    }
+    printf("%d of %d rounds sound\n", sound, run);
+    return 0;
+}
+
+int RunWalks(long walks, int writers, int readers, int sectors, int held)
+{
+    ScratchFolder folder;
+    std::string path = folder.File("Cache.dat");
+    MixedRound shape;
+    shape.churners = writers;
+    shape.walkers = readers;
+    shape.walks = (walks + readers - 1) / readers;
+    shape.pool = 60;
+    shape.held = held;
+    shape.sectors = sectors;
+    shape.seed = 17;
+    double started = bench::NowMs();
+    MixedTally tally = RunMixedRound(path, shape, 3600000);
+    double seconds = (bench::NowMs() - started) / 1000;
+    printf("%d writers keeping about %d records each, %d readers, %d-byte nodes: %ld walks in %.0f s%s%s\n", writers,
+           held, readers, sectors * 128, tally.walks, seconds, tally.failure.empty() ? "" : ", ", tally.failure.c_str());
+    printf("  walks ended: ");
+    for (const auto& [end, count] : tally.walkEnds)
+        printf("%s %ld  ", end.c_str(), count);
+    printf("\n  writers' answers: %s\n", Answers(tally).c_str());
+    printf("  status log: %ld searches gave up after their restarts (\"Unexpected deleted node\"), %ld lines"
+           " of 527\n",
+           CountInLog(folder, "Unexpected deleted node"), CountInLog(folder, ": 527"));
+    Engine engine(16, 16, sectors);
+    PrintVerdict(JudgeMixedRound(path, shape, tally));
+    return 0;
+}
+
+// A writer of the writers' run: "--child limit <path> <writer> <tag> <report>". It opens the
+// set shared, adds its record, says so and keeps the set open until told to stop; the run's
+// last writer notes what its add answered and how long it took.
+int RunLimitChild(char** argv)
+{
+    InstallHooks();
+    std::string path = argv[3];
+    int writer = atoi(argv[4]);
+    std::string tag = argv[5];
+    TaggedEvent added(("added" + std::to_string(writer)).c_str(), tag);
+    TaggedEvent stop("stop", tag);
+    if (mgInitIsam(16, 16, 32) != 0)
+        return 3;
+    CacheSet set;
+    if (set.Open(path, 3) != 0)
+        return 4;
+    double started = bench::NowMs();
+    uint32_t id = uint32_t(writer + 1);
+    int16_t answer = mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data());
+    double ms = bench::NowMs() - started;
+    if (FILE* report = fopen(argv[6], "w")) {
+        fprintf(report, "%d %.0f\n", answer, ms);
+        fclose(report);
+    }
+    SetEvent(added.handle);
+    WaitForSingleObject(stop.handle, INFINITE);
+    set.Close();
+    mgStopIsam();
+    return 0;
+}
+
+int RunWriters(int programs)
+{
+    ScratchFolder folder;
+    std::string path = folder.File("Cache.dat");
+    {
+        Engine engine;
+        if (CreateCacheSet(path) != 0)
+            return 1;
+    }
+    std::string tag = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+    TaggedEvent stop("stop", tag);
+    std::vector<std::unique_ptr<ChildProcess>> writers;
+    for (int w = 0; w < programs; ++w) {
+        std::string report = folder.File("writer" + std::to_string(w) + ".txt");
+        writers.push_back(std::make_unique<ChildProcess>());
+        writers.back()->Start("limit \"" + path + "\" " + std::to_string(w) + " " + tag + " \"" + report + "\"");
+        TaggedEvent added(("added" + std::to_string(w)).c_str(), tag);
+        if (!writers.back()->WaitFor(added, 900000)) {
+            printf("writer %d did not add\n", w + 1);
+            break;
+        }
+        FILE* in = fopen(report.c_str(), "r");
+        int answer = -1;
+        double ms = 0;
+        if (in) {
+            if (fscanf(in, "%d %lf", &answer, &ms) != 2)
+                answer = -1;
+            fclose(in);
+        }
+        if (answer != 0 || w + 1 == programs)
+            printf("writer %d of %d holding the set open: add answered %d after %.0f ms\n", w + 1, programs, answer, ms);
+    }
+    SetEvent(stop.handle);
+    for (auto& writer : writers)
+        writer->WaitForEnd(120000);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 7 && strcmp(argv[1], "--child") == 0 && strcmp(argv[2], "limit") == 0)
+        return RunLimitChild(argv);
+    if (argc >= 3 && strcmp(argv[1], "--child") == 0)
+        return RunMixedChild(argc, argv);
+    std::string work = argc > 1 ? argv[1] : "stale";
+    if (work == "stale")
+        return RunStale(argc > 2 ? atoi(argv[2]) : 4, argc > 3 ? atol(argv[3]) : 400);
+    if (work == "writers")
+        return RunWriters(argc > 2 ? atoi(argv[2]) : 33);
+    if (work == "walks")
+        return RunWalks(argc > 2 ? atol(argv[2]) : 50000, argc > 3 ? atoi(argv[3]) : 8, argc > 4 ? atoi(argv[4]) : 4,
+                        argc > 5 ? atoi(argv[5]) : 4, argc > 6 ? atoi(argv[6]) : 30);
+    fprintf(stderr, "usage: database_mixed stale [rounds] [steps] | walks [walks] [writers] [readers] [sectors] "
+                    "[held] | writers [programs]\n");
+    return 2;
+}
