@@ -117,6 +117,12 @@ bool ProgramDriver::IsRunning() const
     return m_process.hProcess && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+bool ProgramDriver::Kill()
+{
+    TerminateProcess(m_process.hProcess, 9);
+    return WaitForSingleObject(m_process.hProcess, 60000) == WAIT_OBJECT_0;
+}
+
 DWORD ProgramDriver::WaitForExit(DWORD timeoutMs)
 {
     if (WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0)

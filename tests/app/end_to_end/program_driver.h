@@ -32,6 +32,8 @@ public:
     // The program's exit code once it ended within the time, else STILL_ACTIVE.
     DWORD WaitForExit(DWORD timeoutMs);
     bool IsRunning() const;
+    // Ends the program at once, as kill -9 does; true once it has ended.
+    bool Kill();
 
     HWND MainWindow() const { return m_mainWindow; }
     HWND View() const;
