@@ -178,7 +178,8 @@ int ReplacingFile::Open(const char* path)
             return kErrorFileWrite;
         }
         // Gone with the last handle, however the process ends, until Commit keeps it. Where
-        // the system cannot mark it, the next sweep of the folder clears what is left.
+        // the system cannot mark it, or the process ends between its making and its mark,
+        // the next listing of or save in the folder clears what is left.
         SetDeleteOnClose(file, true);
         m_file = file;
         m_target = target;

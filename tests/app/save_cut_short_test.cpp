@@ -278,11 +278,18 @@ TEST_F(SaveCutShort, ABackupCopyEndedPartWayLeavesNoBrokenBackup)
         ASSERT_TRUE(probe.Kill());
         endedPartWay += isPartWay ? 1 : 0;
         for (const FoundFile& file : FilesIn(m_folder.Path())) {
-            if (file.name == "large.jpg")
+            // An end between the temporary's making and its mark to go leaves it, empty;
+            // the listing below clears it.
+            if (file.name == "large.jpg" || imaging::IsSaveTemporaryName(file.name.c_str()))
                 continue;
             EXPECT_TRUE(IsBackupOf(file.name, "large", ".jpg")) << "left: " << file.name;
             EXPECT_EQ(bytes.size(), file.bytes) << file.name;
-            DeleteFileA(m_folder.Path(file.name).c_str());
+        }
+        ListedNames();
+        for (const std::string& name : NamesIn(m_folder.Path())) {
+            EXPECT_FALSE(imaging::IsSaveTemporaryName(name.c_str())) << "the listing left " << name;
+            if (name != "large.jpg")
+                DeleteFileA(m_folder.Path(name).c_str());
         }
     }
     if (endedPartWay == 0)
