@@ -131,7 +131,6 @@ int main(int argc, char** argv)
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     const std::string base = std::string(temp) + "save_kill_table";
-    // The folders of the last run stay until this one starts, for a look.
     shell_test::RemoveTree(base);
     CreateDirectoryA(base.c_str(), nullptr);
     const std::string source = base + "\\source.jpg";
@@ -220,5 +219,7 @@ int main(int argc, char** argv)
                 "next Saves\n",
                 endsLeaving, ends, totalLeft, totalShown, totalAfter);
     RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
+    // A gigabyte of pictures in the prefix's temporary folder would slow every test that lists it.
+    shell_test::RemoveTree(base);
     return 0;
 }
