@@ -1,4 +1,4 @@
-// The Files list: fitting its Name column to the list and to its names.
+// The Files list: fitting its columns to the list and to their texts.
 #include "FileListCtrl.h"
 
 #include <algorithm>
@@ -7,11 +7,21 @@ BEGIN_MESSAGE_MAP(FileListCtrl, iShellListCtrl)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
+namespace {
+
+// The list view's room beside a heading's text: its margins on both sides.
+constexpr int kHeadingMargins = 12;
+// A scroll bar that comes or goes with a new Name width changes the room once more; the
+// room settles within these rounds.
+constexpr int kFittingRounds = 3;
+
+} // namespace
+
 FileListCtrl::FileListCtrl(CWnd* parent, const RECT& rect, DWORD style, LPCSTR text, UINT id, DWORD exStyle,
                            LPVOID param)
     : iShellListCtrl(parent, rect, style, text, id, exStyle, param)
 {
-    FitNameColumn();
+    FitColumns();
 }
 
 FileListCtrl::~FileListCtrl() = default;
@@ -19,27 +29,58 @@ FileListCtrl::~FileListCtrl() = default;
 BOOL FileListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
 {
     const BOOL shown = iShellListCtrl::ShowFolder(treeRecord, folder);
-    FitNameColumn();
+    FitColumns();
     return shown;
 }
 
-void FileListCtrl::FitNameColumn()
+int FileListCtrl::WholeWidth(int column)
+{
+    char heading[64] = {};
+    LVCOLUMNA item = {};
+    item.mask = LVCF_TEXT;
+    item.pszText = heading;
+    item.cchTextMax = sizeof heading;
+    GetColumn(column, &item);
+    // The list measures its texts itself, margins included; the heading is measured apart,
+    // since sizing the last column to its heading fills the list instead.
+    SetColumnWidth(column, LVSCW_AUTOSIZE);
+    const int headingWidth =
+        static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(heading))) + kHeadingMargins;
+    return std::max(GetColumnWidth(column), headingWidth);
+}
+
+void FileListCtrl::FitColumns()
 {
     if (!m_hWnd || m_isFitting)
         return;
     m_isFitting = true;
-    // The list measures its names itself, icon and margins included.
-    SetColumnWidth(kNameColumn, LVSCW_AUTOSIZE);
-    const int longestName = GetColumnWidth(kNameColumn);
-    CRect client;
-    GetClientRect(&client);
-    const int besideSize = client.Width() - GetColumnWidth(kSizeColumn);
-    SetColumnWidth(kNameColumn, std::max(longestName, besideSize));
+    const int besideName[] = {WholeWidth(kSizeColumn), WholeWidth(kTypeColumn), WholeWidth(kModifiedColumn)};
+    SetColumnWidth(kSizeColumn, besideName[0]);
+    SetColumnWidth(kTypeColumn, besideName[1]);
+    SetColumnWidth(kModifiedColumn, besideName[2]);
+    for (int round = 0; round < kFittingRounds; ++round) {
+        CRect client;
+        GetClientRect(&client);
+        const int room = client.Width();
+        // Name keeps at least half the room, enough to tell the files apart. The columns
+        // that fit whole in the rest show beside it; the first that does not begins at the
+        // right edge, where the list scrolls across to it, and no cut piece of it shows.
+        int inView = 0;
+        for (int width : besideName) {
+            if (room - (inView + width) < room / 2)
+                break;
+            inView += width;
+        }
+        const int nameWidth = room - inView;
+        if (GetColumnWidth(kNameColumn) == nameWidth)
+            break;
+        SetColumnWidth(kNameColumn, nameWidth);
+    }
     m_isFitting = false;
 }
 
 void FileListCtrl::OnSize(UINT nType, int cx, int cy)
 {
     iShellListCtrl::OnSize(nType, cx, cy);
-    FitNameColumn();
+    FitColumns();
 }

@@ -1,7 +1,8 @@
-// The workspace's Files list: the shell file list, its Name column fitted to the list
-// after every fill and every change of size. The list is narrower than its columns, so
-// it scrolls across in any case: Name shows its longest name whole, and while the names
-// are short it fills what Size leaves, so that no cut-off piece of Type shows at the edge.
+// The workspace's Files list: the shell file list with its columns fitted to the room the
+// list really has, after its scroll bars, whenever its items or its size change. Size,
+// Type and Modified are as wide as their widest text or heading, so that none is cut, and
+// stay in view as far as the room allows once Name has half of it; Name takes the rest,
+// and the list ends a longer name with "...".
 #pragma once
 
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
@@ -12,15 +13,16 @@ public:
     ~FileListCtrl() override;
 
     BOOL ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder) override;
-    // Name as wide as the longest name, and at least as wide as the client area leaves
-    // beside Size (without the vertical scroll bar while it shows).
-    void FitNameColumn();
+    void FitColumns();
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The width that shows the column's heading and every text of it whole.
+    int WholeWidth(int column);
+
     // Set while the columns are fitted: a scroll bar that comes or goes resizes the list.
     bool m_isFitting = false;
 };

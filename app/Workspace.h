@@ -126,6 +126,9 @@ public:
     // and its sides stay within the library's limits.
     static long long NewImageBytes(int width, int height, int bitsPerPixel);
     static bool IsSizeWithinLimits(double width, double height, int bitsPerPixel);
+    // What the Resize box says of a size the library cannot make: the size with its
+    // fractions and each limit it breaks. Empty for a size within the limits.
+    static iString RefusedSizeText(double width, double height, int bitsPerPixel);
     // The number of sharpen passes "Tamrow Progressive" makes from a w x h image at
     // resolution r to the new size at the new resolution.
     static int ProgressivePasses(double newWidth, double newHeight, double newResolution, double width,

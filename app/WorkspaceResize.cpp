@@ -10,6 +10,11 @@
 #include "lib/src/Win2/Wnd/iComboBox.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +23,76 @@ constexpr int kSharpen = 750;
 // One resize and two sharpen passes.
 constexpr int kTamrowPasses = 3;
 constexpr long long kBytesPerMegabyte = 1024 * 1024;
+// A side is made with its fraction dropped: anything from 1 to just below the widest plus one.
+constexpr double kLeastSide = 1;
+constexpr double kPastWidestSide = imaging::kMaxSidePx + 1.0;
+
+// A number of pixels with its fraction as far as it matters: at least three decimals
+// where it has them, and as many more as it takes never to read as a size on the other
+// side of a limit (0.9999 is not shown as 1).
+std::string PixelsText(double pixels)
+{
+    std::string text;
+    for (int decimals = 3; decimals <= 15; ++decimals) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, pixels);
+        text = buffer;
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+        const double shown = std::atof(text.c_str());
+        if ((shown < kLeastSide) == (pixels < kLeastSide) && (shown < kPastWidestSide) == (pixels < kPastWidestSide))
+            break;
+    }
+    return text;
+}
+
+std::string PixelsWord(double pixels)
+{
+    return pixels > 0 && pixels <= 1 ? "pixel" : "pixels";
+}
+
+// "a width of 0.625 pixel": one side as it would have been.
+std::string SideText(const char* side, double pixels)
+{
+    return std::string("a ") + side + " of " + PixelsText(pixels) + " " + PixelsWord(pixels);
+}
+
+// "a width of 0 pixels and a height of 0 pixels are": one or both sides, for the limit they break.
+std::string SidesBreaking(const std::vector<std::string>& sides)
+{
+    return sides.size() == 1 ? sides[0] + " is" : sides[0] + " and " + sides[1] + " are";
+}
+
+// Each limit the size breaks, in the words that say so; none when the library can make it.
+std::vector<std::string> BrokenLimits(double width, double height, int bitsPerPixel)
+{
+    std::vector<std::string> broken, below, above;
+    const struct {
+        const char* side;
+        double pixels;
+    } sides[] = {{"width", width}, {"height", height}};
+    for (const auto& side : sides) {
+        if (std::isnan(side.pixels))
+            broken.push_back(std::string("the ") + side.side + " is not a number");
+        else if (side.pixels < kLeastSide)
+            below.push_back(SideText(side.side, side.pixels));
+        else if (side.pixels >= kPastWidestSide)
+            above.push_back(SideText(side.side, side.pixels));
+    }
+    if (!below.empty())
+        broken.push_back(SidesBreaking(below) + " less than 1 pixel");
+    if (!above.empty())
+        broken.push_back(SidesBreaking(above) + " more than " + std::to_string(imaging::kMaxSidePx) + " pixels");
+    if (!broken.empty())
+        return broken;
+    const long long bytes =
+        Workspace::NewImageBytes(static_cast<int>(width), static_cast<int>(height), bitsPerPixel);
+    if (bytes > imaging::kMaxImageBytes)
+        broken.push_back("at " + std::to_string(bitsPerPixel) + " bits a pixel the image would take " +
+                         std::to_string((bytes + kBytesPerMegabyte - 1) / kBytesPerMegabyte) + " megabytes");
+    return broken;
+}
 
 } // namespace
 
@@ -31,11 +106,21 @@ long long Workspace::NewImageBytes(int width, int height, int bitsPerPixel)
 
 bool Workspace::IsSizeWithinLimits(double width, double height, int bitsPerPixel)
 {
-    const double maxSide = imaging::kMaxSidePx;
-    // Written so that a size that is not a number fails too.
-    const bool sidesFit = width >= 1 && height >= 1 && width < maxSide + 1 && height < maxSide + 1;
-    return sidesFit && NewImageBytes(static_cast<int>(width), static_cast<int>(height), bitsPerPixel) <=
-                           imaging::kMaxImageBytes;
+    return BrokenLimits(width, height, bitsPerPixel).empty();
+}
+
+iString Workspace::RefusedSizeText(double width, double height, int bitsPerPixel)
+{
+    const std::vector<std::string> broken = BrokenLimits(width, height, bitsPerPixel);
+    if (broken.empty())
+        return iString();
+    std::string text = "A new size of " + PixelsText(width) + " x " + PixelsText(height) + " pixels is not possible: ";
+    for (std::size_t limit = 0; limit < broken.size(); ++limit)
+        text += (limit == 0 ? "" : ", and ") + broken[limit];
+    text += ".\nEach side must be between 1 and " + std::to_string(imaging::kMaxSidePx) +
+            " pixels, and the image must stay within " + std::to_string(imaging::kMaxImageBytes / kBytesPerMegabyte) +
+            " megabytes.";
+    return iString(text.c_str());
 }
 
 int Workspace::ProgressivePasses(double newWidth, double newHeight, double newResolution, double width,
@@ -54,12 +139,10 @@ void Workspace::SetProgress(int passCount)
 bool Workspace::IsNewSizePossible() const
 {
     // The new image keeps the open one's depth: a grey image takes a third of the bytes.
-    if (IsSizeWithinLimits(m_newWidth, m_newHeight, m_result->GetBitmap().GetBitsPerPixel()))
+    const iString refusal = RefusedSizeText(m_newWidth, m_newHeight, m_result->GetBitmap().GetBitsPerPixel());
+    if (refusal.IsEmpty())
         return true;
-    MsgBoxExclamation(MB_OK, "Resize", m_hWnd,
-                      "A new size of %.0f x %.0f pixels is not possible.\nEach side must be between 1 and %d pixels, "
-                      "and the image must stay within %lld megabytes.",
-                      m_newWidth, m_newHeight, imaging::kMaxSidePx, imaging::kMaxImageBytes / kBytesPerMegabyte);
+    MsgBoxExclamation(MB_OK, "Resize", m_hWnd, "%s", static_cast<LPCSTR>(refusal));
     return false;
 }
 

@@ -2,17 +2,19 @@
 #include "imaging/FileIo.h"
 
 #include "imaging/ImagingApi.h"
+#include "imaging/SaveTemporary.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <string>
 
 namespace imaging {
 namespace {
 
-// The folder part of a path, for a temporary file beside it ("." when there is none).
+// The folder part of a path ("." when there is none).
 std::string FolderOf(const char* path)
 {
     const std::string text(path);
@@ -25,6 +27,40 @@ std::string FolderOf(const char* path)
 }
 
 FileReadCall g_readCall = ReadFile;
+
+// Tries at a temporary's name before a save gives up: each try takes the next number.
+constexpr int kNameAttempts = 64;
+
+unsigned NextUniqueNumber()
+{
+    static std::atomic<unsigned> next{GetCurrentProcessId() * 2654435761u ^ GetTickCount()};
+    return next.fetch_add(1);
+}
+
+bool SetDeleteOnClose(HANDLE file, bool isDeleted)
+{
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = isDeleted;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+// Renames the open file to `target` (a full path), replacing a file there or not.
+bool MoveByHandle(HANDLE file, const std::string& target, bool replaces)
+{
+    const UINT codePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    const int characters = MultiByteToWideChar(codePage, 0, target.c_str(), -1, nullptr, 0);
+    if (characters <= 1)
+        return false;
+    const std::size_t nameBytes = static_cast<std::size_t>(characters - 1) * sizeof(WCHAR);
+    std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = replaces;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    if (MultiByteToWideChar(codePage, 0, target.c_str(), -1, rename->FileName, characters) != characters)
+        return false;
+    return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) != FALSE;
+}
 
 [[nodiscard]] bool WriteAll(HANDLE file, const std::uint8_t* data, std::size_t size)
 {
@@ -123,19 +159,34 @@ int ReplacingFile::Open(const char* path)
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return kErrorFileWrite;
+    char target[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, target, nullptr);
+    if (length == 0 || length >= MAX_PATH)
+        return kErrorFileWrite;
+    RemoveStaleSaveTemporaries(FolderOf(target));
 
-    char temporary[MAX_PATH];
-    if (GetTempFileNameA(FolderOf(path).c_str(), "img", 0, temporary) == 0)
-        return kErrorFileWrite;
-    m_target = path;
-    m_temporary = temporary;
-    const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        Discard();
-        return kErrorFileWrite;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string temporary = SaveTemporaryPath(target, NextUniqueNumber());
+        if (temporary.empty())
+            return kErrorFileWrite;
+        // No sharing at all: a sweep's delete fails while the save holds it.
+        const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return kErrorFileWrite;
+        }
+        // Gone with the last handle, however the process ends, until Commit keeps it. Where
+        // the system cannot mark it, or the process ends between its making and its mark,
+        // the next listing of or save in the folder clears what is left.
+        SetDeleteOnClose(file, true);
+        m_file = file;
+        m_target = target;
+        m_temporary = temporary;
+        return kSuccess;
     }
-    m_file = file;
-    return kSuccess;
+    return kErrorFileWrite;
 }
 
 int ReplacingFile::Write(const std::uint8_t* data, std::size_t size)
@@ -147,27 +198,51 @@ int ReplacingFile::Write(const std::uint8_t* data, std::size_t size)
     return kSuccess;
 }
 
+void ReplacingFile::KeepDetails(const FILETIME& lastWrite, DWORD attributes)
+{
+    m_keepsDetails = true;
+    m_lastWrite = lastWrite;
+    m_attributes = attributes;
+}
+
 int ReplacingFile::Commit()
 {
     if (m_file == nullptr)
         return kErrorFileWrite;
-    const bool isFlushed = FlushFileBuffers(m_file) != 0;
-    CloseHandle(m_file);
-    m_file = nullptr;
-    if (!isFlushed
-        || !MoveFileExA(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // Every step on the file's own handle: it is never left unheld under its temporary
+    // name, where another program's sweep could take it, and lands whole and visible.
+    FILE_BASIC_INFO shown = {};
+    shown.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (m_keepsDetails)
+        shown.LastWriteTime.QuadPart =
+            static_cast<LONGLONG>((static_cast<ULONGLONG>(m_lastWrite.dwHighDateTime) << 32) | m_lastWrite.dwLowDateTime);
+    const bool isMoved = FlushFileBuffers(m_file) && SetDeleteOnClose(m_file, false)
+                         && SetFileInformationByHandle(m_file, FileBasicInfo, &shown, sizeof shown)
+                         && MoveByHandle(m_file, m_target, m_existing == Existing::kReplace);
+    if (!isMoved) {
         Discard();
         return kErrorFileWrite;
     }
+    // Attributes such as read-only come only now: they would stop a discard above.
+    if (m_keepsDetails && m_attributes != 0 && m_attributes != FILE_ATTRIBUTE_NORMAL) {
+        FILE_BASIC_INFO kept = {};
+        kept.FileAttributes = m_attributes;
+        SetFileInformationByHandle(m_file, FileBasicInfo, &kept, sizeof kept);
+    }
+    CloseHandle(m_file);
+    m_file = nullptr;
     m_temporary.clear();
     return kSuccess;
 }
 
 void ReplacingFile::Discard()
 {
-    if (m_file != nullptr)
+    if (m_file != nullptr) {
+        SetDeleteOnClose(m_file, true);
         CloseHandle(m_file);
+    }
     m_file = nullptr;
+    // Where the mark could not be set, the file goes by its name.
     if (!m_temporary.empty())
         DeleteFileA(m_temporary.c_str());
     m_temporary.clear();

@@ -42,27 +42,40 @@ private:
 // Reads the whole file; kErrorFileOpen, kErrorFileRead, or kErrorImageTooLarge beyond kMaxFileBytes.
 [[nodiscard]] int ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
 
-// A new file written beside `path` and moved into its place by Commit, so an existing file
-// is either replaced whole or left intact; a new file never committed is deleted with this.
+// A new file written beside `path` under a save temporary's name (SaveTemporary.h) and
+// moved into its place by Commit, so an existing file is either replaced whole or left
+// intact; a new file never committed is deleted with this, or by the system when the
+// process ends before. Open first clears the temporaries earlier saves left in the folder.
 // Open, Write and Commit answer kSuccess or kErrorFileWrite.
 class ReplacingFile final : public ByteSink {
 public:
-    ReplacingFile() = default;
+    // Whether Commit replaces a file of the target's name (a save), or fails when there is
+    // one (a copy that never writes over anything).
+    enum class Existing { kReplace, kKeep };
+
+    explicit ReplacingFile(Existing existing = Existing::kReplace) : m_existing(existing) {}
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     [[nodiscard]] int Open(const char* path);
     [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override;
+    // The last-write time and attributes the file takes once in its place (a copy keeps
+    // its original's); without them it is a plain file written now.
+    void KeepDetails(const FILETIME& lastWrite, DWORD attributes);
     // Flushes the new file to the disk and moves it over the target.
     [[nodiscard]] int Commit();
 
 private:
     void Discard();
 
+    Existing m_existing;
     std::string m_target;
     std::string m_temporary;
     void* m_file = nullptr;  // the new file's handle, null when none is open
+    bool m_keepsDetails = false;
+    FILETIME m_lastWrite = {};
+    DWORD m_attributes = 0;
 };
 
 } // namespace imaging

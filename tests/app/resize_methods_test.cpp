@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -80,6 +81,51 @@ TEST(NewSizeLimits, TheOpenImagesDepthDecidesWhatFits)
     for (const LimitCase& c : kLimitCases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(c.fits, Workspace::IsSizeWithinLimits(c.width, c.height, c.bitsPerPixel));
+    }
+}
+
+constexpr const char* kLimitsLine =
+    "\nEach side must be between 1 and 65535 pixels, and the image must stay within 2047 megabytes.";
+
+// The size as it would have been, fractions included, never rounded to one on the other
+// side of a limit, and each limit it breaks.
+TEST(NewSizeLimits, ARefusalSaysTheSizeWithItsFractionsAndEachLimitItBreaks)
+{
+    struct Case {
+        const char* why;
+        double width, height;
+        const char* expected;  // before the limits' line; null: not refused
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"1 pixel of 400 x 250", 1, 0.625,
+         "A new size of 1 x 0.625 pixels is not possible: a height of 0.625 pixel is less than 1 pixel."},
+        {"nothing at all", 0, 0,
+         "A new size of 0 x 0 pixels is not possible: a width of 0 pixels and a height of 0 pixels are less "
+         "than 1 pixel."},
+        {"a third of a pixel", 1.0 / 3, 5,
+         "A new size of 0.333 x 5 pixels is not possible: a width of 0.333 pixel is less than 1 pixel."},
+        {"just below 1 is not shown as 1", 0.99999999, 2,
+         "A new size of 0.99999999 x 2 pixels is not possible: a width of 0.99999999 pixel is less than 1 pixel."},
+        {"too wide", 70000, 52500,
+         "A new size of 70000 x 52500 pixels is not possible: a width of 70000 pixels is more than 65535 pixels."},
+        {"one side below, the other above", 0.5, 65536,
+         "A new size of 0.5 x 65536 pixels is not possible: a width of 0.5 pixel is less than 1 pixel, and a "
+         "height of 65536 pixels is more than 65535 pixels."},
+        {"just below the widest plus one is not shown as past it", 1, 65535.99999999, nullptr},
+        {"more bytes than an image may take", 60000, 45000,
+         "A new size of 60000 x 45000 pixels is not possible: at 24 bits a pixel the image would take 7725 "
+         "megabytes."},
+        {"not a number", nan, 10,
+         "A new size of nan x 10 pixels is not possible: the width is not a number."},
+        {"the least side", 1, 1, nullptr},
+        {"a fraction made whole by the library", 1.5, 65535.5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const iString text = Workspace::RefusedSizeText(c.width, c.height, 24);
+        EXPECT_STREQ(c.expected ? (std::string(c.expected) + kLimitsLine).c_str() : "", static_cast<LPCSTR>(text));
+        EXPECT_EQ(c.expected == nullptr, Workspace::IsSizeWithinLimits(c.width, c.height, 24));
     }
 }
 
@@ -426,10 +472,12 @@ TEST_F(ResizeMethods, SizesTheLibraryCannotMakeAreRefusedWithAMessage)
     struct Case {
         const char* why;
         const char* width;
+        const char* says;  // with the proportions kept, of the 40 x 30 picture
     } const cases[] = {
-        {"zero", "0"},
-        {"wider than the library's widest", "70000"},
-        {"more pixels than the library holds", "60000"},
+        {"zero", "0", "a width of 0 pixels and a height of 0 pixels are less than 1 pixel"},
+        {"one pixel wide", "1", "A new size of 1 x 0.75 pixels is not possible: a height of 0.75 pixel is less than"},
+        {"wider than the library's widest", "70000", "a width of 70000 pixels is more than 65535 pixels"},
+        {"more pixels than the library holds", "60000", "the image would take 7725 megabytes"},
     };
     ChooseMethod(Workspace::kBicubic);
     Choose(m_workspace->GetWidthUnit(), Workspace::kPixels);
@@ -441,7 +489,7 @@ TEST_F(ResizeMethods, SizesTheLibraryCannotMakeAreRefusedWithAMessage)
         PressResize();
         EXPECT_EQ(0, operations.Count());
         ASSERT_EQ(1u, m_boxes.Boxes().size());
-        EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].text.find("is not possible")) << m_boxes.Describe();
+        EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].text.find(c.says)) << m_boxes.Describe();
         EXPECT_EQ(40u, ResultWidth());
         EXPECT_FALSE(m_workspace->IsModified());
     }

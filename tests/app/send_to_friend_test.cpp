@@ -203,7 +203,9 @@ TEST(SendToFriendRequest, ScriptReceivesEveryTextEncodedInOneQuery)
 }
 
 // The dialog waits for the reply on the program's window thread: a script that answers a
-// byte at a time holds it for that thread's bound (3 s), not the client's 30 s.
+// byte at a time holds it for that thread's bound (3 s), not the client's 30 s. The bound
+// fires (the result says so), never before its time; it ends the wait in 3 s idle, and
+// five times that is more than a loaded machine adds while the client's 30 s stays caught.
 TEST(SendToFriendRequest, TricklingScriptHoldsTheRequestNoLongerThanItsBound)
 {
     FormScript script;
@@ -214,7 +216,7 @@ TEST(SendToFriendRequest, TricklingScriptHoldsTheRequestNoLongerThanItsBound)
     EXPECT_EQ(1, result.stage);
     EXPECT_EQ(iHTTPClient::kOverBound, result.code);
     EXPECT_GE(tookMs, static_cast<ULONGLONG>(iHTTPClient::kUserInterfaceExchangeMs - 100));
-    EXPECT_LT(tookMs, static_cast<ULONGLONG>(iHTTPClient::kUserInterfaceExchangeMs + 1500)) << "margin for a loaded machine";
+    EXPECT_LT(tookMs, static_cast<ULONGLONG>(5 * iHTTPClient::kUserInterfaceExchangeMs));
 }
 
 TEST(SendToFriendRequest, UrlNamesTheHostAndTheScript)

@@ -189,20 +189,43 @@ TEST_F(WorkspaceView, EveryTextShowsWholeAtTheDefaultSize)
     }
 }
 
-// Name and Size side by side fill the list across, so that Type begins at its right edge
-// and no cut-off piece of it shows; a longer name widens Name, since the list scrolls
-// across in any case.
-TEST_F(WorkspaceView, TheFilesListsNameColumnFillsTheListAndShowsItsLongestNameWhole)
+// The Files list's columns fit the room the list has after its scroll bars, whenever its
+// items or its size change: Size, Type and Modified are never cut and stay in view as far
+// as the room allows once Name has half of it; no cut piece of a column shows at the right
+// edge; Name takes the rest, however long a name (the list ends it with "...").
+TEST_F(WorkspaceView, TheFilesListsColumnsFitTheRoomTheListHasAfterItsScrollBars)
 {
     iShellListCtrl* list = m_workspace->GetFileList();
     HWND header = reinterpret_cast<HWND>(list->SendMessage(LVM_GETHEADER));
-    const auto nameWidth = [list] { return list->GetColumnWidth(iShellListCtrl::kNameColumn); };
-    const auto sizeWidth = [list] { return list->GetColumnWidth(iShellListCtrl::kSizeColumn); };
+    const auto width = [list](int column) { return list->GetColumnWidth(column); };
     const auto hasVerticalScrollBar = [list] { return (list->GetStyle() & WS_VSCROLL) != 0; };
-    const auto expectFilled = [&] {
-        EXPECT_EQ(ClientWidth(list->m_hWnd), nameWidth() + sizeWidth()) << "where Type begins";
-        EXPECT_LE(TextWidth(header, "Name") + 12, nameWidth());
-        EXPECT_LE(TextWidth(header, "Size") + 12, sizeWidth());
+    const auto textWidth = [list](const CString& text) {
+        return static_cast<int>(list->SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(
+                                                                             static_cast<LPCSTR>(text))));
+    };
+    // The list's room around a text in a column, and beside a heading.
+    constexpr int kTextMargins = 12;
+    const auto expectFitted = [&] {
+        const int room = ClientWidth(list->m_hWnd);
+        const char* const headings[] = {"Name", "Size", "Type", "Modified"};
+        for (int column : {iShellListCtrl::kSizeColumn, iShellListCtrl::kTypeColumn,
+                           iShellListCtrl::kModifiedColumn}) {
+            EXPECT_LE(TextWidth(header, headings[column]) + kTextMargins, width(column)) << headings[column];
+            for (int item = 0; item < list->GetItemCount(); ++item)
+                EXPECT_LE(textWidth(list->GetItemText(item, column)) + kTextMargins, width(column))
+                    << headings[column] << " of item " << item << " is cut";
+        }
+        EXPECT_LE(width(iShellListCtrl::kNameColumn) + width(iShellListCtrl::kSizeColumn), room)
+            << "Size in view, beside the scroll bar";
+        EXPECT_GE(width(iShellListCtrl::kNameColumn) * 2, room) << "Name keeps half the room";
+        // A column begins at the right edge: what shows of the columns ends there.
+        int edge = 0;
+        bool isAtRightEdge = false;
+        for (int column = 0; column < 4 && edge <= room; ++column) {
+            edge += width(column);
+            isAtRightEdge = isAtRightEdge || edge == room;
+        }
+        EXPECT_TRUE(isAtRightEdge) << "a cut piece of a column shows at the edge, " << room << " wide";
     };
 
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
@@ -212,7 +235,7 @@ TEST_F(WorkspaceView, TheFilesListsNameColumnFillsTheListAndShowsItsLongestNameW
     {
         SCOPED_TRACE("three short names");
         EXPECT_FALSE(hasVerticalScrollBar());
-        expectFilled();
+        expectFitted();
     }
 
     for (int i = 0; i < 9; ++i)
@@ -221,25 +244,35 @@ TEST_F(WorkspaceView, TheFilesListsNameColumnFillsTheListAndShowsItsLongestNameW
     {
         SCOPED_TRACE("more names than rows: the vertical scroll bar takes its room");
         EXPECT_TRUE(hasVerticalScrollBar());
-        expectFilled();
+        expectFitted();
     }
 
     m_frame->MoveWindow(0, 0, 900, 900);
     {
         SCOPED_TRACE("the window made taller: every row shows and the scroll bar goes");
         EXPECT_FALSE(hasVerticalScrollBar());
-        expectFilled();
+        expectFitted();
     }
 
-    const char* longName = "harbour-at-dusk-panorama-6000x4000.bmp";
+    const char* longName = "harbour at dusk, the whole bay from the lighthouse, panorama 6000x4000.bmp";
     MakeImage(longName, 4, 4);
     list->Refresh();
     {
-        SCOPED_TRACE("a name longer than what Size leaves");
-        const int textWidth =
-            static_cast<int>(list->SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(longName)));
-        EXPECT_LE(textWidth + GetSystemMetrics(SM_CXSMICON), nameWidth());
-        EXPECT_LT(ClientWidth(list->m_hWnd), nameWidth() + sizeWidth());
+        SCOPED_TRACE("a name longer than the list");
+        EXPECT_LT(width(iShellListCtrl::kNameColumn), textWidth(longName)) << "Name pushes nothing out";
+        expectFitted();
+    }
+
+    // The backup's time-stamped name comes with the refill after the save.
+    m_frame->MoveWindow(0, 0, 720, 620);
+    g_pOption->m_common.m_alwaysBackupCopy.Value() = 1;
+    OpenImage(m_folder.Path("a.bmp"));
+    ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+    ASSERT_EQ(14, list->GetItemCount());
+    {
+        SCOPED_TRACE("a Save added its backup");
+        EXPECT_TRUE(hasVerticalScrollBar());
+        expectFitted();
     }
 }
 

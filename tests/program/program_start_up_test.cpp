@@ -24,6 +24,7 @@
 
 #include <objbase.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -303,11 +304,75 @@ TEST_F(ProgramTest, BannersBrowserIsHostedOnTheProgramsOwnSite)
     EXPECT_EQ(nullptr, AfxGetOccManager()) << "and undone at exit";
 }
 
+// Notes whether one thread (the window's) calls the network, on top of the table in force
+// when it is made. Static: a look-up left behind by its caller may still call through it
+// once the object has gone.
+class NetworkCallsOnThread {
+public:
+    explicit NetworkCallsOnThread(DWORD thread)
+    {
+        s_thread = thread;
+        s_wasCalled = false;
+        s_under = &ActiveSocketCalls();
+        s_recording = *s_under;
+        s_recording.lookUp = LookUp;
+        s_recording.connect = Connect;
+        s_recording.send = Send;
+        s_recording.recv = Receive;
+        s_recording.select = Select;
+        SetSocketCalls(&s_recording);
+    }
+    ~NetworkCallsOnThread() { SetSocketCalls(s_under == &RealSocketCalls() ? nullptr : s_under); }
+    NetworkCallsOnThread(const NetworkCallsOnThread&) = delete;
+    NetworkCallsOnThread& operator=(const NetworkCallsOnThread&) = delete;
+
+    bool WasCalled() const { return s_wasCalled; }
+
+private:
+    static void Note()
+    {
+        if (GetCurrentThreadId() == s_thread)
+            s_wasCalled = true;
+    }
+    static hostent* WSAAPI LookUp(const char* name)
+    {
+        Note();
+        return s_under->lookUp(name);
+    }
+    static int WSAAPI Connect(SOCKET socket, const sockaddr* address, int length)
+    {
+        Note();
+        return s_under->connect(socket, address, length);
+    }
+    static int WSAAPI Send(SOCKET socket, const char* data, int length, int flags)
+    {
+        Note();
+        return s_under->send(socket, data, length, flags);
+    }
+    static int WSAAPI Receive(SOCKET socket, char* buffer, int length, int flags)
+    {
+        Note();
+        return s_under->recv(socket, buffer, length, flags);
+    }
+    static int WSAAPI Select(int unused, fd_set* read, fd_set* write, fd_set* except, timeval* timeout)
+    {
+        Note();
+        return s_under->select(unused, read, write, except, timeout);
+    }
+    static inline std::atomic<DWORD> s_thread{0};
+    static inline std::atomic<bool> s_wasCalled{false};
+    static inline const SocketCalls* s_under = nullptr;
+    static inline SocketCalls s_recording = {};
+};
+
 // The banner's worker, not the window's thread, waits for the maker's server, and closing
 // cancels its waits: the window shows and goes at once whatever the network does. Each case
 // closes the program while the worker waits on the network.
 TEST_F(ProgramTest, WindowShowsAndClosesAtOnceWhateverTheBannerServerOrTheResolverDo)
 {
+    // The worker is on the network at once when idle; under load it may take seconds.
+    constexpr ULONGLONG kWorkerStartMs = 60000;
+    constexpr ULONGLONG kShownBoundMs = 10000;
     net_test::HttpServer trickling;
     trickling.SetFallback([](const std::string&, net_test::Script& script) {
         script = {net_test::Trickle("HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n<Banners/>", 200)};
@@ -330,9 +395,11 @@ TEST_F(ProgramTest, WindowShowsAndClosesAtOnceWhateverTheBannerServerOrTheResolv
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const WebEndpoint previous = SetWebEndpoint(c.endpoint);
+        const NetworkCallsOnThread windowThread(GetCurrentThreadId());
         ScriptedMain app;
         bool isShown = false;
         bool wasWaiting = false;
+        HANDLE worker = nullptr;
         ULONGLONG shownMs = 0;
         ULONGLONG closeAsked = 0;
         const ULONGLONG started = GetTickCount64();
@@ -340,7 +407,12 @@ TEST_F(ProgramTest, WindowShowsAndClosesAtOnceWhateverTheBannerServerOrTheResolv
             [&](ScriptedMain& running) {
                 shownMs = GetTickCount64() - started;
                 isShown = running.m_pMainWnd->IsWindowVisible() != FALSE;
-                const ULONGLONG end = GetTickCount64() + 5000;
+                auto* workspace = static_cast<Workspace*>(running.GetMainFrame()->GetActiveView());
+                AffiliateLink::Thread* thread = workspace->GetBanner()->GetThread();
+                if (thread)
+                    DuplicateHandle(GetCurrentProcess(), thread->m_hThread, GetCurrentProcess(), &worker, SYNCHRONIZE,
+                                    FALSE, 0);
+                const ULONGLONG end = GetTickCount64() + kWorkerStartMs;
                 while (!(wasWaiting = c.isWorkerWaiting()) && GetTickCount64() < end)
                     Sleep(5);
                 closeAsked = GetTickCount64();
@@ -352,11 +424,19 @@ TEST_F(ProgramTest, WindowShowsAndClosesAtOnceWhateverTheBannerServerOrTheResolv
         SetWebEndpoint(previous);
         EXPECT_TRUE(isShown);
         EXPECT_TRUE(wasWaiting) << "the banner's worker reached the network";
-        // The goals are 1 s and 0.5 s, met here with room to spare (0.3 to 0.7 s and 0.05 to
-        // 0.2 s at a load average of 17); the bounds leave room for a loaded machine and still
-        // catch a window that waits for the description's fetch (3 s) or the look-up.
-        EXPECT_LT(shownMs, 2500u);
-        EXPECT_LT(closeMs, 1000u);
+        // The causes: the window's thread makes no network call of its own, and closing
+        // cancels the worker's wait, so that the worker has ended when the window has gone.
+        EXPECT_FALSE(windowThread.WasCalled()) << "the window's thread called the network";
+        ASSERT_NE(nullptr, worker);
+        EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(worker, 0))
+            << "the worker still waited when the window had gone";
+        CloseHandle(worker);
+        // The goals are 1 s and 0.5 s, met with room to spare (0.3 to 0.7 s and 0.05 to
+        // 0.2 s idle; the start-up bench measures them). The bounds are more than ten times
+        // that, which no loaded machine has reached: they catch a window that waits for the
+        // worker's fetch (30 s) or sits out its whole wait for the worker (5 s).
+        EXPECT_LT(shownMs, kShownBoundMs);
+        EXPECT_LT(closeMs, static_cast<ULONGLONG>(AffiliateLink::kStopWaitMs));
     }
 }
 

@@ -1,11 +1,11 @@
 // The program from start to end, driven from outside as a user drives it: the folder
-// from the settings, a file picked by typing its name into the Files list, its details,
-// Open, a new size in inches at a new resolution, the five methods each saved under a
-// new name and format, Save over the original with a backup copy, the written files
-// read back, changes dropped or kept when another file is picked, a session end and a
-// close that are cancelled, a close that drops the changes, and the window reopening
-// where it was; the same work done with the keyboard alone; and a phone photo and a file
-// of several pages as a user meets them.
+// from the settings, a file picked in the Files list, its details, Open, a new size in
+// inches at a new resolution, the five methods each saved under a new name and format,
+// Save over the original with a backup copy, the written files read back, changes
+// dropped or kept when another file is picked, a session end and a close that are
+// cancelled, a close that drops the changes, and the window reopening where it was; the
+// same work done with the keyboard alone; and a phone photo and a file of several pages
+// as a user meets them.
 #include "program_driver.h"
 
 #include "app/Workspace.h"
@@ -203,8 +203,7 @@ TEST_F(EndToEnd, PicksResizesSavesAndClosesAsAUserDoes)
     // with Open, its first item, selected.
     ASSERT_TRUE(program.ChooseFromMenuBar('F', {VK_RETURN}));
     const std::string openedTitle = std::string(kTitle) + " - garden.jpg";
-    for (int waited = 0; ProgramDriver::Text(program.MainWindow()) != openedTitle && waited < 5000; waited += 50)
-        Sleep(50);
+    ProgramDriver::WaitUntil([&] { return ProgramDriver::Text(program.MainWindow()) == openedTitle; });
     program.Shot("opened");
     EXPECT_EQ(openedTitle, ProgramDriver::Text(program.MainWindow()));
     EXPECT_TRUE(IsWindowEnabled(widthEdit));

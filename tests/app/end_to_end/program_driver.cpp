@@ -26,8 +26,8 @@ constexpr int kFileTypeComboId = 0x470;
 constexpr int kFileNameEditId = 0x480;
 constexpr int kFileNameComboId = 0x47C;
 constexpr DWORD kPollMs = 20;
-// The Files list forgets what was typed after this long without a key.
-constexpr DWORD kTypeAheadResetMs = 600;
+// How long the program may take to answer or to show what a step did on a loaded machine.
+constexpr DWORD kAnswerWaitMs = 120000;
 
 std::string ClassOf(HWND window)
 {
@@ -117,6 +117,12 @@ bool ProgramDriver::IsRunning() const
     return m_process.hProcess && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+bool ProgramDriver::Kill()
+{
+    TerminateProcess(m_process.hProcess, 9);
+    return WaitForSingleObject(m_process.hProcess, 60000) == WAIT_OBJECT_0;
+}
+
 DWORD ProgramDriver::WaitForExit(DWORD timeoutMs)
 {
     if (WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0)
@@ -169,7 +175,7 @@ std::string ProgramDriver::Text(HWND window)
 {
     char text[1024] = {};
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 20000,
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kAnswerWaitMs,
                              &copied))
         return "<no answer>";
     return text;
@@ -178,7 +184,7 @@ std::string ProgramDriver::Text(HWND window)
 void ProgramDriver::Type(HWND edit, const char* text)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 20000, &result);
+    SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kAnswerWaitMs, &result);
 }
 
 bool ProgramDriver::Choose(HWND combo, LPARAM itemData)
@@ -191,7 +197,7 @@ bool ProgramDriver::Choose(HWND combo, LPARAM itemData)
         const int id = GetDlgCtrlID(combo);
         DWORD_PTR result = 0;
         SendMessageTimeoutA(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                            reinterpret_cast<LPARAM>(combo), SMTO_NORMAL, 20000, &result);
+                            reinterpret_cast<LPARAM>(combo), SMTO_NORMAL, kAnswerWaitMs, &result);
         return true;
     }
     return false;
@@ -229,18 +235,39 @@ std::string ProgramDriver::SelectFile(const std::string& name)
 {
     HWND list = Control(WC_LISTVIEWA, 0);
     HWND shownName = ValueBeside("Name");
-    Sleep(kTypeAheadResetMs);
-    // The list's type-ahead takes the characters with a repeat count, as the keyboard sends them.
-    for (char c : name)
-        PostMessageA(list, WM_CHAR, static_cast<unsigned char>(c), 1);
-    // The characters are posted: wait until the selection they make shows, or a box stops it.
+    // The list's messages point to their structures: those go into the program's memory.
+    struct Request {
+        LVFINDINFOA find;
+        LVITEMA item;
+        char text[MAX_PATH];
+    };
+    Request* remote = static_cast<Request*>(
+        VirtualAllocEx(m_process.hProcess, nullptr, sizeof(Request), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!remote)
+        return "";
+    Request request = {};
+    name.copy(request.text, sizeof request.text - 1);
+    request.find.flags = LVFI_STRING;
+    request.find.psz = remote->text;
+    request.item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    request.item.state = LVIS_SELECTED | LVIS_FOCUSED;
     std::string shown;
-    for (DWORD waited = 0; waited < 20000; waited += kPollMs) {
-        shown = Text(shownName);
-        if (shown == name || IsBoxShown())
-            break;
-        Sleep(kPollMs);
+    DWORD_PTR row = static_cast<DWORD_PTR>(-1);
+    if (WriteProcessMemory(m_process.hProcess, remote, &request, sizeof request, nullptr)
+        && SendMessageTimeoutA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&remote->find),
+                               SMTO_NORMAL, kAnswerWaitMs, &row)
+        && static_cast<int>(row) >= 0) {
+        PostMessageA(list, LVM_ENSUREVISIBLE, row, FALSE);
+        // Posted: the selection may show a message box, which the caller answers.
+        PostMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&remote->item));
+        WaitUntil([&] {
+            shown = Text(shownName);
+            return shown == name || IsBoxShown();
+        }, kAnswerWaitMs);
     }
+    // The list has read the item once the selection has shown, or its box has.
+    Settle();
+    VirtualFreeEx(m_process.hProcess, remote, 0, MEM_RELEASE);
     return shown;
 }
 

@@ -2,9 +2,11 @@
 // Wine carries only messages whose arguments are values or strings it marshals, so the
 // driver finds the workspace's controls by class and creation order, types into edits
 // with WM_SETTEXT, chooses combo entries by their item data and tells the view as a
-// user's choice would, presses buttons with BM_CLICK, types into the Files list (its
-// incremental search selects the file), answers message boxes by their buttons and
-// fills the platform's save dialog through its standard controls. It can also work the
+// user's choice would, presses buttons with BM_CLICK, selects a file's row in the Files
+// list as a click does (the structures the list's messages point to are put into the
+// program's memory), answers message boxes by their buttons and fills the platform's
+// save dialog through its standard controls. Every wait allows for a loaded machine: it
+// costs time only when what it waits for never comes. It can also work the
 // program with keys alone, posted to the control with the focus. With the environment
 // variable SORVANTA_E2E_SHOTS naming a folder, it saves a picture of the screen at each
 // step there (under a display; the null driver has no screen to show).
@@ -32,6 +34,8 @@ public:
     // The program's exit code once it ended within the time, else STILL_ACTIVE.
     DWORD WaitForExit(DWORD timeoutMs);
     bool IsRunning() const;
+    // Ends the program at once, as kill -9 does; true once it has ended.
+    bool Kill();
 
     HWND MainWindow() const { return m_mainWindow; }
     HWND View() const;
@@ -60,10 +64,10 @@ public:
     // and the menu's mnemonic open its popup, then the keys (virtual-key codes) go to the
     // popup. Waits until the popup has closed and the program takes messages again; false
     // when no popup came or it stayed open.
-    bool ChooseFromMenuBar(char menuKey, const std::vector<WORD>& keys, DWORD timeoutMs = 20000);
+    bool ChooseFromMenuBar(char menuKey, const std::vector<WORD>& keys, DWORD timeoutMs = 120000);
     void PostClose();
-    // Types the file's name into the Files list and waits until the details show it or a
-    // message box comes. Answers the name the details show.
+    // Selects the file's row in the Files list, as a click does, and waits until the
+    // details show it or a message box comes. Answers the name the details show.
     std::string SelectFile(const std::string& name);
     // The program's control with the keyboard focus.
     HWND Focus() const;
@@ -73,17 +77,17 @@ public:
     // The characters typed at the control with the focus; posted as PressKey.
     void TypeKeys(const std::string& text);
     // Polls until isDone answers true; false when the time ran out first.
-    static bool WaitUntil(const std::function<bool()>& isDone, DWORD timeoutMs = 20000);
+    static bool WaitUntil(const std::function<bool()>& isDone, DWORD timeoutMs = 120000);
     // Waits until the program's thread takes messages again.
     bool Settle(DWORD timeoutMs = 120000);
 
     // Waits for a message box of the program, answers it with the button and returns its
     // text; empty when none came within the time.
-    std::string AnswerBox(int button, DWORD timeoutMs = 20000);
+    std::string AnswerBox(int button, DWORD timeoutMs = 120000);
     // True when a message box of the program is up now.
     bool IsBoxShown() const;
     // Waits for the save dialog, gives it the name and the zero-based file type, confirms.
-    bool AnswerSaveDialog(const std::string& name, int typeIndex, DWORD timeoutMs = 20000);
+    bool AnswerSaveDialog(const std::string& name, int typeIndex, DWORD timeoutMs = 120000);
 
     // A picture of the screen as "<number>_<step>.bmp" in the shots folder, when one is set.
     void Shot(const char* step);

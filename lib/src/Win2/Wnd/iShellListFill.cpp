@@ -1,11 +1,16 @@
 // The shell file list's filling: the system image lists, a folder's items through the
-// extension filter, and one row per file with its size, type and date.
+// extension filter, and one row per file with its size, type and date. A save's
+// temporary is never a row: listing a folder clears those that saves cut short left, and
+// one that a save in progress holds is passed over.
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
+
+#include "imaging/SaveTemporary.h"
 
 #include "lib/src/iFileName.h"
 
 #include <shellapi.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -71,6 +76,9 @@ BOOL iShellListCtrl::FillFolder(iShellTreeItem* treeRecord, IShellFolder* folder
     if (!allocator)
         return FALSE;
     IMalloc* memory = allocator.get();
+    char folderPath[MAX_PATH];
+    if (treeRecord && treeRecord->absoluteList && ::SHGetPathFromIDListA(treeRecord->absoluteList, folderPath))
+        imaging::RemoveStaleSaveTemporaries(folderPath);
     IEnumIDList* elements = nullptr;
     if (FAILED(folder->EnumObjects(owner, m_enumFlags, &elements)) || !elements)
         return TRUE;
@@ -87,7 +95,10 @@ BOOL iShellListCtrl::FillFolder(iShellTreeItem* treeRecord, IShellFolder* folder
         }
         iString extension = iFileName(path).GetExtension();
         extension.MakeLower();
-        if (!m_extensions.empty() && !m_extensions.Contains(extension)) {
+        // Hidden while written, but a file system may not keep that.
+        const char* slash = std::strrchr(path, '\\');
+        const bool isSaveTemporary = imaging::IsSaveTemporaryName(slash ? slash + 1 : path);
+        if (isSaveTemporary || (!m_extensions.empty() && !m_extensions.Contains(extension))) {
             memory->Free(element);
             continue;
         }

@@ -1,0 +1,177 @@
+// The temporary a save writes: named from its target so that a user who finds it knows
+// whose it is and what it stands for, hidden while written, and cleared by the next save
+// in its folder unless a running save still holds it; a file of any other name is never
+// touched.
+#include "ImageFixtures.h"
+
+#include "imaging/SaveTemporary.h"
+
+#include <windows.h>
+
+#include <string>
+
+// The file's own namespace keeps its using-directives out of the files compiled with it.
+namespace save_temporary_test {
+
+using namespace imaging;
+using namespace imaging_test;
+
+namespace {
+
+TEST(SaveTemporaryNames, AreTheTargetsNameTheOwnersMarkANumberAndTmp)
+{
+    const std::string folder = "C:\\Pictures\\";
+    struct Case {
+        const char* why;
+        std::string target;
+        unsigned unique;
+        std::string expected;
+    };
+    const std::string longName(240, 'n');
+    const Case cases[] = {
+        {"a picture in a folder", folder + "photo.jpg", 0x0c41a7e2u, folder + "photo.jpg.Sorvanta-save-0c41a7e2.tmp"},
+        {"the number in eight digits", folder + "a.bmp", 7u, folder + "a.bmp.Sorvanta-save-00000007.tmp"},
+        {"a picture at a drive's root", "C:\\photo.jpg", 0xffffffffu, "C:\\photo.jpg.Sorvanta-save-ffffffff.tmp"},
+        // 12 + 27 characters of the 259 a path may have: 220 of the name are left.
+        {"a long name cut from its end", folder + longName, 1u,
+         folder + longName.substr(0, 220) + ".Sorvanta-save-00000001.tmp"},
+        {"a folder that leaves no room", std::string(231, 'f') + "\\x.jpg", 1u, ""},
+        {"a folder that leaves one character", std::string(230, 'f') + "\\x.jpg", 1u,
+         std::string(230, 'f') + "\\x.Sorvanta-save-00000001.tmp"},
+        {"no name", folder, 1u, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = SaveTemporaryPath(c.target, c.unique);
+        EXPECT_EQ(c.expected, path);
+        EXPECT_LT(path.size(), static_cast<std::size_t>(MAX_PATH));
+        if (!path.empty()) {
+            EXPECT_TRUE(IsSaveTemporaryName(path.substr(path.find_last_of('\\') + 1).c_str()));
+        }
+    }
+}
+
+TEST(SaveTemporaryNames, OnlyTheNamesASaveGivesAreRecognised)
+{
+    struct Case {
+        const char* name;
+        bool isTemporary;
+    };
+    const Case cases[] = {
+        {"photo.jpg.Sorvanta-save-0c41a7e2.tmp", true},
+        {"x.Sorvanta-save-00000000.tmp", true},
+        {".Sorvanta-save-0c41a7e2.tmp", false},           // no target's name
+        {"photo.jpg.Sorvanta-save-0C41A7E2.tmp", false},  // capital digits
+        {"photo.jpg.sorvanta-save-0c41a7e2.tmp", false},  // the mark in other letters
+        {"photo.jpg.Sorvanta-save-0c41a7e2.TMP", false},
+        {"photo.jpg.Sorvanta-save-0c41a7e.tmp", false},   // seven digits
+        {"photo.jpg.Sorvanta-save-0c41a7e2x.tmp", false},
+        {"photo.jpg.Sorvanta-save-0c41a7g2.tmp", false},  // not a hexadecimal digit
+        {"photo.jpg.Sorvanta-save-0c41a7e2.tmp.jpg", false},
+        {"photo.jpgSorvanta-save-0c41a7e2.tmp", false},
+        {"img12AB.tmp", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        EXPECT_EQ(c.isTemporary, IsSaveTemporaryName(c.name));
+    }
+}
+
+// What the save writes while its status reports come: the temporary's name and attributes.
+struct SeenWhileWritten {
+    std::string folder;
+    std::vector<std::string> names;
+    std::vector<DWORD> attributes;
+};
+
+int LookInTheFolder(int percent, void* userData)
+{
+    auto* seen = static_cast<SeenWhileWritten*>(userData);
+    // Between the first report and 95 the new file is being written.
+    if (percent > 0 && percent < 95 && seen->names.empty()) {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((seen->folder + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                    seen->names.push_back(found.cFileName);
+                    seen->attributes.push_back(found.dwFileAttributes);
+                }
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+    }
+    return 1;
+}
+
+TEST(SaveTemporaries, AreNamedFromTheTargetAndHiddenWhileWrittenAndGoneOnceSaved)
+{
+    TestBitmap image;
+    MakeBitmap(image, 200, 150, 24, PhotoLike);
+    ScratchFolder folder;
+    const std::string path = folder.Path("photo.jpg");
+    SeenWhileWritten seen;
+    seen.folder = path.substr(0, path.find_last_of('\\'));
+    const StatusCallback previous = L_SetStatusCallBack(LookInTheFolder, &seen);
+    const int result = L_SaveBitmap(path.c_str(), &image.handle, kFormatJpeg, 0, 0, nullptr);
+    L_SetStatusCallBack(previous, nullptr);
+    ASSERT_EQ(kSuccess, result);
+    ASSERT_EQ(1u, seen.names.size());
+    EXPECT_EQ(0u, seen.names[0].rfind("photo.jpg.Sorvanta-save-", 0)) << seen.names[0];
+    EXPECT_TRUE(IsSaveTemporaryName(seen.names[0].c_str())) << seen.names[0];
+    EXPECT_NE(0u, seen.attributes[0] & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(std::vector<std::string>{"photo.jpg"}, folder.FileNames());
+    EXPECT_EQ(0u, GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN) << "the saved file shows";
+}
+
+// A handle open without sharing is what a running save holds on its temporary.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path)
+        : m_handle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr))
+    {
+    }
+    ~HeldFile()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+
+TEST(SaveTemporaries, ASaveClearsThoseNoSaveHoldsAndNothingElse)
+{
+    TestBitmap image;
+    MakeBitmap(image, 40, 30, 24, PhotoLike);
+    ScratchFolder folder;
+    const std::string target = folder.Path("photo.bmp");
+    const std::string stale = SaveTemporaryPath(target, 1);
+    const std::string staleOfAnother = SaveTemporaryPath(folder.Path("other.gif"), 2);
+    const std::string running = SaveTemporaryPath(folder.Path("other.gif"), 3);
+    WriteBytes(stale, {'c', 'u', 't'});
+    WriteBytes(staleOfAnother, {'c', 'u', 't'});
+    SetFileAttributesA(stale.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    const Bytes notOurs{'k', 'e', 'p', 't'};
+    for (const char* name : {"photo.bmp.Sorvanta-save-1.tmp", "img1A2B.tmp", "photo.bmp.tmp"})
+        WriteBytes(folder.Path(name), notOurs);
+    const HeldFile held(running);
+    ASSERT_TRUE(held.IsOpen());
+
+    ASSERT_EQ(kSuccess, L_SaveBitmap(target.c_str(), &image.handle, kFormatBmp, 0, 0, nullptr));
+    EXPECT_FALSE(FileExists(stale));
+    EXPECT_FALSE(FileExists(staleOfAnother));
+    EXPECT_TRUE(FileExists(running)) << "a running save's temporary";
+    for (const char* name : {"photo.bmp.Sorvanta-save-1.tmp", "img1A2B.tmp", "photo.bmp.tmp"})
+        EXPECT_EQ(notOurs, ReadBytes(folder.Path(name))) << name;
+}
+
+} // namespace
+
+} // namespace save_temporary_test
