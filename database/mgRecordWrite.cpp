@@ -447,11 +447,14 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
                               : mgFreeRecord(data, position, 1, check.Check());
     if (error) {
         uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : error;
+        bool restored = true;
         for (int i = count - 1; i >= 0; --i) {
             mgFileControl* index = IndexAt(deleted[i]);
             if (mgAddKey(deleted[i], CurrentImage(index), position, 0) != 0)
-                return WriteAnswer(kMgKeyNotRestored, dataFile);
+                restored = false;
         }
+        if (!restored)
+            return WriteAnswer(kMgKeyNotRestored, dataFile);
         return check.gone ? GoneAnswer(data, check.changed) : WriteAnswer(result, dataFile);
     }
     return WriteAnswer(0, dataFile);

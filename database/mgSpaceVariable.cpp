@@ -54,6 +54,19 @@ void LogMark(mgFileControl* space, uint16_t mark, uint32_t position)
     mgStatusLog(text, kMgSpaceNotFree);
 }
 
+// Reads the header of the piece at `position` and checks it (keeps 2): 0, or the error with
+// the piece left as it is.
+uint16_t ReadPiece(mgFileControl* f, mgFileControl* space, uint32_t position, mgVarHeader* header)
+{
+    if (uint16_t error = mgReadVarHeader(f, position, header))
+        return error;
+    if (!mgIsValidMark(header->mark))
+        return mgSetError(kMgUnknownMark);
+    if (uint16_t error = CheckPieceFits(space, position, header->allocated))
+        return mgSetError(error);
+    return 0;
+}
+
 // Claims the free piece at `position` by removing its key (invariant 3): 0 with *claimed
 // when this call removed it, 0 without when the index no longer holds it (another program
 // took the piece first), else kMgSpaceIndexFailed.
@@ -423,23 +436,22 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
 uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillThere& stillThere)
 {
     mgFileControl* space = mgSpaceFile(f);
-    mgVarHeader header;
-    if (uint16_t error = mgReadVarHeader(f, position, &header))
-        return error;
-    if (!mgIsValidMark(header.mark))
-        return mgSetError(kMgUnknownMark);
-    if (uint16_t error = CheckPieceFits(space, position, header.allocated))
-        return mgSetError(error);
     if ((f->mode & kMgModeLockedWrites) && mgIsShared(f) && mgTestLock(f->fileNumber, kMgKindWrite, position) != 0)
         return mgSetError(kMgNotLocked);
     bool member = mgIsMember(mgGroupFirst(f));
     uint32_t memberId = MemberIdOf(f);
     // The free piece after it is claimed first (its key changes no index under a header
-    // lock: nodes are locked before headers, never after), and given back when not joined.
-    uint32_t next = position + header.allocated;
+    // lock: nodes are locked before headers, never after), and given back when the piece,
+    // read again under the lock, no longer ends where it did.
+    mgVarHeader header;
+    uint32_t next = 0;
     uint32_t joined = 0;
     uint8_t claim[12];
-    if (!member && !(space->mode & kMgModeTransaction10)) {
+    // A piece that fails its checks now is judged under the lock, after the caller's check.
+    bool read = ReadPiece(f, space, position, &header) == 0;
+    mgSetError(0);
+    if (read && !member && !(space->mode & kMgModeTransaction10)) {
+        next = position + header.allocated;
         uint16_t error = 0;
         joined = ClaimFreeAt(space, next, 0, claim, &error);
         if (error)
@@ -457,9 +469,7 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
     }
     uint16_t error = stillThere ? stillThere() : 0;
     if (!error)
-        error = mgReadVarHeader(f, position, &header);
-    if (!error && !mgIsValidMark(header.mark))
-        error = kMgUnknownMark;
+        error = ReadPiece(f, space, position, &header);
     if (!error) {
         bool joins = joined && position + header.allocated == next;
         header.mark = member ? kMgPieceFreeInHost : kMgPieceFree;
@@ -487,15 +497,16 @@ uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const
 {
     *grown = false;
     mgFileControl* space = mgSpaceFile(f);
-    mgVarHeader piece;
-    if (uint16_t error = mgReadVarHeader(f, position, &piece))
-        return error;
     // A piece in the middle of the file joins the free piece after it when the two are
     // enough; that piece is claimed before the lock, as a free claims it.
-    uint32_t next = position + piece.allocated;
+    mgVarHeader piece;
+    uint32_t next = 0;
     uint32_t joined = 0;
     uint8_t claim[12];
-    if (piece.allocated < needed) {
+    bool read = ReadPiece(f, space, position, &piece) == 0;
+    mgSetError(0);
+    if (read && piece.allocated < needed) {
+        next = position + piece.allocated;
         uint16_t error = 0;
         joined = ClaimFreeAt(space, next, needed - piece.allocated, claim, &error);
         if (error)
@@ -514,7 +525,7 @@ uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const
     if (!error && stillThere)
         error = stillThere();
     if (!error)
-        error = mgReadVarHeader(f, position, &piece);
+        error = ReadPiece(f, space, position, &piece);
     if (!error && piece.allocated >= needed) {
         *grown = true;
     } else if (!error && joined && position + piece.allocated == next) {
