@@ -281,7 +281,10 @@ std::vector<uint32_t> UnindexedIds(GoneHandle& h)
 // first: only the check made where its place is freed finds it gone. A delete, or a rewrite
 // that moved the record, meeting the other handle's delete right before it frees the place
 // answers 4 and frees nothing twice; the rewrite gives its new place back, so the record
-// does not come back there.
+// does not come back there. So does the rewrite when, before it wrote the record in its new
+// place, the other handle also deleted record 2, joining the two places, and added a longer
+// record that took both: the old place's header is then record bytes, which the check under
+// the lock must judge, not the free's own look at the piece before it.
 TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
 {
     InstallHooks();
@@ -289,11 +292,14 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
         const char* why;
         GoneLayout layout;
         bool rewrite;
+        bool takenOver; // record 2 deleted too and both places taken by record 99
     };
     const Case kCases[] = {
-        {"a delete of a variable-length record", GoneLayout::Variable, false},
-        {"a rewrite that moves a variable-length record", GoneLayout::Variable, true},
-        {"a delete of a fixed-length record", GoneLayout::Fixed, false},
+        {"a delete of a variable-length record", GoneLayout::Variable, false, false},
+        {"a rewrite that moves a variable-length record", GoneLayout::Variable, true, false},
+        {"a rewrite that moves a variable-length record whose place another record took", GoneLayout::Variable, true,
+         true},
+        {"a delete of a fixed-length record", GoneLayout::Fixed, false, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -315,12 +321,24 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
         GoneBytes rewritten = GoneRecordOf(c.layout, 3, 1, 200);
         RaceBytes bytes = RaceBytesOf(a);
         int16_t othersDelete = -1;
+        int16_t othersTakeOver = -1;
         FaultPlan plan;
         auto meanwhile = [&] {
             othersDelete = b.Delete();
+            if (c.takenOver) {
+                othersTakeOver = ReadUnindexed(b, 2);
+                othersTakeOver = othersTakeOver ? othersTakeOver : b.Delete();
+                othersTakeOver = othersTakeOver ? othersTakeOver : b.Add(GoneRecordOf(c.layout, 99, 7, 90));
+            }
             a.Use();
         };
-        if (c.rewrite) {
+        if (c.takenOver) {
+            uint32_t needed = uint32_t(rewritten.size() + 10);
+            plan.beforeWriteOf = [bytes, needed](const std::string& file, uint64_t, uint32_t length) {
+                return file == bytes.data && length == needed;
+            };
+            plan.beforeWrite = meanwhile;
+        } else if (c.rewrite) {
             PlanLanding(plan, RaceLanding::BeforeTheOldPlaceIsFreed, bytes, place, uint32_t(rewritten.size() + 10),
                         meanwhile);
         } else {
@@ -333,15 +351,20 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
         EXPECT_EQ(kMgKeyNotFound, c.rewrite ? a.Rewrite(rewritten) : a.Delete());
         io.Plan(FaultPlan{});
         EXPECT_EQ(0, othersDelete) << "the other handle's delete";
+        std::vector<uint32_t> held = {1, 2, 4, 5, 6};
+        if (c.takenOver) {
+            EXPECT_EQ(0, othersTakeOver) << "the other handle's delete of record 2 and add of record 99";
+            held = {1, 4, 5, 6, 99};
+        }
 
         std::vector<uint32_t> ids = UnindexedIds(a);
         std::sort(ids.begin(), ids.end());
-        EXPECT_EQ((std::vector<uint32_t>{1, 2, 4, 5, 6}), ids);
+        EXPECT_EQ(held, ids);
         mgCheckReport report{};
         EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
         for (uint32_t id : {7u, 8u})
             EXPECT_EQ(0, a.Add(GoneRecordOf(c.layout, id, 0))) << "an add after the calls";
-        EXPECT_EQ(7u, UnindexedIds(a).size()) << "records after two adds";
+        EXPECT_EQ(held.size() + 2, UnindexedIds(a).size()) << "records after two adds";
         EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
         EXPECT_EQ(0, b.Close());
         EXPECT_EQ(0, a.Close());
