@@ -48,6 +48,24 @@ void Unlink(mgLockBucket& bucket, mgLockEntry* prev, mgLockEntry* entry)
     mgCtx()->lockCount -= 1;
 }
 
+// Drops the entry of (file, position) with the region byte a write lock holds: a byte is
+// held exactly as long as its entry, since nothing but the entry would let it go before the
+// file closes (and another program would wait its whole lock wait for it). True when there
+// was an entry; *unlockError is the region release's error.
+bool DropEntry(int fileNumber, uint32_t position, int shift, uint16_t* unlockError)
+{
+    mgLockBucket& bucket = mgCtx()->lockBuckets[LockBucketOf(fileNumber, position, shift)];
+    mgLockEntry* prev = nullptr;
+    for (mgLockEntry* e = bucket.head; e && e->position <= position; prev = e, e = e->next) {
+        if (e->position == position && e->fileNumber == fileNumber) {
+            *unlockError = RegionUnlock(*e);
+            Unlink(bucket, prev, e);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 uint16_t mgAddLock(uint32_t position, int fileNumber, int mode, int flags)
@@ -111,16 +129,8 @@ uint16_t mgAddLock(uint32_t position, int fileNumber, int mode, int flags)
 
 int mgRemoveLock(uint32_t position, int fileNumber)
 {
-    mgInstanceContext* ctx = mgCtx();
-    mgLockBucket& bucket = ctx->lockBuckets[LockBucketOf(fileNumber, position, ShiftOf(fileNumber))];
-    mgLockEntry* prev = nullptr;
-    for (mgLockEntry* e = bucket.head; e && e->position <= position; prev = e, e = e->next) {
-        if (e->position == position && e->fileNumber == fileNumber) {
-            Unlink(bucket, prev, e);
-            return 1;
-        }
-    }
-    return 0;
+    uint16_t unlockError = 0;
+    return DropEntry(fileNumber, position, ShiftOf(fileNumber), &unlockError) ? 1 : 0;
 }
 
 uint16_t mgReleaseFileLocks(int fileNumber, mgFileControl*)
@@ -166,16 +176,9 @@ uint16_t mgLockRecord(int fileNumber, int mode, uint32_t position)
     if (uint16_t error = mgCheckPosition(f, position))
         return error;
     if (mode == kMgLockRelease) {
-        mgLockBucket& bucket = ctx->lockBuckets[LockBucketOf(fileNumber, position, f->sizeShift)];
-        mgLockEntry* prev = nullptr;
-        for (mgLockEntry* e = bucket.head; e && e->position <= position; prev = e, e = e->next) {
-            if (e->position == position && e->fileNumber == fileNumber) {
-                uint16_t error = RegionUnlock(*e);
-                Unlink(bucket, prev, e);
-                return error ? mgSetError(kMgHeaderUnlockFailed) : 0;
-            }
-        }
-        return 0;
+        uint16_t unlockError = 0;
+        DropEntry(fileNumber, position, f->sizeShift, &unlockError);
+        return unlockError ? mgSetError(kMgHeaderUnlockFailed) : 0;
     }
     if (mode != kMgLockWriteNoWait && mode != kMgLockWriteWait && mode != kMgLockRead && mode != kMgLockReadOther)
         return mgSetError(kMgBadMode);

@@ -30,6 +30,8 @@ struct mgLockEntry {
 
 uint16_t mgLockRecord(int fileNumber, int mode, uint32_t position);
 uint16_t mgAddLock(uint32_t position, int fileNumber, int mode, int flags);
+// Drops the entry of a position, and the region byte a write lock holds with it (the lock of
+// a record whose place is freed); 1 when there was one.
 int mgRemoveLock(uint32_t position, int fileNumber);
 uint16_t mgReleaseFileLocks(int fileNumber, mgFileControl* f);
 uint16_t mgTestLock(int fileNumber, int kind, uint32_t position);

@@ -250,6 +250,10 @@ uint16_t mgAddKey(int fileNumber, const uint8_t* key, uint32_t position, int fla
 uint16_t addkey(int fileNumber, const uint8_t* key, uint32_t position, int flags);
 uint16_t mgDeleteKey(int fileNumber, const uint8_t* key, uint32_t position);
 uint16_t delkey(mgFileControl* f, const uint8_t* key, uint32_t position, int flags);
+// Points the entry of a key of a unique index, which must name the record at `from`, at the
+// record at `to`: 4 when the index has no such key, 3 when its entry names another record
+// (as a delete of it answers), and nothing is changed.
+uint16_t mgMoveKey(int fileNumber, const uint8_t* key, uint32_t from, uint32_t to);
 // The same two steps on a control block (the free-space index of a variable-length file).
 uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* key, uint32_t position, int flags);
 uint16_t mgDeleteKeyFrom(mgFileControl* f, const uint8_t* key, uint32_t position);

@@ -156,7 +156,7 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
         mgFileControl* index = IndexAt(list[j]);
         bool restored = true;
         if (changes[j] & kReplaced) {
-            restored = mgAddKey(list[j], CurrentImage(index), oldPosition, 0x40) == 0;
+            restored = mgMoveKey(list[j], CurrentImage(index), newPosition, oldPosition) == 0;
         } else {
             if (changes[j] & kDeleted)
                 restored = mgAddKey(list[j], CurrentImage(index), oldPosition, 0) == 0;
@@ -197,8 +197,11 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
         bool equal = freshValid && currentValid && memcmp(current, fresh, size_t(keyLength)) == 0;
         if (newPosition == oldPosition && (equal || (!freshValid && !currentValid)))
             continue;
+        // A record that moves takes its unique keys along; the entry must still name it, or
+        // another program has deleted the record meanwhile (and a key put in its place would
+        // bring it back).
         if (newPosition != oldPosition && !index->header[kHdrDuplicates] && equal) {
-            if ((error = mgAddKey(number, fresh, newPosition, 0x40)) != 0) {
+            if ((error = mgMoveKey(number, fresh, oldPosition, newPosition)) != 0) {
                 errorFile = uint16_t(number);
                 break;
             }
@@ -263,21 +266,39 @@ uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* c
     return 0;
 }
 
+// The check a call on the current record makes under the header lock its place is freed
+// and taken again under, right before it writes or frees that place (mgStillThere): between
+// the call's first look and its change another handle may have deleted the record, or put
+// another record in its place. Remembers whether the record proved gone, and the index
+// that says so.
+struct StillCurrent {
+    mgFileControl* data;
+    int changed = -1;
+    bool gone = false;
+
+    mgStillThere Check()
+    {
+        return [this] {
+            uint16_t error = mgCheckCurrentRecord(data, &changed);
+            gone = error == kMgRecordChanged;
+            return error;
+        };
+    }
+};
+
 // Writes the record at the current position under the header lock its place is freed and
 // taken again under (the data file's for fixed-length records, its space's for variable-
-// length ones), once it proves still to be the record this handle made current: between the
-// call's first look and its write another handle may have deleted it, or put another record
-// in its place. kMgRecordChanged then (*changed the index to name), and nothing is written.
-// The lock is held over no other wait: space a variable-length record leaves over is in
-// `leftOver`, to be freed after.
+// length ones), once it proves still to be the record this handle made current; nothing is
+// written otherwise. The lock is held over no other wait: space a variable-length record
+// leaves over is in `leftOver`, to be freed after.
 uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length,
-                           int* changed, uint32_t* leftOver)
+                           StillCurrent& check, uint32_t* leftOver)
 {
     mgFileControl* guard = mgIsFixed(data) ? data : mgSpaceFile(data);
     uint32_t header = mgHeaderPosition(guard);
     if (uint16_t error = mgLockHeader(header, guard, true))
         return error;
-    uint16_t error = mgCheckCurrentRecord(data, changed);
+    uint16_t error = check.Check()();
     if (!error)
         error = mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
                                 : mgWriteVariableRecord(data, position, record, length, false, leftOver);
@@ -307,6 +328,20 @@ uint16_t TakeSetSessions(mgFileControl* data)
 int16_t GoneAnswer(mgFileControl* data, int changed)
 {
     return int16_t(mgSetIsamError(kMgKeyNotFound, changed >= 0 ? uint16_t(changed) : uint16_t(data->fileNumber)));
+}
+
+// The answer of a rewrite whose record write failed or whose record proved gone: its key
+// changes are taken back, and the new piece of a record that moved is given back.
+int16_t UndoneRewrite(mgFileControl* data, uint32_t newPosition, uint32_t position, const uint8_t* changes,
+                      uint16_t error, const StillCurrent& check)
+{
+    uint16_t dataFile = uint16_t(data->fileNumber);
+    uint16_t result = mgCtx()->uerr_cod ? mgCtx()->uerr_cod : error;
+    if (UndoRewrite(data, newPosition, position, changes) != 0)
+        return WriteAnswer(kMgKeyNotRestored, dataFile);
+    if (newPosition != position)
+        mgFreeSpace(data, -1, newPosition);
+    return check.gone ? GoneAnswer(data, check.changed) : WriteAnswer(result, dataFile);
 }
 
 // The current record of a data file of the kind asked, locked as the lock mode asks, and
@@ -406,15 +441,21 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
     int count = 0;
     if (uint16_t error = DeleteKeys(data, position, deleted, &count))
         return int16_t(error);
-    uint16_t error = variable ? mgFreeSpace(data, -1, position) : mgFreeRecord(data, position, 1);
+    // The record is freed once it proves still there under the lock its place is freed under.
+    StillCurrent check{data};
+    uint16_t error = variable ? mgFreeSpace(data, -1, position, check.Check())
+                              : mgFreeRecord(data, position, 1, check.Check());
     if (error) {
         uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : error;
+        bool restored = true;
         for (int i = count - 1; i >= 0; --i) {
             mgFileControl* index = IndexAt(deleted[i]);
             if (mgAddKey(deleted[i], CurrentImage(index), position, 0) != 0)
-                result = kMgKeyNotRestored;
+                restored = false;
         }
-        return WriteAnswer(result, dataFile);
+        if (!restored)
+            return WriteAnswer(kMgKeyNotRestored, dataFile);
+        return check.gone ? GoneAnswer(data, check.changed) : WriteAnswer(result, dataFile);
     }
     return WriteAnswer(0, dataFile);
 }
@@ -452,13 +493,9 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
         return int16_t(error);
-    int changed = -1;
-    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), &changed, nullptr)) {
-        uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : error;
-        if (UndoRewrite(data, position, position, changes) != 0)
-            return WriteAnswer(kMgKeyNotRestored, dataFile);
-        return error == kMgRecordChanged ? GoneAnswer(data, changed) : WriteAnswer(result, dataFile);
-    }
+    StillCurrent check{data};
+    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr))
+        return UndoneRewrite(data, position, position, changes, error, check);
     TakeFreshKeys(data, position, mgRecordLength(data), valid);
     if (ctx->flags & kMgReleaseAfterRewrite)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
@@ -484,69 +521,26 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
         return WriteAnswer(kMgBadMode, dataFile);
     if (uint16_t error = TakeSetSessions(data))
         return int16_t(error);
-    mgFileControl* space = mgSpaceFile(data);
     mgVarHeader piece;
     if (uint16_t error = mgReadVarHeader(data, position, &piece))
         return WriteAnswer(error, dataFile);
-    uint32_t offset = mgDataOffset(data);
+    uint32_t needed = uint32_t(length) + mgDataOffset(data);
     uint32_t newPosition = position;
-    bool member = mgIsMember(data);
-    if (uint64_t(piece.allocated) < uint64_t(length) + offset) {
+    // Every change of the record's place (its growth, its write, the free of the place it
+    // leaves) is made once the record proves still there, under the header lock the place
+    // is freed and taken again under.
+    StillCurrent check{data};
+    if (piece.allocated < needed) {
         if ((data->mode & kMgModeLockedWrites) && mgIsShared(data)) {
             if (uint16_t error = mgLockRecord(dataFile, kMgLockWriteWait, position))
                 return WriteAnswer(error, dataFile);
         }
-        uint64_t wanted = uint64_t(length) + offset;
-        if (wanted < uint64_t(piece.allocated) + 64)
-            wanted = uint64_t(piece.allocated) + 64;
-        bool done = false;
-        uint32_t header = mgHeaderPosition(space);
-        if (!member && mgLockHeader(header, space, true) == 0) {
-            // A header that cannot be read again is left as it is on disk: writing the older
-            // image would put back another program's older end.
-            if (uint16_t error = mgRefreshHeader(space)) {
-                mgUnlockHeader(header, space);
-                return WriteAnswer(error, dataFile);
-            }
-            uint64_t end = uint64_t(position) + piece.allocated - 1;
-            uint64_t grown = uint64_t(position) + wanted - 1;
-            if (end == mgH32(space, kHdrLogicalEnd) && grown <= mgH32(space, kHdrPhysicalEnd)) {
-                // The last piece of the file grows in place.
-                mgSetH32(space, kHdrLogicalEnd, uint32_t(grown));
-                uint16_t error = mgWriteHeader(space);
-                if (!error) {
-                    piece.allocated = uint32_t(wanted);
-                    error = mgWriteVarHeader(data, position, piece);
-                }
-                if (error) {
-                    mgUnlockHeader(header, space);
-                    return WriteAnswer(error, dataFile);
-                }
-                done = true;
-            }
-            mgUnlockHeader(header, space);
+        bool grown = false;
+        if (!mgIsMember(data)) {
+            if (uint16_t error = mgGrowPiece(data, position, needed, check.Check(), &grown))
+                return check.gone ? GoneAnswer(data, check.changed) : WriteAnswer(error, dataFile);
         }
-        if (!done && !member) {
-            uint32_t next = position + piece.allocated;
-            mgVarHeader after;
-            if (next <= mgH32(space, kHdrLogicalEnd) && mgReadVarHeader(space, next, &after) == 0 &&
-                after.mark == kMgPieceFree && uint64_t(piece.allocated) + after.allocated >= uint64_t(length) + offset &&
-                uint64_t(next) + after.allocated - 1 <= mgH32(space, kHdrLogicalEnd)) {
-                uint8_t key[12];
-                mgPut32BE(key, after.memberId);
-                mgPut32BE(key + 4, after.allocated);
-                mgPut32BE(key + 8, next);
-                if (fndkey(space, key, 'E', nullptr) == next) {
-                    if (mgDeleteKeyFrom(space, key, next) != 0)
-                        return WriteAnswer(kMgSpaceIndexFailed, dataFile);
-                    piece.allocated += after.allocated;
-                    if (uint16_t error = mgWriteVarHeader(data, position, piece))
-                        return WriteAnswer(error, dataFile);
-                    done = true;
-                }
-            }
-        }
-        if (!done) {
+        if (!grown) {
             newPosition = mgAllocSpace(data, dataFile, uint32_t(length), 0, 1, true, false);
             if (newPosition == 0)
                 return WriteAnswer(ctx->uerr_cod ? ctx->uerr_cod : kMgFileTooLarge, dataFile);
@@ -566,29 +560,24 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
             mgFreeSpace(data, -1, newPosition);
         return int16_t(error);
     }
-    // A record that stays in its place is written as a fixed-length one; a moved one goes
-    // to a piece of its own.
-    int changed = -1;
-    uint32_t leftOver = 0;
-    uint16_t written = newPosition == position
-                           ? WriteStillCurrent(data, position, record, uint32_t(length), &changed, &leftOver)
-                           : mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false);
-    if (written) {
-        uint16_t result = ctx->uerr_cod ? ctx->uerr_cod : written;
-        if (UndoRewrite(data, newPosition, position, changes) != 0)
-            return WriteAnswer(kMgKeyNotRestored, dataFile);
-        if (newPosition != position)
-            mgFreeSpace(data, -1, newPosition);
-        return written == kMgRecordChanged ? GoneAnswer(data, changed) : WriteAnswer(result, dataFile);
-    }
-    TakeFreshKeys(data, newPosition, uint32_t(length), valid);
     if (newPosition == position) {
+        // A record that stays in its place is written as a fixed-length one.
+        uint32_t leftOver = 0;
+        if (uint16_t error = WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver))
+            return UndoneRewrite(data, position, position, changes, error, check);
+        TakeFreshKeys(data, position, uint32_t(length), valid);
         uint16_t error = leftOver ? mgFreeSpace(data, -1, leftOver) : 0;
         if (!error && (ctx->flags & kMgReleaseAfterRewrite))
             error = mgLockRecord(dataFile, kMgLockRelease, position);
         return WriteAnswer(error, dataFile);
     }
-    uint16_t error = mgFreeSpace(data, -1, position);
+    // A moved record goes to a piece of its own; the piece it leaves is freed after it.
+    if (uint16_t error = mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false))
+        return UndoneRewrite(data, newPosition, position, changes, error, check);
+    uint16_t error = mgFreeSpace(data, -1, position, check.Check());
+    if (check.gone)
+        return UndoneRewrite(data, newPosition, position, changes, error, check);
+    TakeFreshKeys(data, newPosition, uint32_t(length), valid);
     if (!error && (ctx->flags & kMgReleaseAfterRewrite))
         error = mgLockRecord(dataFile, kMgLockRelease, newPosition);
     return WriteAnswer(error, dataFile);

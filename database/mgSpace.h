@@ -10,10 +10,15 @@
 // Free-space index keys: member id, allocated length, position, each 4 bytes big-endian.
 // Invariants: 1. a record on the deleted chain is marked 0xFF, and a record marked 0xFF is
 // never freed again; 2. the chain walk and every piece length are checked against the
-// file's logical end before they are followed.
+// file's logical end before they are followed; 3. a free piece is taken (by an add, by the
+// free of the piece before it, by a rewrite growing into it) by removing its key from the
+// free-space index, which only one taker can do, and no lock byte of a piece is held while
+// that index is changed: in one file a piece's byte may be a node's or a header's as well,
+// and its holder, waiting for a node, could wait for a writer that waits for that byte.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "database/mgFile.h"
 
@@ -38,8 +43,16 @@ inline bool mgIsValidMark(uint16_t mark)
            mark == kMgPieceNode;
 }
 
+// Run under the header lock a record's place is freed and taken again under, right before
+// the call changes the place: 0 when the place still holds the record the caller acts on,
+// else the caller's answer (kMgRecordChanged for a record gone), and nothing is changed.
+// Another program's delete between the caller's first look and its change frees the place
+// under that lock too, so a call that checks there never frees a place twice, frees the
+// record that took it, or writes over either.
+using mgStillThere = std::function<uint16_t()>;
+
 uint32_t mgNewRecordPosition(mgFileControl* f);
-uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count);
+uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count, const mgStillThere& stillThere = {});
 uint16_t mgDeleteRecordSpace(mgFileControl* f, uint32_t position);
 uint16_t mgReadRecordBytes(mgFileControl* f, uint32_t position, void* buffer);
 uint16_t mgWriteRecordAt(mgFileControl* f, uint32_t position, const void* buffer);
@@ -58,8 +71,13 @@ uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* 
 uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffer, long size, bool strict,
                                 uint32_t* length);
 // Gives a piece back; its mark turns free under the space's header lock, the lock a rewrite
-// checks and writes its record under.
-uint16_t mgFreeSpace(mgFileControl* f, int lockFile, uint32_t position);
+// checks and writes its record under, once `stillThere` (when given) agrees.
+uint16_t mgFreeSpace(mgFileControl* f, int lockFile, uint32_t position, const mgStillThere& stillThere = {});
+// Grows the piece of a record in place to hold `needed` bytes (its header included): the
+// last piece of the file by moving the file's end (by at least 64 bytes), another by joining
+// the free piece after it. Under the space's header lock, once `stillThere` agrees. 0 with
+// *grown false when neither is possible (the record must move), else the error.
+uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const mgStillThere& stillThere, bool* grown);
 uint16_t mgFreeSpaceOf(mgFileControl* f, uint32_t position);
 // Offset of a record's data from its piece header in this file (10, 18, or 22 in members
 // with attribute 0x0040); 0 for a plain fixed-length file.

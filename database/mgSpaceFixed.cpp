@@ -172,7 +172,7 @@ uint32_t mgNewRecordPosition(mgFileControl* f)
     return position;
 }
 
-uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count)
+uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count, const mgStillThere& stillThere)
 {
     if (uint16_t error = mgCheckWritable(f))
         return error;
@@ -188,6 +188,10 @@ uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count)
     if (uint16_t error = mgLockHeader(header, f, true))
         return error;
     uint16_t error = mgRefreshHeader(f);
+    // Under the lock the record's place is taken again under (mgNewRecordPosition), so that
+    // what the caller's check finds is what is freed.
+    if (!error && stillThere)
+        error = stillThere();
     uint8_t mark[5];
     if (!error)
         error = mgReadWrite(kMgRead, f, position + mgDataOffset(f), mark, 1, nullptr);

@@ -2,7 +2,8 @@
 // (smallest piece large enough; in a superfile only the owner's pieces below twice the need)
 // or from the end of the file, writing records into pieces, and giving pieces back.
 // Keeps invariant 2 of the space layer: every piece header read is checked (mark, length
-// against the file's end) before its length is used.
+// against the file's end) before its length is used; and invariant 3: a free piece is
+// claimed by removing its key, with no piece's lock byte held.
 #include "database/mgSpace.h"
 
 #include <cstdio>
@@ -53,6 +54,36 @@ void LogMark(mgFileControl* space, uint16_t mark, uint32_t position)
     mgStatusLog(text, kMgSpaceNotFree);
 }
 
+// Reads the header of the piece at `position` and checks it (keeps 2): 0, or the error with
+// the piece left as it is.
+uint16_t ReadPiece(mgFileControl* f, mgFileControl* space, uint32_t position, mgVarHeader* header)
+{
+    if (uint16_t error = mgReadVarHeader(f, position, header))
+        return error;
+    if (!mgIsValidMark(header->mark))
+        return mgSetError(kMgUnknownMark);
+    if (uint16_t error = CheckPieceFits(space, position, header->allocated))
+        return mgSetError(error);
+    return 0;
+}
+
+// Claims the free piece at `position` by removing its key (invariant 3): 0 with *claimed
+// when this call removed it, 0 without when the index no longer holds it (another program
+// took the piece first), else kMgSpaceIndexFailed.
+uint16_t ClaimPiece(mgFileControl* space, const uint8_t* key, uint32_t position, bool* claimed)
+{
+    *claimed = false;
+    uint16_t error = mgDeleteKeyFrom(space, key, position);
+    if (error == kMgKeyNotFound || error == kMgKeyOtherPosition) {
+        mgSetError(0);
+        return 0;
+    }
+    if (error)
+        return mgSetError(kMgSpaceIndexFailed);
+    *claimed = true;
+    return 0;
+}
+
 // Takes a free piece of at least `need` bytes out of the free-space index; 0 when none.
 uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, uint16_t* error)
 {
@@ -75,8 +106,12 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
             return 0;
         memcpy(key, found, 12);
         mode = 'H';
-        if (mgLockPosition(position, space, false) != 0)
+        bool claimed = false;
+        if ((*error = ClaimPiece(space, found, position, &claimed)) != 0)
+            return 0;
+        if (!claimed)
             continue;
+        // Claimed, the piece is this call's: one not free as its key says is damage.
         mgVarHeader header;
         uint16_t e = mgReadVarHeader(space, position, &header);
         if (!e) {
@@ -87,9 +122,6 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
                 e = kMgSpaceNotFree;
             }
         }
-        if (!e && mgDeleteKeyFrom(space, found, position) != 0)
-            e = kMgSpaceIndexFailed;
-        mgUnlockPosition(position, space);
         if (e) {
             *error = mgSetError(e);
             return 0;
@@ -97,6 +129,30 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
         return position;
     }
     return 0;
+}
+
+// Claims the free piece at `at`, the one after a piece to be freed or grown, when it is at
+// least `minimum` bytes long: its length and its key, 0 with no error when there is none to
+// claim (or another program took it first), else the error in *error.
+uint32_t ClaimFreeAt(mgFileControl* space, uint32_t at, uint32_t minimum, uint8_t* key, uint16_t* error)
+{
+    *error = 0;
+    mgVarHeader after;
+    if (at > mgH32(space, kHdrLogicalEnd) || mgReadVarHeader(space, at, &after) != 0 || after.mark != kMgPieceFree ||
+        after.allocated < minimum || CheckPieceFits(space, at, after.allocated) != 0) {
+        mgSetError(0);
+        return 0;
+    }
+    SpaceKey(key, after.memberId, after.allocated, at);
+    bool claimed = false;
+    *error = ClaimPiece(space, key, at, &claimed);
+    return claimed ? after.allocated : 0;
+}
+
+// Puts a claimed piece that was not joined back into the free-space index by its key.
+uint16_t GiveBack(mgFileControl* space, const uint8_t* key, uint32_t at)
+{
+    return mgAddKeyTo(space, key, at, 0x20) != 0 ? mgSetError(kMgSpaceIndexFailed) : 0;
 }
 
 } // namespace
@@ -377,59 +433,131 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
     return mgReadWrite(kMgRead, f, position + offset, buffer, wanted, nullptr);
 }
 
-uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position)
+uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillThere& stillThere)
 {
     mgFileControl* space = mgSpaceFile(f);
-    mgVarHeader header;
-    if (uint16_t error = mgReadVarHeader(f, position, &header))
-        return error;
-    if (!mgIsValidMark(header.mark))
-        return mgSetError(kMgUnknownMark);
-    if (uint16_t error = CheckPieceFits(space, position, header.allocated))
-        return mgSetError(error);
     if ((f->mode & kMgModeLockedWrites) && mgIsShared(f) && mgTestLock(f->fileNumber, kMgKindWrite, position) != 0)
         return mgSetError(kMgNotLocked);
     bool member = mgIsMember(mgGroupFirst(f));
     uint32_t memberId = MemberIdOf(f);
-    if (!member && !(space->mode & kMgModeTransaction10)) {
-        uint32_t next = position + header.allocated;
-        mgVarHeader after;
-        if (next <= mgH32(space, kHdrLogicalEnd) && mgReadVarHeader(space, next, &after) == 0 &&
-            after.mark == kMgPieceFree && CheckPieceFits(space, next, after.allocated) == 0) {
-            uint8_t key[12];
-            SpaceKey(key, after.memberId, after.allocated, next);
-            if (mgLockPosition(next, space, false) == 0) {
-                if (fndkey(space, key, 'E', nullptr) == next) {
-                    if (mgDeleteKeyFrom(space, key, next) != 0) {
-                        mgUnlockPosition(next, space);
-                        return mgSetError(kMgSpaceIndexFailed);
-                    }
-                    header.allocated += after.allocated;
-                }
-                mgUnlockPosition(next, space);
-            }
-        }
+    // The free piece after it is claimed first (its key changes no index under a header
+    // lock: nodes are locked before headers, never after), and given back when the piece,
+    // read again under the lock, no longer ends where it did.
+    mgVarHeader header;
+    uint32_t next = 0;
+    uint32_t joined = 0;
+    uint8_t claim[12];
+    // A piece that fails its checks now is judged under the lock, after the caller's check.
+    bool read = ReadPiece(f, space, position, &header) == 0;
+    mgSetError(0);
+    if (read && !member && !(space->mode & kMgModeTransaction10)) {
+        next = position + header.allocated;
+        uint16_t error = 0;
+        joined = ClaimFreeAt(space, next, 0, claim, &error);
+        if (error)
+            return error;
     }
-    header.mark = member ? kMgPieceFreeInHost : kMgPieceFree;
-    header.dataLength = 0;
-    header.memberId = memberId;
-    // Under the header's lock, so that a rewrite of the record, which checks that it is still
-    // there and writes it under that lock, never writes over a piece freed meanwhile. The
-    // free-space index is changed after, the lock let go: its nodes are locked before
-    // headers, never after.
+    // The mark turns free under the header's lock, the piece read again under it (a rewrite
+    // in place may have split space off it) and the caller's check made there: a rewrite,
+    // which checks and writes its record under that lock, never writes over a piece freed
+    // meanwhile, and no piece is freed twice.
     uint32_t headerAt = mgHeaderPosition(space);
-    if (uint16_t error = mgLockHeader(headerAt, space, true))
+    if (uint16_t error = mgLockHeader(headerAt, space, true)) {
+        if (joined)
+            GiveBack(space, claim, next);
         return error;
-    uint16_t marked = mgWriteVarHeader(f, position, header);
+    }
+    uint16_t error = stillThere ? stillThere() : 0;
+    if (!error)
+        error = ReadPiece(f, space, position, &header);
+    if (!error) {
+        bool joins = joined && position + header.allocated == next;
+        header.mark = member ? kMgPieceFreeInHost : kMgPieceFree;
+        header.allocated += joins ? joined : 0;
+        header.dataLength = 0;
+        header.memberId = memberId;
+        error = mgWriteVarHeader(f, position, header);
+        if (!error && joins)
+            joined = 0;
+    }
     uint16_t unlock = mgUnlockHeader(headerAt, space);
-    if (marked || unlock)
-        return marked ? marked : unlock;
+    if (joined && GiveBack(space, claim, next) != 0 && !error)
+        error = kMgSpaceIndexFailed;
+    if (error || unlock)
+        return mgSetError(error ? error : unlock);
     mgRemoveLock(position, f->fileNumber);
     uint8_t key[12];
     SpaceKey(key, memberId, header.allocated, position);
     if (mgAddKeyTo(space, key, position, 0x20) != 0)
         return mgSetError(kMgSpaceIndexFailed);
     return 0;
+}
+
+uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const mgStillThere& stillThere, bool* grown)
+{
+    *grown = false;
+    mgFileControl* space = mgSpaceFile(f);
+    // A piece in the middle of the file joins the free piece after it when the two are
+    // enough; that piece is claimed before the lock, as a free claims it.
+    mgVarHeader piece;
+    uint32_t next = 0;
+    uint32_t joined = 0;
+    uint8_t claim[12];
+    bool read = ReadPiece(f, space, position, &piece) == 0;
+    mgSetError(0);
+    if (read && piece.allocated < needed) {
+        next = position + piece.allocated;
+        uint16_t error = 0;
+        joined = ClaimFreeAt(space, next, needed - piece.allocated, claim, &error);
+        if (error)
+            return error;
+    }
+    uint32_t header = mgHeaderPosition(space);
+    if (uint16_t error = mgLockHeader(header, space, true)) {
+        if (joined)
+            GiveBack(space, claim, next);
+        return error;
+    }
+    // A header that cannot be read again is left as it is on disk: writing the older image
+    // would put back another program's older end. The piece is read again under the lock:
+    // another handle may have rewritten the record in place meanwhile.
+    uint16_t error = mgRefreshHeader(space);
+    if (!error && stillThere)
+        error = stillThere();
+    if (!error)
+        error = ReadPiece(f, space, position, &piece);
+    if (!error && piece.allocated >= needed) {
+        *grown = true;
+    } else if (!error && joined && position + piece.allocated == next) {
+        piece.allocated += joined;
+        if ((error = mgWriteVarHeader(f, position, piece)) == 0) {
+            joined = 0;
+            *grown = true;
+        }
+    } else if (!error && !joined) {
+        uint64_t wanted = needed > uint64_t(piece.allocated) + 64 ? needed : uint64_t(piece.allocated) + 64;
+        uint64_t end = uint64_t(position) + piece.allocated - 1;
+        uint64_t grownEnd = uint64_t(position) + wanted - 1;
+        if (end == mgH32(space, kHdrLogicalEnd) && grownEnd <= mgH32(space, kHdrPhysicalEnd)) {
+            // The last piece of the file grows in place.
+            uint32_t oldEnd = mgH32(space, kHdrLogicalEnd);
+            mgSetH32(space, kHdrLogicalEnd, uint32_t(grownEnd));
+            error = mgWriteHeader(space);
+            if (error) {
+                mgSetH32(space, kHdrLogicalEnd, oldEnd);
+            } else {
+                piece.allocated = uint32_t(wanted);
+                error = mgWriteVarHeader(f, position, piece);
+                *grown = error == 0;
+            }
+        }
+    }
+    uint16_t unlock = mgUnlockHeader(header, space);
+    if (joined && GiveBack(space, claim, next) != 0 && !error)
+        error = kMgSpaceIndexFailed;
+    if (error)
+        return mgSetError(error);
+    return unlock;
 }
 
 uint16_t mgFreeSpaceOf(mgFileControl* f, uint32_t position)

@@ -196,7 +196,9 @@ BOOL FaultLock(HANDLE handle, uint64_t offset, DWORD length)
     }
     if (g_fault.plan.record)
         g_fault.events.push_back(IoEvent{'l', offset, length, {}, NameOf(handle)});
-    if (g_fault.plan.beforeLock && offset == g_fault.plan.beforeLockOf) {
+    const FaultPlan& plan = g_fault.plan;
+    if (plan.beforeLock &&
+        (plan.beforeLockWhere ? plan.beforeLockWhere(NameOf(handle), offset) : offset == plan.beforeLockOf)) {
         std::function<void()> meanwhile = std::move(g_fault.plan.beforeLock);
         g_fault.plan.beforeLock = nullptr;
         meanwhile();

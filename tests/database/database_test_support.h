@@ -72,9 +72,11 @@ struct FaultPlan {
     // length): another handle's work between a call's look at the disk and its change.
     std::function<bool(const std::string&, uint64_t, uint32_t)> beforeWriteOf;
     std::function<void()> beforeWrite;
-    // Runs once, right before the engine first asks for the lock byte at `beforeLockOf`:
-    // another handle that holds it finishes its work and lets it go.
+    // Runs once, right before the engine first asks for the lock byte at `beforeLockOf` (or,
+    // when `beforeLockWhere` is given, for the first byte it accepts: file, offset): another
+    // handle that holds it finishes its work and lets it go, or does its own work first.
     uint64_t beforeLockOf = 0;
+    std::function<bool(const std::string&, uint64_t)> beforeLockWhere;
     std::function<void()> beforeLock;
     // Runs once, right after the engine gives up the lock byte at `afterUnlockOf`: another
     // handle that was waiting for it goes on.
