@@ -118,7 +118,14 @@ ScratchTree::ScratchTree()
 
 ScratchTree::~ScratchTree()
 {
+    // Selecting a folder makes it the current directory, and a current directory cannot be
+    // removed: step out of the tree first, or its folders stay behind in the temporary folder.
+    char current[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(sizeof current, current);
+    if (_strnicmp(current, m_root.c_str(), m_root.size()) == 0)
+        ::SetCurrentDirectoryA(LongTempFolder().c_str());
     RemoveTree(m_root);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(m_root.c_str())) << "left behind: " << m_root;
 }
 
 std::string ScratchTree::Path(const std::string& relative) const
