@@ -9,6 +9,7 @@
 #include "lib/src/Win2/Wnd/iListCtrl.h"
 
 #include "framework/object_count_test_support.h"
+#include "framework/event_wait_test_support.h"
 #include "framework/window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ using workspace_test::WorkspaceTest;
 using SheetStep = std::function<void(OptionPropertySheet&)>;
 std::vector<SheetStep> g_steps;
 size_t g_nextStep = 0;
+constexpr UINT kSheetTickMs = 30;
 int g_ticksWithoutSheet = 0;
 
 BOOL CALLBACK FindOptionSheet(HWND window, LPARAM found)
@@ -45,7 +47,7 @@ void CALLBACK RunSheetStep(HWND, UINT, UINT_PTR timer, DWORD)
     HWND window = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindOptionSheet, reinterpret_cast<LPARAM>(&window));
     if (!window) {
-        if (++g_ticksWithoutSheet > 200)
+        if (++g_ticksWithoutSheet > test_support::EventWaitTicks(kSheetTickMs))
             KillTimer(nullptr, timer);
         return;
     }
@@ -80,7 +82,7 @@ protected:
         g_steps = std::move(steps);
         g_nextStep = 0;
         g_ticksWithoutSheet = 0;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 30, RunSheetStep);
+        const UINT_PTR timer = SetTimer(nullptr, 0, kSheetTickMs, RunSheetStep);
         ASSERT_NE(0u, timer);
         m_frame->SendMessage(WM_COMMAND, ID_EXTRA_OPTIONS);
         KillTimer(nullptr, timer);

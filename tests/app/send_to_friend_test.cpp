@@ -15,6 +15,7 @@
 
 #include "net/iHTTPClient.h"
 
+#include "framework/event_wait_test_support.h"
 #include "framework/window_test_support.h"
 #include "tests/net/servers/http_server_test_support.h"
 
@@ -242,12 +243,13 @@ struct DialogRun {
 SendToFriendDialog* g_dialog = nullptr;
 std::function<void(SendToFriendDialog&)> g_act;
 DialogRun* g_run = nullptr;
+constexpr UINT kDriveTickMs = 20;
 int g_ticks = 0;
 
 void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
     SendToFriendDialog& dialog = *g_dialog;
-    if (++g_ticks > 200 || !dialog.m_hWnd) {
+    if (++g_ticks > test_support::EventWaitTicks(kDriveTickMs) || !dialog.m_hWnd) {
         // The dialog never showed, or never ended: end it so the test fails instead of hanging.
         KillTimer(nullptr, timer);
         if (dialog.m_hWnd)
@@ -305,7 +307,7 @@ protected:
         g_act = std::move(act);
         g_run = &run;
         g_ticks = 0;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 20, DriveDialog);
+        const UINT_PTR timer = SetTimer(nullptr, 0, kDriveTickMs, DriveDialog);
         EXPECT_NE(0u, timer);
         run.modalResult = dialog.DoModal();
         KillTimer(nullptr, timer);
@@ -583,7 +585,7 @@ void CALLBACK CloseCommandDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND found = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindFriendDialog, reinterpret_cast<LPARAM>(&found));
-    if (!found && ++g_ticks < 200)
+    if (!found && ++g_ticks < test_support::EventWaitTicks(kDriveTickMs))
         return;
     KillTimer(nullptr, timer);
     if (!found)
@@ -600,7 +602,7 @@ TEST_F(SendToFriendDialogTest, CommandOpensTheDialogOverTheMainWindowAndFreesIt)
     g_ticks = 0;
     g_commandDialog = nullptr;
     g_commandDialogOwner = nullptr;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, CloseCommandDialog);
+    const UINT_PTR timer = SetTimer(nullptr, 0, kDriveTickMs, CloseCommandDialog);
     ASSERT_NE(0u, timer);
     EXPECT_TRUE(app.OnCmdMsg(ID_APP_SEND_TO_FRIEND, CN_COMMAND, nullptr, nullptr));
     KillTimer(nullptr, timer);

@@ -4,6 +4,7 @@
 #include "lib/src/MsgBox.h"
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
 
+#include "framework/event_wait_test_support.h"
 #include "framework/window_test_support.h"
 #include "tests/net/servers/http_server_test_support.h"
 
@@ -12,6 +13,7 @@
 namespace workspace_test {
 
 BoxAnswers* BoxAnswers::s_current = nullptr;
+constexpr UINT kAnswerTickMs = 50;
 SaveDialogScript g_saveDialog;
 
 namespace {
@@ -65,7 +67,7 @@ void CALLBACK AnswerSaveDialog(HWND, UINT, UINT_PTR timer, DWORD)
     EnumThreadWindows(GetCurrentThreadId(), test_support::FindVisibleDialog, reinterpret_cast<LPARAM>(&dialog));
     if (!dialog) {
         // No dialog came: stop asking, the test fails on sawDialog.
-        if (++g_saveDialog.ticks > 100)
+        if (++g_saveDialog.ticks > test_support::EventWaitTicks(kAnswerTickMs))
             KillTimer(nullptr, timer);
         return;
     }
@@ -98,7 +100,7 @@ void CALLBACK AnswerSaveDialog(HWND, UINT, UINT_PTR timer, DWORD)
         SetWindowTextA(nameBox, g_saveDialog.name.c_str());
     PostMessageA(dialog, WM_COMMAND, g_saveDialog.confirm ? IDOK : IDCANCEL, 0);
     if (g_saveDialog.confirm)
-        SetTimer(nullptr, 0, 50, AnswerReplaceQuestion);
+        SetTimer(nullptr, 0, kAnswerTickMs, AnswerReplaceQuestion);
 }
 
 } // namespace
@@ -148,7 +150,7 @@ void ExpectSaveDialog(const std::string& name, int typeIndex, bool confirm)
     g_saveDialog.name = name;
     g_saveDialog.typeIndex = typeIndex;
     g_saveDialog.confirm = confirm;
-    ASSERT_NE(0u, SetTimer(nullptr, 0, 50, AnswerSaveDialog));
+    ASSERT_NE(0u, SetTimer(nullptr, 0, kAnswerTickMs, AnswerSaveDialog));
 }
 
 void WorkspaceTest::SetUp()

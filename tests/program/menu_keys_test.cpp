@@ -2,6 +2,7 @@
 // workspace: each way into the Extra menu (Alt+E, F10 then Right and Down, Alt alone then
 // Right and Down) opens its popup with "Options..." selected, and Return then opens the
 // Options sheet.
+#include "framework/event_wait_test_support.h"
 #include "program_test_support.h"
 
 #include "app/AppCommands.h"
@@ -25,6 +26,9 @@ struct Key {
     UINT vk;
     LPARAM flags;
 };
+
+// The watcher's timer.
+constexpr UINT kWatchTickMs = 40;
 
 // What the watcher saw, filled from a thread timer while the menu and the sheet are up.
 struct Watch {
@@ -94,12 +98,12 @@ void CALLBACK WatchMenuAndSheet(HWND, UINT, UINT_PTR timer, DWORD)
         // The selection arrives as keys queued into the menu loop: wait until it shows.
         HMENU popup = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
         const UINT selected = SelectedCommand(popup);
-        if (selected == 0 && g_watch.ticks < 100)
+        if (selected == 0 && g_watch.ticks < test_support::EventWaitTicks(kWatchTickMs))
             return;
         g_watch.sawPopup = true;
         g_watch.selectedCommand = selected;
         PostMessageA(g_watch.mainWindow, WM_KEYDOWN, VK_RETURN, 1);
-        if (g_watch.ticks >= 100)
+        if (g_watch.ticks >= test_support::EventWaitTicks(kWatchTickMs))
             EndMenu();
         return;
     }
@@ -131,7 +135,7 @@ TEST_F(ProgramTest, ExtraMenuFromTheKeyboardSelectsOptionsAndReturnOpensTheSheet
         UINT_PTR timer = 0;
         app.m_script = {[&c, &timer](ScriptedMain& running) {
             g_watch.mainWindow = running.m_pMainWnd->m_hWnd;
-            timer = SetTimer(nullptr, 0, 40, &WatchMenuAndSheet);
+            timer = SetTimer(nullptr, 0, kWatchTickMs, &WatchMenuAndSheet);
             for (const Key& key : c.keys)
                 PostMessageA(g_watch.mainWindow, key.message, key.vk, key.flags);
         }};
