@@ -11,6 +11,10 @@
 //       512-byte nodes; each writer keeps about 30 records, beside 60 made before): how the
 //       walks ended, and the status log's lines of searches that gave up (the engine before
 //       this bench answered those 527)
+//   database_mixed gone
+//       the tests' table of calls on a record gone since its handle read it (one handle or
+//       two, shared or not, fixed-length, host member and variable-length records, deleted or
+//       its place taken by another add): each call's answer and what the set holds after it
 //   database_mixed writers [programs]
 //       programs (default 33) that open one shared set and add a record each, all holding
 //       the set open: what the last one's add answers, and after how long, with the engine's
@@ -27,6 +31,7 @@
 #include "bench/bench_timing.h"
 #include "cache_set_support.h"
 #include "child_process_support.h"
+#include "current_record_support.h"
 #include "database/mgInstance.h"
 #include "database/mgRecord.h"
 #include "database_test_support.h"
@@ -125,6 +130,36 @@ int RunWalks(long walks, int writers, int readers, int sectors, int held)
     return 0;
 }
 
+int RunGone()
+{
+    InstallHooks();
+    int sound = 0;
+    int run = 0;
+    for (const GoneRow& row : GoneRows()) {
+        GoneOutcome outcome = RunGoneRow(row);
+        const GoneVerdict& v = outcome.verdict;
+        printf("%s\n", GoneRowName(row).c_str());
+        if (!outcome.setupFailure.empty()) {
+            printf("  not run: %s\n", outcome.setupFailure.c_str());
+            continue;
+        }
+        bool rowSound = outcome.answer == row.call->answer && outcome.namedFile == outcome.expectedFile &&
+                        v.Sound() && outcome.closeAnswer == 0;
+        printf("  answer %d (file %d), record-key pairs missing %ld, record 3 back %ld, walk %s, checker %d%s%s,"
+               " later add %d%s, close %d: %s\n",
+               outcome.answer, outcome.namedFile, v.missing, v.back, v.walkInOrder ? "in order" : "wrong", v.checker,
+               v.hostChecker ? ", host " : "", v.hostChecker ? std::to_string(v.hostChecker).c_str() : "", v.laterAdd,
+               v.laterFound ? "" : " (not found)", outcome.closeAnswer, rowSound ? "sound" : "WRONG");
+        if (!v.firstProblem.empty() || !v.checkerText.empty())
+            printf("  first: %s%s%s\n", v.firstProblem.c_str(), v.firstProblem.empty() ? "" : "; ", v.checkerText.c_str());
+        sound += rowSound ? 1 : 0;
+        ++run;
+        fflush(stdout);
+    }
+    printf("%d of %d rows sound\n", sound, run);
+    return 0;
+}
+
 // A writer of the writers' run: "--child limit <path> <writer> <tag> <report>". It opens the
 // set shared, adds its record, says so and keeps the set open until told to stop; the run's
 // last writer notes what its add answered and how long it took.
@@ -205,12 +240,14 @@ int main(int argc, char** argv)
     std::string work = argc > 1 ? argv[1] : "stale";
     if (work == "stale")
         return RunStale(argc > 2 ? atoi(argv[2]) : 4, argc > 3 ? atol(argv[3]) : 400);
+    if (work == "gone")
+        return RunGone();
     if (work == "writers")
         return RunWriters(argc > 2 ? atoi(argv[2]) : 33);
     if (work == "walks")
         return RunWalks(argc > 2 ? atol(argv[2]) : 50000, argc > 3 ? atoi(argv[3]) : 8, argc > 4 ? atoi(argv[4]) : 4,
                         argc > 5 ? atoi(argv[5]) : 4, argc > 6 ? atoi(argv[6]) : 30);
     fprintf(stderr, "usage: database_mixed stale [rounds] [steps] | walks [walks] [writers] [readers] [sectors] "
-                    "[held] | writers [programs]\n");
+                    "[held] | gone | writers [programs]\n");
     return 2;
 }

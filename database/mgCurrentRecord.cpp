@@ -1,5 +1,5 @@
 // The current record as its handle made it: a call that acts on it (rewrite, delete, the
-// whole read of a variable-length record) first checks that the record at the current
+// read of a variable-length record whole or of its length) first checks that the record at the current
 // position is still that one. Between a read and the call another handle, or this one, may
 // have deleted the record, and another record may have taken its place; a call that went
 // on would write over a deleted record (breaking the deleted-record chain or the free

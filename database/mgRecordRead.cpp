@@ -587,8 +587,17 @@ uint32_t mgVariableRecordLength(uint16_t dataFile)
         return 0;
     }
     uint32_t length = mgVarRecordLength(data, data->currentPosition);
-    if (length == 0)
+    if (length == 0) {
         mgSetIsamError(ctx->uerr_cod, dataFile);
+        return 0;
+    }
+    // The length of another record that took the place of the current one since it was read
+    // would be taken for this record's: such a record answers as a record gone.
+    int changed = -1;
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed)) {
+        mgSetIsamError(error, dataFile);
+        return 0;
+    }
     return length;
 }
 

@@ -1,9 +1,10 @@
-// Shared fixtures of the tests of calls on the current record.
+// Shared fixtures of the tests of calls on the current record, and the table of calls on a
+// record that went, which the tests check and the mixed-run bench prints; free of the test
+// framework, so that the bench links it.
 #include "current_record_support.h"
 
-#include <gtest/gtest.h>
-
 #include "database/mgCheck.h"
+#include "database/mgErrors.h"
 
 namespace dbtest {
 
@@ -63,31 +64,164 @@ GoneInstances::~GoneInstances()
 }
 
 
-void ExpectGoneSetHolds(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expected,
-                        const std::vector<GoneBytes>& absent)
+GoneVerdict JudgeGoneSet(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expected,
+                         const std::vector<GoneBytes>& absent)
 {
+    GoneVerdict v;
+    auto problem = [&v](const std::string& text) {
+        if (v.firstProblem.empty())
+            v.firstProblem = text;
+    };
     for (const auto& [id, record] : expected) {
         for (int k = 1; k <= GoneIndexCount(h.layout); ++k) {
-            EXPECT_TRUE(h.FoundBy(k, record)) << "record " << id << " by key " << k;
+            if (!h.FoundBy(k, record)) {
+                ++v.missing;
+                problem("record " + std::to_string(id) + " not found by key " + std::to_string(k));
+            }
         }
     }
     for (const GoneBytes& record : absent) {
         for (int k = 1; k <= GoneIndexCount(h.layout); ++k) {
-            EXPECT_FALSE(h.FoundBy(k, record)) << "record " << GoneIdOf(record) << " back, by key " << k;
+            if (h.FoundBy(k, record)) {
+                ++v.back;
+                problem("record " + std::to_string(GoneIdOf(record)) + " back, by key " + std::to_string(k));
+            }
         }
     }
     std::vector<uint32_t> ids;
     for (const auto& entry : expected)
         ids.push_back(entry.first);
-    EXPECT_EQ(ids, h.Walk());
+    std::vector<uint32_t> walked = h.Walk();
+    v.walkInOrder = walked == ids;
+    if (!v.walkInOrder) {
+        std::string text = "the walk met";
+        for (uint32_t id : walked)
+            text += " " + std::to_string(id);
+        problem(text);
+    }
     mgCheckReport report{};
-    EXPECT_EQ(0, mgCheckFileSet(uint16_t(h.data), &report)) << report.first;
+    v.checker = mgCheckFileSet(uint16_t(h.data), &report);
+    v.checkerText = report.first;
     if (h.layout == GoneLayout::Member) {
-        EXPECT_EQ(0, mgCheckHost(h.cache.host, &report)) << report.first;
+        mgCheckReport hostReport{};
+        v.hostChecker = mgCheckHost(h.cache.host, &hostReport);
+        if (v.checkerText.empty())
+            v.checkerText = hostReport.first;
     }
     GoneBytes later = GoneRecordOf(h.layout, 7, 0);
-    EXPECT_EQ(0, h.Add(later)) << "an add after the calls";
-    EXPECT_TRUE(h.FoundBy(1, later));
+    v.laterAdd = h.Add(later);
+    v.laterFound = h.FoundBy(1, later);
+    return v;
+}
+
+std::vector<GoneRow> GoneRows()
+{
+    static const GoneCall calls[] = {
+        {"a rewrite with its keys unchanged",
+         [](GoneHandle& h) { return h.Rewrite(GoneRecordOf(h.layout, 3, 1)); }, int16_t(kMgKeyNotFound), false},
+        {"a rewrite that changes its keys",
+         [](GoneHandle& h) { return h.Rewrite(GoneRecordOf(h.layout, 33, 1)); }, int16_t(kMgKeyNotFound), false},
+        {"a longer rewrite", [](GoneHandle& h) { return h.Rewrite(GoneRecordOf(h.layout, 3, 1, 200)); },
+         int16_t(kMgKeyNotFound), true},
+        {"a delete", [](GoneHandle& h) { return h.Delete(); }, int16_t(kMgKeyNotFound), false},
+        {"a read of the whole record",
+         [](GoneHandle& h) {
+             h.Use();
+             GoneBytes whole(400);
+             return mgReadVariableRecord(uint16_t(h.data), whole.data(), int32_t(whole.size()));
+         },
+         int16_t(kMgRecordChanged), true},
+        {"a read of the record's length",
+         [](GoneHandle& h) {
+             h.Use();
+             return mgVariableRecordLength(uint16_t(h.data)) == 0 ? int16_t(mgCtx()->isam_code) : int16_t(0);
+         },
+         int16_t(kMgRecordChanged), true},
+    };
+    std::vector<GoneRow> rows;
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable})
+        for (bool shared : {false, true})
+            for (bool twoHandles : {false, true})
+                for (Gone gone : {Gone::Deleted, Gone::Replaced})
+                    for (const GoneCall& call : calls) {
+                        if ((twoHandles && !shared) || (call.variableOnly && layout != GoneLayout::Variable))
+                            continue;
+                        rows.push_back(GoneRow{layout, shared, twoHandles, gone, &call});
+                    }
+    return rows;
+}
+
+std::string GoneRowName(const GoneRow& row)
+{
+    return std::string(GoneLayoutName(row.layout)) + ", " + (row.shared ? "shared" : "not shared") + ", " +
+           (row.twoHandles ? "two handles" : "one handle") + ", " +
+           (row.gone == Gone::Deleted ? "deleted" : "deleted and its place taken by an add") + ", then " +
+           row.call->why;
+}
+
+GoneOutcome RunGoneRow(const GoneRow& row)
+{
+    GoneOutcome out;
+    auto failed = [&out](const std::string& step, int answer) {
+        out.setupFailure = step + " answered " + std::to_string(answer);
+        return out;
+    };
+    ScratchFolder folder;
+    GoneInstances instances;
+    GoneHandle a{"first", row.layout, GoneSetPath(folder, row.layout)};
+    GoneHandle b{"second", row.layout, GoneSetPath(folder, row.layout)};
+    if (int error = StartNamedInstance("first"))
+        return failed("the first instance's start", error);
+    if (int error = MakeGoneSet(folder, row.layout))
+        return failed("the set's creation", error);
+    if (int error = a.Open(row.shared))
+        return failed("the first handle's open", error);
+    std::map<uint32_t, GoneBytes> expected;
+    for (uint32_t id = 1; id <= 6; ++id) {
+        GoneBytes record = GoneRecordOf(row.layout, id, 0);
+        if (int error = a.Add(record))
+            return failed("the add of record " + std::to_string(id), error);
+        if (id != 3)
+            expected[id] = record;
+    }
+    GoneHandle& other = row.twoHandles ? b : a;
+    if (row.twoHandles) {
+        if (int error = b.Open(row.shared))
+            return failed("the second handle's open", error);
+    }
+    if (int error = a.Read(3))
+        return failed("the first handle's read of record 3", error);
+    uint32_t place = a.Current();
+    if (int error = mgSaveRestorePosition(uint16_t(a.data), 0))
+        return failed("the save of the position", error);
+    if (row.twoHandles) {
+        if (int error = b.Read(3))
+            return failed("the second handle's read of record 3", error);
+    }
+    if (int error = other.Delete())
+        return failed("the delete of record 3", error);
+    if (row.gone == Gone::Replaced) {
+        GoneBytes taker = GoneRecordOf(row.layout, 99, 7);
+        if (int error = other.Add(taker))
+            return failed("the add of record 99", error);
+        if (other.Current() != place)
+            return failed("record 99 took another place than record 3's, at", int(other.Current()));
+        expected[99] = taker;
+        // One handle: record 3 made current again from the position register.
+        if (!row.twoHandles) {
+            if (int error = mgSaveRestorePosition(uint16_t(a.data), 1))
+                return failed("the restore of the position", error);
+        }
+    }
+
+    out.answer = row.call->call(a);
+    out.namedFile = mgCtx()->isam_file;
+    out.expectedFile = row.call->answer == kMgKeyNotFound ? a.data + 1 : a.data;
+    out.verdict = JudgeGoneSet(a, expected, {GoneRecordOf(row.layout, 3, 0), GoneRecordOf(row.layout, 3, 1)});
+    int closeB = row.twoHandles ? b.Close() : 0;
+    int closeA = a.Close();
+    out.closeAnswer = closeB ? closeB : closeA;
+    return out;
 }
 
 } // namespace dbtest

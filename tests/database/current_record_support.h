@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,11 +148,67 @@ struct GoneInstances {
     ~GoneInstances();
 };
 
-// What a set must hold after calls that met a record that went: every record of `expected`
-// found by every key, none of `absent` by any, a walk meeting the expected records in key
-// order, the checker finding the set (and a host) whole, and a further add (of record 7)
-// taking its place as any add does.
+// What a set holds after calls that met a record that went, against what it should hold:
+// every record of `expected` found by every key, none of `absent` by any, a walk meeting the
+// expected records in key order, the checker finding the set (and a host) whole, and a
+// further add (of record 7) found as any add is.
+struct GoneVerdict {
+    long missing = 0;         // (record, key) pairs of `expected` not found
+    long back = 0;            // (record, key) pairs of `absent` found
+    bool walkInOrder = false; // the walk by key A met exactly the expected records
+    int checker = -1;         // the checker over the set, and over a host (0 whole)
+    int hostChecker = 0;
+    std::string checkerText;
+    int laterAdd = -1;        // the answer of the further add
+    bool laterFound = false;
+    std::string firstProblem;
+    bool Sound() const
+    {
+        return missing == 0 && back == 0 && walkInOrder && checker == 0 && hostChecker == 0 && laterAdd == 0 &&
+               laterFound;
+    }
+};
+GoneVerdict JudgeGoneSet(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expected,
+                         const std::vector<GoneBytes>& absent);
+// The test's form of JudgeGoneSet: each part of the verdict expected sound.
 void ExpectGoneSetHolds(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expected,
                         const std::vector<GoneBytes>& absent);
+
+// The table of calls on a current record that went. Records 1 to 6; the first handle reads
+// record 3, which then goes (deleted by the same handle or by a second one on the shared
+// set, its place perhaps taken by record 99's add), and the first handle makes the call.
+enum class Gone { Deleted, Replaced };
+
+// The call made on the gone record, and what it answers.
+struct GoneCall {
+    const char* why;
+    std::function<int16_t(GoneHandle&)> call;
+    int16_t answer;
+    bool variableOnly;
+};
+
+struct GoneRow {
+    GoneLayout layout;
+    bool shared;
+    bool twoHandles;
+    Gone gone;
+    const GoneCall* call;
+};
+
+// Every layout, shared or not, on one handle or two (two only where the set is shared, as
+// a set not opened shared takes no second handle), the record deleted or its place taken,
+// and every call on it that the layout has.
+std::vector<GoneRow> GoneRows();
+std::string GoneRowName(const GoneRow& row);
+
+struct GoneOutcome {
+    std::string setupFailure; // a step before the call that did not answer as it should
+    int16_t answer = -1;      // the call's answer
+    int namedFile = -1;       // the file the answer names, and the one it should name
+    int expectedFile = -1;
+    GoneVerdict verdict;      // the set afterwards: every record but 3 as it was
+    int closeAnswer = -1;     // the closes of the handles
+};
+GoneOutcome RunGoneRow(const GoneRow& row);
 
 } // namespace dbtest
