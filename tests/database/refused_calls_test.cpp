@@ -203,6 +203,10 @@ TEST(RefusedCalls, StartSizesTheEngineCannotHaveAreRefusedAtOnce)
         }
         EXPECT_EQ(c.answer, mgCtx()->isam_code);
         EXPECT_EQ(0, mgStopIsam());
+        // Refused by the start's size budget before anything is asked of the system: 1 to 3 ms a
+        // case on an idle machine, so this bound keeps a margin of hundreds of times for a busy
+        // one; a start that takes its buffers one by one runs for minutes, and the time limit
+        // above ends it.
         EXPECT_LT(GetTickCount() - start, 2000u);
         while (mgCurrentInstanceId())
             mgUnregisterInstance(mgCurrentInstanceId());
