@@ -1,8 +1,10 @@
 // Ends Sorvanta.exe at random moments of a Save over a 24-megapixel JPEG and counts what
-// each end leaves behind (a measurement, not a test): the save's temporaries on disk after
-// the end, those the next start's Files list shows, and those on disk after the next Save
-// there; the picture is checked whole (its old bytes, or a complete new file) and every
-// backup against the old bytes. Half the ends with "Always Backup Copy", half without.
+// each end leaves behind (a measurement, not a test): the files the save had in the folder
+// beside the picture and its backups just before the end (its temporaries while it
+// writes), the save's temporaries on disk after the end, those the next start's Files list
+// shows, and those on disk after the next Save there; the picture is checked whole (its old
+// bytes, or a complete new file) and every backup against the old bytes. Half the ends
+// with "Always Backup Copy", half without.
 //   save_kill_table [ends] [seed]
 // Runs in the tests' Wine prefix with the program built beside it, and ends the program as
 // kill -9 does, with TerminateProcess.
@@ -68,9 +70,15 @@ COLORREF CameraLike(int x, int y)
     return RGB((x / 23 + grain) % 256, (y / 17 + grain) % 256, ((x + y) / 31 + grain) % 256);
 }
 
+bool IsBackupName(const std::string& name)
+{
+    return name.rfind("photo_", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0;
+}
+
 // What a folder holds after a save was ended: the picture as it was or complete and new,
 // whole backups, and anything else (the save's temporaries).
 struct FolderCount {
+    bool isPictureOld = false;
     bool isPictureWhole = false;
     int backups = 0;
     int brokenBackups = 0;
@@ -92,10 +100,11 @@ FolderCount CountFolder(const std::string& folder, const std::vector<char>& oldB
         const std::string path = folder + "\\" + name;
         if (name == kPhotoName) {
             imaging::FileInfo info = {};
-            count.isPictureWhole = Bytes(path) == oldBytes ||
+            count.isPictureOld = Bytes(path) == oldBytes;
+            count.isPictureWhole = count.isPictureOld ||
                                    (L_FileInfo(path.c_str(), &info, 0, nullptr) == imaging::kSuccess &&
                                     info.width == kPhotoWidth && info.height == kPhotoHeight);
-        } else if (name.rfind("photo_", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) {
+        } else if (IsBackupName(name)) {
             ++count.backups;
             if (Bytes(path) != oldBytes)
                 ++count.brokenBackups;
@@ -106,6 +115,24 @@ FolderCount CountFolder(const std::string& folder, const std::vector<char>& oldB
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return count;
+}
+
+// The files beside the picture and its backups, by name only: what a save under way has
+// there (hidden ones too), looked at without delaying the end.
+int FilesOfTheSave(const std::string& folder)
+{
+    int files = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string name = found.cFileName;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != kPhotoName && !IsBackupName(name))
+            ++files;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return files;
 }
 
 // Starts the program on the folder's picture and opens it; false when something did not come.
@@ -164,12 +191,12 @@ int main(int argc, char** argv)
     }
     std::printf("%d x %d JPEG of %zu bytes; a whole Save takes %lu ms; the ends come within twice that\n\n", kPhotoWidth, kPhotoHeight,
                 oldBytes.size(), saveMs);
-    std::printf("end  backup  after ms  left by the end  shown by the next list  left after the next Save  "
-                "picture  backups\n");
+    std::printf("end  backup  after ms  save's files at the end  left by the end  shown by the next list  "
+                "left after the next Save  picture  backups\n");
 
     std::mt19937 random(seed);
     std::uniform_int_distribution<DWORD> moment(0, 2 * saveMs);
-    int totalLeft = 0, totalShown = 0, totalAfter = 0, endsLeaving = 0;
+    int totalLeft = 0, totalShown = 0, totalAfter = 0, endsLeaving = 0, endsWriting = 0;
     for (int end = 1; end <= ends; ++end) {
         const bool backs = end <= (ends + 1) / 2;
         const std::string folder = base + "\\end_" + std::to_string(end);
@@ -180,6 +207,7 @@ int main(int argc, char** argv)
         const DWORD afterMs = moment(random);
 
         FolderCount ended;
+        int writing = 0;
         {
             end_to_end::ProgramDriver program;
             if (!StartAndOpen(program)) {
@@ -188,6 +216,7 @@ int main(int argc, char** argv)
             }
             program.PostCommand(kSaveCommand);
             Sleep(afterMs);
+            writing = FilesOfTheSave(folder);
             program.Kill();
             ended = CountFolder(folder, oldBytes);
         }
@@ -209,15 +238,17 @@ int main(int argc, char** argv)
         totalShown += shown > 0 ? shown : 0;
         totalAfter += after.others;
         endsLeaving += ended.others > 0 ? 1 : 0;
-        std::printf("%3d  %-6s  %8lu  %15d  %22d  %24d  %-7s  %d whole, %d broken\n", end, backs ? "on" : "off",
-                    afterMs, ended.others, shown, after.others, ended.isPictureWhole ? "whole" : "BROKEN",
+        endsWriting += writing > 0 ? 1 : 0;
+        std::printf("%3d  %-6s  %8lu  %22d  %15d  %22d  %24d  %-7s  %d whole, %d broken\n", end, backs ? "on" : "off",
+                    afterMs, writing, ended.others, shown, after.others,
+                    !ended.isPictureWhole ? "BROKEN" : ended.isPictureOld ? "old" : "new",
                     ended.backups - ended.brokenBackups, ended.brokenBackups);
         if (ended.others > 0)
             std::printf("     left:%s\n", ended.otherNames.c_str());
     }
-    std::printf("\n%d of %d ends left temporaries (%d files); the next lists showed %d; %d were left after the "
-                "next Saves\n",
-                endsLeaving, ends, totalLeft, totalShown, totalAfter);
+    std::printf("\n%d of %d ends came while the save had files in the folder; %d left temporaries (%d files); the "
+                "next lists showed %d; %d were left after the next Saves\n",
+                endsWriting, ends, endsLeaving, totalLeft, totalShown, totalAfter);
     RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
     // A gigabyte of pictures in the prefix's temporary folder would slow every test that lists it.
     shell_test::RemoveTree(base);
