@@ -9,7 +9,9 @@
 // Runs in the tests' Wine prefix with the program built beside it, and ends the program as
 // kill -9 does, with TerminateProcess.
 #include "program_driver.h"
+#include "program_settings.h"
 
+#include "winlib/file_bytes.h"
 #include "winlib/scratch_folder.h"
 #include "winlib/test_images.h"
 
@@ -25,40 +27,15 @@
 
 namespace {
 
-constexpr const char* kProgramKey = "Software\\Tamrow\\SorvantaStd";
+using end_to_end::kProgramKey;
+using end_to_end::WriteFlag;
+using end_to_end::WriteText;
+
 constexpr UINT kOpenCommand = 57601;
 constexpr UINT kSaveCommand = 57603;
 constexpr int kPhotoWidth = 6000;
 constexpr int kPhotoHeight = 4000;
 constexpr const char* kPhotoName = "photo.jpg";
-
-std::vector<char> Bytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool WriteOption(const char* name, DWORD type, const void* data, DWORD size)
-{
-    HKEY key = nullptr;
-    const std::string path = std::string(kProgramKey) + "\\Option\\Common";
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    const bool isWritten = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return isWritten;
-}
-
-bool WriteFlag(const char* name, DWORD value)
-{
-    return WriteOption(name, REG_DWORD, &value, sizeof value);
-}
-
-bool WriteText(const char* name, const std::string& text)
-{
-    return WriteOption(name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
-}
 
 // Detail everywhere, as a camera's picture has: a JPEG of several megabytes.
 COLORREF CameraLike(int x, int y)
@@ -100,13 +77,13 @@ FolderCount CountFolder(const std::string& folder, const std::vector<char>& oldB
         const std::string path = folder + "\\" + name;
         if (name == kPhotoName) {
             imaging::FileInfo info = {};
-            count.isPictureOld = Bytes(path) == oldBytes;
+            count.isPictureOld = test_files::FileBytes(path) == oldBytes;
             count.isPictureWhole = count.isPictureOld ||
                                    (L_FileInfo(path.c_str(), &info, 0, nullptr) == imaging::kSuccess &&
                                     info.width == kPhotoWidth && info.height == kPhotoHeight);
         } else if (IsBackupName(name)) {
             ++count.backups;
-            if (Bytes(path) != oldBytes)
+            if (test_files::FileBytes(path) != oldBytes)
                 ++count.brokenBackups;
         } else {
             ++count.others;
@@ -166,7 +143,7 @@ int main(int argc, char** argv)
         std::printf("the picture could not be made\n");
         return 1;
     }
-    const std::vector<char> oldBytes = Bytes(source);
+    const std::vector<char> oldBytes = test_files::FileBytes(source);
     RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
     WriteFlag("Confirm Overwrite", 0);
     WriteFlag("Display Graphics Only", 0);
