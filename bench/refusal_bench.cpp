@@ -7,7 +7,7 @@
 // interlaced PNG, whose early passes are weighed first, beside the same size plain. Files
 // are made here (JPEG streams by libjpeg itself), in the folder given; each row gives the
 // median of the runs and the most memory committed above what the process held before the
-// row (sampled every millisecond on another thread).
+// row (sampled without pause on another thread).
 // Usage: refusal_bench <work folder> [runs]
 #include "LibjpegCoding.h"
 #include "bench/bench_timing.h"
@@ -309,7 +309,7 @@ void Report(const Case& c, const std::string& folder, int runs)
     std::thread sampler([&] {
         while (!isDone.load()) {
             peak.store(std::max(peak.load(), CommittedPrivateBytes()));
-            Sleep(1);
+            SwitchToThread();
         }
     });
     const double ms = bench::MedianMs(runs, bench::FirstRun::LeftOut, [&] {
