@@ -310,8 +310,9 @@ TEST(TiffJpegUnits, StreamsThatDoNotFillTheirUnitAreRefusedAtTheFirstUnit)
         for (const int at : {5, 60}) {
             const Colour unit = PixelAt(loaded.handle, at, at);
             EXPECT_EQ(unit, PixelAt(loaded.handle, at, at + 1024)) << "at " << at;
-            if (layout.isTile)
+            if (layout.isTile) {
                 EXPECT_EQ(unit, PixelAt(loaded.handle, at + 1024, at + 1024)) << "at " << at;
+            }
         }
         // A last, shorter strip whose stream is as tall as a whole strip, as some writers
         // leave it, fills its rows and more: it loads.
