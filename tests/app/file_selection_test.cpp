@@ -9,6 +9,7 @@
 
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
+#include "winlib/file_bytes.h"
 
 #include <shlobj.h>
 
@@ -25,13 +26,9 @@
 namespace file_selection_test {
 namespace {
 
-using workspace_test::WorkspaceTest;
+using test_files::FileBytes;
 
-std::vector<char> FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using workspace_test::WorkspaceTest;
 
 class FileSelection : public WorkspaceTest {
 protected:

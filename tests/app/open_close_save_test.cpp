@@ -11,6 +11,7 @@
 
 #include "lib/src/Win2/Wnd/iButton.h"
 #include "lib/src/Win2/Wnd/iComboBox.h"
+#include "winlib/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,12 @@
 namespace open_close_save_test {
 namespace {
 
+using test_files::FileBytes;
+using test_files::WriteFileBytes;
+
 using workspace_test::ExpectSaveDialog;
 using workspace_test::g_saveDialog;
 using workspace_test::WorkspaceTest;
-
-std::vector<char> FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 bool Exists(const std::string& path)
 {

@@ -11,6 +11,7 @@
 
 #include "lib/src/Win2/Wnd/iButton.h"
 #include "lib/src/Win2/Wnd/iComboBox.h"
+#include "winlib/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 // The file's own namespace keeps its names apart from the files compiled with it.
 namespace resize_methods_test {
 namespace {
+
+using test_files::FileBytes;
 
 using workspace_test::WorkspaceTest;
 
@@ -170,12 +173,6 @@ private:
     int m_ended = 0;
     bool m_isRunning = false;
 };
-
-std::vector<char> FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class ResizeMethods : public WorkspaceTest {
 protected:

@@ -11,6 +11,7 @@
 #include "imaging/SaveTemporary.h"
 
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
+#include "winlib/file_bytes.h"
 
 #include <shlobj.h>
 
@@ -27,24 +28,15 @@
 namespace save_cut_short_test {
 namespace {
 
+using test_files::FileBytes;
+using test_files::WriteFileBytes;
+
 using workspace_test::WorkspaceTest;
 
 constexpr int kPhotoWidth = 320;
 constexpr int kPhotoHeight = 240;
 // A start under load takes seconds; a probe that never gets there fails the row, not the program.
 constexpr DWORD kProbeWaitMs = 120000;
-
-std::vector<char> FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 struct FoundFile {
     std::string name;

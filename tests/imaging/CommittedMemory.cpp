@@ -32,7 +32,7 @@ std::size_t PeakCommittedGrowth(const std::function<void()>& call)
             const std::size_t now = CommittedPrivateBytes();
             if (now > peak.load())
                 peak.store(now);
-            Sleep(1);
+            SwitchToThread();
         }
     });
     call();

@@ -10,8 +10,9 @@ namespace imaging_test {
 std::size_t CommittedPrivateBytes();
 
 // The most private memory committed at any moment while `call` ran, above what was
-// committed before it: sampled every millisecond on another thread from the process's
-// own view of its address space (Wine's process memory counters do not move).
+// committed before it: sampled without pause on another thread from the process's own view
+// of its address space (Wine's process memory counters do not move). A sample a millisecond
+// missed the gigabyte a refused file held for less than that.
 std::size_t PeakCommittedGrowth(const std::function<void()>& call);
 
 } // namespace imaging_test

@@ -73,10 +73,19 @@ Bytes JpegStripTiffOf(int rows, const Bytes& stream)
                          stream);
 }
 
+// The same in one tile of side x side (a multiple of 16).
+Bytes JpegTileTiffOf(int side, const Bytes& stream)
+{
+    const auto px = static_cast<std::uint32_t>(side);
+    return MakeStripTiff({{256, 4, 1, px}, {257, 4, 1, px}, {258, 3, 3, 0}, {259, 3, 1, 7}, {262, 3, 1, 6},
+                          {277, 3, 1, 3}, {284, 3, 1, 1}, {322, 4, 1, px}, {323, 4, 1, px}, {530, 3, 2, 2 | 2 << 16}},
+                         stream, true);
+}
+
 // A run of one-bits, which no Huffman code of libjpeg's tables is, early in the scan of a
 // 512 x 512 picture: far from the end, where libjpeg-turbo's fast path (libtiff's reading of
 // a JPEG strip takes it) would decode it as a zero without a word, and the decoder, out of
-// step, then ends as if sound. In a JPEG file and in a TIFF's JPEG strip alike.
+// step, then ends as if sound. In a JPEG file and in a TIFF's JPEG strip and tile alike.
 TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsRefused)
 {
     Bytes damaged = CodedJpeg(512, 512, JpegCoding{}, PhotoLike);
@@ -88,9 +97,11 @@ TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsRefused)
     const Bytes ones = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00};
     std::copy(ones.begin(), ones.end(), damaged.begin() + static_cast<std::ptrdiff_t>(data + 1000));
     ScratchFolder folder;
-    for (const Bytes& file : {damaged, JpegStripTiffOf(512, damaged)}) {
+    const struct { const char* what; Bytes file; } kFiles[] = {
+        {"JPEG", damaged}, {"TIFF strip", JpegStripTiffOf(512, damaged)}, {"TIFF tile", JpegTileTiffOf(512, damaged)}};
+    for (const auto& f : kFiles) {
         TestBitmap bitmap;
-        EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, file, bitmap)) << (file == damaged ? "JPEG" : "TIFF");
+        EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, f.file, bitmap)) << f.what;
     }
 }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own namespace keeps its using-directives out of the files compiled with it.
+namespace jpeg_metadata_test {
+
 namespace {
 
 using namespace imaging;
@@ -380,3 +383,5 @@ TEST(JpegMetadata, ALyingExifSegmentIsCarriedAndPatchedOnlyWhereItCanBeRead)
 }
 
 } // namespace
+
+} // namespace jpeg_metadata_test

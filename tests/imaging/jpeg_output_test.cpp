@@ -89,11 +89,15 @@ TEST(JpegOutput, TheFileIsWrittenWhileTheRowsAreCodedAndDecodesWhole)
 }
 
 // The writer holds a few strips' coded data, however tall the picture: coding twice the rows
-// holds about what coding the first half alone does (the same pixels, a shorter record).
+// holds about what coding the first half alone does (the same pixels, a shorter record). The
+// picture is narrow and tall, so that the two waves of strips the writer holds are a tenth
+// of the 13 MB more that a writer holding the file would take. A busy machine only adds to
+// what a coding commits (the heap's free blocks taken in another order): the least of two
+// codings of each is what each costs.
 TEST(JpegOutput, TheWriterHoldsNoMoreForATallerPicture)
 {
     TestBitmap image;
-    MakeBitmap(image, 500, 12800, 24, Noise);
+    MakeBitmap(image, 160, 40000, 24, Noise);
     BitmapHandle firstHalf = image.handle;
     firstHalf.height /= 2;
     const auto measure = [](const BitmapHandle& bitmap, CountingSink& out) {
@@ -102,12 +106,19 @@ TEST(JpegOutput, TheWriterHoldsNoMoreForATallerPicture)
         EXPECT_EQ(kSuccess, JpegEncode(kFormatJpeg, bitmap, 2, progress, out));
         return out.mostCommitted > before ? out.mostCommitted - before : 0;
     };
-    CountingSink warmUp, half, whole;
+    const auto least = [&](const BitmapHandle& bitmap, std::size_t& bytes) {
+        CountingSink first, second;
+        const std::size_t grown = std::min(measure(bitmap, first), measure(bitmap, second));
+        bytes = first.bytes;
+        return grown;
+    };
+    CountingSink warmUp;
     measure(firstHalf, warmUp);
-    const std::size_t grownForHalf = measure(firstHalf, half);
-    const std::size_t grownForWhole = measure(image.handle, whole);
-    ASSERT_GT(whole.bytes - half.bytes, 10u << 20);
-    EXPECT_LT(grownForWhole, grownForHalf + (whole.bytes - half.bytes) / 2);
+    std::size_t halfBytes = 0, wholeBytes = 0;
+    const std::size_t grownForHalf = least(firstHalf, halfBytes);
+    const std::size_t grownForWhole = least(image.handle, wholeBytes);
+    ASSERT_GT(wholeBytes - halfBytes, 10u << 20);
+    EXPECT_LT(grownForWhole, grownForHalf + (wholeBytes - halfBytes) / 2);
 }
 
 // The failing write's error comes back, the encoder writes nothing after it and stops coding

@@ -65,6 +65,7 @@ const Coding kCodings[] = {
     {"Huffman, sequential, colour", {false, false, JpegScans::Sequential, 0}},
     {"Huffman, progressive, colour", {false, false, JpegScans::Progressive, 0}},
     {"Huffman, sequential, grey", {true, false, JpegScans::Sequential, 0}},
+    {"Huffman, progressive, grey", {true, false, JpegScans::Progressive, 0}},
     {"arithmetic, sequential, colour", {false, true, JpegScans::Sequential, 0}},
     {"arithmetic, sequential, grey", {true, true, JpegScans::Sequential, 0}},
     {"arithmetic, sequential, colour, a restart every MCU row", {false, true, JpegScans::Sequential, 1}},
@@ -178,32 +179,34 @@ TEST(JpegProgress, AProgressiveFileOfManyScansMovesWithEveryScan)
     EXPECT_EQ(35, cancelling.Reports().back());
 }
 
-// A little-endian TIFF of tiles: the entries given (tag, type, count, value), then the
-// tiles' offsets (324) and byte counts (325), each tile's bytes kept once however many
-// tiles point at them. Bits per sample (258) of three samples are written as three 8s.
-Bytes MakeTiledTiff(std::vector<TiffEntry> entries, const std::vector<const Bytes*>& tiles)
+// A little-endian TIFF of two or more strips or tiles: the entries given (tag, type, count,
+// value), then the units' offsets (273 or 324) and byte counts (279 or 325), each unit's bytes
+// kept once however many units point at them. Bits per sample (258) of several samples are
+// written as 8s.
+Bytes MakeUnitTiff(std::vector<TiffEntry> entries, const std::vector<const Bytes*>& units, bool isTile)
 {
-    const auto tileCount = static_cast<std::uint32_t>(tiles.size());
-    entries.push_back({324, 4, tileCount, 0});
-    entries.push_back({325, 4, tileCount, 0});
+    const auto unitCount = static_cast<std::uint32_t>(units.size());
+    const int offsetsTag = isTile ? 324 : 273, countsTag = isTile ? 325 : 279;
+    entries.push_back({offsetsTag, 4, unitCount, 0});
+    entries.push_back({countsTag, 4, unitCount, 0});
     std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
     const auto count = static_cast<std::uint32_t>(entries.size());
-    const std::uint32_t bitsAt = 8 + 2 + 12 * count + 4, offsetsAt = bitsAt + 8, countsAt = offsetsAt + 4 * tileCount;
-    Bytes tif(countsAt + 4 * tileCount, 0);
+    const std::uint32_t bitsAt = 8 + 2 + 12 * count + 4, offsetsAt = bitsAt + 8, countsAt = offsetsAt + 4 * unitCount;
+    Bytes tif(countsAt + 4 * unitCount, 0);
     tif[0] = tif[1] = 'I';
     Put16(tif, 2, 42);
     Put32(tif, 4, 8);
     Put16(tif, 8, static_cast<int>(count));
     for (std::uint32_t i = 0; i < count; ++i) {
         TiffEntry e = entries[i];
-        if (e.tag == 258) {
+        if (e.tag == 258 && e.count > 1) {
             e.value = bitsAt;
-            for (std::uint32_t sample = 0; sample < 3; ++sample)
+            for (std::uint32_t sample = 0; sample < e.count && sample < 4; ++sample)
                 Put16(tif, bitsAt + 2 * sample, 8);
         }
-        if (e.tag == 324)
+        if (e.tag == offsetsTag)
             e.value = offsetsAt;
-        if (e.tag == 325)
+        if (e.tag == countsTag)
             e.value = countsAt;
         const std::size_t at = 10 + 12 * i;
         Put16(tif, at, e.tag);
@@ -212,117 +215,172 @@ Bytes MakeTiledTiff(std::vector<TiffEntry> entries, const std::vector<const Byte
         Put32(tif, at + 8, e.value);
     }
     std::vector<std::pair<const Bytes*, std::uint32_t>> placed;
-    for (std::uint32_t i = 0; i < tileCount; ++i) {
-        const auto found = std::find_if(placed.begin(), placed.end(), [&](const auto& p) { return p.first == tiles[i]; });
+    for (std::uint32_t i = 0; i < unitCount; ++i) {
+        const auto found = std::find_if(placed.begin(), placed.end(), [&](const auto& p) { return p.first == units[i]; });
         std::uint32_t offset = 0;
         if (found != placed.end()) {
             offset = found->second;
         } else {
             offset = static_cast<std::uint32_t>(tif.size());
-            placed.push_back({tiles[i], offset});
-            tif.insert(tif.end(), tiles[i]->begin(), tiles[i]->end());
+            placed.push_back({units[i], offset});
+            tif.insert(tif.end(), units[i]->begin(), units[i]->end());
         }
         Put32(tif, offsetsAt + 4 * i, offset);
-        Put32(tif, countsAt + 4 * i, static_cast<std::uint32_t>(tiles[i]->size()));
+        Put32(tif, countsAt + 4 * i, static_cast<std::uint32_t>(units[i]->size()));
     }
     return tif;
 }
 
-// side x side YCbCr 4:2:0, JPEG-compressed, in tiles of tileSide x tileSide, each `stream`.
-Bytes JpegTiledTiff(int side, int tileSide, const Bytes& stream)
+// How a JPEG TIFF lays out its units and codes its colour.
+struct JpegTiffLayout {
+    const char* name;
+    bool isTile;
+    bool isGrey;  // else YCbCr at 4:2:0
+};
+const JpegTiffLayout kJpegTiffLayouts[] = {
+    {"tiles, YCbCr", true, false},
+    {"tiles, grey", true, true},
+    {"strips, YCbCr", false, false},
+    {"strips, grey", false, true},
+};
+
+// width x height, JPEG-compressed in tiles of unitSide x unitSide or strips of unitSide
+// rows, each unit the stream given.
+Bytes JpegTiff(const JpegTiffLayout& layout, int width, int height, int unitSide, const Bytes& stream)
 {
-    const int across = (side + tileSide - 1) / tileSide;
-    const std::vector<const Bytes*> tiles(static_cast<std::size_t>(across) * across, &stream);
-    const auto px = static_cast<std::uint32_t>(side), tilePx = static_cast<std::uint32_t>(tileSide);
-    return MakeTiledTiff({{256, 4, 1, px}, {257, 4, 1, px}, {258, 3, 3, 0}, {259, 3, 1, 7}, {262, 3, 1, 6},
-                          {277, 3, 1, 3}, {284, 3, 1, 1}, {322, 4, 1, tilePx}, {323, 4, 1, tilePx},
-                          {530, 3, 2, 2 | 2 << 16}},
-                         tiles);
+    const auto across = static_cast<std::size_t>(layout.isTile ? (width + unitSide - 1) / unitSide : 1);
+    const auto down = static_cast<std::size_t>((height + unitSide - 1) / unitSide);
+    const std::vector<const Bytes*> units(across * down, &stream);
+    const auto widthPx = static_cast<std::uint32_t>(width), heightPx = static_cast<std::uint32_t>(height);
+    const auto unitPx = static_cast<std::uint32_t>(unitSide);
+    const std::uint32_t samples = layout.isGrey ? 1 : 3;
+    std::vector<TiffEntry> entries = {{256, 4, 1, widthPx}, {257, 4, 1, heightPx}, {258, 3, samples, 8}, {259, 3, 1, 7},
+                                      {262, 3, 1, layout.isGrey ? 1u : 6u}, {277, 3, 1, samples}, {284, 3, 1, 1}};
+    if (!layout.isGrey)
+        entries.push_back({530, 3, 2, 2 | 2 << 16});
+    if (layout.isTile) {
+        entries.push_back({322, 4, 1, unitPx});
+        entries.push_back({323, 4, 1, unitPx});
+    } else {
+        entries.push_back({278, 4, 1, unitPx});
+    }
+    return MakeUnitTiff(entries, units, layout.isTile);
 }
 
-// Every JPEG stream of a TIFF fills its tile: one whose frame is smaller leaves the rest of
-// its tile to be made up, and is refused as a strip's is. A tiled read stops at the first
-// tile that fails, not after the band of tiles across the picture: 676 tiles of a 26000 x
-// 26000 picture pointing at one small or damaged stream cost one tile's memory.
-TEST(TiffJpegUnits, StreamsThatDoNotFillTheirTileAreRefusedAtTheFirstTile)
+// Every JPEG stream of a TIFF fills its unit, tile or strip, grey or colour: one whose frame
+// is smaller leaves the rest of its unit to be made up, and is refused. A read stops at the
+// first unit that fails, not after the band of tiles across the picture: 676 tiles of a
+// 26000 x 26000 picture (or 1625 strips of 16 rows) pointing at one small or damaged stream
+// cost one unit's memory.
+TEST(TiffJpegUnits, StreamsThatDoNotFillTheirUnitAreRefusedAtTheFirstUnit)
 {
     ScratchFolder folder;
-    const JpegCoding colour;
-    const Bytes small = CodedJpeg(256, 256, colour, PhotoLike);
-    const Bytes whole = CodedJpeg(1024, 1024, colour, PhotoLike);
-    const Bytes cut = CutInItsLongestScan(whole, 0.5);
-    struct Case { const char* why; Bytes file; };
-    const Case kCases[] = {
-        {"2048 x 2048 in tiles of 1024, each a 256 x 256 stream", JpegTiledTiff(2048, 1024, small)},
-        {"26000 x 26000 in 676 tiles of 1024 pointing at one 256 x 256 stream", JpegTiledTiff(26000, 1024, small)},
-        {"26000 x 26000 in 676 tiles of 1024 pointing at one stream cut in half", JpegTiledTiff(26000, 1024, cut)},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.why);
-        const std::string path = folder.Path("tiles.tif");
-        WriteBytes(path, c.file);
-        TestBitmap bitmap;
-        int result = kSuccess;
-        const std::size_t committed = PeakCommittedGrowth(
-            [&] { result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr); });
-        EXPECT_EQ(kErrorFileCorrupt, result);
-        EXPECT_EQ(nullptr, bitmap.handle.pixels);
-        EXPECT_LE(committed, 64u << 20);
-    }
+    for (const JpegTiffLayout& layout : kJpegTiffLayouts) {
+        JpegCoding coding;
+        coding.isGrey = layout.isGrey;
+        const int side = 26000, bigUnit = layout.isTile ? 1024 : 16;
+        const Bytes small = CodedJpeg(256, 256, coding, PhotoLike);
+        const Bytes whole = layout.isTile ? CodedJpeg(1024, 1024, coding, PhotoLike) : CodedJpeg(2048, 1024, coding, PhotoLike);
+        const Bytes cut = CutInItsLongestScan(layout.isTile ? whole : CodedJpeg(side, bigUnit, coding, PhotoLike), 0.5);
+        struct Case { std::string why; Bytes file; };
+        const Case kCases[] = {
+            {"2048 x 2048 in units of 1024, each a 256 x 256 stream", JpegTiff(layout, 2048, 2048, 1024, small)},
+            {"26000 x 26000, every unit of " + std::to_string(bigUnit) + " a 256 x 256 stream", JpegTiff(layout, side, side, bigUnit, small)},
+            {"26000 x 26000, every unit of " + std::to_string(bigUnit) + " a stream cut in half", JpegTiff(layout, side, side, bigUnit, cut)},
+        };
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(layout.name) + ": " + c.why);
+            const std::string path = folder.Path("units.tif");
+            WriteBytes(path, c.file);
+            TestBitmap bitmap;
+            int result = kSuccess;
+            const std::size_t committed = PeakCommittedGrowth(
+                [&] { result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr); });
+            EXPECT_EQ(kErrorFileCorrupt, result);
+            EXPECT_EQ(nullptr, bitmap.handle.pixels);
+            EXPECT_LE(committed, 64u << 20);
+        }
 
-    // Tiles whose streams fill them load, each tile read in its place.
-    const std::string path = folder.Path("sound.tif");
-    WriteBytes(path, JpegTiledTiff(2048, 1024, whole));
-    TestBitmap loaded;
-    ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
-    for (const int at : {5, 700}) {
-        const Colour tile = PixelAt(loaded.handle, at, at);
-        EXPECT_EQ(tile, PixelAt(loaded.handle, at + 1024, at)) << "at " << at;
-        EXPECT_EQ(tile, PixelAt(loaded.handle, at + 1024, at + 1024)) << "at " << at;
+        // Units whose streams fill them load, each unit read in its place.
+        SCOPED_TRACE(layout.name);
+        const std::string path = folder.Path("sound.tif");
+        WriteBytes(path, JpegTiff(layout, 2048, 2048, 1024, whole));
+        TestBitmap loaded;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        for (const int at : {5, 60}) {
+            const Colour unit = PixelAt(loaded.handle, at, at);
+            EXPECT_EQ(unit, PixelAt(loaded.handle, at, at + 1024)) << "at " << at;
+            if (layout.isTile) {
+                EXPECT_EQ(unit, PixelAt(loaded.handle, at + 1024, at + 1024)) << "at " << at;
+            }
+        }
+        // A last, shorter strip whose stream is as tall as a whole strip, as some writers
+        // leave it, fills its rows and more: it loads.
+        if (!layout.isTile) {
+            WriteBytes(path, JpegTiff(layout, 2048, 1536, 1024, whole));
+            TestBitmap taller;
+            ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &taller.handle, 0, kColorOrderBgr, nullptr, nullptr));
+            EXPECT_EQ(1536, taller.handle.height);
+            for (const int at : {5, 60})
+                EXPECT_EQ(PixelAt(taller.handle, at, at), PixelAt(taller.handle, at, at + 1024)) << "at " << at;
+        }
     }
 }
 
-// Strips of more than a megabyte are bounded by what their data could become; the last,
-// shorter strip is weighed by its own rows: here two rows, whose few bytes of Deflate fill
-// them, under strips of 342 rows (1 MB) that they could not fill.
+// Strips of a megabyte or more that libtiff reads whole (colour sampled over blocks, each
+// sample in strips of its own) are bounded by what their data could become; the last,
+// shorter strip is weighed by its own rows, whatever its layout and compression: here two
+// rows, whose few bytes fill them, after strips of a megabyte that those bytes could not fill.
 TEST(TiffJpegUnits, ALastShorterStripIsWeighedByItsOwnRows)
 {
-    const int width = 2048, stripRows = 342, height = stripRows + 2;
-    Bytes blocks;  // 2 x 2 blocks of one grey: four lumas, then blue and red difference at the middle
-    for (int i = 0; i < width / 2 * height / 2; ++i)
-        blocks.insert(blocks.end(), {100, 100, 100, 100, 128, 128});
-    const std::size_t stripBytes = static_cast<std::size_t>(width) / 2 * 6 * stripRows / 2;
-    const Bytes first = Deflated(Bytes(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(stripBytes)));
-    const Bytes last = Deflated(Bytes(blocks.begin() + static_cast<std::ptrdiff_t>(stripBytes), blocks.end()));
-    ASSERT_LT(last.size() * 1032, stripBytes) << "the last strip's data could not fill a whole strip";
-    const auto widthPx = static_cast<std::uint32_t>(width), heightPx = static_cast<std::uint32_t>(height);
-    Bytes file = MakeStripTiff({{256, 4, 1, widthPx}, {257, 4, 1, heightPx}, {258, 3, 3, 0}, {259, 3, 1, 8}, {262, 3, 1, 6},
-                                {277, 3, 1, 3}, {278, 4, 1, static_cast<std::uint32_t>(stripRows)}, {284, 3, 1, 1},
-                                {530, 3, 2, 2 | 2 << 16}},
-                               first);
-    // A second strip: the offsets and byte counts become arrays of two after the data.
-    const std::size_t lastAt = file.size();
-    file.insert(file.end(), last.begin(), last.end());
-    const std::size_t arraysAt = file.size();
-    file.resize(arraysAt + 16);
-    for (std::size_t entry = 10; entry + 12 <= 10 + 12 * static_cast<std::size_t>(file[8]); entry += 12) {
-        const int tag = file[entry] | file[entry + 1] << 8;
-        if (tag != 273 && tag != 279)
-            continue;
-        const std::size_t array = arraysAt + (tag == 273 ? 0 : 8);
-        const std::uint32_t firstValue = file[entry + 8] | file[entry + 9] << 8 | file[entry + 10] << 16 | file[entry + 11] << 24;
-        Put32(file, array, firstValue);
-        Put32(file, array + 4, static_cast<std::uint32_t>(tag == 273 ? lastAt : last.size()));
-        Put32(file, entry + 4, 2);
-        Put32(file, entry + 8, static_cast<std::uint32_t>(array));
-    }
+    struct Case {
+        const char* why;
+        int width;
+        int stripRows;  // the last strip has two
+        int samples;
+        int compression;
+        int photometric;
+        bool isPlanar;  // each sample in strips of its own
+        Bytes (*strip)(int width, int rows);
+    };
+    const auto deflatedGreyBlocks = [](int width, int rows) {
+        Bytes blocks;  // 2 x 2 blocks of one grey: four lumas, then blue and red difference at the middle
+        for (int i = 0; i < width / 2 * rows / 2; ++i)
+            blocks.insert(blocks.end(), {100, 100, 100, 100, 128, 128});
+        return Deflated(blocks);
+    };
+    const auto deflatedGrey = [](int width, int rows) { return Deflated(Bytes(static_cast<std::size_t>(width) * rows, 100)); };
+    const auto plain = [](int width, int rows) { return Bytes(static_cast<std::size_t>(width) * rows, 100); };
+    const Case kCases[] = {
+        {"YCbCr 4:2:0, Deflate", 2048, 342, 3, 8, 6, false, deflatedGreyBlocks},
+        {"RGB, Deflate, each sample in strips of its own", 4096, 256, 3, 8, 2, true, deflatedGrey},
+        {"RGB, uncompressed, each sample in strips of its own", 4096, 256, 3, 1, 2, true, plain},
+    };
     ScratchFolder folder;
-    const std::string path = folder.Path("strips.tif");
-    WriteBytes(path, file);
-    TestBitmap bitmap;
-    ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
-    EXPECT_EQ(height, bitmap.handle.height);
-    EXPECT_EQ((Colour{100, 100, 100}), PixelAt(bitmap.handle, width - 1, height - 1));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const int height = c.stripRows + 2;
+        const Bytes first = c.strip(c.width, c.stripRows), last = c.strip(c.width, 2);
+        std::vector<const Bytes*> strips;
+        for (int plane = 0; plane < (c.isPlanar ? c.samples : 1); ++plane)
+            strips.insert(strips.end(), {&first, &last});
+        const auto samples = static_cast<std::uint32_t>(c.samples);
+        std::vector<TiffEntry> entries = {{256, 4, 1, static_cast<std::uint32_t>(c.width)}, {257, 4, 1, static_cast<std::uint32_t>(height)},
+                                          {258, 3, samples, 8}, {259, 3, 1, static_cast<std::uint32_t>(c.compression)},
+                                          {262, 3, 1, static_cast<std::uint32_t>(c.photometric)}, {277, 3, 1, samples},
+                                          {278, 4, 1, static_cast<std::uint32_t>(c.stripRows)}, {284, 3, 1, c.isPlanar ? 2u : 1u}};
+        if (c.photometric == 6)
+            entries.push_back({530, 3, 2, 2 | 2 << 16});
+        const std::string path = folder.Path("strips.tif");
+        WriteBytes(path, MakeUnitTiff(entries, strips, false));
+        TestBitmap bitmap;
+        const int result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
+        EXPECT_EQ(kSuccess, result);
+        if (result != kSuccess)
+            continue;
+        EXPECT_EQ(height, bitmap.handle.height);
+        EXPECT_EQ((Colour{100, 100, 100}), PixelAt(bitmap.handle, c.width - 1, height - 1));
+    }
 }
 
 } // namespace

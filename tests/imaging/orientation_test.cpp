@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 
+// The file's own namespace keeps its using-directives out of the files compiled with it.
+namespace orientation_test {
+
 namespace {
 
 using namespace imaging;
@@ -307,3 +310,5 @@ TEST(Orientation, AGreyBitmapTurnsAsAColourOneDoes)
 }
 
 } // namespace
+
+} // namespace orientation_test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own namespace keeps its using-directives out of the files compiled with it.
+namespace pages_test {
+
 namespace {
 
 using namespace imaging;
@@ -107,3 +110,5 @@ TEST(PageCount, DirectoriesThatLoopBackAreCountedOnceAndTheFileLoads)
 }
 
 } // namespace
+
+} // namespace pages_test

@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+// The file's own namespace keeps its using-directives out of the files compiled with it.
+namespace parallel_test {
+
 using imaging::BandControl;
 using imaging::BandResult;
 using imaging::RunRowBands;
@@ -238,3 +241,5 @@ TEST(RowBandsAhead, DroppedUnfinishedItStopsPromptlyAndTouchesNothingAfter)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(rowsAtDrop, rows.load());
 }
+
+} // namespace parallel_test

@@ -37,6 +37,7 @@ struct Watch {
     bool sawPopup = false;
     bool sawSheet = false;
     int ticks = 0;
+    int ticksWithNeither = 0;  // since the menu or the sheet last showed
 };
 Watch g_watch;
 
@@ -85,16 +86,19 @@ UINT SelectedCommand(HMENU menu)
 }
 
 // Reads the popup's selection once the keys that select it have run, then presses Return;
-// cancels the sheet that opens; then closes the program. A generous watchdog ends a stuck run.
+// cancels the sheet that opens; then closes the program. A run where neither the menu nor
+// the sheet shows for the tests' event wait is stuck and ends.
 void CALLBACK WatchMenuAndSheet(HWND, UINT, UINT_PTR timer, DWORD)
 {
     ++g_watch.ticks;
     if (HWND sheet = OptionsSheetWindow()) {
+        g_watch.ticksWithNeither = 0;
         g_watch.sawSheet = true;
         PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
         return;
     }
     if (HWND menu = NewestMenuWindow()) {
+        g_watch.ticksWithNeither = 0;
         // The selection arrives as keys queued into the menu loop: wait until it shows.
         HMENU popup = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
         const UINT selected = SelectedCommand(popup);
@@ -107,7 +111,7 @@ void CALLBACK WatchMenuAndSheet(HWND, UINT, UINT_PTR timer, DWORD)
             EndMenu();
         return;
     }
-    if (g_watch.sawSheet || g_watch.ticks > 400) {
+    if (g_watch.sawSheet || ++g_watch.ticksWithNeither > test_support::EventWaitTicks(kWatchTickMs)) {
         KillTimer(nullptr, timer);
         PostMessageA(g_watch.mainWindow, WM_CLOSE, 0, 0);
     }

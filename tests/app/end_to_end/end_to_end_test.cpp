@@ -7,11 +7,13 @@
 // same work done with the keyboard alone; and a phone photo and a file of several pages
 // as a user meets them.
 #include "program_driver.h"
+#include "program_settings.h"
 
 #include "app/Workspace.h"
 
 #include "imaging/ImagingApi.h"
 #include "winlib/codec_test_files.h"
+#include "winlib/file_bytes.h"
 #include "winlib/test_images.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +32,8 @@
 namespace end_to_end {
 namespace {
 
-constexpr const char* kProgramKey = "Software\\Tamrow\\SorvantaStd";
 constexpr const char* kTitle = "Tamrow Sorvanta [Standard]";
 constexpr const char* kChangesQuestion = "Changes have been made.\nSave the changes?";
-
-std::vector<char> Bytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> FilesMatching(const std::string& folder, const std::string& pattern)
 {
@@ -52,28 +47,6 @@ std::vector<std::string> FilesMatching(const std::string& folder, const std::str
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return names;
-}
-
-bool WriteOption(const char* name, DWORD type, const void* data, DWORD size)
-{
-    HKEY key = nullptr;
-    const std::string path = std::string(kProgramKey) + "\\Option\\Common";
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    const bool isWritten = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return isWritten;
-}
-
-bool WriteFlag(const char* name, DWORD value)
-{
-    return WriteOption(name, REG_DWORD, &value, sizeof value);
-}
-
-bool WriteText(const char* name, const std::string& text)
-{
-    return WriteOption(name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
 
 // Colour detail, so that the methods have something to resample.
@@ -192,7 +165,7 @@ TEST_F(EndToEnd, PicksResizesSavesAndClosesAsAUserDoes)
     ASSERT_EQ("garden.jpg", program.SelectFile("garden.jpg"));
     program.Shot("selected");
     EXPECT_EQ("JPG", ProgramDriver::Text(format));
-    EXPECT_EQ(std::to_string(Bytes(m_garden).size()) + " b", ProgramDriver::Text(size));
+    EXPECT_EQ(std::to_string(test_files::FileBytes(m_garden).size()) + " b", ProgramDriver::Text(size));
     EXPECT_EQ("640 x 480 x 24b", ProgramDriver::Text(dimensions));
     EXPECT_EQ(100, std::atof(ProgramDriver::Text(widthEdit).c_str()));
     EXPECT_EQ(Workspace::kPercent, program.Chosen(widthUnit));
@@ -218,7 +191,7 @@ TEST_F(EndToEnd, PicksResizesSavesAndClosesAsAUserDoes)
     program.Shot("new_size");
 
     // Each method from the file again, its result saved under a name and type of its own.
-    const std::vector<char> original = Bytes(m_garden);
+    const std::vector<char> original = test_files::FileBytes(m_garden);
     for (size_t i = 0; i < std::size(kMethods); ++i) {
         const WrittenFile& written = kWritten[i];
         SCOPED_TRACE(written.written);
@@ -240,7 +213,7 @@ TEST_F(EndToEnd, PicksResizesSavesAndClosesAsAUserDoes)
             ASSERT_EQ(1u, backups.size());
             // garden_YYYYMMDD_hhmmss followed by the milliseconds in three places.
             EXPECT_EQ(std::string("garden_20261210_000000000.jpg").size(), backups[0].size()) << backups[0];
-            EXPECT_TRUE(original == Bytes(m_folder.Path(backups[0]))) << "the backup is the old original";
+            EXPECT_TRUE(original == test_files::FileBytes(m_folder.Path(backups[0]))) << "the backup is the old original";
             program.Shot("saved_over_original");
         }
         program.PostCommand(ID_FILE_SAVE_AS);
@@ -281,7 +254,7 @@ TEST_F(EndToEnd, PicksResizesSavesAndClosesAsAUserDoes)
     Halve(program);
     const LRESULT otherItem = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
     ASSERT_TRUE(SetFileAttributesA(m_other.c_str(), FILE_ATTRIBUTE_READONLY));
-    const std::vector<char> otherBytes = Bytes(m_other);
+    const std::vector<char> otherBytes = test_files::FileBytes(m_other);
     const size_t filesBefore = FilesMatching(m_folder.Path(), "*").size();
     program.SelectFile("garden.jpg");
     EXPECT_EQ(kChangesQuestion, program.AnswerBox(IDYES));
@@ -295,7 +268,7 @@ TEST_F(EndToEnd, PicksResizesSavesAndClosesAsAUserDoes)
     EXPECT_EQ("other.bmp", ProgramDriver::Text(name));
     EXPECT_EQ(otherItem, SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED))
         << "the list shows the open file again";
-    EXPECT_TRUE(otherBytes == Bytes(m_other)) << "the original is as it was";
+    EXPECT_TRUE(otherBytes == test_files::FileBytes(m_other)) << "the original is as it was";
     EXPECT_EQ(filesBefore + 1, FilesMatching(m_folder.Path(), "*").size()) << "only the backup copy is new";
     EXPECT_EQ(1u, FilesMatching(m_folder.Path(), "other_*.bmp").size());
 
@@ -316,7 +289,7 @@ TEST_F(EndToEnd, PicksResizesSavesAndClosesAsAUserDoes)
     program.PostClose();
     EXPECT_EQ(kChangesQuestion, program.AnswerBox(IDNO));
     EXPECT_EQ(0u, program.WaitForExit(30000));
-    EXPECT_TRUE(otherBytes == Bytes(m_other));
+    EXPECT_TRUE(otherBytes == test_files::FileBytes(m_other));
 
     // Started again, the window is where it was.
     ProgramDriver again;
@@ -459,7 +432,7 @@ TEST_F(EndToEnd, APhonePhotoStaysUprightAndPagesAreLostOnlyAfterTheUserIsTold)
     for (int page = 0; page < 3; ++page)
         pages.push_back({40, 30, test_images::Plain(RGB(60 * page, 120, 200))});
     ASSERT_TRUE(test_images::WriteTiff(scan, pages));
-    const std::vector<char> scanBytes = Bytes(scan);
+    const std::vector<char> scanBytes = test_files::FileBytes(scan);
     const auto info = [](const std::string& path) {
         imaging::FileInfo read = {};
         return L_FileInfo(path.c_str(), &read, 0, nullptr) == imaging::kSuccess ? read : imaging::FileInfo{};
@@ -495,7 +468,7 @@ TEST_F(EndToEnd, APhonePhotoStaysUprightAndPagesAreLostOnlyAfterTheUserIsTold)
     program.Shot("pages_warning");
     EXPECT_EQ(warning, program.AnswerBox(IDNO));
     program.Settle();
-    EXPECT_TRUE(scanBytes == Bytes(scan)) << "No writes nothing";
+    EXPECT_TRUE(scanBytes == test_files::FileBytes(scan)) << "No writes nothing";
     EXPECT_TRUE(FilesMatching(m_folder.Path(), "scan_*.tif").empty()) << "not even the backup copy";
     program.PostCommand(ID_FILE_SAVE);
     EXPECT_EQ("Overwrite original?", program.AnswerBox(IDYES));
@@ -504,7 +477,7 @@ TEST_F(EndToEnd, APhonePhotoStaysUprightAndPagesAreLostOnlyAfterTheUserIsTold)
     EXPECT_EQ(1, info(scan).pageCount);
     const std::vector<std::string> backups = FilesMatching(m_folder.Path(), "scan_*.tif");
     ASSERT_EQ(1u, backups.size());
-    EXPECT_TRUE(scanBytes == Bytes(m_folder.Path(backups[0]))) << "the backup keeps the three pages";
+    EXPECT_TRUE(scanBytes == test_files::FileBytes(m_folder.Path(backups[0]))) << "the backup keeps the three pages";
 
     program.PostClose();
     EXPECT_EQ(0u, program.WaitForExit(30000)) << "saved, so nothing to ask";

@@ -1,13 +1,17 @@
 // Ends Sorvanta.exe at random moments of a Save over a 24-megapixel JPEG and counts what
-// each end leaves behind (a measurement, not a test): the save's temporaries on disk after
-// the end, those the next start's Files list shows, and those on disk after the next Save
-// there; the picture is checked whole (its old bytes, or a complete new file) and every
-// backup against the old bytes. Half the ends with "Always Backup Copy", half without.
+// each end leaves behind (a measurement, not a test): the files the save had in the folder
+// beside the picture and its backups just before the end (its temporaries while it
+// writes), the save's temporaries on disk after the end, those the next start's Files list
+// shows, and those on disk after the next Save there; the picture is checked whole (its old
+// bytes, or a complete new file) and every backup against the old bytes. Half the ends
+// with "Always Backup Copy", half without.
 //   save_kill_table [ends] [seed]
 // Runs in the tests' Wine prefix with the program built beside it, and ends the program as
 // kill -9 does, with TerminateProcess.
 #include "program_driver.h"
+#include "program_settings.h"
 
+#include "winlib/file_bytes.h"
 #include "winlib/scratch_folder.h"
 #include "winlib/test_images.h"
 
@@ -23,40 +27,15 @@
 
 namespace {
 
-constexpr const char* kProgramKey = "Software\\Tamrow\\SorvantaStd";
+using end_to_end::kProgramKey;
+using end_to_end::WriteFlag;
+using end_to_end::WriteText;
+
 constexpr UINT kOpenCommand = 57601;
 constexpr UINT kSaveCommand = 57603;
 constexpr int kPhotoWidth = 6000;
 constexpr int kPhotoHeight = 4000;
 constexpr const char* kPhotoName = "photo.jpg";
-
-std::vector<char> Bytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool WriteOption(const char* name, DWORD type, const void* data, DWORD size)
-{
-    HKEY key = nullptr;
-    const std::string path = std::string(kProgramKey) + "\\Option\\Common";
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    const bool isWritten = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return isWritten;
-}
-
-bool WriteFlag(const char* name, DWORD value)
-{
-    return WriteOption(name, REG_DWORD, &value, sizeof value);
-}
-
-bool WriteText(const char* name, const std::string& text)
-{
-    return WriteOption(name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
-}
 
 // Detail everywhere, as a camera's picture has: a JPEG of several megabytes.
 COLORREF CameraLike(int x, int y)
@@ -68,9 +47,15 @@ COLORREF CameraLike(int x, int y)
     return RGB((x / 23 + grain) % 256, (y / 17 + grain) % 256, ((x + y) / 31 + grain) % 256);
 }
 
+bool IsBackupName(const std::string& name)
+{
+    return name.rfind("photo_", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0;
+}
+
 // What a folder holds after a save was ended: the picture as it was or complete and new,
 // whole backups, and anything else (the save's temporaries).
 struct FolderCount {
+    bool isPictureOld = false;
     bool isPictureWhole = false;
     int backups = 0;
     int brokenBackups = 0;
@@ -92,12 +77,13 @@ FolderCount CountFolder(const std::string& folder, const std::vector<char>& oldB
         const std::string path = folder + "\\" + name;
         if (name == kPhotoName) {
             imaging::FileInfo info = {};
-            count.isPictureWhole = Bytes(path) == oldBytes ||
+            count.isPictureOld = test_files::FileBytes(path) == oldBytes;
+            count.isPictureWhole = count.isPictureOld ||
                                    (L_FileInfo(path.c_str(), &info, 0, nullptr) == imaging::kSuccess &&
                                     info.width == kPhotoWidth && info.height == kPhotoHeight);
-        } else if (name.rfind("photo_", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) {
+        } else if (IsBackupName(name)) {
             ++count.backups;
-            if (Bytes(path) != oldBytes)
+            if (test_files::FileBytes(path) != oldBytes)
                 ++count.brokenBackups;
         } else {
             ++count.others;
@@ -106,6 +92,24 @@ FolderCount CountFolder(const std::string& folder, const std::vector<char>& oldB
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return count;
+}
+
+// The files beside the picture and its backups, by name only: what a save under way has
+// there (hidden ones too), looked at without delaying the end.
+int FilesOfTheSave(const std::string& folder)
+{
+    int files = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string name = found.cFileName;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != kPhotoName && !IsBackupName(name))
+            ++files;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return files;
 }
 
 // Starts the program on the folder's picture and opens it; false when something did not come.
@@ -139,7 +143,7 @@ int main(int argc, char** argv)
         std::printf("the picture could not be made\n");
         return 1;
     }
-    const std::vector<char> oldBytes = Bytes(source);
+    const std::vector<char> oldBytes = test_files::FileBytes(source);
     RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
     WriteFlag("Confirm Overwrite", 0);
     WriteFlag("Display Graphics Only", 0);
@@ -164,12 +168,12 @@ int main(int argc, char** argv)
     }
     std::printf("%d x %d JPEG of %zu bytes; a whole Save takes %lu ms; the ends come within twice that\n\n", kPhotoWidth, kPhotoHeight,
                 oldBytes.size(), saveMs);
-    std::printf("end  backup  after ms  left by the end  shown by the next list  left after the next Save  "
-                "picture  backups\n");
+    std::printf("end  backup  after ms  save's files at the end  left by the end  shown by the next list  "
+                "left after the next Save  picture  backups\n");
 
     std::mt19937 random(seed);
     std::uniform_int_distribution<DWORD> moment(0, 2 * saveMs);
-    int totalLeft = 0, totalShown = 0, totalAfter = 0, endsLeaving = 0;
+    int totalLeft = 0, totalShown = 0, totalAfter = 0, endsLeaving = 0, endsWriting = 0;
     for (int end = 1; end <= ends; ++end) {
         const bool backs = end <= (ends + 1) / 2;
         const std::string folder = base + "\\end_" + std::to_string(end);
@@ -180,6 +184,7 @@ int main(int argc, char** argv)
         const DWORD afterMs = moment(random);
 
         FolderCount ended;
+        int writing = 0;
         {
             end_to_end::ProgramDriver program;
             if (!StartAndOpen(program)) {
@@ -188,6 +193,7 @@ int main(int argc, char** argv)
             }
             program.PostCommand(kSaveCommand);
             Sleep(afterMs);
+            writing = FilesOfTheSave(folder);
             program.Kill();
             ended = CountFolder(folder, oldBytes);
         }
@@ -209,15 +215,17 @@ int main(int argc, char** argv)
         totalShown += shown > 0 ? shown : 0;
         totalAfter += after.others;
         endsLeaving += ended.others > 0 ? 1 : 0;
-        std::printf("%3d  %-6s  %8lu  %15d  %22d  %24d  %-7s  %d whole, %d broken\n", end, backs ? "on" : "off",
-                    afterMs, ended.others, shown, after.others, ended.isPictureWhole ? "whole" : "BROKEN",
+        endsWriting += writing > 0 ? 1 : 0;
+        std::printf("%3d  %-6s  %8lu  %22d  %15d  %22d  %24d  %-7s  %d whole, %d broken\n", end, backs ? "on" : "off",
+                    afterMs, writing, ended.others, shown, after.others,
+                    !ended.isPictureWhole ? "BROKEN" : ended.isPictureOld ? "old" : "new",
                     ended.backups - ended.brokenBackups, ended.brokenBackups);
         if (ended.others > 0)
             std::printf("     left:%s\n", ended.otherNames.c_str());
     }
-    std::printf("\n%d of %d ends left temporaries (%d files); the next lists showed %d; %d were left after the "
-                "next Saves\n",
-                endsLeaving, ends, totalLeft, totalShown, totalAfter);
+    std::printf("\n%d of %d ends came while the save had files in the folder; %d left temporaries (%d files); the "
+                "next lists showed %d; %d were left after the next Saves\n",
+                endsWriting, ends, endsLeaving, totalLeft, totalShown, totalAfter);
     RegDeleteTreeA(HKEY_CURRENT_USER, kProgramKey);
     // A gigabyte of pictures in the prefix's temporary folder would slow every test that lists it.
     shell_test::RemoveTree(base);
