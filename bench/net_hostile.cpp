@@ -12,6 +12,7 @@
 #include "net/iHTTPClient.h"
 #include "net/iMailClients.h"
 #include "tests/net/servers/http_server_test_support.h"
+#include "tests/net/servers/mail_servers_test_support.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -183,7 +184,8 @@ int main()
         PrintRow(c.name, c.replyMb, Fetch(server.Port(), c.path));
 
     {
-        ScriptedPeer greeting({Send("+OK " + std::string(1 << 20, 'g') + "\r\n"), ReadToClose()});
+        Pop3Server greeting("alice", "secret");
+        greeting.SetGreeting("+OK " + std::string(1 << 20, 'g') + "\r\n");
         greeting.Start();
         PrintRow("4: POP3, a 1 MB greeting line", 0, Run([&](size_t&) {
                      CPJ_POP3Client client;
