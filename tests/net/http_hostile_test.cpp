@@ -305,15 +305,14 @@ TEST(HttpHostile, AResolverThatNeverAnswersHoldsTheFetchNoLongerThanItsBoundOrIt
 
 TEST(HttpHostile, FailedReceiveInTheBodyIsAnIncompleteReply)
 {
+    const std::string first = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nfirst\r\n";
     HttpServer server;
-    server.Route("/", {Send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nfirst\r\n"), Pause(200),
-                       Send("second\r\n"), Close()});
+    server.Route("/", {Send(first), Pause(200), Send("second\r\n"), Close()});
     ASSERT_TRUE(server.Start());
     TestHttpClient client(server.Port(), kLineWaitMs);
     SocketCallSpy spy;
-    // Two headers and the empty line cost two calls each; the first body block is the
-    // seventh call and the second, which fails, the eighth.
-    spy.failRecvAt = 8;
+    // The receive after the headers and the first line fails, however they were split.
+    spy.failRecvAfterBytes = static_cast<long long>(first.size());
     EXPECT_EQ(7, client.Get("http://127.0.0.1/"));
     EXPECT_EQ((std::vector<std::string>{"first\r\n"}), client.BodyLines());
     EXPECT_EQ("", client.Body());
@@ -367,4 +366,104 @@ TEST(HttpCancel, ASetFlagFailsTheFetchAtOnce)
     EXPECT_EQ(8, client.Get("http://127.0.0.1/"));
     cancel = false;
     EXPECT_EQ(0, client.Get("http://127.0.0.1/"));
+}
+
+// A status or header line is judged whole, whatever bytes it holds: a control byte cut the
+// line short where it was read as a C string, so that framing the client refuses passed
+// and a cut or coded page was taken. The table is every control byte that may not stand
+// there, in every part of every line of a reply the client would otherwise take.
+TEST(HttpHostile, AControlByteAnywhereInTheStatusOrHeaderLinesMakesTheReplyMalformed)
+{
+    const std::string page = "<html><body>a page of the banner</body></html>";
+    const std::vector<std::string> kLines = {"HTTP/1.0 200 OK", "Content-Type: text/html",
+                                             "Content-Length: " + std::to_string(page.size()), "X-Note: plain"};
+    const std::string kControls[] = {std::string(1, '\0'), "\x01", "\x0B", "\r", "\n", "\x1B", "\x7F"};
+    HttpServer server;
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (size_t line = 0; line < kLines.size(); ++line) {
+        const std::string& text = kLines[line];
+        // At the start, in the name (or version), just before and after the colon (or the
+        // first blank), in the value and at the line's end.
+        const size_t colon = text.find(line == 0 ? ' ' : ':');
+        for (size_t at : {size_t(1), colon / 2, colon, colon + 1, colon + 3, text.size()}) {
+            for (const std::string& control : kControls) {
+                std::string damaged = text;
+                damaged.insert(at, control);
+                std::string reply;
+                for (size_t i = 0; i < kLines.size(); ++i)
+                    reply += (i == line ? damaged : kLines[i]) + "\r\n";
+                const std::string path = "/c" + std::to_string(cases.size());
+                server.Route(path, {Send(reply + "\r\n" + page), Close()});
+                char why[96];
+                snprintf(why, sizeof why, "line %zu, byte 0x%02X at %zu", line,
+                         static_cast<unsigned char>(control[0]), at);
+                cases.emplace_back(path, why);
+            }
+        }
+    }
+    ASSERT_TRUE(server.Start());
+    SocketCallSpy spy;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        TestHttpClient client(server.Port(), kLineWaitMs);
+        EXPECT_EQ(9, client.Get(("http://127.0.0.1" + c.first).c_str()));
+        EXPECT_EQ("", client.Body());
+    }
+    EXPECT_EQ(spy.opened.load(), spy.closed.load());
+}
+
+// The rows as they were found, each with the result it had before: the page it gave, cut
+// or coded, is refused with the reply. A tab stands where a field allows it (a value, the
+// reason) and nowhere else.
+TEST(HttpHostile, HeaderLinesHoldingANulOrATabAreJudgedAsTheServerSentThem)
+{
+    const std::string nul(1, '\0');
+    const std::string page = "<html><body>a page of the banner</body></html>";
+    const std::string status = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
+    const std::vector<ReplyCase> kCases = {
+        {"Content-Length: 5<NUL>0 (was 0 with 5 bytes)",
+         {Send(status + "Content-Length: 5" + nul + "0\r\n\r\n" + page.substr(0, 41)), Close()}, 9},
+        {"Transfer-Encoding: identity<NUL>, chunked from HTTP/1.1 (was 0 with the chunk sizes)",
+         {Send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: identity" + nul +
+               ", chunked\r\n\r\n2e\r\n" + page + "\r\n0\r\n\r\n"),
+          Close()},
+         9},
+        {"Content-Encoding: identity<NUL>gzip (was 0 with the gzip bytes)",
+         {Send(status + "Content-Encoding: identity" + nul + "gzip\r\n\r\n" + std::string("\x1F\x8B\x08\0gz", 6)),
+          Close()},
+         9},
+        {"HTTP/1.0 200<NUL>404 Not Found (was 0)",
+         {Send("HTTP/1.0 200" + nul + "404 Not Found\r\nContent-Type: text/html\r\n\r\n" + page), Close()}, 9},
+        {"a NUL in a header's name", {Send(status + "Content" + nul + "-Length: 4\r\n\r\n" + page), Close()}, 9},
+        {"a tab in a header's value", {Send(status + "X-Note: a\tb\r\n\r\n" + page), Close()}, 0},
+        {"a tab in the reason", {Send("HTTP/1.0 200 O\tK\r\nContent-Type: text/html\r\n\r\n" + page), Close()}, 0},
+        {"a tab in a header's name", {Send(status + "X-No\tte: a\r\n\r\n" + page), Close()}, 9},
+        {"a blank in a header's name, away from its colon",
+         {Send(status + "Content-Length X: 4\r\n\r\n" + page), Close()}, 9},
+        {"a header line beginning with its colon", {Send(status + ": 4\r\n\r\n" + page), Close()}, 9},
+    };
+    ExpectReplies(kCases, kLineWaitMs, page);
+}
+
+// Every line of a reply used to cost socket calls of its own (a peek and a receive, after a
+// wait), so that a reply of many short header lines could not arrive within the fetch's
+// bound on a busy machine. Counted, not timed: the calls follow the bytes.
+TEST(HttpHostile, HeaderLinesCostSocketCallsByTheirBytesNotByTheirNumber)
+{
+    std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
+    for (int i = 0; i < 10000; ++i)
+        reply += "X-Header-" + std::to_string(i) + ": value\r\n";
+    const std::string page = "<html><body>ten thousand headers</body></html>";
+    HttpServer server;
+    server.Route("/", {Send(reply + "\r\n" + page), Close()});
+    ASSERT_TRUE(server.Start());
+    SocketCallSpy spy;
+    TestHttpClient client(server.Port(), 5000);
+    ASSERT_EQ(0, client.Get("http://127.0.0.1/"));
+    EXPECT_EQ(page, client.Body());
+    EXPECT_EQ(10002, client.GetHeaderLineCount());
+    EXPECT_STREQ("X-Header-9999: value", client.GetHeaderLine(10001));
+    // About 250 KB: a receive for each block that arrived (however the system split it)
+    // and the close. One call a line would be over 10,000; two, over 20,000.
+    EXPECT_LT(spy.recvCalls.load(), 1000) << "receives for " << reply.size() << " bytes";
 }

@@ -1,14 +1,14 @@
 // The CR LF line rule: the pure scan, the block splitter the HTTP body uses, and the
 // socket line receiver over scripted arrivals (splits, pauses, closes, tiny buffers).
-#include "net/LineSplitter.h"
+#include "net/LineRule.h"
 #include "net/SocketClient.h"
-#include "net/StringList.h"
 
 #include "net_test_support.h"
 #include "tests/net/servers/loopback_listener_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,23 +17,20 @@ using namespace net_test;
 
 namespace {
 
-std::vector<std::string> LinesOf(CPJStringList& list)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < list.GetCount(); ++i)
-        lines.emplace_back(list.GetString(i), static_cast<size_t>(list.GetLength(i)));
-    return lines;
-}
-
-// Splits `bytes` fed in blocks of `blockBytes`, then flushed.
+// Finds the lines of `bytes` arriving in blocks of `blockBytes`, then ended.
 std::vector<std::string> Split(const std::string& bytes, size_t blockBytes, size_t maxPiece)
 {
-    LineSplitter splitter(maxPiece);
-    CPJStringList lines;
+    BodyLines lines(maxPiece);
     for (size_t at = 0; at < bytes.size(); at += blockBytes)
-        EXPECT_TRUE(splitter.Feed(bytes.data() + at, std::min(blockBytes, bytes.size() - at), lines));
-    EXPECT_TRUE(splitter.Flush(lines));
-    return LinesOf(lines);
+        lines.Grow(bytes.data(), std::min(at + blockBytes, bytes.size()));
+    lines.Finish();
+    std::vector<std::string> found;
+    size_t start = 0;
+    size_t length = 0;
+    for (int i = 0; lines.Locate(bytes.data(), i, &start, &length); ++i)
+        found.push_back(bytes.substr(start, length));
+    EXPECT_EQ(static_cast<size_t>(lines.Count()), found.size());
+    return found;
 }
 
 } // namespace
@@ -120,6 +117,55 @@ TEST(LineRule, SplitterLinesRejoinIntoTheStreamAndEndOnlyAtCrLfOrAFullPiece)
         EXPECT_EQ(bytes, joined);
         EXPECT_EQ(whole, Split(bytes, 1 + random() % 9, maxPiece));
     }
+}
+
+// Lines found in the bytes must be found alike in any order and after the body moved: the
+// marks and the walk from them give what the scan as the bytes came gave, silences included.
+TEST(LineRule, BodyLinesAreFoundInAnyOrderWithTheirSilencesAfterTheBytesMove)
+{
+    std::mt19937 random(4049);
+    std::string bytes;
+    std::vector<std::string> expected;
+    BodyLines lines(8);
+    // Enough lines to pass many marks, with silences that end lines where the bytes alone
+    // would not.
+    for (int i = 0; i < 3000; ++i) {
+        // No CR LF split by a piece's end here (the cases above cover it): each line's
+        // pieces are then its own.
+        std::string line(static_cast<size_t>(random() % 12), 'a' + static_cast<char>(i % 26));
+        if (line.size() % 8 == 7)
+            line.pop_back();
+        // A silence ends a line only where a piece is under way: not after a full one.
+        const bool cutBySilence = random() % 7 == 0 && line.size() % 8 != 0;
+        if (!cutBySilence)
+            line += "\r\n";
+        bytes += line;
+        lines.Grow(bytes.data(), bytes.size());
+        if (cutBySilence) {
+            EXPECT_TRUE(lines.BreakHere());
+        }
+        for (size_t at = 0; at < line.size(); at += 8)
+            expected.push_back(line.substr(at, 8));
+    }
+    EXPECT_FALSE(lines.BreakHere()) << "no line under way";
+    lines.Finish();
+    ASSERT_EQ(static_cast<int>(expected.size()), lines.Count());
+    const std::string moved = bytes;
+    bytes.assign(bytes.size(), '#');
+    std::vector<int> order(expected.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::shuffle(order.begin(), order.end(), random);
+    for (int index : order) {
+        size_t start = 0;
+        size_t length = 0;
+        ASSERT_TRUE(lines.Locate(moved.data(), index, &start, &length));
+        ASSERT_EQ(expected[static_cast<size_t>(index)], moved.substr(start, length)) << "line " << index;
+    }
+    size_t start = 0;
+    size_t length = 0;
+    EXPECT_FALSE(lines.Locate(moved.data(), lines.Count(), &start, &length));
+    EXPECT_FALSE(lines.Locate(moved.data(), -1, &start, &length));
 }
 
 namespace {
