@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,8 @@ TEST(Pop3Client, RepliesLateInPiecesOrOverLongStayInStep)
         {"replies late but within the wait", "+OK ready\r\n", {300, 1, 0}, 2000, 0},
         {"an -ERR greeting is not examined", "-ERR busy, but try\r\n", {}, 2000, 0},
         {"a greeting longer than the reply buffer", "+OK " + std::string(700, 'g') + "\r\n", {}, 2000, 0},
-        {"replies later than the wait", "+OK ready\r\n", {1500, 1, 0}, 300, 3},
+        {"every reply later than the wait: no greeting came, the connection failed", "+OK ready\r\n",
+         {1500, 1, 0}, 300, 2},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -378,4 +380,87 @@ TEST(SmtpClient, WrapperSendsQuitWhenDestroyed)
     }
     ASSERT_TRUE(server.WaitUntilServed(1, 5000));
     EXPECT_EQ((std::vector<std::string>{"HELO client.local", "Quit"}), server.Commands());
+}
+
+// A server that accepts and says nothing, or says it will not serve, is a connection that
+// failed, told apart from a server that refuses the user or the greeting's answer: the
+// client gives up at the greeting wait (one wait, not one for each command), closes the
+// connection and sends no command.
+TEST(MailClients, ASilentOrClosingServerIsAFailedConnectionAtTheGreetingWait)
+{
+    constexpr int kWaitMs = 600;
+    struct Case {
+        const char* why;
+        bool isPop3;
+        Script server;
+        int result;
+        bool waitsForTheGreeting;
+    };
+    const Case kCases[] = {
+        {"POP3: accepts and never greets", true, {ReadToClose()}, 2, true},
+        {"POP3: greets with 421 and closes", true, {Send("421 closing\r\n"), Close()}, 2, false},
+        {"POP3: accepts and closes", true, {Close()}, 2, false},
+        {"POP3: greets, then closes without answering USER", true,
+         {Send("+OK ready\r\n"), ReadUntil("\r\n"), Close()}, 2, false},
+        {"SMTP: accepts and never greets", false, {ReadToClose()}, 2, true},
+        {"SMTP: greets with 421 and closes", false, {Send("421 closing\r\n"), Close()}, 2, false},
+        {"SMTP: greets with 421 and stays", false, {Send("421 closing\r\n"), ReadToClose()}, 2, false},
+        {"SMTP: greets with 554 (will not serve)", false, {Send("554 no service\r\n"), ReadToClose()}, 2, false},
+        {"SMTP: accepts and closes", false, {Close()}, 2, false},
+        {"SMTP: greets, then closes without answering HELO", false,
+         {Send("220 ready\r\n"), ReadUntil("\r\n"), Close()}, 2, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ScriptedPeer server(c.server);
+        ASSERT_TRUE(server.Start());
+        std::unique_ptr<CPJ_WSClient> owner;
+        int result = -1;
+        Stopwatch watch;
+        if (c.isPop3) {
+            auto client = std::make_unique<CPJ_POP3Client>();
+            client->SetPort(server.Port());
+            client->SetLineWaitTimeOut(kWaitMs);
+            result = client->Connect("127.0.0.1", "alice", "secret");
+            owner = std::move(client);
+        } else {
+            auto client = std::make_unique<CPJ_SMTPClient>();
+            client->SetPort(server.Port());
+            client->SetLineWaitTimeOut(kWaitMs);
+            result = client->Connect("127.0.0.1", "client.local");
+            owner = std::move(client);
+        }
+        const long long tookMs = watch.ElapsedMs();
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(INVALID_SOCKET, owner->GetSocket()) << "the connection is closed";
+        if (c.waitsForTheGreeting) {
+            // One wait: a second (for the answer to a command) would need a command sent.
+            EXPECT_GE(tookMs, kWaitMs - 50);
+        }
+        owner.reset();
+        ASSERT_TRUE(server.WaitUntilServed(1, 35000));
+        const std::string received = server.Received()[0];
+        const std::string why = c.why;
+        if (c.waitsForTheGreeting || why.find("421") != std::string::npos || why.find("554") != std::string::npos) {
+            EXPECT_EQ("", received) << "no command after a greeting that did not come or refused";
+        }
+    }
+}
+
+// The rest of an overlong reply line is dropped in large pieces: a 1 MB greeting used to
+// cost three socket calls for every 511 bytes of it, over 6,000, and its answer depended on
+// how loaded the machine was. Counted, not timed.
+TEST(Pop3Client, AOneMegabyteGreetingLineCostsSocketCallsByItsBytes)
+{
+    Pop3Server server("alice", "secret");
+    server.SetGreeting("+OK " + std::string(1 << 20, 'g') + "\r\n");
+    ASSERT_TRUE(server.Start());
+    SocketCallSpy spy;
+    CPJ_POP3Client client;
+    client.SetPort(server.Port());
+    EXPECT_EQ(0, client.Connect("127.0.0.1", "alice", "secret"));
+    EXPECT_STREQ("+OK logged on\r\n", client.GetLastResponse());
+    // A peek and a receive for each piece that arrived (however the system split the
+    // megabyte), and two for each of the answers to USER and PASS.
+    EXPECT_LT(spy.recvCalls.load(), 600);
 }
