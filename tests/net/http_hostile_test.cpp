@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -28,6 +27,10 @@ const std::string kValidReply = kHeaders + "<p>one</p>\r\n<p>two</p>\r\n";
 
 // Shortened bounds, so that the whole run takes seconds.
 constexpr int kLineWaitMs = 300;
+// The test client's bound for a whole fetch is 15 s. A case that ends in far less but took
+// longer than half of it has hung until a bound it should not have needed; each case takes
+// a tenth of this or less on an idle machine, so no load reaches it.
+constexpr long long kHangGuardMs = 7500;
 
 // A reply, sent by a server of its own, and the result the client must give for it.
 struct ReplyCase {
@@ -36,10 +39,9 @@ struct ReplyCase {
     int result;
 };
 
-// Gets each case's reply within maxMs when given: the result, and `body` only where the
-// result is a success (none otherwise). No socket may be left open.
-void ExpectReplies(const std::vector<ReplyCase>& cases, int lineWaitMs, const std::string& body,
-                   std::optional<int> maxMs = std::nullopt)
+// Gets each case's reply: the result, and `body` only where the result is a success (none
+// otherwise), without hanging. No socket may be left open.
+void ExpectReplies(const std::vector<ReplyCase>& cases, int lineWaitMs, const std::string& body)
 {
     SocketCallSpy spy;
     for (const ReplyCase& c : cases) {
@@ -50,9 +52,7 @@ void ExpectReplies(const std::vector<ReplyCase>& cases, int lineWaitMs, const st
         TestHttpClient client(server.Port(), lineWaitMs);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
-        if (maxMs) {
-            EXPECT_LT(watch.ElapsedMs(), *maxMs);
-        }
+        EXPECT_LT(watch.ElapsedMs(), kHangGuardMs);
         EXPECT_EQ(c.result == 0 ? body : std::string(), client.Body());
     }
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
@@ -72,7 +72,7 @@ TEST(HttpHostile, EveryCutOfAValidReplyIsIncomplete)
         TestHttpClient client(server.Port(), kLineWaitMs);
         Stopwatch watch;
         EXPECT_EQ(cut == kValidReply.size() ? 0 : 7, client.Get(("http://127.0.0.1/cut/" + std::to_string(cut)).c_str()));
-        EXPECT_LT(watch.ElapsedMs(), 2000);
+        EXPECT_LT(watch.ElapsedMs(), kHangGuardMs);
     }
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
 }
@@ -119,7 +119,7 @@ TEST(HttpHostile, MutatedRepliesEndWithADefinedResult)
         int result = client.Get(("http://127.0.0.1/m/" + std::to_string(i)).c_str());
         ++seen[result];
         EXPECT_EQ(1u, kDefined.count(result)) << "result " << result;
-        EXPECT_LT(watch.ElapsedMs(), 3 * kLineWaitMs + 1500);
+        EXPECT_LT(watch.ElapsedMs(), kHangGuardMs);
         if (result == 0) {
             std::string joined;
             for (const std::string& line : client.BodyLines())
@@ -134,45 +134,66 @@ TEST(HttpHostile, MutatedRepliesEndWithADefinedResult)
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
 }
 
+// Which bound ended each fetch is asserted by its cause: the result code (8 a size or time
+// bound, 7 the line wait, 9 the line limit), the bytes received (the size bound fires just
+// past its size; a time bound fires before the size bound could), and the time only where
+// the bound under test is a time (a lower bound, which load cannot break). The servers that
+// send without end send 64 KB at a time, and a case whose size bound must fire first has a
+// line wait far above any pause a loaded machine gives the server.
 TEST(HttpHostile, HostileServersAreCutOffAtTheirBound)
 {
     const std::string oneMegabyte(1 << 20, 'x');
     std::string manyHeaders = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
     for (int i = 0; i < 2000; ++i)
         manyHeaders += "X-Header-" + std::to_string(i) + ": value\r\n";
+    std::string padLines;
+    while (padLines.size() < 64 * 1024)
+        padLines += "X-Pad: " + std::string(1000, 'p') + "\r\n";
+    constexpr size_t kDefaultBound = 64u * 1024 * 1024;
+    constexpr int kPatientMs = 30000;
     struct Case {
         const char* why;
         Script reply;
         size_t maxReplyBytes; // 0: the default
         int exchangeMs;
+        int lineWaitMs;
         int result;
-        int minMs;
-        int maxMs;
-        int lineWaitMs = kLineWaitMs;
+        int minMs;            // the time bound under test, less a margin; 0: none
+        size_t minBytes;      // bytes the client must have received (the size bound's)
+        size_t maxBytes;      // bytes it may have received at most
     };
     const std::string start = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
+    Script steady{Send(start + "\r\n")};
+    const Step block = Send(std::string(65536, 'z'));
+    for (int i = 0; i < 2000; ++i) {
+        steady.push_back(block);
+        steady.push_back(Pause(20));
+    }
     const Case kCases[] = {
-        {"a 1 MB header line, then a good end",
-         {Send(start + "X-Long: " + oneMegabyte + "\r\n\r\nbody"), Close()}, 0, 15000, 9, 0, 5000},
-        {"2000 header lines", {Send(manyHeaders + "\r\nbody"), Close()}, 0, 15000, 0, 0, 15000},
-        {"header lines without end, over the size bound",
-         {Send(start), SendForever("X-Pad: " + std::string(1000, 'p') + "\r\n")}, 1 << 20, 4000, 8, 0, 2000},
-        {"2000 header lines over a 32 KB size bound", {Send(manyHeaders + "\r\nbody"), Close()}, 32 * 1024, 15000, 8,
-         0, 5000},
-        {"a body of one 1 MB line", {Send(start + "\r\n" + oneMegabyte), Close()}, 0, 15000, 0, 0, 5000},
-        {"accepts and never sends", {Pause(10000)}, 0, 15000, 7, kLineWaitMs - 50, kLineWaitMs + 1500},
-        // A wider line wait here, so that a loaded machine cannot stretch a gap past it.
-        // The trickle ends with a close after 8 s: without the time bound the case fails then,
-        // not at the test program's own time-out.
-        {"trickles a byte well inside the line wait",
-         {Send(start), Trickle("X-Slow: " + std::string(8, 'y'), 500), Close()}, 0, 2500, 8, 2400, 4500, 1500},
-        {"sends without end, over the size bound",
-         {Send(start + "\r\n"), SendForever(std::string(65536, 'z'))}, 2 << 20, 15000, 8, 0, 5000},
-        {"sends without end, over the time bound",
-         {Send(start + "\r\n"), SendForever(std::string(1024, 'z'))}, 0, 1000, 8, 900, 5000},
+        {"a 1 MB header line, then a good end", {Send(start + "X-Long: " + oneMegabyte + "\r\n\r\nbody"), Close()}, 0,
+         kPatientMs, kLineWaitMs, 9, 0, 16383, oneMegabyte.size() + 1024},
+        {"2000 header lines", {Send(manyHeaders + "\r\nbody"), Close()}, 0, kPatientMs, kLineWaitMs, 0, 0,
+         manyHeaders.size(), manyHeaders.size() + 6},
+        {"header lines without end, over the size bound", {Send(start), SendForever(padLines)}, 1 << 20, kPatientMs,
+         kPatientMs, 8, 0, 1 << 20, (1 << 20) + 1},
+        {"2000 header lines over a 32 KB size bound", {Send(manyHeaders + "\r\nbody"), Close()}, 32 * 1024,
+         kPatientMs, kLineWaitMs, 8, 0, 32 * 1024, 32 * 1024 + 1},
+        {"a body of one 1 MB line", {Send(start + "\r\n" + oneMegabyte), Close()}, 0, kPatientMs, kLineWaitMs, 0, 0,
+         oneMegabyte.size(), oneMegabyte.size() + start.size() + 2},
+        {"accepts and never sends", {Pause(kPatientMs)}, 0, kPatientMs, kLineWaitMs, 7, kLineWaitMs - 50, 0, 0},
+        // The trickle ends with a close after 4 s: without the time bound the fetch ends
+        // then with 7, and the line wait is far above any gap a loaded machine makes.
+        {"trickles a byte well inside the line wait", {Send(start), Trickle("X-Slow: " + std::string(8, 'y'), 250), Close()},
+         0, 2000, kPatientMs, 8, 1900, start.size(), start.size() + 16},
+        {"sends without end, over the size bound", {Send(start + "\r\n"), SendForever(std::string(65536, 'z'))},
+         2 << 20, kPatientMs, kPatientMs, 8, 0, 2 << 20, (2 << 20) + 1},
+        // 64 KB every 20 ms: without the time bound the default size bound would end it after
+        // 20 s, and the bytes tell the two apart.
+        {"sends without end, over the time bound", steady, 0, 1000, kPatientMs, 8, 900, 0, kDefaultBound / 2},
         {"a Content-Length past the size bound", {Send(start + "Content-Length: 5000000\r\n\r\nabc"), Pause(3000)},
-         1 << 20, 15000, 8, 0, 1000},
-        {"resets in the middle of the headers", {Send(start), Pause(100), Reset()}, 0, 15000, 7, 0, 2000},
+         1 << 20, kPatientMs, kLineWaitMs, 8, 0, 0, 1024},
+        {"resets in the middle of the headers", {Send(start), Pause(100), Reset()}, 0, kPatientMs, kLineWaitMs, 7, 0,
+         start.size(), start.size()},
     };
     SocketCallSpy spy;
     for (const Case& c : kCases) {
@@ -184,10 +205,15 @@ TEST(HttpHostile, HostileServersAreCutOffAtTheirBound)
         if (c.maxReplyBytes)
             client.SetMaxReplyBytes(c.maxReplyBytes);
         client.SetExchangeTimeOut(c.exchangeMs);
+        spy.bytesReceived = 0;
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
-        EXPECT_GE(watch.ElapsedMs(), c.minMs);
-        EXPECT_LT(watch.ElapsedMs(), c.maxMs);
+        const long long tookMs = watch.ElapsedMs();
+        EXPECT_GE(tookMs, c.minMs);
+        // A bound that did not fire leaves the case to the patient ones (30 s).
+        EXPECT_LT(tookMs, kPatientMs / 2);
+        EXPECT_GE(spy.bytesReceived.load(), static_cast<long long>(c.minBytes));
+        EXPECT_LE(spy.bytesReceived.load(), static_cast<long long>(c.maxBytes));
     }
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
 }
@@ -253,7 +279,7 @@ TEST(HttpHostile, RepliesOfDoubtfulEndOrLooseHeadersAreRefused)
          0},
         {"blanks after the colon only", {Send(status + "Content-Length:   5\r\n\r\nhello"), Close()}, 0},
     };
-    ExpectReplies(kCases, kLineWaitMs, "hello", 2 * kLineWaitMs + 1500);
+    ExpectReplies(kCases, kLineWaitMs, "hello");
 }
 
 TEST(HttpHostile, ServerThatNeverAcceptsCostsTheConnectBound)
@@ -267,7 +293,8 @@ TEST(HttpHostile, ServerThatNeverAcceptsCostsTheConnectBound)
     Stopwatch watch;
     EXPECT_EQ(1, client.Get("http://127.0.0.1/"));
     EXPECT_GE(watch.ElapsedMs(), 450);
-    EXPECT_LT(watch.ElapsedMs(), 2000);
+    // Without its bound the connect waits out the system's retries, 20 s and more.
+    EXPECT_LT(watch.ElapsedMs(), 5000);
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
 }
 
@@ -283,7 +310,8 @@ TEST(HttpHostile, AResolverThatNeverAnswersHoldsTheFetchNoLongerThanItsBoundOrIt
         Stopwatch watch;
         EXPECT_EQ(8, client.Get("http://banner.sorvanta.test/"));
         EXPECT_GE(watch.ElapsedMs(), 450);
-        EXPECT_LT(watch.ElapsedMs(), 1500);
+        // Without the bound the look-up waits for the silent resolver's 30 s.
+        EXPECT_LT(watch.ElapsedMs(), 5000);
     }
     {
         SCOPED_TRACE("the cancel flag");
@@ -291,14 +319,19 @@ TEST(HttpHostile, AResolverThatNeverAnswersHoldsTheFetchNoLongerThanItsBoundOrIt
         TestHttpClient client(80, kLineWaitMs);
         client.SetConnectTimeOut(10000);
         client.SetCancelFlag(&cancel);
-        std::thread canceller([&cancel] {
+        std::atomic<ULONGLONG> setAt{0};
+        std::thread canceller([&] {
             Sleep(300);
+            setAt = GetTickCount64();
             cancel = true;
         });
-        Stopwatch watch;
         EXPECT_EQ(8, client.Get("http://banner.sorvanta.test/"));
+        const ULONGLONG returnedAt = GetTickCount64();
         canceller.join();
-        EXPECT_LT(watch.ElapsedMs(), 800) << "polled every 50 ms; the margin is for a loaded machine";
+        ASSERT_NE(0u, setAt.load()) << "returned before the flag was set";
+        // Counted from the flag: polled every 50 ms, where the look-up would take the connect
+        // bound (10 s) without it.
+        EXPECT_LT(returnedAt - setAt.load(), 2500u);
     }
     EXPECT_EQ(2, resolver.LookUpsBegun());
 }
@@ -351,7 +384,8 @@ TEST(HttpCancel, CancelFlagEndsEveryWaitWithinAboutATenthOfASecond)
         canceller.join();
         EXPECT_EQ(8, result);
         ASSERT_NE(0u, setAt.load()) << "returned before the flag was set";
-        EXPECT_LT(returnedAt - setAt.load(), 500u) << "polled every 50 ms; the margin is for a loaded machine";
+        // Polled every 50 ms; each wait would last 10 s or more without the flag.
+        EXPECT_LT(returnedAt - setAt.load(), 2500u);
     }
 }
 

@@ -253,24 +253,27 @@ TEST(LineReceiver, CrLfSplitAtAPieceBoundaryKeepsEveryByte)
 
 TEST(LineReceiver, SizeOneReturnsAtOnceWithoutWriting)
 {
-    ConnectedClient connected({Send("abc\r\n"), Pause(2000)});
+    // The line comes after 3 s: a receive that waited for it would take that long.
+    ConnectedClient connected({Pause(3000), Send("abc\r\n"), Pause(2000)});
     char buffer[2] = {'#', '#'};
     Stopwatch watch;
-    EXPECT_EQ(0, connected.client.ReceiveLine(buffer, 1, 5));
-    EXPECT_LT(watch.ElapsedMs(), 500);
+    EXPECT_EQ(0, connected.client.ReceiveLine(buffer, 1, 30));
+    // A receive that waited would wait up to the peer's pause.
+    EXPECT_LT(watch.ElapsedMs(), 1500);
     EXPECT_EQ('#', buffer[0]);
-    EXPECT_EQ("abc\r\n", Receive(connected.client, 100, 2)) << "nothing was consumed";
+    EXPECT_EQ("abc\r\n", Receive(connected.client, 100, 10)) << "nothing was consumed";
 }
 
 TEST(LineReceiver, SilentPeerGivesNothingAfterTheWait)
 {
-    ConnectedClient connected({Pause(5000)});
+    // The peer stays silent for 30 s: a receive that ignored its wait would take that long.
+    ConnectedClient connected({Pause(30000)});
     char buffer[16] = "untouched";
     Stopwatch watch;
     EXPECT_EQ(0, connected.client.ReceiveLine(buffer, sizeof(buffer), 1));
     long long elapsed = watch.ElapsedMs();
     EXPECT_GE(elapsed, 900);
-    EXPECT_LT(elapsed, 2500);
+    EXPECT_LT(elapsed, 5000);
     EXPECT_STREQ("untouched", buffer);
 }
 

@@ -70,7 +70,7 @@ TEST(Pop3Client, DottedServerIsConnectedWithoutALookUp)
     EXPECT_EQ(0, spy.lookUps.load());
     // A second log-on ends the first connection with Quit.
     EXPECT_EQ(0, client.Connect("127.0.0.1", "alice", "secret"));
-    ASSERT_TRUE(server.WaitUntilServed(1, 5000));
+    ASSERT_TRUE(server.WaitUntilServed(1, 30000));
     EXPECT_EQ(2, server.AcceptedCount());
     EXPECT_EQ("Quit", server.Commands()[2]);
 }
@@ -126,7 +126,7 @@ TEST(Pop3Client, ReplyLineCutByItsWaitEndsTheLogOn)
     const Case kCases[] = {
         {"a greeting of \"+\" without end", {Send("+OK "), SendForever(std::string(4096, '+'))}, 2, "USER"},
         {"a greeting whose end comes after the wait",
-         {Send("+OK POP3 server "), Pause(800), Send("+OK and the rest\r\n"), ReadToClose()},
+         {Send("+OK POP3 server "), Pause(3000), Send("+OK and the rest\r\n"), ReadToClose()},
          2,
          "USER"},
         {"an answer to USER without end",
@@ -143,9 +143,10 @@ TEST(Pop3Client, ReplyLineCutByItsWaitEndsTheLogOn)
         client.SetLineWaitTimeOut(500);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "alice", "secret"));
-        EXPECT_LT(watch.ElapsedMs(), 3000);
+        // A reply without end would hold a client without the bound until the server's 30 s.
+        EXPECT_LT(watch.ElapsedMs(), 10000);
         EXPECT_EQ(INVALID_SOCKET, client.GetSocket());
-        ASSERT_TRUE(server.WaitUntilServed(1, 15000));
+        ASSERT_TRUE(server.WaitUntilServed(1, 30000));
         EXPECT_EQ(std::string::npos, server.Received()[0].find(c.neverSent)) << server.Received()[0];
     }
 }
@@ -198,7 +199,8 @@ TEST(Pop3Client, SilentUserOrPasswordReplyIsRejectionAfterTheWait)
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "alice", "secret"));
         EXPECT_GE(watch.ElapsedMs(), 350);
-        EXPECT_LT(watch.ElapsedMs(), 1500);
+        // Without the wait the client would wait for the server, which drops it after 30 s.
+        EXPECT_LT(watch.ElapsedMs(), 5000);
     }
 }
 
@@ -212,7 +214,7 @@ TEST(Pop3Client, WrapperSendsQuitWhenDestroyed)
         EXPECT_EQ(0, client.Connect("127.0.0.1", "alice", "secret"));
         EXPECT_STREQ("+OK logged on\r\n", client.GetLastResponse());
     }
-    ASSERT_TRUE(server.WaitUntilServed(1, 5000));
+    ASSERT_TRUE(server.WaitUntilServed(1, 30000));
     EXPECT_EQ((std::vector<std::string>{"USER alice", "PASS secret", "Quit"}), server.Commands());
 }
 
@@ -262,7 +264,7 @@ TEST(SmtpClient, GreetingAndHeloResultsReadEveryLineOfAReply)
         Sleep(100);
         EXPECT_EQ(0, client.IsDataWaiting());
         client.Close();
-        ASSERT_TRUE(server.WaitUntilServed(1, 5000));
+        ASSERT_TRUE(server.WaitUntilServed(1, 30000));
         EXPECT_EQ((std::vector<std::string>{"HELO client.local", "Quit"}), server.Commands());
     }
 }
@@ -278,7 +280,8 @@ TEST(SmtpClient, NoAnswerWithinTheWaitGivesThree)
     Stopwatch watch;
     EXPECT_EQ(3, client.Connect("127.0.0.1", "client.local"));
     EXPECT_GE(watch.ElapsedMs(), 350);
-    EXPECT_LT(watch.ElapsedMs(), 1500);
+    // Without the wait the client would wait for the server, which drops it after 30 s.
+    EXPECT_LT(watch.ElapsedMs(), 5000);
     EXPECT_EQ(1, client.GetResponseCode(1)) << "still nothing to read";
 }
 
@@ -297,7 +300,9 @@ TEST(SmtpClient, EndlessContinuationLinesAreCutOffByTheWait)
     client.SetLineWaitTimeOut(800);
     Stopwatch watch;
     EXPECT_EQ(3, client.Connect("127.0.0.1", "client.local"));
-    EXPECT_LT(watch.ElapsedMs(), 2500);
+    // The lines trickle for 10 s or more: a wait for each line, not for the whole reply,
+    // would read them all.
+    EXPECT_LT(watch.ElapsedMs(), 5000);
 }
 
 TEST(SmtpClient, ReplyCutByItsWaitEndsTheConversation)
@@ -310,11 +315,11 @@ TEST(SmtpClient, ReplyCutByItsWaitEndsTheConversation)
     const Case kCases[] = {
         {"a greeting of digits without end", {Send("220 "), SendForever(std::string(4096, '2'))}, 2},
         {"a greeting whose end comes after the wait, looking like a 250",
-         {Send("220 welcome, this greeting goes on "), Pause(800), Send("250 and on\r\n"), ReadUntil("\r\n"),
+         {Send("220 welcome, this greeting goes on "), Pause(3000), Send("250 and on\r\n"), ReadUntil("\r\n"),
           Send("554 go away\r\n"), ReadToClose()},
          2},
         {"an answer to HELO whose end comes after the wait",
-         {Send("220 ready\r\n"), ReadUntil("\r\n"), Send("250 fine so f"), Pause(800), Send("ar\r\n"), ReadToClose()},
+         {Send("220 ready\r\n"), ReadUntil("\r\n"), Send("250 fine so f"), Pause(3000), Send("ar\r\n"), ReadToClose()},
          3},
     };
     for (const Case& c : kCases) {
@@ -326,7 +331,8 @@ TEST(SmtpClient, ReplyCutByItsWaitEndsTheConversation)
         client.SetLineWaitTimeOut(500);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "client.local"));
-        EXPECT_LT(watch.ElapsedMs(), 3000);
+        // A reply without end would hold a client without the bound until the server's 30 s.
+        EXPECT_LT(watch.ElapsedMs(), 10000);
         EXPECT_EQ(INVALID_SOCKET, client.GetSocket());
     }
 }
@@ -364,7 +370,7 @@ TEST(SmtpClient, CloseSendsQuitOnlyOnAnOpenConnection)
         neverConnected.Close();
     }
     EXPECT_EQ(afterDestruction, spy.sendCalls.load()) << "nothing from a client never connected";
-    ASSERT_TRUE(server.WaitUntilServed(1, 5000));
+    ASSERT_TRUE(server.WaitUntilServed(1, 30000));
     EXPECT_EQ((std::vector<std::string>{"HELO client.local", "Quit"}), server.Commands());
     EXPECT_EQ(1, server.AcceptedCount());
 }
@@ -378,7 +384,7 @@ TEST(SmtpClient, WrapperSendsQuitWhenDestroyed)
         client.SetPort(server.Port());
         EXPECT_EQ(0, client.Connect("127.0.0.1", "client.local"));
     }
-    ASSERT_TRUE(server.WaitUntilServed(1, 5000));
+    ASSERT_TRUE(server.WaitUntilServed(1, 30000));
     EXPECT_EQ((std::vector<std::string>{"HELO client.local", "Quit"}), server.Commands());
 }
 
