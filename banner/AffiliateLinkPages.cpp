@@ -162,9 +162,12 @@ void AffiliateLink::Thread::LoadInfo(const iString& baseUrl)
                  body) != 0)
         return;
     InfoXML description;
-    // A document that stops being well-formed still gives what it said up to there.
+    // A document that stops being well-formed still gives what it said up to there; one
+    // that gave no setting at all (an error page, an empty body, another document) is a
+    // failed fetch, and the settings stay as they were.
     static_cast<void>(description.Parse(body, body.GetLength(), 1));
-    m_settings = AcceptDescription(m_settings, description.m_settings);
+    if (description.IsDescription())
+        m_settings = AcceptDescription(m_settings, description.m_settings);
 }
 
 bool AffiliateLink::Thread::IsOnline()

@@ -59,8 +59,10 @@ void InfoXML::StartElement(const char* name, const char** attributes)
     // Only the first attribute is looked at, and only when it is named "value".
     const bool hasValue = attributes && attributes[0] && attributes[1] && std::strcmp(attributes[0], "value") == 0;
     for (const Setting& setting : kSettings) {
-        if (hasValue && std::strcmp(name, setting.element) == 0)
+        if (hasValue && std::strcmp(name, setting.element) == 0) {
             m_settings.*setting.field = ReadDescriptionNumber(attributes[1]);
+            m_isDescription = true;
+        }
     }
     iXML::StartElement(name, attributes);
 }

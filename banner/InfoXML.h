@@ -16,9 +16,16 @@ public:
     void StartElement(const char* name, const char** attributes) override;
     void EndElement(const char* name) override;
 
+    // Whether the document gave any of the four settings: one that gives none (an HTML
+    // page, an empty body, another document) is no description.
+    bool IsDescription() const { return m_isDescription; }
+
     // Filled as the document is read: what the elements read so far said, the defaults
     // for the rest (also after a parse that stopped at an error).
     BannerSettings m_settings;
+
+private:
+    bool m_isDescription = false;
 };
 
 // A decimal number as the description writes it: leading white space and a sign allowed,

@@ -14,8 +14,9 @@ constexpr size_t kDefaultMaxReplyBytes = 64u * 1024 * 1024;
 } // namespace
 
 CPJ_HTTPClient::CPJ_HTTPClient()
-    : m_isProxy(0), m_serverPort(kDefaultPort), m_exchangeTimeOutMs(kDefaultExchangeMs),
-      m_maxReplyBytes(kDefaultMaxReplyBytes)
+    : m_isProxy(0), m_serverPort(kDefaultPort), m_replySize(0), m_bodyStart(0),
+      m_bodyLines(static_cast<size_t>(kLineBufferBytes - 1)), m_bodyBytes(nullptr),
+      m_exchangeTimeOutMs(kDefaultExchangeMs), m_maxReplyBytes(kDefaultMaxReplyBytes)
 {
     m_proxyAddress[0] = '\0';
     m_hostAddress[0] = '\0';
@@ -177,7 +178,13 @@ int CPJ_HTTPClient::AddRequestHeader(const char* text)
 
 int CPJ_HTTPClient::ClearReceivedData()
 {
-    m_bodyLines.ClearList();
-    m_responseHeaders.ClearList();
+    m_reply.Release();
+    m_replySize = 0;
+    m_bodyStart = 0;
+    m_headerLines.Clear();
+    m_bodyLines.Clear();
+    m_bodyBytes = nullptr;
+    m_lineCopy.clear();
+    m_lineCopy.shrink_to_fit();
     return 0;
 }

@@ -131,10 +131,29 @@ bool IsIdentityEncoding(const char* line)
     return true;
 }
 
-bool IsPlainHeaderLine(const char* line)
+bool IsWellFormedReplyLine(const char* bytes, size_t length, bool isStatusLine)
 {
-    if (!line || *line == ' ' || *line == '\t')
+    if (!bytes)
         return false;
-    const char* colon = strchr(line, ':');
-    return !colon || (colon > line && colon[-1] != ' ' && colon[-1] != '\t');
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return false;
+    }
+    if (isStatusLine)
+        return true;
+    if (length > 0 && (bytes[0] == ' ' || bytes[0] == '\t'))
+        return false;
+    // The name runs to the colon: it must be there and hold no blank or tab, or the line
+    // names one header here and another elsewhere ("Content-Length X: 5").
+    const char* colon = static_cast<const char*>(memchr(bytes, ':', length));
+    if (!colon)
+        return true;
+    if (colon == bytes)
+        return false;
+    for (const char* p = bytes; p < colon; ++p) {
+        if (*p == ' ' || *p == '\t')
+            return false;
+    }
+    return true;
 }

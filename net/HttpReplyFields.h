@@ -2,6 +2,8 @@
 // status code, the content type the client accepts, and the body length.
 #pragma once
 
+#include <cstddef>
+
 // The status code of a status line "HTTP/" version, blank(s), three digits, and
 // nothing or a blank and the reason after them; false when the line is not one.
 bool ReadStatusCode(const char* statusLine, int* code);
@@ -23,7 +25,10 @@ bool ReadContentLength(const char* line, unsigned long long* length);
 // holds nothing but "identity" (case ignored) and empty elements.
 bool IsIdentityEncoding(const char* line);
 
-// Whether a header line reads one way only: it does not begin with a blank or tab (the
-// folded continuation of the line before), and no blank or tab stands between its name
-// and its colon.
-bool IsPlainHeaderLine(const char* line);
+// Whether a status or header line (its bytes without the line end) reads one way only,
+// judged whole, whatever bytes it holds: no control byte (a NUL, a lone CR or LF, DEL) but
+// a tab, which the status line and a header's value allow and a header's name does not;
+// and for a header line, no blank or tab at its start (the folded continuation of the line
+// before) or anywhere in its name, and a name before its colon. The readers above see only
+// lines that passed: a NUL could otherwise cut a line before they read it.
+bool IsWellFormedReplyLine(const char* bytes, size_t length, bool isStatusLine);

@@ -9,8 +9,10 @@
 
 class CPJ_POP3Client : public CPJ_WSClient {
 public:
-    // Results of Connect. A reply line cut off by its wait closes the connection: a cut
-    // greeting gives kConnectFailed, a cut answer to USER or PASS its rejection.
+    // Results of Connect. A server that sends no whole greeting within the reply wait, or
+    // that ends the connection without answering, gives kConnectFailed: the connection is
+    // closed and no further command sent. A cut answer to USER or PASS (which closes the
+    // connection too) or no answer within the wait gives its rejection.
     enum { kOk = 0, kServerNotFound = 1, kConnectFailed = 2, kUserRejected = 3, kPasswordRejected = 4 };
 
     CPJ_POP3Client();
@@ -36,14 +38,19 @@ protected:
     int m_serverPort;
 
 private:
-    int GetResponseWithin(int waitMs);
+    // How a reply wait ended.
+    enum class Reply { Positive, Negative, Silent, Closed };
+    Reply ReadReply(int waitMs);
     void SendCommand(const char* verb, const char* argument);
 };
 
 class CPJ_SMTPClient : public CPJ_WSClient {
 public:
-    // Results of Connect. A reply cut off by its wait closes the connection: a cut
-    // greeting gives kConnectFailed, a cut answer to HELO kRejected.
+    // Results of Connect. A server that sends no whole greeting within the reply wait,
+    // greets with a code other than 2xx (421: it is closing; 554: it will not serve), or
+    // ends the connection without answering HELO gives kConnectFailed: the connection is
+    // closed and no further command sent. A cut answer to HELO (which closes the connection
+    // too), no answer within the wait, or any other answer gives kRejected.
     enum { kOk = 0, kServerNotFound = 1, kConnectFailed = 2, kRejected = 3 };
 
     CPJ_SMTPClient();
@@ -70,5 +77,7 @@ protected:
     int m_serverPort;
 
 private:
-    int GetResponseCodeWithin(int waitMs);
+    // The reply's code as GetResponseCode gives it; `closed` says the server ended the
+    // connection before a line of it came.
+    int GetResponseCodeWithin(int waitMs, bool* closed = nullptr);
 };

@@ -43,17 +43,31 @@ int CPJ_POP3Client::Connect(const char* server, const char* user, const char* pa
     }
     if (CPJ_WSClient::Connect(m_serverPort, m_reply, AF_INET, SOCK_STREAM) != 0)
         return kConnectFailed;
-    // The greeting's text is not examined, but a greeting cut by its bound closed the
-    // connection: the rest of it must not be taken for the answer to USER.
-    GetResponseWithin(m_lineWaitMs);
-    if (GetSocket() == INVALID_SOCKET)
+    // The greeting's text is not examined, but one must come: a server that accepts and
+    // says nothing, or ends the connection, is no server to log on to, and a greeting cut
+    // by its bound closed the connection (the rest of it must not be taken for the answer
+    // to USER).
+    const Reply greeting = ReadReply(m_lineWaitMs);
+    if (greeting == Reply::Silent || greeting == Reply::Closed || GetSocket() == INVALID_SOCKET) {
+        CloseConnection();
         return kConnectFailed;
-    SendCommand("USER ", user);
-    if (!GetResponseWithin(m_lineWaitMs))
-        return kUserRejected;
-    SendCommand("PASS ", password);
-    if (!GetResponseWithin(m_lineWaitMs))
-        return kPasswordRejected;
+    }
+    struct Step {
+        const char* verb;
+        const char* argument;
+        int rejected;
+    };
+    const Step kSteps[] = {{"USER ", user, kUserRejected}, {"PASS ", password, kPasswordRejected}};
+    for (const Step& step : kSteps) {
+        SendCommand(step.verb, step.argument);
+        const Reply reply = ReadReply(m_lineWaitMs);
+        if (reply == Reply::Closed) {
+            CloseConnection();
+            return kConnectFailed;
+        }
+        if (reply != Reply::Positive)
+            return step.rejected;
+    }
     return kOk;
 }
 
@@ -73,14 +87,14 @@ void CPJ_POP3Client::Close()
 
 int CPJ_POP3Client::GetResponse(int seconds)
 {
-    return GetResponseWithin(seconds > 0 ? seconds * 1000 : m_receiveTimeOutMs);
+    return ReadReply(seconds > 0 ? seconds * 1000 : m_receiveTimeOutMs) == Reply::Positive ? 1 : 0;
 }
 
 // A reply is one line, however long: the part past the buffer is dropped, so that it
 // is not taken for the next reply. The whole reply must come within the wait; a line
 // the wait cut off ends the conversation, since what is left of it would be read as
 // the next reply.
-int CPJ_POP3Client::GetResponseWithin(int waitMs)
+CPJ_POP3Client::Reply CPJ_POP3Client::ReadReply(int waitMs)
 {
     SetDeadline(GetTickCount64() + static_cast<ULONGLONG>(waitMs > 0 ? waitMs : 0));
     LineStop stop = LineStop::Closed;
@@ -89,7 +103,9 @@ int CPJ_POP3Client::GetResponseWithin(int waitMs)
     ClearInterrupted();
     if (got > 0 && stop == LineStop::Bound) {
         CloseConnection();
-        return 0;
+        return Reply::Silent;
     }
-    return got > 0 && IsPositiveReply(m_reply) ? 1 : 0;
+    if (got <= 0)
+        return stop == LineStop::Closed ? Reply::Closed : Reply::Silent;
+    return IsPositiveReply(m_reply) ? Reply::Positive : Reply::Negative;
 }

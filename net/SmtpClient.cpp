@@ -50,16 +50,25 @@ int CPJ_SMTPClient::Connect(const char* server, const char* localName)
     }
     if (CPJ_WSClient::Connect(m_serverPort, address, AF_INET, SOCK_STREAM) != 0)
         return kConnectFailed;
-    // The greeting's code is not examined, but a greeting cut by its bound closed the
-    // connection: the rest of it must not be taken for the answer to HELO.
-    GetResponseCodeWithin(m_lineWaitMs);
-    if (GetSocket() == INVALID_SOCKET)
+    // The greeting must come within the wait and say the server is ready (2xx): a server
+    // that accepts and says nothing, says it is closing (421) or will not serve (554) ends
+    // the dialogue here, and a greeting cut by its bound closed the connection (the rest of
+    // it must not be taken for the answer to HELO).
+    const int greeting = GetResponseCodeWithin(m_lineWaitMs);
+    if (greeting < 200 || greeting > 299 || GetSocket() == INVALID_SOCKET) {
+        CloseConnection();
         return kConnectFailed;
+    }
     Send("HELO ", 0);
     if (localName && localName[0])
         Send(localName, 0);
     Send("\r\n", 2);
-    int code = GetResponseCodeWithin(m_lineWaitMs);
+    bool closed = false;
+    int code = GetResponseCodeWithin(m_lineWaitMs, &closed);
+    if (closed) {
+        CloseConnection();
+        return kConnectFailed;
+    }
     return code >= 200 && code <= 299 ? kOk : kRejected;
 }
 
@@ -82,8 +91,10 @@ int CPJ_SMTPClient::GetResponseCode(int seconds)
 // its lines) ends the conversation: what is left of it would be read as the next reply.
 // Every line of one reply carries the same code; a reply whose lines differ is read to its
 // end and answers 0, as one without a code: its last line alone says nothing sure.
-int CPJ_SMTPClient::GetResponseCodeWithin(int waitMs)
+int CPJ_SMTPClient::GetResponseCodeWithin(int waitMs, bool* closed)
 {
+    if (closed)
+        *closed = false;
     SetDeadline(GetTickCount64() + static_cast<ULONGLONG>(waitMs > 0 ? waitMs : 0));
     char line[kSmtpLineBytes];
     char word[kSmtpLineBytes];
@@ -99,6 +110,8 @@ int CPJ_SMTPClient::GetResponseCodeWithin(int waitMs)
             break;
         }
         if (got <= 0) {
+            if (closed && !begun && stop == LineStop::Closed)
+                *closed = true;
             code = 1;
             break;
         }

@@ -2,9 +2,17 @@
 // with it (line-end stripping, field parsing).
 #include "net/SocketClient.h"
 
-#include "net/LineSplitter.h"
+#include "net/LineRule.h"
 
 #include <cstring>
+#include <vector>
+
+namespace {
+
+// The rest of an overlong reply line is dropped in pieces of this size.
+constexpr int kDropPieceBytes = 64 * 1024;
+
+} // namespace
 
 int CPJ_WSClient::ReceiveLine(char* buffer, int size, int seconds)
 {
@@ -68,14 +76,15 @@ int CPJ_WSClient::ReceiveReplyLine(char* buffer, int size, int waitMs, LineStop&
     if (stop != LineStop::Full)
         return stored;
     // The buffer filled before the line ended: drop the rest of the line, so that it is
-    // not read as the next reply.
-    char rest[512];
+    // not read as the next reply. It is read in large pieces, so that a long line costs
+    // socket calls by its bytes and not by the reply buffer's size.
+    std::vector<char> rest(kDropPieceBytes);
     bool afterCR = buffer[stored - 1] == '\r';
     for (;;) {
-        int got = ReceiveLinePiece(rest, sizeof(rest), waitMs, afterCR, &stop);
+        int got = ReceiveLinePiece(rest.data(), static_cast<int>(rest.size()), waitMs, afterCR, &stop);
         if (stop != LineStop::Full)
             return stored;
-        afterCR = rest[got - 1] == '\r';
+        afterCR = rest[static_cast<size_t>(got) - 1] == '\r';
     }
 }
 

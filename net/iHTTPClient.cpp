@@ -11,7 +11,7 @@ constexpr int kNoResult = -1;
 
 } // namespace
 
-iHTTPClient::iHTTPClient() : m_lastResult(kNoResult)
+iHTTPClient::iHTTPClient() : m_lastResult(kNoResult), m_isBodyMoved(false)
 {
 }
 
@@ -19,9 +19,12 @@ iHTTPClient::~iHTTPClient() = default;
 
 int iHTTPClient::Get(const char* url)
 {
+    // The earlier body goes with the earlier reply, which no longer reads its lines from it.
+    ClearReceivedData();
+    m_body.Empty();
+    m_isBodyMoved = false;
     // The copy must hold the URL and its NUL: a longer URL is refused, never cut.
     if (!url || strnlen(url, kLineBufferBytes) >= static_cast<size_t>(kLineBufferBytes)) {
-        ClearReceivedData();
         m_lastResult = kBadUrl;
         return m_lastResult;
     }
@@ -33,13 +36,17 @@ int iHTTPClient::Get(const char* url)
 void iHTTPClient::GetBody(iString& body)
 {
     body.Empty();
-    size_t length = m_bodyLines.GetTotalLength();
+    const size_t length = GetBodySize();
     if (m_lastResult != kOk || length == 0)
         return;
-    // One pass into a buffer of the final size: a body of many lines costs one copy.
-    char* out = body.GetBuffer(static_cast<int>(length));
-    if (!out)
-        return;
-    m_bodyLines.CopyAll(out);
-    body.ReleaseBuffer(static_cast<int>(length));
+    if (!m_isBodyMoved) {
+        // One buffer of the final size, filled as the reply gives its memory back.
+        char* out = m_body.GetBuffer(static_cast<int>(length));
+        if (!out)
+            return;
+        MoveBodyInto(out);
+        m_body.ReleaseBuffer(static_cast<int>(length));
+        m_isBodyMoved = true;
+    }
+    body = m_body;
 }

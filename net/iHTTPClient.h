@@ -22,9 +22,13 @@ public:
     // Fetches the URL from a copy of its own (the caller's text keeps its backslashes):
     // 0, or a result of GetUrl; a URL of 16384 characters or more is refused with 3.
     int Get(const char* url);
-    // The body as received, lines joined; empty unless the last Get answered 0.
+    // The body as received, lines joined; empty unless the last Get answered 0. The string
+    // shares the client's copy of the body: the first call moves the body into it, so that
+    // a fetch holds its body about once, and later calls cost no copy.
     void GetBody(iString& body);
 
 private:
     int m_lastResult;
+    iString m_body;
+    bool m_isBodyMoved;
 };

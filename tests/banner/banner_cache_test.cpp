@@ -287,6 +287,7 @@ TEST_F(BannerCacheTest, HostileRepliesAreNeitherShownNorCachedAsPages)
     const std::string length = "Content-Length: " + std::to_string(page.size()) + "\r\n";
     // A header line one byte over the line limit, whose piece past the limit reads as a header.
     const std::string overlong = "X-Pad: " + std::string(16383 - 7, 'p') + "Content-Type: text/html\r\n";
+    const std::string nul(1, '\0');
     struct Case {
         const char* why;
         net_test::Script reply;
@@ -321,6 +322,18 @@ TEST_F(BannerCacheTest, HostileRepliesAreNeitherShownNorCachedAsPages)
         {"a folded line that reads as a Content-Length", {Send(ok + "X-Note: a\r\n" + " " + length + "\r\n" + page), Close()},
          9},
         {"a gzip content coding", {Send(ok + "Content-Encoding: gzip\r\n\r\n" + page), Close()}, 9},
+        // A NUL cut these header lines before they were judged, and their pages were cached.
+        {"Content-Length: 5<NUL>0", {Send(ok + "Content-Length: 5" + nul + "0\r\n\r\n" + page), Close()}, 9},
+        {"Transfer-Encoding: identity<NUL>, chunked",
+         {Send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: identity" + nul +
+               ", chunked\r\n\r\n10\r\n" + half + "\r\n0\r\n\r\n"),
+          Close()},
+         9},
+        {"Content-Encoding: identity<NUL>gzip",
+         {Send(ok + "Content-Encoding: identity" + nul + "gzip\r\n\r\n" + page), Close()}, 9},
+        {"HTTP/1.0 200<NUL>404 Not Found",
+         {Send("HTTP/1.0 200" + nul + "404 Not Found\r\nContent-Type: text/html\r\n\r\n" + page), Close()}, 9},
+        {"a NUL in a header's name", {Send(ok + "X-N" + nul + "ote: a\r\n\r\n" + page), Close()}, 9},
     };
     constexpr int kLineWaitMs = 400;
     constexpr int kFetchMs = 1500;
@@ -631,6 +644,50 @@ TEST_F(BannerCacheTest, DescriptionOfPageZeroKeepsThePagesAndAFailedReloadKeepsT
     m_thread->LoadInfo(m_thread->GetBaseUrl());
     EXPECT_EQ(5, m_thread->GetSettings().page);
     EXPECT_EQ(2000, m_thread->GetSettings().duration);
+}
+
+// A fetched "info.xml" that gives none of the settings is no description: the settings stay
+// as they were, where they became the built-in defaults (35 pages, of which the banner then
+// asked a five-page server for page 22). A description cut by a parse error still gives what
+// it said up to there, and the defaults for the rest.
+TEST_F(BannerCacheTest, AFetchedDescriptionThatIsNoneKeepsTheSettings)
+{
+    struct Case {
+        const char* why;
+        std::string contentType;
+        std::string body;
+        BannerSettings settings;
+    };
+    const BannerSettings kept{5, 1000, -1, 2};
+    const Case cases[] = {
+        {"an HTML error page", "text/html",
+         "<html><head><title>503 Service Unavailable</title></head><body><h1>Service Unavailable</h1></body></html>",
+         kept},
+        {"an HTML page that is no XML", "text/html", "<html><body><p>busy<br></body></html>", kept},
+        {"an empty body", "text/xml", "", kept},
+        {"blanks only", "text/plain", " \r\n", kept},
+        {"another document", "text/xml", "<rss version=\"2.0\"><channel><title>news</title></channel></rss>", kept},
+        {"settings in lower case", "text/xml", "<Banner><page value=\"9\"/></Banner>", kept},
+        {"cut before any setting", "text/xml", "<Banner><Pa", kept},
+        {"cut after two settings: what it said, the defaults for the rest", "text/xml",
+         "<Banner><Page value=\"7\"/><Duration value=\"1500\"/><Promo", {7, 1500, 0, 360000}},
+        {"a description of one setting", "text/xml", "<Banner><Refresh value=\"9\"/></Banner>", {35, 60000, 0, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_server.SetInfo(Description(kept.page, kept.duration, kept.promotion, kept.refresh));
+        Prepare(false);
+        ASSERT_EQ(kept.page, m_thread->GetSettings().page);
+        m_server.SetInfoScript(net_test::Reply("HTTP/1.0 200 OK", "Content-Type: " + c.contentType + "\r\n", c.body));
+        m_thread->LoadInfo(m_thread->GetBaseUrl());
+        const BannerSettings now = m_thread->GetSettings();
+        EXPECT_EQ(c.settings.page, now.page);
+        EXPECT_EQ(c.settings.duration, now.duration);
+        EXPECT_EQ(c.settings.promotion, now.promotion);
+        EXPECT_EQ(c.settings.refresh, now.refresh);
+        m_thread->ShowNextBanner();
+        EXPECT_LT(m_thread->GetCurrentPage(), now.page);
+    }
 }
 
 // The worker's look-up and its store are two binding calls, each holding the database lock

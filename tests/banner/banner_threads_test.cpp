@@ -174,7 +174,7 @@ TEST_F(BannerThreadsTest, PagesAreShownOnTheStripsOwnThread)
     strip->Start("127.0.0.1", engine.get(), m_server.Port());
     ASSERT_NE(nullptr, strip->GetThread());
     EXPECT_NE(GetCurrentThreadId(), strip->GetThread()->m_nThreadID);
-    ASSERT_TRUE(PumpUntil([&] { return strip->requests.size() >= 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return strip->requests.size() >= 3; }, 30000));
     const std::string page = strip->GetThread()->GetTemporaryPagePath();
     const std::string mark = static_cast<const char*>(MakeMarkOfTheWeb(MakeBannerOrigin("127.0.0.1", m_server.Port())));
     for (const RecordingStrip::Request& request : strip->requests) {
@@ -202,7 +202,7 @@ TEST_F(BannerThreadsTest, TheWorkerSeedsItsOwnGeneratorOnce)
     strip->Start("127.0.0.1", nullptr, m_server.Port());
     ASSERT_NE(nullptr, strip->GetThread());
     const DWORD worker = strip->GetThread()->m_nThreadID;
-    ASSERT_TRUE(PumpUntil([&] { return strip->requests.size() >= 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return strip->requests.size() >= 2; }, 30000));
     EXPECT_TRUE(strip->StopAndWait());
     EXPECT_EQ(1, g_seeds.load());
     EXPECT_EQ(worker, g_seededOn.load()) << "the test's thread is " << GetCurrentThreadId();
@@ -233,13 +233,16 @@ TEST_F(BannerThreadsTest, StartWaitsForNeitherAHostileServerNorTheResolver)
         auto strip = std::make_unique<RecordingStrip>(&owner);
         const ULONGLONG started = GetTickCount64();
         strip->Start(c.host, engine.get(), m_server.Port());
-        EXPECT_LT(GetTickCount64() - started, 500u) << "margin for a loaded machine";
+        // Start opens the cache and starts the worker; waiting on the network here would
+        // take the worker's fetch bound (30 s) or the silent resolver's.
+        EXPECT_LT(GetTickCount64() - started, 5000u);
         ASSERT_NE(nullptr, strip->GetThread());
-        EXPECT_TRUE(PumpUntil([&] { return resolver.LookUpsBegun() > 0 || m_server.Paths().size() > asked; }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return resolver.LookUpsBegun() > 0 || m_server.Paths().size() > asked; }, 30000))
             << "the worker is waiting on the network";
         const ULONGLONG stopping = GetTickCount64();
         EXPECT_TRUE(strip->StopAndWait());
-        EXPECT_LT(GetTickCount64() - stopping, 500u) << "its wait was cancelled";
+        // Its wait was cancelled (polled every 50 ms), where it would last up to 30 s.
+        EXPECT_LT(GetTickCount64() - stopping, 5000u);
     }
 }
 
@@ -259,7 +262,7 @@ TEST_F(BannerThreadsTest, StripDestroyedDuringAFetchWaitsForItsWorkerBeforeTheEn
                     return true;
             return false;
         },
-        10000))
+        30000))
         << "the worker asked for a page";
     HANDLE worker = nullptr;
     ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), strip->GetThread()->m_hThread, GetCurrentProcess(), &worker, 0,
@@ -272,7 +275,9 @@ TEST_F(BannerThreadsTest, StripDestroyedDuringAFetchWaitsForItsWorkerBeforeTheEn
     EXPECT_TRUE(strip->StopAndWait());
     strip.reset();
     const ULONGLONG tookMs = GetTickCount64() - started;
-    EXPECT_LT(tookMs, 2000u) << "the fetch in progress was cancelled";
+    // The fetch in progress was cancelled, where the server holds the page for 60 s and the
+    // fetch's bound is 30 s.
+    EXPECT_LT(tookMs, 10000u);
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(worker, 0)) << "the worker has ended";
     EXPECT_FALSE(banner_test::FileExists(page)) << "its temporary page is gone";
     // Its cache file is closed: nobody else has the set open.
@@ -320,7 +325,7 @@ TEST_F(BannerThreadsTest, FiftyStartsAndStopsLeaveNoThreadOrHandleBehind)
             server.SetPage(page, PageWithBody("page " + std::to_string(page)));
         auto strip = std::make_unique<RecordingStrip>(&owner);
         strip->Start("127.0.0.1", engine.get(), server.Port());
-        EXPECT_TRUE(PumpUntil([&] { return strip->requests.size() >= 2; }, 10000));
+        EXPECT_TRUE(PumpUntil([&] { return strip->requests.size() >= 2; }, 30000));
         EXPECT_TRUE(strip->StopAndWait());
     };
     // The first start loads what stays loaded (the socket library, the engine's buffers).

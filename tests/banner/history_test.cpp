@@ -131,6 +131,7 @@ public:
 
 private:
     static constexpr int kMostStores = 20;
+    static constexpr DWORD kStoreWaitMs = 5000;
 
     static void Released()
     {
@@ -139,7 +140,10 @@ private:
             return;
         ++self->m_asked;
         SetEvent(self->m_go);
-        if (WaitForSingleObject(self->m_done, 200) != WAIT_OBJECT_0)
+        // A store takes milliseconds once it has the lock; it is kept out only while someone
+        // holds the lock. The wait is far above what a loaded machine adds, where 200 ms let
+        // the one store the test counts come too late.
+        if (WaitForSingleObject(self->m_done, kStoreWaitMs) != WAIT_OBJECT_0)
             self->m_keptOut = true;
     }
 

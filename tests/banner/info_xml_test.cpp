@@ -81,3 +81,33 @@ TEST(InfoXML, NumbersAreReadUpToTheFirstNonDigitAndHeldAtTheLimits)
     }
     EXPECT_EQ(0, ReadDescriptionNumber(nullptr));
 }
+
+// Only a document that gives a setting is a description: the worker keeps its settings for
+// any other, where it took the defaults.
+TEST(InfoXML, ADocumentIsADescriptionOnlyWhenItGivesASetting)
+{
+    struct Case {
+        const char* why;
+        const char* text;
+        bool isDescription;
+    };
+    const Case cases[] = {
+        {"all four", "<Info><Page value=\"5\"/><Duration value=\"3000\"/><Promotion value=\"-1\"/>"
+                     "<Refresh value=\"3600\"/></Info>",
+         true},
+        {"one setting, any root", "<a><b><Refresh value=\"1\"/></b></a>", true},
+        {"a setting, then a parse error", "<r><Duration value=\"1500\"/><Page value=\"4\"></r>", true},
+        {"an empty body", "", false},
+        {"an HTML error page", "<html><body><h1>503 Service Unavailable</h1></body></html>", false},
+        {"another document", "<rss><channel><title>news</title></channel></rss>", false},
+        {"a setting element without a value", "<Info><Page/><Duration other=\"1\"/></Info>", false},
+        {"lower-case names", "<Info><page value=\"7\"/></Info>", false},
+        {"cut before its first setting", "<Info><Pag", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        InfoXML reader;
+        static_cast<void>(reader.Parse(c.text, static_cast<int>(strlen(c.text)), 1));
+        EXPECT_EQ(c.isDescription, reader.IsDescription());
+    }
+}

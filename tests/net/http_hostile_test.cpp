@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -28,6 +27,10 @@ const std::string kValidReply = kHeaders + "<p>one</p>\r\n<p>two</p>\r\n";
 
 // Shortened bounds, so that the whole run takes seconds.
 constexpr int kLineWaitMs = 300;
+// The test client's bound for a whole fetch is 15 s. A case that ends in far less but took
+// longer than half of it has hung until a bound it should not have needed; each case takes
+// a tenth of this or less on an idle machine, so no load reaches it.
+constexpr long long kHangGuardMs = 7500;
 
 // A reply, sent by a server of its own, and the result the client must give for it.
 struct ReplyCase {
@@ -36,10 +39,9 @@ struct ReplyCase {
     int result;
 };
 
-// Gets each case's reply within maxMs when given: the result, and `body` only where the
-// result is a success (none otherwise). No socket may be left open.
-void ExpectReplies(const std::vector<ReplyCase>& cases, int lineWaitMs, const std::string& body,
-                   std::optional<int> maxMs = std::nullopt)
+// Gets each case's reply: the result, and `body` only where the result is a success (none
+// otherwise), without hanging. No socket may be left open.
+void ExpectReplies(const std::vector<ReplyCase>& cases, int lineWaitMs, const std::string& body)
 {
     SocketCallSpy spy;
     for (const ReplyCase& c : cases) {
@@ -50,9 +52,7 @@ void ExpectReplies(const std::vector<ReplyCase>& cases, int lineWaitMs, const st
         TestHttpClient client(server.Port(), lineWaitMs);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
-        if (maxMs) {
-            EXPECT_LT(watch.ElapsedMs(), *maxMs);
-        }
+        EXPECT_LT(watch.ElapsedMs(), kHangGuardMs);
         EXPECT_EQ(c.result == 0 ? body : std::string(), client.Body());
     }
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
@@ -72,7 +72,7 @@ TEST(HttpHostile, EveryCutOfAValidReplyIsIncomplete)
         TestHttpClient client(server.Port(), kLineWaitMs);
         Stopwatch watch;
         EXPECT_EQ(cut == kValidReply.size() ? 0 : 7, client.Get(("http://127.0.0.1/cut/" + std::to_string(cut)).c_str()));
-        EXPECT_LT(watch.ElapsedMs(), 2000);
+        EXPECT_LT(watch.ElapsedMs(), kHangGuardMs);
     }
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
 }
@@ -119,7 +119,7 @@ TEST(HttpHostile, MutatedRepliesEndWithADefinedResult)
         int result = client.Get(("http://127.0.0.1/m/" + std::to_string(i)).c_str());
         ++seen[result];
         EXPECT_EQ(1u, kDefined.count(result)) << "result " << result;
-        EXPECT_LT(watch.ElapsedMs(), 3 * kLineWaitMs + 1500);
+        EXPECT_LT(watch.ElapsedMs(), kHangGuardMs);
         if (result == 0) {
             std::string joined;
             for (const std::string& line : client.BodyLines())
@@ -134,45 +134,66 @@ TEST(HttpHostile, MutatedRepliesEndWithADefinedResult)
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
 }
 
+// Which bound ended each fetch is asserted by its cause: the result code (8 a size or time
+// bound, 7 the line wait, 9 the line limit), the bytes received (the size bound fires just
+// past its size; a time bound fires before the size bound could), and the time only where
+// the bound under test is a time (a lower bound, which load cannot break). The servers that
+// send without end send 64 KB at a time, and a case whose size bound must fire first has a
+// line wait far above any pause a loaded machine gives the server.
 TEST(HttpHostile, HostileServersAreCutOffAtTheirBound)
 {
     const std::string oneMegabyte(1 << 20, 'x');
     std::string manyHeaders = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
     for (int i = 0; i < 2000; ++i)
         manyHeaders += "X-Header-" + std::to_string(i) + ": value\r\n";
+    std::string padLines;
+    while (padLines.size() < 64 * 1024)
+        padLines += "X-Pad: " + std::string(1000, 'p') + "\r\n";
+    constexpr size_t kDefaultBound = 64u * 1024 * 1024;
+    constexpr int kPatientMs = 30000;
     struct Case {
         const char* why;
         Script reply;
         size_t maxReplyBytes; // 0: the default
         int exchangeMs;
+        int lineWaitMs;
         int result;
-        int minMs;
-        int maxMs;
-        int lineWaitMs = kLineWaitMs;
+        int minMs;            // the time bound under test, less a margin; 0: none
+        size_t minBytes;      // bytes the client must have received (the size bound's)
+        size_t maxBytes;      // bytes it may have received at most
     };
     const std::string start = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
+    Script steady{Send(start + "\r\n")};
+    const Step block = Send(std::string(65536, 'z'));
+    for (int i = 0; i < 2000; ++i) {
+        steady.push_back(block);
+        steady.push_back(Pause(20));
+    }
     const Case kCases[] = {
-        {"a 1 MB header line, then a good end",
-         {Send(start + "X-Long: " + oneMegabyte + "\r\n\r\nbody"), Close()}, 0, 15000, 9, 0, 5000},
-        {"2000 header lines", {Send(manyHeaders + "\r\nbody"), Close()}, 0, 15000, 0, 0, 15000},
-        {"header lines without end, over the size bound",
-         {Send(start), SendForever("X-Pad: " + std::string(1000, 'p') + "\r\n")}, 1 << 20, 4000, 8, 0, 2000},
-        {"2000 header lines over a 32 KB size bound", {Send(manyHeaders + "\r\nbody"), Close()}, 32 * 1024, 15000, 8,
-         0, 5000},
-        {"a body of one 1 MB line", {Send(start + "\r\n" + oneMegabyte), Close()}, 0, 15000, 0, 0, 5000},
-        {"accepts and never sends", {Pause(10000)}, 0, 15000, 7, kLineWaitMs - 50, kLineWaitMs + 1500},
-        // A wider line wait here, so that a loaded machine cannot stretch a gap past it.
-        // The trickle ends with a close after 8 s: without the time bound the case fails then,
-        // not at the test program's own time-out.
-        {"trickles a byte well inside the line wait",
-         {Send(start), Trickle("X-Slow: " + std::string(8, 'y'), 500), Close()}, 0, 2500, 8, 2400, 4500, 1500},
-        {"sends without end, over the size bound",
-         {Send(start + "\r\n"), SendForever(std::string(65536, 'z'))}, 2 << 20, 15000, 8, 0, 5000},
-        {"sends without end, over the time bound",
-         {Send(start + "\r\n"), SendForever(std::string(1024, 'z'))}, 0, 1000, 8, 900, 5000},
+        {"a 1 MB header line, then a good end", {Send(start + "X-Long: " + oneMegabyte + "\r\n\r\nbody"), Close()}, 0,
+         kPatientMs, kLineWaitMs, 9, 0, 16383, oneMegabyte.size() + 1024},
+        {"2000 header lines", {Send(manyHeaders + "\r\nbody"), Close()}, 0, kPatientMs, kLineWaitMs, 0, 0,
+         manyHeaders.size(), manyHeaders.size() + 6},
+        {"header lines without end, over the size bound", {Send(start), SendForever(padLines)}, 1 << 20, kPatientMs,
+         kPatientMs, 8, 0, 1 << 20, (1 << 20) + 1},
+        {"2000 header lines over a 32 KB size bound", {Send(manyHeaders + "\r\nbody"), Close()}, 32 * 1024,
+         kPatientMs, kLineWaitMs, 8, 0, 32 * 1024, 32 * 1024 + 1},
+        {"a body of one 1 MB line", {Send(start + "\r\n" + oneMegabyte), Close()}, 0, kPatientMs, kLineWaitMs, 0, 0,
+         oneMegabyte.size(), oneMegabyte.size() + start.size() + 2},
+        {"accepts and never sends", {Pause(kPatientMs)}, 0, kPatientMs, kLineWaitMs, 7, kLineWaitMs - 50, 0, 0},
+        // The trickle ends with a close after 4 s: without the time bound the fetch ends
+        // then with 7, and the line wait is far above any gap a loaded machine makes.
+        {"trickles a byte well inside the line wait", {Send(start), Trickle("X-Slow: " + std::string(8, 'y'), 250), Close()},
+         0, 2000, kPatientMs, 8, 1900, start.size(), start.size() + 16},
+        {"sends without end, over the size bound", {Send(start + "\r\n"), SendForever(std::string(65536, 'z'))},
+         2 << 20, kPatientMs, kPatientMs, 8, 0, 2 << 20, (2 << 20) + 1},
+        // 64 KB every 20 ms: without the time bound the default size bound would end it after
+        // 20 s, and the bytes tell the two apart.
+        {"sends without end, over the time bound", steady, 0, 1000, kPatientMs, 8, 900, 0, kDefaultBound / 2},
         {"a Content-Length past the size bound", {Send(start + "Content-Length: 5000000\r\n\r\nabc"), Pause(3000)},
-         1 << 20, 15000, 8, 0, 1000},
-        {"resets in the middle of the headers", {Send(start), Pause(100), Reset()}, 0, 15000, 7, 0, 2000},
+         1 << 20, kPatientMs, kLineWaitMs, 8, 0, 0, 1024},
+        {"resets in the middle of the headers", {Send(start), Pause(100), Reset()}, 0, kPatientMs, kLineWaitMs, 7, 0,
+         start.size(), start.size()},
     };
     SocketCallSpy spy;
     for (const Case& c : kCases) {
@@ -184,10 +205,15 @@ TEST(HttpHostile, HostileServersAreCutOffAtTheirBound)
         if (c.maxReplyBytes)
             client.SetMaxReplyBytes(c.maxReplyBytes);
         client.SetExchangeTimeOut(c.exchangeMs);
+        spy.bytesReceived = 0;
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
-        EXPECT_GE(watch.ElapsedMs(), c.minMs);
-        EXPECT_LT(watch.ElapsedMs(), c.maxMs);
+        const long long tookMs = watch.ElapsedMs();
+        EXPECT_GE(tookMs, c.minMs);
+        // A bound that did not fire leaves the case to the patient ones (30 s).
+        EXPECT_LT(tookMs, kPatientMs / 2);
+        EXPECT_GE(spy.bytesReceived.load(), static_cast<long long>(c.minBytes));
+        EXPECT_LE(spy.bytesReceived.load(), static_cast<long long>(c.maxBytes));
     }
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
 }
@@ -253,7 +279,7 @@ TEST(HttpHostile, RepliesOfDoubtfulEndOrLooseHeadersAreRefused)
          0},
         {"blanks after the colon only", {Send(status + "Content-Length:   5\r\n\r\nhello"), Close()}, 0},
     };
-    ExpectReplies(kCases, kLineWaitMs, "hello", 2 * kLineWaitMs + 1500);
+    ExpectReplies(kCases, kLineWaitMs, "hello");
 }
 
 TEST(HttpHostile, ServerThatNeverAcceptsCostsTheConnectBound)
@@ -267,7 +293,8 @@ TEST(HttpHostile, ServerThatNeverAcceptsCostsTheConnectBound)
     Stopwatch watch;
     EXPECT_EQ(1, client.Get("http://127.0.0.1/"));
     EXPECT_GE(watch.ElapsedMs(), 450);
-    EXPECT_LT(watch.ElapsedMs(), 2000);
+    // Without its bound the connect waits out the system's retries, 20 s and more.
+    EXPECT_LT(watch.ElapsedMs(), 5000);
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
 }
 
@@ -283,7 +310,8 @@ TEST(HttpHostile, AResolverThatNeverAnswersHoldsTheFetchNoLongerThanItsBoundOrIt
         Stopwatch watch;
         EXPECT_EQ(8, client.Get("http://banner.sorvanta.test/"));
         EXPECT_GE(watch.ElapsedMs(), 450);
-        EXPECT_LT(watch.ElapsedMs(), 1500);
+        // Without the bound the look-up waits for the silent resolver's 30 s.
+        EXPECT_LT(watch.ElapsedMs(), 5000);
     }
     {
         SCOPED_TRACE("the cancel flag");
@@ -291,29 +319,33 @@ TEST(HttpHostile, AResolverThatNeverAnswersHoldsTheFetchNoLongerThanItsBoundOrIt
         TestHttpClient client(80, kLineWaitMs);
         client.SetConnectTimeOut(10000);
         client.SetCancelFlag(&cancel);
-        std::thread canceller([&cancel] {
+        std::atomic<ULONGLONG> setAt{0};
+        std::thread canceller([&] {
             Sleep(300);
+            setAt = GetTickCount64();
             cancel = true;
         });
-        Stopwatch watch;
         EXPECT_EQ(8, client.Get("http://banner.sorvanta.test/"));
+        const ULONGLONG returnedAt = GetTickCount64();
         canceller.join();
-        EXPECT_LT(watch.ElapsedMs(), 800) << "polled every 50 ms; the margin is for a loaded machine";
+        ASSERT_NE(0u, setAt.load()) << "returned before the flag was set";
+        // Counted from the flag: polled every 50 ms, where the look-up would take the connect
+        // bound (10 s) without it.
+        EXPECT_LT(returnedAt - setAt.load(), 2500u);
     }
     EXPECT_EQ(2, resolver.LookUpsBegun());
 }
 
 TEST(HttpHostile, FailedReceiveInTheBodyIsAnIncompleteReply)
 {
+    const std::string first = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nfirst\r\n";
     HttpServer server;
-    server.Route("/", {Send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nfirst\r\n"), Pause(200),
-                       Send("second\r\n"), Close()});
+    server.Route("/", {Send(first), Pause(200), Send("second\r\n"), Close()});
     ASSERT_TRUE(server.Start());
     TestHttpClient client(server.Port(), kLineWaitMs);
     SocketCallSpy spy;
-    // Two headers and the empty line cost two calls each; the first body block is the
-    // seventh call and the second, which fails, the eighth.
-    spy.failRecvAt = 8;
+    // The receive after the headers and the first line fails, however they were split.
+    spy.failRecvAfterBytes = static_cast<long long>(first.size());
     EXPECT_EQ(7, client.Get("http://127.0.0.1/"));
     EXPECT_EQ((std::vector<std::string>{"first\r\n"}), client.BodyLines());
     EXPECT_EQ("", client.Body());
@@ -352,7 +384,8 @@ TEST(HttpCancel, CancelFlagEndsEveryWaitWithinAboutATenthOfASecond)
         canceller.join();
         EXPECT_EQ(8, result);
         ASSERT_NE(0u, setAt.load()) << "returned before the flag was set";
-        EXPECT_LT(returnedAt - setAt.load(), 500u) << "polled every 50 ms; the margin is for a loaded machine";
+        // Polled every 50 ms; each wait would last 10 s or more without the flag.
+        EXPECT_LT(returnedAt - setAt.load(), 2500u);
     }
 }
 
@@ -367,4 +400,104 @@ TEST(HttpCancel, ASetFlagFailsTheFetchAtOnce)
     EXPECT_EQ(8, client.Get("http://127.0.0.1/"));
     cancel = false;
     EXPECT_EQ(0, client.Get("http://127.0.0.1/"));
+}
+
+// A status or header line is judged whole, whatever bytes it holds: a control byte cut the
+// line short where it was read as a C string, so that framing the client refuses passed
+// and a cut or coded page was taken. The table is every control byte that may not stand
+// there, in every part of every line of a reply the client would otherwise take.
+TEST(HttpHostile, AControlByteAnywhereInTheStatusOrHeaderLinesMakesTheReplyMalformed)
+{
+    const std::string page = "<html><body>a page of the banner</body></html>";
+    const std::vector<std::string> kLines = {"HTTP/1.0 200 OK", "Content-Type: text/html",
+                                             "Content-Length: " + std::to_string(page.size()), "X-Note: plain"};
+    const std::string kControls[] = {std::string(1, '\0'), "\x01", "\x0B", "\r", "\n", "\x1B", "\x7F"};
+    HttpServer server;
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (size_t line = 0; line < kLines.size(); ++line) {
+        const std::string& text = kLines[line];
+        // At the start, in the name (or version), just before and after the colon (or the
+        // first blank), in the value and at the line's end.
+        const size_t colon = text.find(line == 0 ? ' ' : ':');
+        for (size_t at : {size_t(1), colon / 2, colon, colon + 1, colon + 3, text.size()}) {
+            for (const std::string& control : kControls) {
+                std::string damaged = text;
+                damaged.insert(at, control);
+                std::string reply;
+                for (size_t i = 0; i < kLines.size(); ++i)
+                    reply += (i == line ? damaged : kLines[i]) + "\r\n";
+                const std::string path = "/c" + std::to_string(cases.size());
+                server.Route(path, {Send(reply + "\r\n" + page), Close()});
+                char why[96];
+                snprintf(why, sizeof why, "line %zu, byte 0x%02X at %zu", line,
+                         static_cast<unsigned char>(control[0]), at);
+                cases.emplace_back(path, why);
+            }
+        }
+    }
+    ASSERT_TRUE(server.Start());
+    SocketCallSpy spy;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        TestHttpClient client(server.Port(), kLineWaitMs);
+        EXPECT_EQ(9, client.Get(("http://127.0.0.1" + c.first).c_str()));
+        EXPECT_EQ("", client.Body());
+    }
+    EXPECT_EQ(spy.opened.load(), spy.closed.load());
+}
+
+// The rows as they were found, each with the result it had before: the page it gave, cut
+// or coded, is refused with the reply. A tab stands where a field allows it (a value, the
+// reason) and nowhere else.
+TEST(HttpHostile, HeaderLinesHoldingANulOrATabAreJudgedAsTheServerSentThem)
+{
+    const std::string nul(1, '\0');
+    const std::string page = "<html><body>a page of the banner</body></html>";
+    const std::string status = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
+    const std::vector<ReplyCase> kCases = {
+        {"Content-Length: 5<NUL>0 (was 0 with 5 bytes)",
+         {Send(status + "Content-Length: 5" + nul + "0\r\n\r\n" + page.substr(0, 41)), Close()}, 9},
+        {"Transfer-Encoding: identity<NUL>, chunked from HTTP/1.1 (was 0 with the chunk sizes)",
+         {Send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: identity" + nul +
+               ", chunked\r\n\r\n2e\r\n" + page + "\r\n0\r\n\r\n"),
+          Close()},
+         9},
+        {"Content-Encoding: identity<NUL>gzip (was 0 with the gzip bytes)",
+         {Send(status + "Content-Encoding: identity" + nul + "gzip\r\n\r\n" + std::string("\x1F\x8B\x08\0gz", 6)),
+          Close()},
+         9},
+        {"HTTP/1.0 200<NUL>404 Not Found (was 0)",
+         {Send("HTTP/1.0 200" + nul + "404 Not Found\r\nContent-Type: text/html\r\n\r\n" + page), Close()}, 9},
+        {"a NUL in a header's name", {Send(status + "Content" + nul + "-Length: 4\r\n\r\n" + page), Close()}, 9},
+        {"a tab in a header's value", {Send(status + "X-Note: a\tb\r\n\r\n" + page), Close()}, 0},
+        {"a tab in the reason", {Send("HTTP/1.0 200 O\tK\r\nContent-Type: text/html\r\n\r\n" + page), Close()}, 0},
+        {"a tab in a header's name", {Send(status + "X-No\tte: a\r\n\r\n" + page), Close()}, 9},
+        {"a blank in a header's name, away from its colon",
+         {Send(status + "Content-Length X: 4\r\n\r\n" + page), Close()}, 9},
+        {"a header line beginning with its colon", {Send(status + ": 4\r\n\r\n" + page), Close()}, 9},
+    };
+    ExpectReplies(kCases, kLineWaitMs, page);
+}
+
+// Every line of a reply used to cost socket calls of its own (a peek and a receive, after a
+// wait), so that a reply of many short header lines could not arrive within the fetch's
+// bound on a busy machine. Counted, not timed: the calls follow the bytes.
+TEST(HttpHostile, HeaderLinesCostSocketCallsByTheirBytesNotByTheirNumber)
+{
+    std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
+    for (int i = 0; i < 10000; ++i)
+        reply += "X-Header-" + std::to_string(i) + ": value\r\n";
+    const std::string page = "<html><body>ten thousand headers</body></html>";
+    HttpServer server;
+    server.Route("/", {Send(reply + "\r\n" + page), Close()});
+    ASSERT_TRUE(server.Start());
+    SocketCallSpy spy;
+    TestHttpClient client(server.Port(), 5000);
+    ASSERT_EQ(0, client.Get("http://127.0.0.1/"));
+    EXPECT_EQ(page, client.Body());
+    EXPECT_EQ(10002, client.GetHeaderLineCount());
+    EXPECT_STREQ("X-Header-9999: value", client.GetHeaderLine(10001));
+    // About 250 KB: a receive for each block that arrived (however the system split it)
+    // and the close. One call a line would be over 10,000; two, over 20,000.
+    EXPECT_LT(spy.recvCalls.load(), 1000) << "receives for " << reply.size() << " bytes";
 }

@@ -65,7 +65,7 @@ TEST(HttpReply, ResultFollowsStatusContentTypeAndCompleteness)
         {"four status digits", {Send("HTTP/1.0 2000 OK\r\n" + kHtml + "\r\nx"), Close()}, 6, {}, {}},
         {"no status line at all", {Send("\r\n<p>x</p>"), Close()}, 6, {}, {}},
         {"headers cut off by a close", {Send(kStatusOk + kHtml), Close()}, 7, {"HTTP/1.0 200 OK", "Content-Type: text/html"}, {}},
-        {"headers cut off by silence", {Send(kStatusOk + kHtml), Pause(3000)}, 7, {}, {}},
+        {"headers cut off by silence", {Send(kStatusOk + kHtml), Pause(30000)}, 7, {}, {}},
         {"nothing at all", {Close()}, 7, {}, {}},
         {"a body shorter than its Content-Length",
          {Send(kStatusOk + kHtml + "Content-Length: 100\r\n\r\nonly this"), Close()},
@@ -73,7 +73,7 @@ TEST(HttpReply, ResultFollowsStatusContentTypeAndCompleteness)
          {},
          {"only this"}},
         {"a body cut by silence before its Content-Length",
-         {Send(kStatusOk + kHtml + "Content-Length: 100\r\n\r\nonly this"), Pause(4000)},
+         {Send(kStatusOk + kHtml + "Content-Length: 100\r\n\r\nonly this"), Pause(30000)},
          7,
          {},
          {}},
@@ -83,7 +83,7 @@ TEST(HttpReply, ResultFollowsStatusContentTypeAndCompleteness)
          {},
          {}},
         {"a body of exactly its Content-Length, the server staying open",
-         {Send(kStatusOk + kHtml + "Content-Length: 11\r\n\r\nline one\r\nX"), Pause(4000)},
+         {Send(kStatusOk + kHtml + "Content-Length: 11\r\n\r\nline one\r\nX"), Pause(30000)},
          0,
          {},
          {"line one\r\n", "X"}},
@@ -98,7 +98,7 @@ TEST(HttpReply, ResultFollowsStatusContentTypeAndCompleteness)
          {},
          {"first\r\n", "last without line end"}},
         {"a header line cut by silence is not taken as a header",
-         {Send(kStatusOk + "Content-Type: text/ht"), Pause(800), Send("ml\r\n\r\nbody"), Close()},
+         {Send(kStatusOk + "Content-Type: text/ht"), Pause(5000), Send("ml\r\n\r\nbody"), Close()},
          7,
          {},
          {}},
@@ -120,7 +120,9 @@ TEST(HttpReply, ResultFollowsStatusContentTypeAndCompleteness)
         TestHttpClient client(server.Port(), 500);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Get("http://127.0.0.1/page"));
-        EXPECT_LT(watch.ElapsedMs(), 2500);
+        // Each case ends at once or after a line wait or two; one that waited for the
+        // server's pause (30 s) or the fetch's bound (15 s) has hung.
+        EXPECT_LT(watch.ElapsedMs(), 7500);
         if (!c.headers.empty()) {
             EXPECT_EQ(c.headers, client.HeaderLines());
         }
@@ -172,9 +174,11 @@ TEST(HttpReply, FramingThatLeavesTheBodysEndInDoubtIsAReplyError)
 TEST(HttpReply, LineCutBySilenceEndsThereAndTheRestStartsANewLine)
 {
     HttpServer server;
-    server.Route("/", {Send(kStatusOk + kHtml + "\r\nabc"), Pause(700), Send("def\r\n"), Close()});
+    // The pause ends a line wait and lies a second away from both the end of the first
+    // wait and the end of the second, so that a loaded machine cannot move it past either.
+    server.Route("/", {Send(kStatusOk + kHtml + "\r\nabc"), Pause(3000), Send("def\r\n"), Close()});
     ASSERT_TRUE(server.Start());
-    TestHttpClient client(server.Port(), 400);
+    TestHttpClient client(server.Port(), 2000);
     EXPECT_EQ(0, client.Get("http://127.0.0.1/"));
     EXPECT_EQ((std::vector<std::string>{"abc", "def\r\n"}), client.BodyLines());
 }

@@ -30,8 +30,10 @@ public:
     std::vector<std::string> BodyLines()
     {
         std::vector<std::string> lines;
-        for (int i = 0; i < m_bodyLines.GetCount(); ++i)
-            lines.emplace_back(m_bodyLines.GetString(i), static_cast<size_t>(m_bodyLines.GetLength(i)));
+        const char* bytes = nullptr;
+        size_t length = 0;
+        for (int i = 0; GetBodyLineBytes(i, &bytes, &length); ++i)
+            lines.emplace_back(bytes, length);
         return lines;
     }
     std::string Body()

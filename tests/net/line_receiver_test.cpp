@@ -1,14 +1,14 @@
 // The CR LF line rule: the pure scan, the block splitter the HTTP body uses, and the
 // socket line receiver over scripted arrivals (splits, pauses, closes, tiny buffers).
-#include "net/LineSplitter.h"
+#include "net/LineRule.h"
 #include "net/SocketClient.h"
-#include "net/StringList.h"
 
 #include "net_test_support.h"
 #include "tests/net/servers/loopback_listener_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,23 +17,20 @@ using namespace net_test;
 
 namespace {
 
-std::vector<std::string> LinesOf(CPJStringList& list)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < list.GetCount(); ++i)
-        lines.emplace_back(list.GetString(i), static_cast<size_t>(list.GetLength(i)));
-    return lines;
-}
-
-// Splits `bytes` fed in blocks of `blockBytes`, then flushed.
+// Finds the lines of `bytes` arriving in blocks of `blockBytes`, then ended.
 std::vector<std::string> Split(const std::string& bytes, size_t blockBytes, size_t maxPiece)
 {
-    LineSplitter splitter(maxPiece);
-    CPJStringList lines;
+    BodyLines lines(maxPiece);
     for (size_t at = 0; at < bytes.size(); at += blockBytes)
-        EXPECT_TRUE(splitter.Feed(bytes.data() + at, std::min(blockBytes, bytes.size() - at), lines));
-    EXPECT_TRUE(splitter.Flush(lines));
-    return LinesOf(lines);
+        lines.Grow(bytes.data(), std::min(at + blockBytes, bytes.size()));
+    lines.Finish();
+    std::vector<std::string> found;
+    size_t start = 0;
+    size_t length = 0;
+    for (int i = 0; lines.Locate(bytes.data(), i, &start, &length); ++i)
+        found.push_back(bytes.substr(start, length));
+    EXPECT_EQ(static_cast<size_t>(lines.Count()), found.size());
+    return found;
 }
 
 } // namespace
@@ -122,6 +119,55 @@ TEST(LineRule, SplitterLinesRejoinIntoTheStreamAndEndOnlyAtCrLfOrAFullPiece)
     }
 }
 
+// Lines found in the bytes must be found alike in any order and after the body moved: the
+// marks and the walk from them give what the scan as the bytes came gave, silences included.
+TEST(LineRule, BodyLinesAreFoundInAnyOrderWithTheirSilencesAfterTheBytesMove)
+{
+    std::mt19937 random(4049);
+    std::string bytes;
+    std::vector<std::string> expected;
+    BodyLines lines(8);
+    // Enough lines to pass many marks, with silences that end lines where the bytes alone
+    // would not.
+    for (int i = 0; i < 3000; ++i) {
+        // No CR LF split by a piece's end here (the cases above cover it): each line's
+        // pieces are then its own.
+        std::string line(static_cast<size_t>(random() % 12), 'a' + static_cast<char>(i % 26));
+        if (line.size() % 8 == 7)
+            line.pop_back();
+        // A silence ends a line only where a piece is under way: not after a full one.
+        const bool cutBySilence = random() % 7 == 0 && line.size() % 8 != 0;
+        if (!cutBySilence)
+            line += "\r\n";
+        bytes += line;
+        lines.Grow(bytes.data(), bytes.size());
+        if (cutBySilence) {
+            EXPECT_TRUE(lines.BreakHere());
+        }
+        for (size_t at = 0; at < line.size(); at += 8)
+            expected.push_back(line.substr(at, 8));
+    }
+    EXPECT_FALSE(lines.BreakHere()) << "no line under way";
+    lines.Finish();
+    ASSERT_EQ(static_cast<int>(expected.size()), lines.Count());
+    const std::string moved = bytes;
+    bytes.assign(bytes.size(), '#');
+    std::vector<int> order(expected.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::shuffle(order.begin(), order.end(), random);
+    for (int index : order) {
+        size_t start = 0;
+        size_t length = 0;
+        ASSERT_TRUE(lines.Locate(moved.data(), index, &start, &length));
+        ASSERT_EQ(expected[static_cast<size_t>(index)], moved.substr(start, length)) << "line " << index;
+    }
+    size_t start = 0;
+    size_t length = 0;
+    EXPECT_FALSE(lines.Locate(moved.data(), lines.Count(), &start, &length));
+    EXPECT_FALSE(lines.Locate(moved.data(), -1, &start, &length));
+}
+
 namespace {
 
 // A socket client connected to a peer playing the script.
@@ -207,24 +253,27 @@ TEST(LineReceiver, CrLfSplitAtAPieceBoundaryKeepsEveryByte)
 
 TEST(LineReceiver, SizeOneReturnsAtOnceWithoutWriting)
 {
-    ConnectedClient connected({Send("abc\r\n"), Pause(2000)});
+    // The line comes after 3 s: a receive that waited for it would take that long.
+    ConnectedClient connected({Pause(3000), Send("abc\r\n"), Pause(2000)});
     char buffer[2] = {'#', '#'};
     Stopwatch watch;
-    EXPECT_EQ(0, connected.client.ReceiveLine(buffer, 1, 5));
-    EXPECT_LT(watch.ElapsedMs(), 500);
+    EXPECT_EQ(0, connected.client.ReceiveLine(buffer, 1, 30));
+    // A receive that waited would wait up to the peer's pause.
+    EXPECT_LT(watch.ElapsedMs(), 1500);
     EXPECT_EQ('#', buffer[0]);
-    EXPECT_EQ("abc\r\n", Receive(connected.client, 100, 2)) << "nothing was consumed";
+    EXPECT_EQ("abc\r\n", Receive(connected.client, 100, 10)) << "nothing was consumed";
 }
 
 TEST(LineReceiver, SilentPeerGivesNothingAfterTheWait)
 {
-    ConnectedClient connected({Pause(5000)});
+    // The peer stays silent for 30 s: a receive that ignored its wait would take that long.
+    ConnectedClient connected({Pause(30000)});
     char buffer[16] = "untouched";
     Stopwatch watch;
     EXPECT_EQ(0, connected.client.ReceiveLine(buffer, sizeof(buffer), 1));
     long long elapsed = watch.ElapsedMs();
     EXPECT_GE(elapsed, 900);
-    EXPECT_LT(elapsed, 2500);
+    EXPECT_LT(elapsed, 5000);
     EXPECT_STREQ("untouched", buffer);
 }
 

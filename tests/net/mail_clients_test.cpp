@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST(Pop3Client, DottedServerIsConnectedWithoutALookUp)
     EXPECT_EQ(0, spy.lookUps.load());
     // A second log-on ends the first connection with Quit.
     EXPECT_EQ(0, client.Connect("127.0.0.1", "alice", "secret"));
-    ASSERT_TRUE(server.WaitUntilServed(1, 5000));
+    ASSERT_TRUE(server.WaitUntilServed(1, 30000));
     EXPECT_EQ(2, server.AcceptedCount());
     EXPECT_EQ("Quit", server.Commands()[2]);
 }
@@ -96,7 +97,8 @@ TEST(Pop3Client, RepliesLateInPiecesOrOverLongStayInStep)
         {"replies late but within the wait", "+OK ready\r\n", {300, 1, 0}, 2000, 0},
         {"an -ERR greeting is not examined", "-ERR busy, but try\r\n", {}, 2000, 0},
         {"a greeting longer than the reply buffer", "+OK " + std::string(700, 'g') + "\r\n", {}, 2000, 0},
-        {"replies later than the wait", "+OK ready\r\n", {1500, 1, 0}, 300, 3},
+        {"every reply later than the wait: no greeting came, the connection failed", "+OK ready\r\n",
+         {1500, 1, 0}, 300, 2},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -124,7 +126,7 @@ TEST(Pop3Client, ReplyLineCutByItsWaitEndsTheLogOn)
     const Case kCases[] = {
         {"a greeting of \"+\" without end", {Send("+OK "), SendForever(std::string(4096, '+'))}, 2, "USER"},
         {"a greeting whose end comes after the wait",
-         {Send("+OK POP3 server "), Pause(800), Send("+OK and the rest\r\n"), ReadToClose()},
+         {Send("+OK POP3 server "), Pause(3000), Send("+OK and the rest\r\n"), ReadToClose()},
          2,
          "USER"},
         {"an answer to USER without end",
@@ -141,9 +143,10 @@ TEST(Pop3Client, ReplyLineCutByItsWaitEndsTheLogOn)
         client.SetLineWaitTimeOut(500);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "alice", "secret"));
-        EXPECT_LT(watch.ElapsedMs(), 3000);
+        // A reply without end would hold a client without the bound until the server's 30 s.
+        EXPECT_LT(watch.ElapsedMs(), 10000);
         EXPECT_EQ(INVALID_SOCKET, client.GetSocket());
-        ASSERT_TRUE(server.WaitUntilServed(1, 15000));
+        ASSERT_TRUE(server.WaitUntilServed(1, 30000));
         EXPECT_EQ(std::string::npos, server.Received()[0].find(c.neverSent)) << server.Received()[0];
     }
 }
@@ -196,7 +199,8 @@ TEST(Pop3Client, SilentUserOrPasswordReplyIsRejectionAfterTheWait)
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "alice", "secret"));
         EXPECT_GE(watch.ElapsedMs(), 350);
-        EXPECT_LT(watch.ElapsedMs(), 1500);
+        // Without the wait the client would wait for the server, which drops it after 30 s.
+        EXPECT_LT(watch.ElapsedMs(), 5000);
     }
 }
 
@@ -210,7 +214,7 @@ TEST(Pop3Client, WrapperSendsQuitWhenDestroyed)
         EXPECT_EQ(0, client.Connect("127.0.0.1", "alice", "secret"));
         EXPECT_STREQ("+OK logged on\r\n", client.GetLastResponse());
     }
-    ASSERT_TRUE(server.WaitUntilServed(1, 5000));
+    ASSERT_TRUE(server.WaitUntilServed(1, 30000));
     EXPECT_EQ((std::vector<std::string>{"USER alice", "PASS secret", "Quit"}), server.Commands());
 }
 
@@ -260,7 +264,7 @@ TEST(SmtpClient, GreetingAndHeloResultsReadEveryLineOfAReply)
         Sleep(100);
         EXPECT_EQ(0, client.IsDataWaiting());
         client.Close();
-        ASSERT_TRUE(server.WaitUntilServed(1, 5000));
+        ASSERT_TRUE(server.WaitUntilServed(1, 30000));
         EXPECT_EQ((std::vector<std::string>{"HELO client.local", "Quit"}), server.Commands());
     }
 }
@@ -276,7 +280,8 @@ TEST(SmtpClient, NoAnswerWithinTheWaitGivesThree)
     Stopwatch watch;
     EXPECT_EQ(3, client.Connect("127.0.0.1", "client.local"));
     EXPECT_GE(watch.ElapsedMs(), 350);
-    EXPECT_LT(watch.ElapsedMs(), 1500);
+    // Without the wait the client would wait for the server, which drops it after 30 s.
+    EXPECT_LT(watch.ElapsedMs(), 5000);
     EXPECT_EQ(1, client.GetResponseCode(1)) << "still nothing to read";
 }
 
@@ -295,7 +300,9 @@ TEST(SmtpClient, EndlessContinuationLinesAreCutOffByTheWait)
     client.SetLineWaitTimeOut(800);
     Stopwatch watch;
     EXPECT_EQ(3, client.Connect("127.0.0.1", "client.local"));
-    EXPECT_LT(watch.ElapsedMs(), 2500);
+    // The lines trickle for 10 s or more: a wait for each line, not for the whole reply,
+    // would read them all.
+    EXPECT_LT(watch.ElapsedMs(), 5000);
 }
 
 TEST(SmtpClient, ReplyCutByItsWaitEndsTheConversation)
@@ -308,11 +315,11 @@ TEST(SmtpClient, ReplyCutByItsWaitEndsTheConversation)
     const Case kCases[] = {
         {"a greeting of digits without end", {Send("220 "), SendForever(std::string(4096, '2'))}, 2},
         {"a greeting whose end comes after the wait, looking like a 250",
-         {Send("220 welcome, this greeting goes on "), Pause(800), Send("250 and on\r\n"), ReadUntil("\r\n"),
+         {Send("220 welcome, this greeting goes on "), Pause(3000), Send("250 and on\r\n"), ReadUntil("\r\n"),
           Send("554 go away\r\n"), ReadToClose()},
          2},
         {"an answer to HELO whose end comes after the wait",
-         {Send("220 ready\r\n"), ReadUntil("\r\n"), Send("250 fine so f"), Pause(800), Send("ar\r\n"), ReadToClose()},
+         {Send("220 ready\r\n"), ReadUntil("\r\n"), Send("250 fine so f"), Pause(3000), Send("ar\r\n"), ReadToClose()},
          3},
     };
     for (const Case& c : kCases) {
@@ -324,7 +331,8 @@ TEST(SmtpClient, ReplyCutByItsWaitEndsTheConversation)
         client.SetLineWaitTimeOut(500);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "client.local"));
-        EXPECT_LT(watch.ElapsedMs(), 3000);
+        // A reply without end would hold a client without the bound until the server's 30 s.
+        EXPECT_LT(watch.ElapsedMs(), 10000);
         EXPECT_EQ(INVALID_SOCKET, client.GetSocket());
     }
 }
@@ -362,7 +370,7 @@ TEST(SmtpClient, CloseSendsQuitOnlyOnAnOpenConnection)
         neverConnected.Close();
     }
     EXPECT_EQ(afterDestruction, spy.sendCalls.load()) << "nothing from a client never connected";
-    ASSERT_TRUE(server.WaitUntilServed(1, 5000));
+    ASSERT_TRUE(server.WaitUntilServed(1, 30000));
     EXPECT_EQ((std::vector<std::string>{"HELO client.local", "Quit"}), server.Commands());
     EXPECT_EQ(1, server.AcceptedCount());
 }
@@ -376,6 +384,89 @@ TEST(SmtpClient, WrapperSendsQuitWhenDestroyed)
         client.SetPort(server.Port());
         EXPECT_EQ(0, client.Connect("127.0.0.1", "client.local"));
     }
-    ASSERT_TRUE(server.WaitUntilServed(1, 5000));
+    ASSERT_TRUE(server.WaitUntilServed(1, 30000));
     EXPECT_EQ((std::vector<std::string>{"HELO client.local", "Quit"}), server.Commands());
+}
+
+// A server that accepts and says nothing, or says it will not serve, is a connection that
+// failed, told apart from a server that refuses the user or the greeting's answer: the
+// client gives up at the greeting wait (one wait, not one for each command), closes the
+// connection and sends no command.
+TEST(MailClients, ASilentOrClosingServerIsAFailedConnectionAtTheGreetingWait)
+{
+    constexpr int kWaitMs = 600;
+    struct Case {
+        const char* why;
+        bool isPop3;
+        Script server;
+        int result;
+        bool waitsForTheGreeting;
+    };
+    const Case kCases[] = {
+        {"POP3: accepts and never greets", true, {ReadToClose()}, 2, true},
+        {"POP3: greets with 421 and closes", true, {Send("421 closing\r\n"), Close()}, 2, false},
+        {"POP3: accepts and closes", true, {Close()}, 2, false},
+        {"POP3: greets, then closes without answering USER", true,
+         {Send("+OK ready\r\n"), ReadUntil("\r\n"), Close()}, 2, false},
+        {"SMTP: accepts and never greets", false, {ReadToClose()}, 2, true},
+        {"SMTP: greets with 421 and closes", false, {Send("421 closing\r\n"), Close()}, 2, false},
+        {"SMTP: greets with 421 and stays", false, {Send("421 closing\r\n"), ReadToClose()}, 2, false},
+        {"SMTP: greets with 554 (will not serve)", false, {Send("554 no service\r\n"), ReadToClose()}, 2, false},
+        {"SMTP: accepts and closes", false, {Close()}, 2, false},
+        {"SMTP: greets, then closes without answering HELO", false,
+         {Send("220 ready\r\n"), ReadUntil("\r\n"), Close()}, 2, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ScriptedPeer server(c.server);
+        ASSERT_TRUE(server.Start());
+        std::unique_ptr<CPJ_WSClient> owner;
+        int result = -1;
+        Stopwatch watch;
+        if (c.isPop3) {
+            auto client = std::make_unique<CPJ_POP3Client>();
+            client->SetPort(server.Port());
+            client->SetLineWaitTimeOut(kWaitMs);
+            result = client->Connect("127.0.0.1", "alice", "secret");
+            owner = std::move(client);
+        } else {
+            auto client = std::make_unique<CPJ_SMTPClient>();
+            client->SetPort(server.Port());
+            client->SetLineWaitTimeOut(kWaitMs);
+            result = client->Connect("127.0.0.1", "client.local");
+            owner = std::move(client);
+        }
+        const long long tookMs = watch.ElapsedMs();
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(INVALID_SOCKET, owner->GetSocket()) << "the connection is closed";
+        if (c.waitsForTheGreeting) {
+            // One wait: a second (for the answer to a command) would need a command sent.
+            EXPECT_GE(tookMs, kWaitMs - 50);
+        }
+        owner.reset();
+        ASSERT_TRUE(server.WaitUntilServed(1, 35000));
+        const std::string received = server.Received()[0];
+        const std::string why = c.why;
+        if (c.waitsForTheGreeting || why.find("421") != std::string::npos || why.find("554") != std::string::npos) {
+            EXPECT_EQ("", received) << "no command after a greeting that did not come or refused";
+        }
+    }
+}
+
+// The rest of an overlong reply line is dropped in large pieces: a 1 MB greeting used to
+// cost three socket calls for every 511 bytes of it, over 6,000, and its answer depended on
+// how loaded the machine was. Counted, not timed.
+TEST(Pop3Client, AOneMegabyteGreetingLineCostsSocketCallsByItsBytes)
+{
+    Pop3Server server("alice", "secret");
+    server.SetGreeting("+OK " + std::string(1 << 20, 'g') + "\r\n");
+    ASSERT_TRUE(server.Start());
+    SocketCallSpy spy;
+    CPJ_POP3Client client;
+    client.SetPort(server.Port());
+    EXPECT_EQ(0, client.Connect("127.0.0.1", "alice", "secret"));
+    EXPECT_STREQ("+OK logged on\r\n", client.GetLastResponse());
+    // A peek and a receive for each piece that arrived (however the system split the
+    // megabyte), and two for each of the answers to USER and PASS.
+    EXPECT_LT(spy.recvCalls.load(), 600);
 }

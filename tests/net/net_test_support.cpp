@@ -46,7 +46,16 @@ int WSAAPI SpyRecv(SOCKET s, char* buffer, int length, int flags)
         WSASetLastError(WSAECONNRESET);
         return SOCKET_ERROR;
     }
-    return RealSocketCalls().recv(s, buffer, length, flags);
+    const long long after = activeSpy->failRecvAfterBytes;
+    if (after > 0 && activeSpy->bytesReceived >= after) {
+        activeSpy->failRecvAfterBytes = 0;
+        WSASetLastError(WSAECONNRESET);
+        return SOCKET_ERROR;
+    }
+    const int got = RealSocketCalls().recv(s, buffer, length, flags);
+    if (got > 0 && !(flags & MSG_PEEK))
+        activeSpy->bytesReceived += got;
+    return got;
 }
 
 int WSAAPI SpySend(SOCKET s, const char* data, int length, int flags)

@@ -22,6 +22,10 @@ public:
 
     // The Nth recv from now (1 = the next) fails with WSAECONNRESET; 0 for none.
     std::atomic<int> failRecvAt{0};
+    // The first recv once this many bytes have been received (and consumed) fails with
+    // WSAECONNRESET, however the bytes were split; 0 for none.
+    std::atomic<long long> failRecvAfterBytes{0};
+    std::atomic<long long> bytesReceived{0};
     // Each send passes at most this many bytes (0: all).
     std::atomic<int> maxSendBytes{0};
     // WSAStartup answers WSASYSNOTREADY.

@@ -201,9 +201,11 @@ TEST(SocketClientConnect, RefusedConnectClosesItsSocket)
     int port = ClosedPort();
     SocketCallSpy spy;
     CPJ_WSClient client;
+    client.SetConnectTimeOut(30000);
     Stopwatch watch;
     EXPECT_EQ(3, client.Connect(port, "127.0.0.1", AF_INET, SOCK_STREAM));
-    EXPECT_LT(watch.ElapsedMs(), 2000);
+    // Refused at once, not waited out: the connect bound is 30 s.
+    EXPECT_LT(watch.ElapsedMs(), 10000);
     EXPECT_EQ(INVALID_SOCKET, client.GetSocket());
     EXPECT_EQ(1, spy.opened.load());
     EXPECT_EQ(1, spy.closed.load());
@@ -220,7 +222,8 @@ TEST(SocketClientConnect, UnansweredConnectEndsAtTheConnectTimeOut)
     Stopwatch watch;
     EXPECT_EQ(3, client.Connect(hanging.Port(), "127.0.0.1", AF_INET, SOCK_STREAM));
     EXPECT_GE(watch.ElapsedMs(), 350);
-    EXPECT_LT(watch.ElapsedMs(), 1500);
+    // Without its bound the connect waits out the system's retries, 20 s and more.
+    EXPECT_LT(watch.ElapsedMs(), 5000);
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
 }
 
@@ -261,7 +264,7 @@ TEST(SocketClientSend, SendsEveryByteThroughPartialSends)
         EXPECT_EQ(0, client.Send("", 0)) << "an empty text sends nothing";
         client.CloseConnection();
     }
-    ASSERT_TRUE(peer.WaitUntilServed(1, 5000));
+    ASSERT_TRUE(peer.WaitUntilServed(1, 30000));
     ASSERT_EQ(1u, peer.Received().size());
     EXPECT_EQ(text + "hello", peer.Received()[0]);
 }
@@ -292,8 +295,9 @@ TEST(SocketClientWait, WaitForReceiveReportsDataOrTheTimeOut)
     Stopwatch watch;
     EXPECT_EQ(1, client.WaitForReceive(0, 100000));
     EXPECT_GE(watch.ElapsedMs(), 90);
-    EXPECT_EQ(0, client.WaitForReceive(2, 0));
-    EXPECT_LT(watch.ElapsedMs(), 1500);
+    // The byte comes after 400 ms: the wait ends with it, not after its 30 s.
+    EXPECT_EQ(0, client.WaitForReceive(30, 0));
+    EXPECT_LT(watch.ElapsedMs(), 10000);
     EXPECT_EQ(1, CPJ_WSClient().WaitForReceive(0, 0)) << "no socket";
 }
 
