@@ -34,8 +34,7 @@ size_t CPJStringList::NodeBytes(size_t length)
 }
 
 CPJStringList::CPJStringList()
-    : m_head(nullptr), m_tail(nullptr), m_count(0), m_totalLength(0), m_blocks(nullptr), m_cursorNode(nullptr),
-      m_cursorIndex(0)
+    : m_head(nullptr), m_tail(nullptr), m_count(0), m_blocks(nullptr), m_cursorNode(nullptr), m_cursorIndex(0)
 {
 }
 
@@ -63,20 +62,14 @@ char* CPJStringList::Allocate(size_t bytes)
 
 int CPJStringList::AddString(const char* text)
 {
-    return AddString(text, text ? static_cast<int>(strlen(text)) : 0);
-}
-
-int CPJStringList::AddString(const char* bytes, int length)
-{
-    if (!bytes || length < 0)
-        length = 0;
+    const int length = text ? static_cast<int>(strlen(text)) : 0;
     Node* node = reinterpret_cast<Node*>(Allocate(NodeBytes(static_cast<size_t>(length))));
     if (!node)
         return 0;
     node->next = nullptr;
     node->length = length;
     if (length > 0)
-        memcpy(node->text, bytes, static_cast<size_t>(length));
+        memcpy(node->text, text, static_cast<size_t>(length));
     node->text[length] = '\0';
     if (m_tail)
         m_tail->next = node;
@@ -84,7 +77,6 @@ int CPJStringList::AddString(const char* bytes, int length)
         m_head = node;
     m_tail = node;
     ++m_count;
-    m_totalLength += static_cast<size_t>(length);
     return 1;
 }
 
@@ -97,7 +89,6 @@ int CPJStringList::ClearList()
     }
     m_head = m_tail = nullptr;
     m_count = 0;
-    m_totalLength = 0;
     m_cursorNode = nullptr;
     m_cursorIndex = 0;
     return 1;
@@ -117,7 +108,6 @@ int CPJStringList::RemoveLast()
         m_head = nullptr;
     m_tail = before;
     --m_count;
-    m_totalLength -= static_cast<size_t>(last->length);
     if (m_cursorNode == last) {
         m_cursorNode = nullptr;
         m_cursorIndex = 0;
@@ -136,12 +126,6 @@ const char* CPJStringList::GetString(int index)
     return node ? node->text : nullptr;
 }
 
-int CPJStringList::GetLength(int index)
-{
-    Node* node = NodeAt(index);
-    return node ? node->length : -1;
-}
-
 CPJStringList::Node* CPJStringList::NodeAt(int index)
 {
     if (index < 0 || index >= m_count)
@@ -157,14 +141,6 @@ CPJStringList::Node* CPJStringList::NodeAt(int index)
     m_cursorNode = node;
     m_cursorIndex = index;
     return node;
-}
-
-void CPJStringList::CopyAll(char* out) const
-{
-    for (const Node* node = m_head; node; node = node->next) {
-        memcpy(out, node->text, static_cast<size_t>(node->length));
-        out += node->length;
-    }
 }
 
 CPJTagList::CPJTagList() : m_head(nullptr)

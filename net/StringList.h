@@ -18,8 +18,6 @@ public:
     // Appends a copy of the text; a null text is appended as an empty one. Returns 1,
     // or 0 when memory is exhausted (nothing is appended then).
     int AddString(const char* text);
-    // Appends exactly `length` bytes, NUL bytes included (a line as received); 1 or 0 as above.
-    int AddString(const char* bytes, int length);
     // Frees every node and text. Returns 1.
     int ClearList();
     // Drops the last text appended; 0 when the list is empty, else 1.
@@ -28,12 +26,6 @@ public:
     int GetCount() const { return m_count; }
     // The text of node `index` (from 0), or null out of range. The list keeps it.
     const char* GetString(int index);
-    // The number of bytes of text `index` (NUL bytes within it included), or -1 out of range.
-    int GetLength(int index);
-    // Bytes of every text together, and all of them written back to back into `out`
-    // (which must hold GetTotalLength() bytes): the lines joined as they were received.
-    size_t GetTotalLength() const { return m_totalLength; }
-    void CopyAll(char* out) const;
 
 private:
     struct Node;
@@ -46,7 +38,6 @@ private:
     Node* m_head;
     Node* m_tail;
     int m_count;
-    size_t m_totalLength;
     Block* m_blocks;
     // Where the last GetString stopped, so that reading in order does not walk from the head.
     Node* m_cursorNode;

@@ -1,11 +1,10 @@
-// The line list: owned copies in order, counted bytes, range checks, removal of the
-// last text, and the joined copy of every text.
+// The line list: owned copies in order, range checks, removal of the last text, and
+// many lines and texts larger than a block.
 #include "net/StringList.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 TEST(StringList, KeepsCopiesInOrderAndAnswersNullOutOfRange)
 {
@@ -28,21 +27,6 @@ TEST(StringList, KeepsCopiesInOrderAndAnswersNullOutOfRange)
     EXPECT_EQ(1, list.ClearList());
     EXPECT_EQ(0, list.GetCount());
     EXPECT_EQ(nullptr, list.GetString(0));
-    EXPECT_EQ(0u, list.GetTotalLength());
-}
-
-TEST(StringList, CountedTextsKeepNulBytesAndJoinAsReceived)
-{
-    CPJStringList list;
-    const std::string withNul("a\0b\r\n", 5);
-    list.AddString(withNul.data(), static_cast<int>(withNul.size()));
-    list.AddString("tail", 4);
-    EXPECT_EQ(5, list.GetLength(0));
-    EXPECT_EQ(-1, list.GetLength(2));
-    ASSERT_EQ(9u, list.GetTotalLength());
-    std::vector<char> joined(list.GetTotalLength());
-    list.CopyAll(joined.data());
-    EXPECT_EQ(withNul + "tail", std::string(joined.begin(), joined.end()));
 }
 
 TEST(StringList, RemoveLastDropsOnlyTheNewestText)
@@ -55,7 +39,7 @@ TEST(StringList, RemoveLastDropsOnlyTheNewestText)
     EXPECT_EQ(1, list.RemoveLast());
     EXPECT_EQ(1, list.GetCount());
     EXPECT_EQ(nullptr, list.GetString(1));
-    EXPECT_EQ(4u, list.GetTotalLength());
+    EXPECT_STREQ("kept", list.GetString(0));
     list.AddString("again");
     EXPECT_STREQ("kept", list.GetString(0));
     EXPECT_STREQ("again", list.GetString(1));
