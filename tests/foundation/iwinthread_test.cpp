@@ -64,23 +64,32 @@ size_t ReservedStackBytes()
 }
 
 // Works in InitInstance until stopped, as the banner worker does, then answers
-// with its own exit code.
+// with its own exit code. It signals once it has done three rounds of work.
 class Ticker : public iWinThread {
 public:
+    Ticker() : m_working(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~Ticker() override { CloseHandle(m_working); }
+
     BOOL InitInstance() override
     {
         stackBytes = ReservedStackBytes();
         while (running) {
-            ++ticks;
+            if (++ticks == 3)
+                SetEvent(m_working);
             Sleep(1);
         }
         return FALSE;
     }
     int ExitInstance() override { return 3; }
+    // False when the work has not begun by the time only a hung thread would take.
+    bool WaitUntilWorking() { return WaitForSingleObject(m_working, kThreadWaitMs) == WAIT_OBJECT_0; }
 
     std::atomic<bool> running{true};
     std::atomic<int> ticks{0};
     std::atomic<size_t> stackBytes{0};
+
+private:
+    HANDLE m_working;
 };
 
 } // namespace
@@ -111,8 +120,7 @@ TEST(WorkerThread, WorkInInitInstanceRunsUntilStopped)
     Ticker worker;
     worker.m_bAutoDelete = FALSE;
     ASSERT_TRUE(worker.CreateThread());
-    while (worker.ticks < 3)
-        Sleep(1);
+    EXPECT_TRUE(worker.WaitUntilWorking()) << "InitInstance runs on the new thread";
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(worker.m_hThread, 0));
     worker.running = false;
     EXPECT_EQ(3u, WaitForExitCode(worker.m_hThread));
@@ -129,8 +137,7 @@ TEST(WorkerThread, CreationFlagsAndStackSizeReachTheThread)
     Sleep(50);
     EXPECT_EQ(0, worker.ticks);
     EXPECT_EQ(1u, worker.ResumeThread());
-    while (worker.ticks == 0)
-        Sleep(1);
+    EXPECT_TRUE(worker.WaitUntilWorking());
     worker.running = false;
     EXPECT_EQ(3u, WaitForExitCode(worker.m_hThread));
     EXPECT_GE(worker.stackBytes, kStackBytes);

@@ -207,7 +207,8 @@ TEST(XmlReader, ThrowingOverrideStopsTheParseWithAnError)
 
 TEST(XmlReader, FrameworkExceptionFromAnOverrideIsReleased)
 {
-    static int released = 0;
+    static int released;
+    released = 0;
     struct Refusal : CException {
         ~Refusal() override { ++released; }
     };

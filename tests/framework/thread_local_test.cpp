@@ -4,6 +4,8 @@
 #include "framework/Framework.h"
 #include "framework/ThreadLocal.h"
 
+#include "thread_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -89,7 +91,7 @@ TEST(ThreadLocal, WorksOnThreadsStartedWithoutTheRuntime)
         },
         nullptr, 0, nullptr);
     ASSERT_NE(nullptr, thread);
-    WaitForSingleObject(thread, INFINITE);
+    EXPECT_EQ(0u, test_support::WaitForExitCode(thread)) << "the thread ends, its values with it";
     CloseHandle(thread);
     EXPECT_EQ(before, g_alive.load());
 }
