@@ -7,7 +7,8 @@
 // copy that loads silently though its pixels differ, or is warned of or refused though
 // sound, named above the table.
 // Usage: jpeg_damage_bench [copies of each kind of change per picture, default 15] [first seed, default 0]
-//        [last seed, default the first]
+//        [last seed, default the first] [random stray bytes of another seed, fewest-most, default 1-3]
+// Other counts of random stray bytes draw other places for the changes too.
 #include "JpegDamageSweep.h"
 
 #include "imaging/ImagingApi.h"
@@ -61,6 +62,12 @@ int main(int argc, char** argv)
     const int perKind = argc > 1 ? std::atoi(argv[1]) : 15;
     const unsigned firstSeed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
     const unsigned lastSeed = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : firstSeed;
+    int fewestStrayBytes = 1, mostStrayBytes = 3;
+    if (argc > 4 && (std::sscanf(argv[4], "%d-%d", &fewestStrayBytes, &mostStrayBytes) != 2 || fewestStrayBytes < 1
+                     || mostStrayBytes < fewestStrayBytes)) {
+        std::fprintf(stderr, "jpeg_damage_bench: stray bytes are given as fewest-most, such as 4-17\n");
+        return 1;
+    }
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     const std::string path = std::string(folder) + "jpeg_damage_bench.img";
@@ -68,7 +75,8 @@ int main(int argc, char** argv)
     std::map<std::string, Counts> byPicture;
     Counts total;
     for (unsigned seed = firstSeed; seed <= lastSeed; ++seed) {
-        for (const imaging_test::DamagedCopy& copy : imaging_test::JpegDamageSweep(perKind, seed)) {
+        const auto copies = imaging_test::JpegDamageSweep(perKind, seed, fewestStrayBytes, mostStrayBytes);
+        for (const imaging_test::DamagedCopy& copy : copies) {
             // Over several seeds, pictures of a kind (of other sizes) share a row.
             const std::string row = firstSeed == lastSeed ? copy.picture
                                                           : copy.picture.substr(0, copy.picture.find_first_of("0123456789") - 1);

@@ -75,8 +75,10 @@ struct JpegSource {
 // (2048, by more than its rounding), an end not padded with one-bits as the standard asks,
 // or a run of empty blocks going on past the end marks the scan or interval, and bytes left
 // after a marked one fail the reading. Bytes left after sound blocks that go on as the
-// scan's last blocks and end with the padding at the marker may be the rest of real data or
-// stray bytes that happen to parse so: they leave the reading a warning.
+// scan's last blocks and end with the padding at the marker (from where the decoder stopped,
+// or a few bits on where more are left than the 1 to 3 stray bytes encoders write) may be
+// the rest of real data or stray bytes that happen to parse so: they leave the reading a
+// warning.
 struct JpegScanCheck {
     void (*startScan)(j_decompress_ptr info);
     boolean (*decodeMcu)(j_decompress_ptr info, JBLOCKROW* blocks);

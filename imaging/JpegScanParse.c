@@ -15,9 +15,21 @@ static const int kParseNaturalOrder[DCTSIZE2] = {
 enum { kLargestDcSize = 11, kLargestAcSize = 10 };
 // The bits a code is looked up by at once: codes as long or shorter decode in one step.
 enum { kQuickBits = JPEG_SCAN_QUICK_BITS };
-// The bits that trying each block a refinement's leftover could begin at may read before
-// the leftover is left undecided: the tries grow with the leftover times the blocks.
-enum { kRefinementBudgetBits = 1 << 24 };
+// Encoders and cameras that write stray bytes after complete data write 1 to 3 of them,
+// before an end marker or after a restart interval.
+enum { kMostStrayBytes = 3 };
+// A decoder thrown out of step stops anywhere in the real data, inside a code or its extra
+// bits as often as not, so that what it leaves need not parse as blocks from its stop. Where
+// it leaves more than stray bytes, the rest of the data is tried from each of the 32 bits
+// after the stop too (a code and its extra bits, 16 and 11 at most, and a little more): over
+// the damage sweep's other seeds the next block was 1 to 29 bits on. Trying further takes
+// more stray bytes for data: of 17 random bytes after a baseline picture's data, 5.6 % from
+// any bit, 2.4 % within 32, 1.9 % from the stop alone (jpeg_damage_bench 40 1 30 17-17).
+enum { kResyncBits = 32 };
+// The bits that the tries of a leftover (each bit it may begin at, each block of an MCU or,
+// in a refinement, each block of the interval) may read before it is left undecided: the
+// tries grow with the leftover times the starts.
+enum { kTailBudgetBits = 1 << 24 };
 
 // A position and the bits read from it.
 struct BitCursor {
@@ -319,35 +331,46 @@ void JpegParseNextInterval(struct JpegScanParse* parse)
     parse->isSound = 1;
 }
 
+// The tries of a leftover after the last block of an interval, and the bits they have read.
+struct TailTries {
+    const struct JpegScanParse* parse;
+    j_decompress_ptr info;
+    long bitsRead;
+};
+
 // Whether the leftover parses as blocks of a scan that is no refinement, the first of them
 // block `firstBlock` of an MCU, on to the end of an MCU and through a block of each of the
 // scan's components at least (a few blocks of one component that codes little, as colour
 // does, are too little to tell from stray bytes), and then the padding.
-static int IsMoreBlocks(const struct JpegScanParse* parse, j_decompress_ptr info, const struct JpegScanPosition* at,
-                        int firstBlock)
+static int IsMoreBlocks(struct TailTries* tries, const struct JpegScanPosition* at, int firstBlock)
 {
+    const j_decompress_ptr info = tries->info;
     const unsigned everyComponent = (1u << info->comps_in_scan) - 1;
     struct BitCursor cursor;
     unsigned long emptyBlocks = 0;
     unsigned components = 0;
-    int block = firstBlock;
+    int block = firstBlock, isMore = 0;
     cursor.at = *at;
     cursor.read = 0;
     for (;;) {
         int component;
-        if (components == everyComponent && block == 0 && IsAtPaddedEnd(&cursor))
-            return 1;
+        if (components == everyComponent && block == 0 && IsAtPaddedEnd(&cursor)) {
+            isMore = 1;
+            break;
+        }
         // Blocks of a run of empty ones take no bits: past the run at once.
         if (emptyBlocks > 0) {
             emptyBlocks = 0;
             continue;
         }
         component = info->MCU_membership[block];
-        if (!ParseBlock(&cursor, info, &parse->dc[component], &parse->ac[component], &emptyBlocks))
-            return 0;
+        if (!ParseBlock(&cursor, info, &tries->parse->dc[component], &tries->parse->ac[component], &emptyBlocks))
+            break;
         components |= 1u << component;
         block = (block + 1) % info->blocks_in_MCU;
     }
+    tries->bitsRead += cursor.read;
+    return isMore;
 }
 
 // A refinement scan's blocks as the scans before it left them: which coefficients of the
@@ -369,11 +392,34 @@ static void FindWasNonzero(const struct RefinedBlocks* refined, j_decompress_ptr
     }
 }
 
-// Whether the leftover parses as the refinement of blocks `first` to the last, their last
-// run of empty blocks ending with the last block, and then the padding. *bitsRead counts the work.
-static int IsRefinementFrom(const struct JpegScanParse* parse, j_decompress_ptr info, const struct JpegScanPosition* at,
-                            const struct RefinedBlocks* refined, long first, long* bitsRead)
+// The refinement's blocks of an interval that has ended; 0 without the memory for them.
+static int FindRefinedBlocks(struct RefinedBlocks* refined, j_decompress_ptr info,
+                             const struct JpegEndedInterval* ended)
 {
+    long b;
+    refined->blocks = ended->blocks;
+    refined->count = ended->mcus;
+    refined->bit = 1 << info->Al;
+    refined->nonzeroBefore = (long*)malloc(sizeof(long) * (size_t)(ended->mcus + 1));
+    if (refined->nonzeroBefore == NULL)
+        return 0;
+    refined->nonzeroBefore[0] = 0;
+    for (b = 0; b < ended->mcus; ++b) {
+        int wasNonzero[DCTSIZE2], k, nonzero = 0;
+        FindWasNonzero(refined, info, b, wasNonzero);
+        for (k = info->Ss; k <= info->Se; ++k)
+            nonzero += wasNonzero[k];
+        refined->nonzeroBefore[b + 1] = refined->nonzeroBefore[b] + nonzero;
+    }
+    return 1;
+}
+
+// Whether the leftover parses as the refinement of blocks `first` to the last, their last
+// run of empty blocks ending with the last block, and then the padding.
+static int IsRefinementFrom(struct TailTries* tries, const struct JpegScanPosition* at,
+                            const struct RefinedBlocks* refined, long first)
+{
+    const j_decompress_ptr info = tries->info;
     struct BitCursor cursor;
     unsigned long emptyBlocks = 0;
     long b = first;
@@ -383,7 +429,7 @@ static int IsRefinementFrom(const struct JpegScanParse* parse, j_decompress_ptr 
     while (isSound && b < refined->count) {
         int wasNonzero[DCTSIZE2];
         FindWasNonzero(refined, info, b, wasNonzero);
-        isSound = ParseRefinementBlock(&cursor, info, &parse->ac[0], wasNonzero, &emptyBlocks);
+        isSound = ParseRefinementBlock(&cursor, info, &tries->parse->ac[0], wasNonzero, &emptyBlocks);
         ++b;
         if (emptyBlocks > (unsigned long)(refined->count - b)) {
             isSound = 0;
@@ -396,46 +442,37 @@ static int IsRefinementFrom(const struct JpegScanParse* parse, j_decompress_ptr 
             emptyBlocks = 0;
         }
     }
-    *bitsRead += cursor.read;
+    tries->bitsRead += cursor.read;
     return isSound && IsAtPaddedEnd(&cursor);
 }
 
-// Whether the leftover parses as the refinement of the interval's last blocks, beginning at
-// any of them: kJpegTailUndecided when it does or when trying them all would read too much.
-static enum JpegTailVerdict JudgeRefinementTail(const struct JpegScanParse* parse, j_decompress_ptr info,
-                                                const struct JpegScanPosition* at,
-                                                const struct JpegEndedInterval* ended)
+// Whether the leftover from `at` parses as the last blocks of the interval: of a refinement
+// of AC coefficients (`refined`, else null), beginning at any of its blocks; of another scan,
+// beginning at any block of an MCU. kJpegTailUndecided too when the tries read too much.
+static enum JpegTailVerdict JudgeTailFrom(struct TailTries* tries, const struct JpegScanPosition* at,
+                                          const struct RefinedBlocks* refined)
 {
     const long bits = JpegBitsLeft(at);
-    enum JpegTailVerdict verdict = kJpegTailStray;
-    struct RefinedBlocks refined;
-    long b, first, bitsRead = 0;
-    if (ended->blocks == NULL)
-        return kJpegTailUndecided;
-    refined.blocks = ended->blocks;
-    refined.count = ended->mcus;
-    refined.bit = 1 << info->Al;
-    refined.nonzeroBefore = (long*)malloc(sizeof(long) * (size_t)(ended->mcus + 1));
-    if (refined.nonzeroBefore == NULL)
-        return kJpegTailUndecided;
-    refined.nonzeroBefore[0] = 0;
-    for (b = 0; b < ended->mcus; ++b) {
-        int wasNonzero[DCTSIZE2], k, nonzero = 0;
-        FindWasNonzero(&refined, info, b, wasNonzero);
-        for (k = info->Ss; k <= info->Se; ++k)
-            nonzero += wasNonzero[k];
-        refined.nonzeroBefore[b + 1] = refined.nonzeroBefore[b] + nonzero;
+    long first;
+    int block;
+    if (refined == NULL) {
+        // A decoder thrown out of step may have come back in step with the codes but not with
+        // the blocks of an MCU: the rest of the data may begin at any of them.
+        for (block = 0; block < tries->info->blocks_in_MCU; ++block) {
+            if (IsMoreBlocks(tries, at, block) || tries->bitsRead > kTailBudgetBits)
+                return kJpegTailUndecided;
+        }
+        return kJpegTailStray;
     }
     // Each block takes a bit for each coefficient it refines: no block before the last ones
     // whose bits already pass what is left can begin it.
-    for (first = ended->mcus - 1; first >= 0 && verdict == kJpegTailStray; --first) {
-        if (refined.nonzeroBefore[ended->mcus] - refined.nonzeroBefore[first] > bits)
+    for (first = refined->count - 1; first >= 0; --first) {
+        if (refined->nonzeroBefore[refined->count] - refined->nonzeroBefore[first] > bits)
             break;
-        if (IsRefinementFrom(parse, info, at, &refined, first, &bitsRead) || bitsRead > kRefinementBudgetBits)
-            verdict = kJpegTailUndecided;
+        if (IsRefinementFrom(tries, at, refined, first) || tries->bitsRead > kTailBudgetBits)
+            return kJpegTailUndecided;
     }
-    free(refined.nonzeroBefore);
-    return verdict;
+    return kJpegTailStray;
 }
 
 // A refinement of DC values codes one bit a block, so any bits parse as more blocks; but its
@@ -458,16 +495,36 @@ static enum JpegTailVerdict JudgeDcRefinementTail(j_decompress_ptr info, const s
 enum JpegTailVerdict JpegJudgeTail(const struct JpegScanParse* parse, j_decompress_ptr info,
                                    const struct JpegScanPosition* at, const struct JpegEndedInterval* ended)
 {
-    int block;
-    if (JpegBitsLeft(at) < 8)
+    const long bits = JpegBitsLeft(at);
+    struct TailTries tries;
+    struct RefinedBlocks refined;
+    struct BitCursor later;
+    enum JpegTailVerdict verdict;
+    const int isRefinement = info->progressive_mode && info->Ah != 0;
+    if (bits < 8)
         return kJpegTailPadding;
-    if (info->progressive_mode && info->Ah != 0)
-        return info->Ss == 0 ? JudgeDcRefinementTail(info, at, ended) : JudgeRefinementTail(parse, info, at, ended);
-    // A decoder thrown out of step may have come back in step with the codes but not with
-    // the blocks of an MCU: the rest of the data may begin at any of them.
-    for (block = 0; block < info->blocks_in_MCU; ++block) {
-        if (IsMoreBlocks(parse, info, at, block))
-            return kJpegTailUndecided;
+    if (isRefinement && info->Ss == 0)
+        return JudgeDcRefinementTail(info, at, ended);
+    if (isRefinement && (ended->blocks == NULL || !FindRefinedBlocks(&refined, info, ended)))
+        return kJpegTailUndecided;
+    tries.parse = parse;
+    tries.info = info;
+    tries.bitsRead = 0;
+    verdict = JudgeTailFrom(&tries, at, isRefinement ? &refined : NULL);
+    // More bytes than stray bytes come in: the rest of the data may begin a little past the
+    // stop, and a byte of it at least is left past each bit tried. Not in a scan of DC values
+    // alone, whose blocks take a few bits each: bytes begun at one bit or another nearly
+    // always go on as such blocks, stray bytes as much as data.
+    if (verdict == kJpegTailStray && info->Se > 0 && (bits - at->bitCount % 8) / 8 > kMostStrayBytes) {
+        long skipped;
+        later.at = *at;
+        later.read = 0;
+        for (skipped = 1; skipped <= kResyncBits && bits - skipped >= 8 && verdict == kJpegTailStray; ++skipped) {
+            ReadBit(&later);
+            verdict = JudgeTailFrom(&tries, &later.at, isRefinement ? &refined : NULL);
+        }
     }
-    return kJpegTailStray;
+    if (isRefinement)
+        free(refined.nonzeroBefore);
+    return verdict;
 }

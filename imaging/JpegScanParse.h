@@ -7,7 +7,8 @@
 // data to its marker, stray bytes written after complete data (as some encoders and
 // cameras do), or the rest of the real data, left because damage threw the decoder out of
 // step and it counted out its blocks on garbage. The rest of real data goes on as further
-// blocks of the scan and ends with the padding right at the marker; stray bytes seldom do.
+// blocks of the scan and ends with the padding right at the marker, from the decoder's stop
+// or a few bits after it (the stop may be inside a code); stray bytes seldom do.
 #pragma once
 
 #include <stddef.h>
@@ -75,11 +76,13 @@ struct JpegEndedInterval {
 enum JpegTailVerdict {
     kJpegTailPadding,    // fewer than 8 bits: complete data and its padding
     kJpegTailStray,      // bytes that are no more blocks of the scan: stray bytes
-    kJpegTailUndecided,  // bytes that go on as the scan's last blocks and end with the padding:
-                         // the rest of real data, or stray bytes that happen to parse so (random
-                         // bytes do about 1 time in 250, one or two bytes more often); or, after
-                         // a refinement of DC values, which codes a bit a block, any bytes that
-                         // end with the padding its data ends with
+    kJpegTailUndecided,  // bytes that go on as the scan's last blocks and end with the padding,
+                         // from the stop or, where more are left than stray bytes come in, from
+                         // one of the 32 bits after it: the rest of real data, or stray bytes
+                         // that happen to parse so (random bytes do about 1 time in 250, one or
+                         // two bytes more often); or, after a refinement of DC values, which
+                         // codes a bit a block, any bytes that end with the padding its data
+                         // ends with; or bytes too many to try from every start
 };
 
 // Judges what is left from `at` to the marker after the last MCU of a sound interval.

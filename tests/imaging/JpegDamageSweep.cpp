@@ -233,7 +233,7 @@ bool IsStrictlySound(const std::vector<std::uint8_t>& jpeg)
     return true;
 }
 
-std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed)
+std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed, int fewestStrayBytes, int mostStrayBytes)
 {
     SweepChoices choose(seed);
     const auto photo = SweepPhoto(seed);
@@ -317,10 +317,12 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed)
             second.insert(second.end(), {0xFF, 0xD8});
             add(picture, "a second start of image after the end", second, true);
         }
-        // Another seed adds stray bytes of its own: 1 to 3 of any value but a marker's prefix,
-        // after every scan, before the end of the image alone, or before every restart.
+        // Another seed adds stray bytes of its own: 1 to 3 (or the counts asked for) of any value
+        // but a marker's prefix, after every scan, before the end of the image alone, or before
+        // every restart.
         for (int i = 0; seed != 0 && i < 3 * perKind; ++i) {
-            SweepBytes stray(1 + choose.Pick(3));
+            SweepBytes stray(static_cast<std::size_t>(fewestStrayBytes)
+                             + choose.Pick(static_cast<unsigned>(mostStrayBytes - fewestStrayBytes + 1)));
             for (std::uint8_t& byte : stray)
                 byte = static_cast<std::uint8_t>(choose.Pick(255));
             const StrayPlace place = i % 3 == 0                 ? StrayPlace::AfterEveryScan

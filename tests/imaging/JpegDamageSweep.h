@@ -26,8 +26,10 @@ struct DamagedCopy {
 // its coded bytes; then the sound copies with stray bytes. Seed 0 gives the sweep's own
 // pictures and places; another seed draws other pictures (content, size, quality, restart
 // spacing), moves each change within its share of the bytes, and adds sound copies with
-// random stray bytes, so that a rule tuned to one sweep can be tried on others.
-std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed = 0);
+// random stray bytes (1 to 3 of them, as encoders and cameras write, unless told other
+// counts), so that a rule tuned to one sweep can be tried on others.
+std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed = 0, int fewestStrayBytes = 1,
+                                         int mostStrayBytes = 3);
 
 // Whether libjpeg decodes the stream with no warning, given it 4096 bytes at a time as
 // djpeg's file source does.

@@ -176,6 +176,128 @@ TEST(JpegDamageSweep, ScanDataGoingOnPastItsFrameLoadsWithAWarning)
     EXPECT_EQ(kLoadWarningNone, L_LoadWarning());
 }
 
+// Where the coded data ending at a file's `run`-th marker that ends coded data (the marker
+// after a scan, or a restart marker; -1 for the last) begins and ends: after the scan's
+// header or the restart marker before it, and at that marker.
+struct CodedRun {
+    std::size_t from = 0;
+    std::size_t to = 0;
+};
+
+CodedRun FindCodedRun(const Bytes& jpeg, int run)
+{
+    CodedRun found, current;
+    bool isInScan = false;
+    int seen = 0;
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] != 0xFF || jpeg[i + 1] == 0x00 || jpeg[i + 1] == 0xFF)
+            continue;
+        const int marker = jpeg[i + 1];
+        const bool isRestart = marker >= 0xD0 && marker <= 0xD7;
+        if (isInScan) {
+            current.to = i;
+            found = current;
+            if (seen++ == run)
+                return found;
+            current.from = i + 2;
+            isInScan = isRestart;
+            if (isRestart) {
+                ++i;
+                continue;
+            }
+        }
+        if (marker == 0xD9 || i + 3 >= jpeg.size())
+            break;
+        // Every other marker here heads a segment, stepped over by its length.
+        const std::size_t length = jpeg[i + 2] << 8 | jpeg[i + 3];
+        if (marker == 0xDA) {
+            current.from = i + 2 + length;
+            isInScan = true;
+        }
+        i += 1 + length;
+    }
+    EXPECT_EQ(-1, run) << "the file has fewer runs of coded data";
+    return found;
+}
+
+// A decoder thrown out of step stops inside the real data, often inside a code, and the rest
+// of the data goes on a few bits later. Made on purpose: after a scan's or an interval's
+// data, sixteen one-bits (no code of a table libjpeg writes, standard or optimal, is all
+// ones), then that data again from its first block. The picture loads with the warning; the
+// same one-bits followed by 17 stray bytes instead load silently, as the picture. Every
+// coding that scans of AC coefficients come in, in a JPEG file and in a TIFF's JPEG strip
+// and tile. (Before, only bytes going on as blocks from the decoder's very stop were taken
+// for data.) A scan of DC values alone takes a few bits a block, so that any bytes go on as
+// its blocks from one bit or another: there the stray bytes still load silently, and the
+// data again cannot be told from them.
+TEST(JpegDamageSweep, DataGoingOnAFewBitsPastTheDecodersStopLoadsWithAWarning)
+{
+    JpegCoding colour;
+    colour.quality = 90;
+    JpegCoding grey = colour;
+    grey.isGrey = true;
+    JpegCoding restarts = colour;
+    restarts.restartRows = 2;
+    JpegCoding progressive = colour;
+    progressive.scans = JpegScans::Progressive;
+    enum class Holder { JpegFile, TiffStrip, TiffTile };
+    struct Case {
+        const char* why;
+        JpegCoding coding;
+        int side;
+        int run;  // FindCodedRun's
+        Holder holder;
+        bool isDataSeen;  // the data again is told from stray bytes
+    };
+    const Case kCases[] = {
+        {"baseline colour", colour, 64, 0, Holder::JpegFile, true},
+        {"grey", grey, 64, 0, Holder::JpegFile, true},
+        {"a restart marker every two rows of MCUs, its first interval", restarts, 64, 0, Holder::JpegFile, true},
+        {"progressive, its first scan of AC coefficients", progressive, 64, 1, Holder::JpegFile, true},
+        {"progressive, its last scan, a refinement of AC coefficients", progressive, 64, -1, Holder::JpegFile, true},
+        {"progressive, its first scan, of DC values alone", progressive, 64, 0, Holder::JpegFile, false},
+        {"a TIFF's JPEG strip", colour, 48, 0, Holder::TiffStrip, true},
+        {"a TIFF's JPEG tile", colour, 64, 0, Holder::TiffTile, true},
+    };
+    const Bytes ones = {0xFF, 0x00, 0xFF, 0x00};
+    Bytes seventeen = ones;
+    for (int i = 0; i < 17; ++i)
+        seventeen.push_back(static_cast<std::uint8_t>(7 + i * 29 % 240));
+    ScratchFolder folder;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const Bytes intact = CodedJpeg(c.side, c.side, c.coding, PhotoLike);
+        const CodedRun run = FindCodedRun(intact, c.run);
+        ASSERT_LT(run.from + 4, run.to);
+        Bytes again = ones;
+        again.insert(again.end(), intact.begin() + static_cast<std::ptrdiff_t>(run.from),
+                     intact.begin() + static_cast<std::ptrdiff_t>(run.to));
+        const auto streamWith = [&](const Bytes& inserted) {
+            Bytes stream = intact;
+            stream.insert(stream.begin() + static_cast<std::ptrdiff_t>(run.to), inserted.begin(), inserted.end());
+            return stream;
+        };
+        const auto held = [&c](const Bytes& stream) {
+            return c.holder == Holder::TiffStrip ? JpegStripTiffOf(c.side, stream)
+                   : c.holder == Holder::TiffTile ? JpegTileTiffOf(c.side, stream)
+                                                  : stream;
+        };
+        const Bytes passedStream = streamWith(again);
+        ASSERT_FALSE(IsStrictlySound(passedStream)) << "damage libjpeg sees";
+        TestBitmap sound;
+        ASSERT_EQ(kSuccess, LoadSweptCopy(folder, held(intact), sound));
+        if (c.isDataSeen) {
+            TestBitmap passed;
+            EXPECT_EQ(kSuccess, LoadSweptCopy(folder, held(passedStream), passed)) << "the data again";
+            EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning()) << "the data again";
+        }
+        TestBitmap stray;
+        ASSERT_EQ(kSuccess, LoadSweptCopy(folder, held(streamWith(seventeen)), stray)) << "stray bytes";
+        EXPECT_EQ(kLoadWarningNone, L_LoadWarning()) << "stray bytes";
+        EXPECT_EQ(0, MaxDifference(sound.handle, stray.handle)) << "stray bytes";
+    }
+}
+
 // Codes of one Huffman table of a file (class 0 DC, 1 AC), built from its segment as a
 // decoder builds them: the symbol's code and its length in bits.
 std::map<int, std::pair<unsigned, int>> HuffmanCodesOf(const Bytes& jpeg, int tableClass, int id)
