@@ -108,23 +108,27 @@ TEST(RowBands, ProgressRisesFromZeroToNinetyNineOnCallingThread)
 }
 
 // Each worker ends the row it is in and takes no other after it: counted, not timed, so that a busy
-// machine, which makes every row slower, cannot fail it. A worker that ignored the cancel
-// would go on through thousands of rows.
+// machine, which makes every row slower, cannot fail it. The rows counted are those a worker
+// starts once the stop is set, not those after the answer was read: a calling thread taken
+// off its core between the two would let the workers go on meanwhile. A worker that ignored
+// the cancel would go on through thousands of rows.
 TEST(RowBands, CancelStopsTheWorkersPromptly)
 {
     const int kRows = 8000;
     const int kWorkers = 4;
     std::atomic<int> rows{0};
-    int rowsAtCancel = -1;
+    std::atomic<int> rowsStartedAfterStop{0};
+    bool saidNo = false;
     auto progress = [&](int percent) {
         if (percent < 5)
             return true;
-        if (rowsAtCancel < 0)
-            rowsAtCancel = rows.load();
+        saidNo = true;
         return false;
     };
     auto work = [&](int, int firstRow, int endRow, BandControl& control) {
         for (int y = firstRow; y < endRow; ++y) {
+            if (control.ShouldStop())
+                rowsStartedAfterStop.fetch_add(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             rows.fetch_add(1);
             if (!control.RowDone())
@@ -132,9 +136,9 @@ TEST(RowBands, CancelStopsTheWorkersPromptly)
         }
     };
     EXPECT_EQ(BandResult::Cancelled, RunRowBands(kRows, kWorkers, progress, work));
-    ASSERT_GE(rowsAtCancel, 0);
-    // A worker between two rows when the answer came may start one more.
-    EXPECT_LE(rows.load() - rowsAtCancel, 2 * kWorkers);
+    ASSERT_TRUE(saidNo);
+    // A worker between two rows when the stop came may start one more.
+    EXPECT_LE(rowsStartedAfterStop.load(), kWorkers);
     // Once the run has returned no worker touches anything: the caller may free the rows.
     int rowsAtReturn = rows.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -217,15 +221,19 @@ TEST(RowBandsAhead, OnOneWorkerTheCallerWorksEveryRowInFinish)
 
 // Dropped unfinished (a decoder that stops part way), the run ends its pieces under way and
 // leaves the rest: each pool thread ends the row it is in, and afterwards no thread touches
-// the rows, which may be freed. Counted, not timed: 8000 rows of 1 ms on 3 pool threads
-// would take close to three seconds, or far longer on a busy machine.
+// the rows, which may be freed. Counted, not timed, and counted from the stop itself: 8000
+// rows of 1 ms on 3 pool threads would take close to three seconds, or far longer on a busy
+// machine.
 TEST(RowBandsAhead, DroppedUnfinishedItStopsPromptlyAndTouchesNothingAfter)
 {
     const int kRows = 8000;
     const int kWorkers = 4;
     std::atomic<int> rows{0};
+    std::atomic<int> rowsStartedAfterStop{0};
     auto work = [&](int, int firstRow, int endRow, BandControl& control) {
         for (int y = firstRow; y < endRow; ++y) {
+            if (control.ShouldStop())
+                rowsStartedAfterStop.fetch_add(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             rows.fetch_add(1);
             if (!control.RowDone())
@@ -234,10 +242,9 @@ TEST(RowBandsAhead, DroppedUnfinishedItStopsPromptlyAndTouchesNothingAfter)
     };
     std::unique_ptr<imaging::RowBandsAhead> ahead = imaging::StartRowBandsAhead(kRows, kWorkers, work);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const int rowsBeforeDrop = rows.load();
     ahead.reset();
     const int rowsAtDrop = rows.load();
-    EXPECT_LE(rowsAtDrop - rowsBeforeDrop, 2 * kWorkers);
+    EXPECT_LE(rowsStartedAfterStop.load(), kWorkers);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(rowsAtDrop, rows.load());
 }
