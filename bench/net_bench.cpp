@@ -10,19 +10,17 @@
 
 #include "bench/bench_timing.h"
 #include "net/iHTTPClient.h"
+#include "tests/net/process_memory_test_support.h"
 #include "tests/net/servers/http_server_test_support.h"
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -100,35 +98,6 @@ size_t Fetch(int port, const char* path, bool takeBody)
     return static_cast<size_t>(body.GetLength());
 }
 
-// Private bytes in use. Wine reports no separate peak (its peak is the current value),
-// so the peak of a fetch is sampled while the fetch runs.
-size_t PrivateBytes()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
-        return 0;
-    return counters.PagefileUsage;
-}
-
-size_t PeakBytesDuring(const std::function<void()>& run)
-{
-    std::atomic<bool> done{false};
-    std::atomic<size_t> peak{PrivateBytes()};
-    std::thread sampler([&] {
-        while (!done) {
-            size_t now = PrivateBytes();
-            if (now > peak)
-                peak = now;
-            Sleep(1);
-        }
-    });
-    run();
-    done = true;
-    sampler.join();
-    return peak;
-}
-
 // Writes `bytes` of newly allocated memory: what keeping that much of a body costs
 // before any work is done on it.
 // Called through a volatile pointer, so that the compiler cannot drop the writes.
@@ -166,9 +135,7 @@ int main()
     // What one 32 MB fetch of lines with its GetBody adds: line list, joined string,
     // receive buffer, allocator overhead.
     size_t bodyBytes = 0;
-    size_t before = PrivateBytes();
-    size_t peak = PeakBytesDuring([&] { bodyBytes = Fetch(port, "/lines", true); });
-    double addedMb = peak > before ? (peak - before) / 1e6 : 0.0;
+    double addedMb = net_test::PeakPrivateGrowth([&] { bodyBytes = Fetch(port, "/lines", true); }) / 1e6;
     std::printf("memory: a %.1f MB fetch with GetBody added %.1f MB at peak (%.2f times the body)\n\n",
                 bodyBytes / 1e6, addedMb, addedMb / (bodyBytes / 1e6));
 

@@ -11,17 +11,16 @@
 #include "net/SocketCalls.h"
 #include "net/iHTTPClient.h"
 #include "net/iMailClients.h"
+#include "tests/net/process_memory_test_support.h"
 #include "tests/net/servers/http_server_test_support.h"
 #include "tests/net/servers/mail_servers_test_support.h"
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -53,17 +52,6 @@ int WSAAPI CountedIoctl(SOCKET s, long command, u_long* argument)
     return RealSocketCalls().ioctl(s, command, argument);
 }
 
-// Private bytes in use (under Wine the resident anonymous memory); Wine keeps no peak, so
-// the peak of a fetch is sampled while it runs.
-size_t PrivateBytes()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
-        return 0;
-    return counters.PagefileUsage;
-}
-
 struct Measure {
     int code = -1;
     size_t bodyBytes = 0;
@@ -75,25 +63,14 @@ struct Measure {
 Measure Run(const std::function<int(size_t&)>& work)
 {
     Measure m;
-    std::atomic<bool> done{false};
-    const size_t before = PrivateBytes();
-    std::atomic<size_t> peak{before};
-    std::thread sampler([&] {
-        while (!done) {
-            const size_t now = PrivateBytes();
-            if (now > peak)
-                peak = now;
-            Sleep(1);
-        }
-    });
     socketCalls = 0;
-    const double start = bench::NowMs();
-    m.code = work(m.bodyBytes);
-    m.ms = bench::NowMs() - start;
-    m.calls = socketCalls.load();
-    done = true;
-    sampler.join();
-    m.addedMb = peak > before ? (peak - before) / 1e6 : 0.0;
+    const size_t grown = net_test::PeakPrivateGrowth([&] {
+        const double start = bench::NowMs();
+        m.code = work(m.bodyBytes);
+        m.ms = bench::NowMs() - start;
+        m.calls = socketCalls.load();
+    });
+    m.addedMb = grown / 1e6;
     return m;
 }
 

@@ -155,6 +155,56 @@ uint16_t GiveBack(mgFileControl* space, const uint8_t* key, uint32_t at)
     return mgAddKeyTo(space, key, at, 0x20) != 0 ? mgSetError(kMgSpaceIndexFailed) : 0;
 }
 
+// The free piece right after a piece that is freed or grown, which that piece may join. It is
+// claimed before the header lock (removing its key changes the free-space index, and nodes
+// are locked before headers, never after), joined under the lock only when the piece, read
+// again there, still ends where it begins, and given back when the lock is refused or, not
+// joined, once the lock is let go.
+struct NextPiece {
+    mgFileControl* space;
+    uint32_t at = 0;     // where it begins
+    uint32_t length = 0; // claimed and not joined; 0 for none
+    uint8_t key[12];
+
+    // Claims the free piece at `next` when it is at least `minimum` bytes long: 0, with a
+    // claim or without, else the error.
+    uint16_t Claim(uint32_t next, uint32_t minimum)
+    {
+        uint16_t error = 0;
+        at = next;
+        length = ClaimFreeAt(space, next, minimum, key, &error);
+        return error;
+    }
+    // Takes the header lock at `headerAt`: 0, else its error with the claim given back.
+    uint16_t LockHeader(uint32_t headerAt)
+    {
+        uint16_t error = mgLockHeader(headerAt, space, true);
+        if (error && length) {
+            GiveBack(space, key, at);
+            length = 0;
+        }
+        return error;
+    }
+    // Whether a piece ending at `end` joins the claim.
+    bool JoinsAt(uint32_t end) const
+    {
+        return length && end == at;
+    }
+    void Joined()
+    {
+        length = 0;
+    }
+    // Lets the header lock go and gives back a claim not joined: the unlock's answer; a
+    // give-back that fails makes *error kMgSpaceIndexFailed unless it holds an error already.
+    uint16_t UnlockHeader(uint32_t headerAt, uint16_t* error)
+    {
+        uint16_t unlock = mgUnlockHeader(headerAt, space);
+        if (length && GiveBack(space, key, at) != 0 && !*error)
+            *error = kMgSpaceIndexFailed;
+        return unlock;
+    }
+};
+
 } // namespace
 
 uint16_t mgReadVarHeader(mgFileControl* f, uint32_t position, mgVarHeader* header)
@@ -440,21 +490,14 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
         return mgSetError(kMgNotLocked);
     bool member = mgIsMember(mgGroupFirst(f));
     uint32_t memberId = MemberIdOf(f);
-    // The free piece after it is claimed first (its key changes no index under a header
-    // lock: nodes are locked before headers, never after), and given back when the piece,
-    // read again under the lock, no longer ends where it did.
+    // The free piece after it is claimed first, to be joined under the lock.
     mgVarHeader header;
-    uint32_t next = 0;
-    uint32_t joined = 0;
-    uint8_t claim[12];
+    NextPiece after{space};
     // A piece that fails its checks now is judged under the lock, after the caller's check.
     bool read = ReadPiece(f, space, position, &header) == 0;
     mgSetError(0);
     if (read && !member && !(space->mode & kMgModeTransaction10)) {
-        next = position + header.allocated;
-        uint16_t error = 0;
-        joined = ClaimFreeAt(space, next, 0, claim, &error);
-        if (error)
+        if (uint16_t error = after.Claim(position + header.allocated, 0))
             return error;
     }
     // The mark turns free under the header's lock, the piece read again under it (a rewrite
@@ -462,27 +505,22 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
     // which checks and writes its record under that lock, never writes over a piece freed
     // meanwhile, and no piece is freed twice.
     uint32_t headerAt = mgHeaderPosition(space);
-    if (uint16_t error = mgLockHeader(headerAt, space, true)) {
-        if (joined)
-            GiveBack(space, claim, next);
+    if (uint16_t error = after.LockHeader(headerAt))
         return error;
-    }
     uint16_t error = stillThere ? stillThere() : 0;
     if (!error)
         error = ReadPiece(f, space, position, &header);
     if (!error) {
-        bool joins = joined && position + header.allocated == next;
+        bool joins = after.JoinsAt(position + header.allocated);
         header.mark = member ? kMgPieceFreeInHost : kMgPieceFree;
-        header.allocated += joins ? joined : 0;
+        header.allocated += joins ? after.length : 0;
         header.dataLength = 0;
         header.memberId = memberId;
         error = mgWriteVarHeader(f, position, header);
         if (!error && joins)
-            joined = 0;
+            after.Joined();
     }
-    uint16_t unlock = mgUnlockHeader(headerAt, space);
-    if (joined && GiveBack(space, claim, next) != 0 && !error)
-        error = kMgSpaceIndexFailed;
+    uint16_t unlock = after.UnlockHeader(headerAt, &error);
     if (error || unlock)
         return mgSetError(error ? error : unlock);
     mgRemoveLock(position, f->fileNumber);
@@ -500,24 +538,16 @@ uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const
     // A piece in the middle of the file joins the free piece after it when the two are
     // enough; that piece is claimed before the lock, as a free claims it.
     mgVarHeader piece;
-    uint32_t next = 0;
-    uint32_t joined = 0;
-    uint8_t claim[12];
+    NextPiece after{space};
     bool read = ReadPiece(f, space, position, &piece) == 0;
     mgSetError(0);
     if (read && piece.allocated < needed) {
-        next = position + piece.allocated;
-        uint16_t error = 0;
-        joined = ClaimFreeAt(space, next, needed - piece.allocated, claim, &error);
-        if (error)
+        if (uint16_t error = after.Claim(position + piece.allocated, needed - piece.allocated))
             return error;
     }
     uint32_t header = mgHeaderPosition(space);
-    if (uint16_t error = mgLockHeader(header, space, true)) {
-        if (joined)
-            GiveBack(space, claim, next);
+    if (uint16_t error = after.LockHeader(header))
         return error;
-    }
     // A header that cannot be read again is left as it is on disk: writing the older image
     // would put back another program's older end. The piece is read again under the lock:
     // another handle may have rewritten the record in place meanwhile.
@@ -528,13 +558,13 @@ uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const
         error = ReadPiece(f, space, position, &piece);
     if (!error && piece.allocated >= needed) {
         *grown = true;
-    } else if (!error && joined && position + piece.allocated == next) {
-        piece.allocated += joined;
+    } else if (!error && after.JoinsAt(position + piece.allocated)) {
+        piece.allocated += after.length;
         if ((error = mgWriteVarHeader(f, position, piece)) == 0) {
-            joined = 0;
+            after.Joined();
             *grown = true;
         }
-    } else if (!error && !joined) {
+    } else if (!error && !after.length) {
         uint64_t wanted = needed > uint64_t(piece.allocated) + 64 ? needed : uint64_t(piece.allocated) + 64;
         uint64_t end = uint64_t(position) + piece.allocated - 1;
         uint64_t grownEnd = uint64_t(position) + wanted - 1;
@@ -552,9 +582,7 @@ uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const
             }
         }
     }
-    uint16_t unlock = mgUnlockHeader(header, space);
-    if (joined && GiveBack(space, claim, next) != 0 && !error)
-        error = kMgSpaceIndexFailed;
+    uint16_t unlock = after.UnlockHeader(header, &error);
     if (error)
         return mgSetError(error);
     return unlock;

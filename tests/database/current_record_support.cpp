@@ -63,6 +63,37 @@ GoneInstances::~GoneInstances()
     }
 }
 
+GonePair::GonePair(GoneLayout layout)
+    : a{"first", layout, GoneSetPath(folder, layout)}, b{"second", layout, GoneSetPath(folder, layout)}
+{
+}
+
+std::string GonePair::Make(const std::function<int16_t(const ScratchFolder&)>& make)
+{
+    if (int error = StartNamedInstance("first"))
+        return "the first instance's start answered " + std::to_string(error);
+    if (int error = make ? make(folder) : MakeGoneSet(folder, a.layout))
+        return "the set's creation answered " + std::to_string(error);
+    return "";
+}
+
+std::string GonePair::Fill(bool shared, bool twoHandles)
+{
+    if (int error = a.Open(shared))
+        return "the first handle's open answered " + std::to_string(error);
+    for (uint32_t id = 1; id <= 6; ++id) {
+        GoneBytes record = GoneRecordOf(a.layout, id, 0);
+        if (int error = a.Add(record))
+            return "the add of record " + std::to_string(id) + " answered " + std::to_string(error);
+        added[id] = record;
+    }
+    if (twoHandles) {
+        if (int error = b.Open(shared))
+            return "the second handle's open answered " + std::to_string(error);
+    }
+    return "";
+}
+
 
 GoneVerdict JudgeGoneSet(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expected,
                          const std::vector<GoneBytes>& absent)
@@ -166,29 +197,17 @@ GoneOutcome RunGoneRow(const GoneRow& row)
         out.setupFailure = step + " answered " + std::to_string(answer);
         return out;
     };
-    ScratchFolder folder;
-    GoneInstances instances;
-    GoneHandle a{"first", row.layout, GoneSetPath(folder, row.layout)};
-    GoneHandle b{"second", row.layout, GoneSetPath(folder, row.layout)};
-    if (int error = StartNamedInstance("first"))
-        return failed("the first instance's start", error);
-    if (int error = MakeGoneSet(folder, row.layout))
-        return failed("the set's creation", error);
-    if (int error = a.Open(row.shared))
-        return failed("the first handle's open", error);
-    std::map<uint32_t, GoneBytes> expected;
-    for (uint32_t id = 1; id <= 6; ++id) {
-        GoneBytes record = GoneRecordOf(row.layout, id, 0);
-        if (int error = a.Add(record))
-            return failed("the add of record " + std::to_string(id), error);
-        if (id != 3)
-            expected[id] = record;
-    }
+    GonePair pair(row.layout);
+    GoneHandle& a = pair.a;
+    GoneHandle& b = pair.b;
+    out.setupFailure = pair.Make();
+    if (out.setupFailure.empty())
+        out.setupFailure = pair.Fill(row.shared, row.twoHandles);
+    if (!out.setupFailure.empty())
+        return out;
+    std::map<uint32_t, GoneBytes> expected = pair.added;
+    expected.erase(3);
     GoneHandle& other = row.twoHandles ? b : a;
-    if (row.twoHandles) {
-        if (int error = b.Open(row.shared))
-            return failed("the second handle's open", error);
-    }
     if (int error = a.Read(3))
         return failed("the first handle's read of record 3", error);
     uint32_t place = a.Current();

@@ -148,6 +148,27 @@ struct GoneInstances {
     ~GoneInstances();
 };
 
+// The handles of the instances "first" and "second" on one new set of a layout in a scratch
+// folder of its own, every file call going through the faulting layer (which passes each on
+// until a test gives it a plan, and knows the set's files by name): where the tests of calls
+// on the current record start.
+struct GonePair {
+    explicit GonePair(GoneLayout layout);
+    ScratchFolder folder;
+    GoneInstances instances;
+    FaultyIo io;
+    GoneHandle a;
+    GoneHandle b;
+    std::map<uint32_t, GoneBytes> added; // the records Fill added, by id
+
+    // Starts the first instance and makes the layout's set, or the set `make` makes in the
+    // folder: "", or the step that failed and its answer.
+    std::string Make(const std::function<int16_t(const ScratchFolder&)>& make = nullptr);
+    // Opens the first handle, shared or not, adds records 1 to 6 through it and, with
+    // `twoHandles`, opens the second: "", or the step that failed and its answer.
+    std::string Fill(bool shared, bool twoHandles);
+};
+
 // What a set holds after calls that met a record that went, against what it should hold:
 // every record of `expected` found by every key, none of `absent` by any, a walk meeting the
 // expected records in key order, the checker finding the set (and a host) whole, and a
@@ -170,7 +191,9 @@ struct GoneVerdict {
 };
 GoneVerdict JudgeGoneSet(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expected,
                          const std::vector<GoneBytes>& absent);
-// The test's form of JudgeGoneSet: each part of the verdict expected sound.
+// The tests' form of a verdict: each part of it expected sound.
+void ExpectGoneVerdictSound(const GoneVerdict& v);
+// The tests' form of JudgeGoneSet: each part of the verdict expected sound.
 void ExpectGoneSetHolds(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expected,
                         const std::vector<GoneBytes>& absent);
 

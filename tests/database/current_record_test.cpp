@@ -27,14 +27,7 @@ TEST(CurrentRecord, ACallOnARecordGoneSinceItWasReadAnswersAndWritesNothing)
         ASSERT_EQ("", outcome.setupFailure);
         EXPECT_EQ(row.call->answer, outcome.answer) << "the call on the gone record";
         EXPECT_EQ(outcome.expectedFile, outcome.namedFile) << "the file the answer names";
-        const GoneVerdict& v = outcome.verdict;
-        EXPECT_EQ(0, v.missing) << "records not found by some key; first: " << v.firstProblem;
-        EXPECT_EQ(0, v.back) << "record 3 found again; first: " << v.firstProblem;
-        EXPECT_TRUE(v.walkInOrder) << v.firstProblem;
-        EXPECT_EQ(0, v.checker) << v.checkerText;
-        EXPECT_EQ(0, v.hostChecker) << v.checkerText;
-        EXPECT_EQ(0, v.laterAdd) << "an add after the call";
-        EXPECT_TRUE(v.laterFound) << "the later add's record by key 1";
+        ExpectGoneVerdictSound(outcome.verdict);
         EXPECT_EQ(0, outcome.closeAnswer);
     }
 }
@@ -46,16 +39,12 @@ TEST(CurrentRecord, ASetNotOpenedSharedTakesNoSecondHandle)
     InstallHooks();
     for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
         SCOPED_TRACE(GoneLayoutName(layout));
-        ScratchFolder folder;
-        GoneInstances instances;
-        GoneHandle a{"first", layout, GoneSetPath(folder, layout)};
-        GoneHandle b{"second", layout, GoneSetPath(folder, layout)};
-        ASSERT_EQ(0, StartNamedInstance("first"));
-        ASSERT_EQ(0, MakeGoneSet(folder, layout));
-        ASSERT_EQ(0, a.Open(false));
-        EXPECT_NE(0, b.Open(false));
-        b.Close();
-        EXPECT_EQ(0, a.Close());
+        GonePair pair(layout);
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ(0, pair.a.Open(false));
+        EXPECT_NE(0, pair.b.Open(false));
+        pair.b.Close();
+        EXPECT_EQ(0, pair.a.Close());
     }
 }
 
@@ -70,20 +59,14 @@ TEST(CurrentRecord, AnotherHandlesDeleteWaitsForARewriteUnderWay)
     InstallHooks();
     for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
         SCOPED_TRACE(GoneLayoutName(layout));
-        ScratchFolder folder;
-        GoneInstances instances;
-        FaultyIo io;
-        GoneHandle a{"first", layout, GoneSetPath(folder, layout)};
-        GoneHandle b{"second", layout, GoneSetPath(folder, layout)};
-        ASSERT_EQ(0, StartNamedInstance("first"));
-        ASSERT_EQ(0, MakeGoneSet(folder, layout));
-        ASSERT_EQ(0, a.Open(true));
-        for (uint32_t id = 1; id <= 6; ++id)
-            ASSERT_EQ(0, a.Add(GoneRecordOf(layout, id, 0))) << id;
-        ASSERT_EQ(0, b.Open(true));
+        GonePair pair(layout);
+        GoneHandle& a = pair.a;
+        GoneHandle& b = pair.b;
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ("", pair.Fill(true, true));
         ASSERT_EQ(0, a.Read(3));
         uint32_t place = a.Current() + (layout == GoneLayout::Member ? 18 : 0);
-        std::string host = layout == GoneLayout::Member ? folder.File("Cache.dat") : folder.File("set.dat");
+        std::string host = GoneSetPath(pair.folder, layout);
         int16_t othersDelete = -1;
         FaultPlan plan;
         plan.beforeWriteOf = [&](const std::string& file, uint64_t position, uint32_t length) {
@@ -94,7 +77,7 @@ TEST(CurrentRecord, AnotherHandlesDeleteWaitsForARewriteUnderWay)
                 othersDelete = b.Delete();
             a.Use();
         };
-        io.Plan(plan);
+        pair.io.Plan(plan);
         GoneBytes rewritten = GoneRecordOf(layout, 3, 1);
         EXPECT_EQ(0, a.Rewrite(rewritten));
         EXPECT_EQ(kMgHeaderLockFailed, othersDelete) << "the other handle's delete";

@@ -42,17 +42,11 @@ TEST(FreedRecordLocks, AnotherHandleLocksAFreedRecordsPlaceAtItsFirstTry)
             if (call.variableOnly && layout != GoneLayout::Variable)
                 continue;
             SCOPED_TRACE(std::string(GoneLayoutName(layout)) + ", " + call.why);
-            ScratchFolder folder;
-            GoneInstances instances;
-            FaultyIo io;
-            GoneHandle a{"first", layout, GoneSetPath(folder, layout)};
-            GoneHandle b{"second", layout, GoneSetPath(folder, layout)};
-            ASSERT_EQ(0, StartNamedInstance("first"));
-            ASSERT_EQ(0, MakeGoneSet(folder, layout));
-            ASSERT_EQ(0, a.Open(true));
-            for (uint32_t id = 1; id <= 6; ++id)
-                ASSERT_EQ(0, a.Add(GoneRecordOf(layout, id, 0))) << id;
-            ASSERT_EQ(0, b.Open(true));
+            GonePair pair(layout);
+            GoneHandle& a = pair.a;
+            GoneHandle& b = pair.b;
+            ASSERT_EQ("", pair.Make());
+            ASSERT_EQ("", pair.Fill(true, true));
 
             a.Use();
             ASSERT_EQ(0, mgSetIsamLockMode(3));
@@ -66,11 +60,11 @@ TEST(FreedRecordLocks, AnotherHandleLocksAFreedRecordsPlaceAtItsFirstTry)
 
             FaultPlan plan;
             plan.record = true;
-            io.Plan(plan);
+            pair.io.Plan(plan);
             b.Use();
             EXPECT_EQ(0, mgLockRecord(b.data, kMgLockWriteWait, place));
             long tries = 0;
-            for (const IoEvent& event : io.Events())
+            for (const IoEvent& event : pair.io.Events())
                 tries += event.kind == 'l' && event.position == byte ? 1 : 0;
             EXPECT_EQ(1, tries) << "tries of the freed record's byte";
             EXPECT_EQ(0, mgLockRecord(b.data, kMgLockRelease, place));
@@ -103,19 +97,12 @@ TEST(FreePieceClaims, APieceWhoseLockByteAnotherHandleHoldsIsTakenAllTheSame)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        ScratchFolder folder;
-        GoneInstances instances;
-        GoneHandle a{"first", layout, GoneSetPath(folder, layout)};
-        GoneHandle b{"second", layout, GoneSetPath(folder, layout)};
-        ASSERT_EQ(0, StartNamedInstance("first"));
-        ASSERT_EQ(0, MakeGoneSet(folder, layout));
-        ASSERT_EQ(0, a.Open(true));
-        std::map<uint32_t, GoneBytes> expected;
-        for (uint32_t id = 1; id <= 6; ++id) {
-            ASSERT_EQ(0, a.Add(GoneRecordOf(layout, id, 0))) << id;
-            expected[id] = GoneRecordOf(layout, id, 0);
-        }
-        ASSERT_EQ(0, b.Open(true));
+        GonePair pair(layout);
+        GoneHandle& a = pair.a;
+        GoneHandle& b = pair.b;
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ("", pair.Fill(true, true));
+        std::map<uint32_t, GoneBytes> expected = pair.added;
         ASSERT_EQ(0, a.Read(3));
         uint32_t place = a.Current();
         ASSERT_EQ(0, a.Read(4));

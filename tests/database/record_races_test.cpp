@@ -156,14 +156,11 @@ void PlanLanding(FaultPlan& plan, RaceLanding landing, const RaceBytes& bytes, u
 // longer while the second deletes it where the row lands (and adds record 99).
 void RunRaceRow(const RaceRow& row)
 {
-    ScratchFolder folder;
-    GoneInstances instances;
-    FaultyIo io;
     const GoneLayout layout = GoneLayout::Variable;
-    GoneHandle a{"first", layout, folder.File("set.dat")};
-    GoneHandle b{"second", layout, folder.File("set.dat")};
-    ASSERT_EQ(0, StartNamedInstance("first"));
-    ASSERT_EQ(0, MakeRaceSet(folder, true));
+    GonePair pair(layout);
+    GoneHandle& a = pair.a;
+    GoneHandle& b = pair.b;
+    ASSERT_EQ("", pair.Make([](const ScratchFolder& folder) { return MakeRaceSet(folder, true); }));
     ASSERT_EQ(0, a.Open(true));
     // A record freed first gives the free-space index its first node, so that no free during
     // the row puts a node after the last record.
@@ -198,9 +195,9 @@ void RunRaceRow(const RaceRow& row)
             othersAdd = b.Add(GoneRecordOf(layout, 99, 7));
         a.Use();
     });
-    io.Plan(plan);
+    pair.io.Plan(plan);
     int16_t answer = a.Rewrite(rewritten);
-    io.Plan(FaultPlan{});
+    pair.io.Plan(FaultPlan{});
 
     bool gone = row.landing == RaceLanding::BeforeTheGrowth || row.landing == RaceLanding::AfterTheGrowth;
     EXPECT_EQ(gone ? kMgKeyNotFound : 0, answer) << "the rewrite";
@@ -303,17 +300,11 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        ScratchFolder folder;
-        GoneInstances instances;
-        FaultyIo io;
-        GoneHandle a{"first", c.layout, folder.File("set.dat")};
-        GoneHandle b{"second", c.layout, folder.File("set.dat")};
-        ASSERT_EQ(0, StartNamedInstance("first"));
-        ASSERT_EQ(0, MakeRaceSet(folder, false, c.layout));
-        ASSERT_EQ(0, a.Open(true));
-        for (uint32_t id = 1; id <= 6; ++id)
-            ASSERT_EQ(0, a.Add(GoneRecordOf(c.layout, id, 0))) << id;
-        ASSERT_EQ(0, b.Open(true));
+        GonePair pair(c.layout);
+        GoneHandle& a = pair.a;
+        GoneHandle& b = pair.b;
+        ASSERT_EQ("", pair.Make([&c](const ScratchFolder& folder) { return MakeRaceSet(folder, false, c.layout); }));
+        ASSERT_EQ("", pair.Fill(true, true));
         ASSERT_EQ(0, ReadUnindexed(b, 3));
         ASSERT_EQ(0, ReadUnindexed(a, 3));
         uint32_t place = a.Current();
@@ -347,9 +338,9 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
             };
             plan.beforeLock = meanwhile;
         }
-        io.Plan(plan);
+        pair.io.Plan(plan);
         EXPECT_EQ(kMgKeyNotFound, c.rewrite ? a.Rewrite(rewritten) : a.Delete());
-        io.Plan(FaultPlan{});
+        pair.io.Plan(FaultPlan{});
         EXPECT_EQ(0, othersDelete) << "the other handle's delete";
         std::vector<uint32_t> held = {1, 2, 4, 5, 6};
         if (c.takenOver) {
@@ -419,19 +410,12 @@ TEST(RecordRaces, APieceFreedByAnotherProcessTurnsFreeUnderTheLockARewriteWrites
 {
     InstallHooks();
     const GoneLayout layout = GoneLayout::Variable;
-    ScratchFolder folder;
-    GoneInstances instances;
-    FaultyIo io;
-    std::string path = folder.File("set.dat");
-    GoneHandle a{"first", layout, path};
-    ASSERT_EQ(0, StartNamedInstance("first"));
-    ASSERT_EQ(0, MakeRaceSet(folder, true));
-    ASSERT_EQ(0, a.Open(true));
-    std::map<uint32_t, GoneBytes> expected;
-    for (uint32_t id = 1; id <= 6; ++id) {
-        ASSERT_EQ(0, a.Add(GoneRecordOf(layout, id, 0))) << id;
-        expected[id] = GoneRecordOf(layout, id, 0);
-    }
+    GonePair pair(layout);
+    GoneHandle& a = pair.a;
+    const std::string path = a.path;
+    ASSERT_EQ("", pair.Make([](const ScratchFolder& folder) { return MakeRaceSet(folder, true); }));
+    ASSERT_EQ("", pair.Fill(true, false));
+    std::map<uint32_t, GoneBytes> expected = pair.added;
     std::string tag = std::to_string(GetCurrentProcessId()) + "-freeing";
     TaggedEvent ready("ready", tag);
     TaggedEvent go("go", tag);
@@ -454,9 +438,9 @@ TEST(RecordRaces, APieceFreedByAnotherProcessTurnsFreeUnderTheLockARewriteWrites
         SetEvent(go.handle);
         reached = child.WaitFor(locking, 60000);
     };
-    io.Plan(plan);
+    pair.io.Plan(plan);
     EXPECT_EQ(0, a.Rewrite(rewritten));
-    io.Plan(FaultPlan{});
+    pair.io.Plan(FaultPlan{});
     EXPECT_TRUE(reached) << "the other process's delete did not reach its lock";
     EXPECT_EQ(std::optional<DWORD>(0), child.WaitForEnd(60000)) << "the other process's delete";
 

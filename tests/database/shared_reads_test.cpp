@@ -19,34 +19,11 @@
 #include "database/mgNode.h"
 #include "database/mgRecord.h"
 #include "database_test_support.h"
+#include "shared_set_support.h"
 
 using namespace dbtest;
 
 namespace {
-
-// One byte of a file that the engine holds open shared, read or written beside it.
-uint8_t ByteAt(const std::string& path, uint32_t position)
-{
-    std::vector<uint8_t> bytes = ReadWholeFile(path);
-    return position < bytes.size() ? bytes[position] : 0;
-}
-
-void PutBytesAt(const std::string& path, uint32_t position, const uint8_t* bytes, DWORD length)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    OVERLAPPED at{};
-    at.Offset = position;
-    DWORD done = 0;
-    EXPECT_TRUE(WriteFile(file, bytes, length, &done, &at));
-    CloseHandle(file);
-}
-
-void PutByteAt(const std::string& path, uint32_t position, uint8_t value)
-{
-    PutBytesAt(path, position, &value, 1);
-}
 
 // For each recorded event that `picked` takes, the reads made up to it, the event itself
 // included: a read's number as FaultPlan::afterReadAt counts it.
@@ -69,39 +46,6 @@ std::vector<long> ReadsOfNode(const std::vector<IoEvent>& events, uint32_t node)
 {
     return ReadsUpTo(events, [node](const IoEvent& event) { return event.kind == 'r' && event.position + 18 == node; });
 }
-
-// The cache set with a few records, open shared; the root of its first index is a leaf
-// (with many records, the root above two or more leaves).
-struct SharedSet {
-    ScratchFolder folder;
-    std::string path = folder.File("Cache.dat");
-    Engine engine;
-    CacheSet set;
-    uint32_t root = 0;
-
-    void Open(uint32_t records = 10)
-    {
-        ASSERT_EQ(0, CreateCacheSet(path));
-        ASSERT_EQ(0, set.Open(path, 3));
-        for (uint32_t id = 1; id <= records; ++id)
-            ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data()));
-        root = mgRootNode(mgCtx()->files[set.data + 1]);
-        ASSERT_NE(0u, root);
-    }
-    // The high byte of the root's entry count: a sound node holds 0 there.
-    uint32_t CountByte() const
-    {
-        return root + 9;
-    }
-    int16_t Find(uint32_t id)
-    {
-        std::vector<uint8_t> found(2061);
-        int16_t answer = FindByKey(set.data + 1, CacheRecord(id, 0, 0), found);
-        if (answer == 0 && found != CacheRecord(id, id, id))
-            return -1;
-        return answer;
-    }
-};
 
 } // namespace
 

@@ -20,23 +20,11 @@
 #include "database/mgOs.h"
 #include "database/mgRecord.h"
 #include "database_test_support.h"
+#include "shared_set_support.h"
 
 using namespace dbtest;
 
 namespace {
-
-void PutWordAt(const std::string& path, uint32_t position, uint32_t value)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    OVERLAPPED at{};
-    at.Offset = position;
-    DWORD done = 0;
-    uint8_t bytes[4];
-    mgPut32(bytes, value);
-    WriteFile(file, bytes, 4, &done, &at);
-    CloseHandle(file);
-}
 
 // The searches of the rows: each answers 0 with the record or the count it found right.
 struct RestartedSearch {
@@ -90,17 +78,12 @@ TEST(SharedRestarts, ASearchSentBackAgainAndAgainWaitsAndFindsItsKeyOrAnswersThe
                 continue;
             SCOPED_TRACE(std::string(search.why) + ", sent back " +
                          (row.times == kForGood ? std::string("for good") : std::to_string(row.times) + " times"));
-            ScratchFolder folder;
-            std::string path = folder.File("Cache.dat");
-            Engine engine;
-            ASSERT_EQ(0, CreateCacheSet(path));
-            CacheSet set;
-            ASSERT_EQ(0, set.Open(path, 3));
-            for (uint32_t id = 1; id <= 10; ++id)
-                ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data()));
-            mgFileControl* index = mgCtx()->files[set.data + 1];
-            uint32_t root = mgRootNode(index);
-            DWORD lockByte = mgLockOffset(index, root, false);
+            SharedSet shared;
+            ASSERT_NO_FATAL_FAILURE(shared.Open(10));
+            const std::string& path = shared.path;
+            CacheSet& set = shared.set;
+            uint32_t root = shared.root;
+            DWORD lockByte = mgLockOffset(mgCtx()->files[set.data + 1], root, false);
             // The root is the index's one leaf; its left link says deleted while marked.
             uint32_t link = root + 4;
 
@@ -140,7 +123,7 @@ TEST(SharedRestarts, ASearchSentBackAgainAndAgainWaitsAndFindsItsKeyOrAnswersThe
                 // 1 ms more before each try, at most 16: 1,480 ms in all, more on a busy machine.
                 EXPECT_GE(spentMs, 1400u) << "the tries did not wait";
             }
-            EXPECT_EQ("", folder.ReadLog());
+            EXPECT_EQ("", shared.folder.ReadLog());
             EXPECT_EQ(0, search.search(set.data)) << "once the other program is done";
             EXPECT_EQ(0, set.Close());
         }
@@ -153,22 +136,16 @@ TEST(SharedRestarts, ANodeThatStaysDamagedUnderItsLockIsAnswered527AtOnce)
 {
     for (const RestartedSearch& search : kSearches) {
         SCOPED_TRACE(search.why);
-        ScratchFolder folder;
-        std::string path = folder.File("Cache.dat");
-        Engine engine;
-        ASSERT_EQ(0, CreateCacheSet(path));
-        CacheSet set;
-        ASSERT_EQ(0, set.Open(path, 3));
-        for (uint32_t id = 1; id <= 10; ++id)
-            ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data()));
-        uint32_t root = mgRootNode(mgCtx()->files[set.data + 1]);
-        PutWordAt(path, root + 4, kMgDeletedNode);
+        SharedSet shared;
+        ASSERT_NO_FATAL_FAILURE(shared.Open(10));
+        PutWordAt(shared.path, shared.root + 4, kMgDeletedNode);
         long requests = mgCtx()->nodeRequests;
-        EXPECT_EQ(kMgCorruptIndex, search.search(set.data));
+        EXPECT_EQ(kMgCorruptIndex, search.search(shared.set.data));
         EXPECT_LT(mgCtx()->nodeRequests - requests, 10) << "nodes read before the answer";
-        EXPECT_NE(std::string::npos, folder.ReadLog().find("Unexpected deleted node")) << folder.ReadLog();
-        PutWordAt(path, root + 4, 0);
-        EXPECT_EQ(0, set.Close());
+        std::string log = shared.folder.ReadLog();
+        EXPECT_NE(std::string::npos, log.find("Unexpected deleted node")) << log;
+        PutWordAt(shared.path, shared.root + 4, 0);
+        EXPECT_EQ(0, shared.set.Close());
     }
 }
 
@@ -253,14 +230,11 @@ TEST(SharedRestarts, ACheckFailingOnlyUntilItsNodesLockIsTakenStartsTheSearchAga
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        ScratchFolder folder;
-        std::string path = folder.File("Cache.dat");
-        Engine engine;
-        ASSERT_EQ(0, CreateCacheSet(path));
-        CacheSet set;
-        ASSERT_EQ(0, set.Open(path, 3));
-        for (uint32_t id = 1; id <= 1500; ++id)
-            ASSERT_EQ(0, mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data()));
+        SharedSet shared;
+        ASSERT_NO_FATAL_FAILURE(shared.Open(1500));
+        const std::string& path = shared.path;
+        CacheSet& set = shared.set;
+        ScratchFolder& folder = shared.folder;
         // Record 255, the second leaf's first, goes: a key lies between the two leaves.
         std::vector<uint8_t> found(2061);
         ASSERT_EQ(0, FindByKey(set.data + 1, CacheRecord(255, 0, 0), found));

@@ -5,55 +5,14 @@
 #include "net/iHTTPClient.h"
 
 #include "http_test_support.h"
+#include "process_memory_test_support.h"
 #include "tests/net/servers/http_server_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <psapi.h>
-
-#include <atomic>
 #include <string>
-#include <thread>
 
 using namespace net_test;
-
-namespace {
-
-// Private bytes in use: under Wine, the resident anonymous memory. Wine keeps no peak, so
-// the peak is sampled while the work runs.
-size_t PrivateBytes()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
-        return 0;
-    return counters.PagefileUsage;
-}
-
-template <class Work>
-size_t PeakGrowthDuring(Work work)
-{
-    const size_t before = PrivateBytes();
-    std::atomic<bool> done{false};
-    std::atomic<size_t> peak{before};
-    std::thread sampler([&] {
-        while (!done) {
-            const size_t now = PrivateBytes();
-            if (now > peak)
-                peak = now;
-            Sleep(1);
-        }
-    });
-    work();
-    const size_t after = PrivateBytes();
-    if (after > peak)
-        peak = after;
-    done = true;
-    sampler.join();
-    return peak > before ? peak - before : 0;
-}
-
-} // namespace
 
 TEST(HttpReplyCost, AReplyOfMillionsOfShortLinesCostsAboutItsSize)
 {
@@ -81,7 +40,7 @@ TEST(HttpReplyCost, AReplyOfMillionsOfShortLinesCostsAboutItsSize)
         body.shrink_to_fit();
         ASSERT_TRUE(server.Start());
         size_t taken = 0;
-        const size_t grown = PeakGrowthDuring([&] {
+        const size_t grown = PeakPrivateGrowth([&] {
             TestHttpClient client(server.Port(), 5000);
             ASSERT_EQ(0, client.Get("http://127.0.0.1/"));
             ASSERT_EQ(static_cast<int>(lines), client.GetBodyLineCount());
