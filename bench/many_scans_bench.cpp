@@ -7,22 +7,19 @@
 // reaches 1024), so they are put in by hand, copies of libjpeg's all-empty scan at the 11th
 // bit, and libjpeg's decoding of the file is checked against its decoding of its own.
 // Usage: many_scans_bench <work folder> [side] [runs]
+#include "LibjpegCoding.h"
 #include "bench/bench_timing.h"
 #include "imaging/ImagingApi.h"
 
 #include <windows.h>
 
+#include <array>
 #include <atomic>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern "C" {
-#include <jpeglib.h>
-}
 
 namespace {
 
@@ -41,74 +38,17 @@ std::uint8_t LevelAt(int x, int y)
     return static_cast<std::uint8_t>(128 + slope + noise);
 }
 
-struct CoderFailure {
-    jpeg_error_mgr manager;
-    std::jmp_buf returnPoint;
-};
-
-void FailCoding(j_common_ptr info)
+// The picture as libjpeg codes it, each coefficient alone at every bit its encoder takes.
+Bytes EncodeByLibjpeg(int side)
 {
-    std::longjmp(reinterpret_cast<CoderFailure*>(info->err)->returnPoint, 1);
-}
-
-// Warnings fail a decoding, as djpeg -strict has it.
-void FailOnWarning(j_common_ptr info, int level)
-{
-    if (level < 0)
-        FailCoding(info);
-}
-
-// Each coefficient alone at every bit libjpeg's encoder takes: the first scan at its 11th
-// bit, then one refinement a bit; the DC first, as the standard asks.
-std::vector<jpeg_scan_info> EveryBitOfEveryCoefficient()
-{
-    std::vector<jpeg_scan_info> scans;
-    for (int k = 0; k < DCTSIZE2; ++k)
-        scans.push_back({1, {0, 0, 0, 0}, k, k, 0, kEncoderTopBit});
-    for (int bit = kEncoderTopBit; bit > 0; --bit) {
-        for (int k = 0; k < DCTSIZE2; ++k)
-            scans.push_back({1, {0, 0, 0, 0}, k, k, bit, bit - 1});
-    }
-    return scans;
-}
-
-bool EncodeByLibjpeg(int side, Bytes& file)
-{
-    jpeg_compress_struct info{};
-    CoderFailure failure{};
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = FailCoding;
-    unsigned char* coded = nullptr;
-    unsigned long codedBytes = 0;
-    const std::vector<jpeg_scan_info> scans = EveryBitOfEveryCoefficient();
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(side));
-    jpeg_create_compress(&info);
-    if (setjmp(failure.returnPoint)) {
-        jpeg_destroy_compress(&info);
-        std::free(coded);
-        return false;
-    }
-    jpeg_mem_dest(&info, &coded, &codedBytes);
-    info.image_width = static_cast<JDIMENSION>(side);
-    info.image_height = static_cast<JDIMENSION>(side);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    info.scan_info = scans.data();
-    info.num_scans = static_cast<int>(scans.size());
-    jpeg_start_compress(&info, TRUE);
-    JSAMPROW rows[1] = {row.data()};
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x)
-            row[static_cast<std::size_t>(x)] = LevelAt(x, y);
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    file.assign(coded, coded + codedBytes);
-    jpeg_destroy_compress(&info);
-    std::free(coded);
-    return true;
+    imaging_test::JpegCoding coding;
+    coding.isGrey = true;
+    coding.quality = 85;
+    coding.scans = imaging_test::JpegScans::EveryCoefficientAtEveryBit;
+    return imaging_test::CodedJpeg(side, side, coding, [](int x, int y) {
+        const int level = LevelAt(x, y);
+        return std::array<int, 3>{level, level, level};
+    });
 }
 
 // A DC refinement scan of `blocks` blocks, every bit zero: its header and its data, one bit
@@ -178,34 +118,16 @@ bool WithEveryBit(const Bytes& jpeg, int side, Bytes& file)
 }
 
 // libjpeg's decoding of the file, strictly, folded into a checksum; false when it failed or warned.
-bool DecodeSum(const Bytes& file, std::uint64_t& sum, int& scans)
+bool DecodeSum(const Bytes& file, int side, std::uint64_t& sum, int& scans)
 {
-    jpeg_decompress_struct info{};
-    CoderFailure failure{};
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = FailCoding;
-    failure.manager.emit_message = FailOnWarning;
-    jpeg_create_decompress(&info);
-    std::vector<JSAMPLE> row;
-    if (setjmp(failure.returnPoint)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    row.resize(static_cast<std::size_t>(info.output_width));
-    JSAMPROW rows[1] = {row.data()};
     sum = 0;
-    while (info.output_scanline < info.output_height) {
-        jpeg_read_scanlines(&info, rows, 1);
-        for (const JSAMPLE sample : row)
-            sum = sum * 1099511628211ull + sample;
-    }
-    scans = info.input_scan_number;
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
+    return imaging_test::DecodeRowsByLibjpeg(
+        file,
+        [&sum, side](int, const std::uint8_t* row, int channels) {
+            for (int i = 0; i < channels * side; ++i)
+                sum = sum * 1099511628211ull + row[i];
+        },
+        0, &scans);
 }
 
 // What one load told: when each report came and what it said.
@@ -249,8 +171,9 @@ int main(int argc, char** argv)
     std::uint64_t codedSum = 0, fileSum = 0;
     int codedScans = 0, fileScans = 0;
     const double makeMs = bench::TimeMs([&] {
-        if (!EncodeByLibjpeg(side, coded) || !WithEveryBit(coded, side, file) || !DecodeSum(coded, codedSum, codedScans)
-            || !DecodeSum(file, fileSum, fileScans))
+        coded = EncodeByLibjpeg(side);
+        if (coded.empty() || !WithEveryBit(coded, side, file) || !DecodeSum(coded, side, codedSum, codedScans)
+            || !DecodeSum(file, side, fileSum, fileScans))
             file.clear();
     });
     if (file.empty() || codedSum != fileSum) {

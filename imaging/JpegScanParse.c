@@ -175,6 +175,26 @@ static int CodesAc(j_decompress_ptr info)
     return !info->progressive_mode || info->Ss > 0;
 }
 
+// An AC code's run of zeros and the size of the coefficient after them; 0 where the data
+// holds no code.
+static int ReadRunAndSize(struct BitCursor* cursor, const struct JpegCanonicalTable* ac, int* run, int* size)
+{
+    const int value = ReadCode(cursor, ac);
+    if (value < 0)
+        return 0;
+    *run = value >> 4;
+    *size = value & 15;
+    return 1;
+}
+
+// The blocks a progressive end of band of `run` (below 15) ends, its own among them: 2 to
+// the run, plus the run's bits that follow the code; -1 where the data ends.
+static long EndOfBandBlocks(struct BitCursor* cursor, int run)
+{
+    const long extra = ReadBits(cursor, run);
+    return extra < 0 ? -1 : (1l << run) + extra;
+}
+
 // One block of a sequential scan, or of a first scan of a progressive one; *emptyBlocks
 // holds the run of empty blocks a progressive end of band starts, after this block.
 static int ParseBlock(struct BitCursor* cursor, j_decompress_ptr info, const struct JpegCanonicalTable* dc,
@@ -195,12 +215,9 @@ static int ParseBlock(struct BitCursor* cursor, j_decompress_ptr info, const str
     if (!CodesAc(info))
         return 1;
     for (k = first; k <= last; ++k) {
-        const int value = ReadCode(cursor, ac);
         int run, size;
-        if (value < 0)
+        if (!ReadRunAndSize(cursor, ac, &run, &size))
             return 0;
-        run = value >> 4;
-        size = value & 15;
         if (size != 0) {
             k += run;
             if (k > last || size > kLargestAcSize || ReadBits(cursor, size) < 0)
@@ -213,10 +230,10 @@ static int ParseBlock(struct BitCursor* cursor, j_decompress_ptr info, const str
             // A sequential scan's only end of block is the code of run 0.
             return run == 0;
         } else {
-            const long extra = ReadBits(cursor, run);
-            if (extra < 0)
+            const long blocks = EndOfBandBlocks(cursor, run);
+            if (blocks < 0)
                 return 0;
-            *emptyBlocks = (1ul << run) + (unsigned long)extra - 1;
+            *emptyBlocks = (unsigned long)blocks - 1;
             return 1;
         }
     }
@@ -232,17 +249,14 @@ static int ParseRefinementBlock(struct BitCursor* cursor, j_decompress_ptr info,
 {
     int k = info->Ss;
     while (*emptyBlocks == 0 && k <= info->Se) {
-        const int value = ReadCode(cursor, ac);
         int run, size;
-        if (value < 0)
+        if (!ReadRunAndSize(cursor, ac, &run, &size))
             return 0;
-        run = value >> 4;
-        size = value & 15;
         if (size == 0 && run != 15) {
-            const long extra = ReadBits(cursor, run);
-            if (extra < 0)
+            const long blocks = EndOfBandBlocks(cursor, run);
+            if (blocks < 0)
                 return 0;
-            *emptyBlocks = (1ul << run) + (unsigned long)extra;
+            *emptyBlocks = (unsigned long)blocks;
             break;
         }
         // A new coefficient is of size one; its sign comes first.

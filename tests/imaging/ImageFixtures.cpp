@@ -99,6 +99,15 @@ std::vector<std::string> ScratchFolder::FileNames() const
     return names;
 }
 
+int LoadMeasuringGrowth(const std::string& path, TestBitmap& bitmap, std::size_t& grownBytes)
+{
+    int result = imaging::kSuccess;
+    grownBytes = PeakCommittedGrowth([&] {
+        result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+    });
+    return result;
+}
+
 Bytes ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -124,18 +133,6 @@ bool BitmapSnapshot::Matches(const imaging::BitmapHandle& bitmap) const
            std::equal(pixels.begin(), pixels.end(), bitmap.pixels);
 }
 
-void Put16(Bytes& file, std::size_t at, int value, bool isBigEndian)
-{
-    file[at + (isBigEndian ? 1 : 0)] = static_cast<std::uint8_t>(value & 0xFF);
-    file[at + (isBigEndian ? 0 : 1)] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void Put32(Bytes& file, std::size_t at, std::uint32_t value, bool isBigEndian)
-{
-    Put16(file, at + (isBigEndian ? 2 : 0), static_cast<int>(value & 0xFFFF), isBigEndian);
-    Put16(file, at + (isBigEndian ? 0 : 2), static_cast<int>(value >> 16), isBigEndian);
-}
-
 Bytes MakeBmp(int width, int height, int bitsPerPixel, int compression, const std::vector<BgrColour>& palette,
               const Bytes& data, const Bytes& gap, int infoSize)
 {
@@ -158,38 +155,6 @@ Bytes MakeBmp(int width, int height, int bitsPerPixel, int compression, const st
     file.insert(file.end(), data.begin(), data.end());
     Put32(file, 2, static_cast<std::uint32_t>(file.size()));
     return file;
-}
-
-Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip, bool isTile)
-{
-    const int offsetTag = isTile ? 324 : 273;
-    entries.push_back({offsetTag, 4, 1, 0});
-    entries.push_back({isTile ? 325 : 279, 4, 1, static_cast<std::uint32_t>(strip.size())});
-    std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
-    const auto count = static_cast<std::uint32_t>(entries.size());
-    const std::uint32_t bitsAt = 8 + 2 + 12 * count + 4, dataAt = bitsAt + 8;
-    Bytes tif(dataAt, 0);
-    tif[0] = tif[1] = 'I';
-    Put16(tif, 2, 42);
-    Put32(tif, 4, 8);
-    Put16(tif, 8, static_cast<int>(count));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        TiffEntry e = entries[i];
-        if (e.tag == offsetTag)
-            e.value = dataAt;
-        if (e.tag == 258 && e.count > 2) {
-            e.value = bitsAt;
-            for (std::uint32_t sample = 0; sample < e.count && sample < 4; ++sample)
-                Put16(tif, bitsAt + 2 * sample, 8);
-        }
-        const std::size_t at = 10 + 12 * i;
-        Put16(tif, at, e.tag);
-        Put16(tif, at + 2, e.type);
-        Put32(tif, at + 4, e.count);
-        Put32(tif, at + 8, e.value);
-    }
-    tif.insert(tif.end(), strip.begin(), strip.end());
-    return tif;
 }
 
 StatusRecorder::StatusRecorder(int cancelAt) : m_cancelAt(cancelAt)
@@ -236,18 +201,6 @@ int MemorySink::Write(const std::uint8_t* data, std::size_t size)
     return ::testing::AssertionSuccess();
 }
 
-void AddPngChunk(Bytes& file, const char* type, const Bytes& data)
-{
-    Bytes chunk(4, 0);
-    Put32(chunk, 0, static_cast<std::uint32_t>(data.size()), true);
-    chunk.insert(chunk.end(), type, type + 4);
-    chunk.insert(chunk.end(), data.begin(), data.end());
-    const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4)));
-    chunk.resize(chunk.size() + 4);
-    Put32(chunk, chunk.size() - 4, crc, true);
-    file.insert(file.end(), chunk.begin(), chunk.end());
-}
-
 Bytes Deflated(const Bytes& bytes)
 {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
@@ -259,25 +212,8 @@ Bytes Deflated(const Bytes& bytes)
 
 Bytes DeflatedZeros(std::uint64_t count)
 {
-    z_stream stream{};
-    EXPECT_EQ(Z_OK, deflateInit(&stream, Z_BEST_SPEED));
-    const Bytes zeros(1 << 16, 0);
-    Bytes packed;
-    Bytes piece(1 << 16);
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        const std::uint64_t fed = std::min<std::uint64_t>(count, zeros.size());
-        stream.next_in = const_cast<Bytef*>(zeros.data());
-        stream.avail_in = static_cast<uInt>(fed);
-        count -= fed;
-        do {
-            stream.next_out = piece.data();
-            stream.avail_out = static_cast<uInt>(piece.size());
-            status = deflate(&stream, count == 0 ? Z_FINISH : Z_NO_FLUSH);
-            packed.insert(packed.end(), piece.data(), piece.data() + (piece.size() - stream.avail_out));
-        } while (stream.avail_out == 0 && status != Z_STREAM_END);
-    }
-    deflateEnd(&stream);
+    Bytes packed = DeflatedBytes(count, [](std::uint64_t) { return std::uint8_t{0}; });
+    EXPECT_FALSE(packed.empty()) << "zlib did not start";
     return packed;
 }
 
@@ -285,90 +221,6 @@ Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& 
               const std::vector<RgbColour>& palette, bool isInterlaced)
 {
     return MakePngOfData(width, height, bitDepth, colourType, Deflated(scanlines), palette, isInterlaced);
-}
-
-Bytes MakePngOfData(int width, int height, int bitDepth, int colourType, const Bytes& imageData,
-                    const std::vector<RgbColour>& palette, bool isInterlaced)
-{
-    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header(13, 0);
-    Put32(header, 0, static_cast<std::uint32_t>(width), true);
-    Put32(header, 4, static_cast<std::uint32_t>(height), true);
-    header[8] = static_cast<std::uint8_t>(bitDepth);
-    header[9] = static_cast<std::uint8_t>(colourType);
-    header[12] = isInterlaced ? 1 : 0;
-    AddPngChunk(png, "IHDR", header);
-    if (!palette.empty()) {
-        Bytes entries;
-        for (const RgbColour& colour : palette)
-            entries.insert(entries.end(), colour.begin(), colour.end());
-        AddPngChunk(png, "PLTE", entries);
-    }
-    AddPngChunk(png, "IDAT", imageData);
-    AddPngChunk(png, "IEND", {});
-    return png;
-}
-
-Bytes FlatLzw(std::uint64_t pixels)
-{
-    // Codes of 9 to 12 bits, least significant bit first. Index 0 repeated: each code stands
-    // for the longest run the table holds, one longer than the code before, until the table
-    // is full; giflib's encoder widens the codes once the next entry would not fit.
-    constexpr int kClear = 256, kEnd = 257;
-    Bytes data;
-    std::uint32_t bits = 0;
-    int bitCount = 0;
-    int width = 9;
-    const auto put = [&](int code) {
-        bits |= static_cast<std::uint32_t>(code) << bitCount;
-        for (bitCount += width; bitCount >= 8; bitCount -= 8, bits >>= 8)
-            data.push_back(static_cast<std::uint8_t>(bits));
-    };
-    put(kClear);
-    int next = kEnd + 1;
-    std::uint64_t longest = 1;
-    while (pixels > 0) {
-        const std::uint64_t run = std::min(longest, pixels);
-        put(run == 1 ? 0 : static_cast<int>(kEnd - 1 + run));
-        pixels -= run;
-        if (next >= 1 << width && width < 12)
-            ++width;
-        if (next < 4096) {
-            ++next;
-            ++longest;
-        }
-    }
-    put(kEnd);
-    if (bitCount > 0)
-        data.push_back(static_cast<std::uint8_t>(bits));
-    return data;
-}
-
-Bytes MakeGif(int width, int height, bool isInterlaced, const std::vector<RgbColour>& palette, const Bytes& lzw,
-              int codeSize)
-{
-    int tableBits = 1;
-    while ((1u << tableBits) < palette.size())
-        ++tableBits;
-    Bytes gif{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, static_cast<std::uint8_t>(0x80 | (tableBits - 1)), 0, 0};
-    Put16(gif, 6, width);
-    Put16(gif, 8, height);
-    for (std::size_t i = 0; i < (1u << tableBits); ++i) {
-        const RgbColour colour = i < palette.size() ? palette[i] : RgbColour{0, 0, 0};
-        gif.insert(gif.end(), colour.begin(), colour.end());
-    }
-    const std::size_t descriptor = gif.size();
-    gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(isInterlaced ? 0x40 : 0),
-                           static_cast<std::uint8_t>(codeSize)});
-    Put16(gif, descriptor + 5, width);
-    Put16(gif, descriptor + 7, height);
-    for (std::size_t at = 0; at < lzw.size(); at += 255) {
-        const std::size_t block = std::min<std::size_t>(255, lzw.size() - at);
-        gif.push_back(static_cast<std::uint8_t>(block));
-        gif.insert(gif.end(), lzw.begin() + static_cast<std::ptrdiff_t>(at), lzw.begin() + static_cast<std::ptrdiff_t>(at + block));
-    }
-    gif.insert(gif.end(), {0, 0x3B});
-    return gif;
 }
 
 const Bytes kExifHeader{'E', 'x', 'i', 'f', 0, 0};
@@ -442,6 +294,17 @@ std::vector<JpegSegmentBytes> SegmentsOfJpeg(const Bytes& file)
         at += 2 + length;
     }
     return segments;
+}
+
+Bytes WithSegmentsAfterStart(Bytes jpeg, const std::vector<JpegSegmentBytes>& segments)
+{
+    Bytes inserted;
+    for (const JpegSegmentBytes& s : segments) {
+        const Bytes segment = JpegSegment(s.marker, {}, s.bytes);
+        inserted.insert(inserted.end(), segment.begin(), segment.end());
+    }
+    jpeg.insert(jpeg.begin() + 2, inserted.begin(), inserted.end());
+    return jpeg;
 }
 
 } // namespace imaging_test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CommittedMemory.h"
+#include "ImageFileBytes.h"
 #include "imaging/BitmapStorage.h"
 #include "imaging/Codecs.h"
 #include "imaging/ImagingApi.h"
@@ -18,7 +19,6 @@
 
 namespace imaging_test {
 
-using Bytes = std::vector<std::uint8_t>;
 using Colour = std::array<int, 3>;  // red, green, blue
 
 // A library bitmap freed at the end of the test.
@@ -92,13 +92,13 @@ private:
     std::string m_folder;
 };
 
+// Loads the file at `path` into `bitmap`; `grownBytes` gets the most private memory
+// committed above the start while the load ran (PeakCommittedGrowth).
+int LoadMeasuringGrowth(const std::string& path, TestBitmap& bitmap, std::size_t& grownBytes);
+
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 bool FileExists(const std::string& path);
-
-// Numbers written into file bytes at `at`, little-endian unless asked.
-void Put16(Bytes& file, std::size_t at, int value, bool isBigEndian = false);
-void Put32(Bytes& file, std::size_t at, std::uint32_t value, bool isBigEndian = false);
 
 // A BMP as other programs write them: the 14-byte file header, an information header of
 // `infoSize` bytes (40, or a larger one whose bytes past 40 are `gap`; after a 40-byte one
@@ -115,31 +115,11 @@ Bytes Deflated(const Bytes& bytes);
 // its samples at `bitDepth` in the colour type's order; an interlaced file's rows pass by
 // pass), compressed as one zlib stream, with a PLTE chunk when `palette` (red, green, blue
 // entries) is given.
-using RgbColour = std::array<std::uint8_t, 3>;
 Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& scanlines,
               const std::vector<RgbColour>& palette = {}, bool isInterlaced = false);
-// The same with its image data given compressed.
-Bytes MakePngOfData(int width, int height, int bitDepth, int colourType, const Bytes& imageData,
-                    const std::vector<RgbColour>& palette = {}, bool isInterlaced = false);
 // A zlib stream of `count` zero bytes, made a piece at a time: filtered rows of black, or of
 // palette index 0, of any size.
 Bytes DeflatedZeros(std::uint64_t count);
-// Appends a chunk: length, type, data, and the CRC of type and data.
-void AddPngChunk(Bytes& file, const char* type, const Bytes& data);
-
-// GIF image data (minimum code size 8) coding `pixels` pixels of index 0, then the end code.
-Bytes FlatLzw(std::uint64_t pixels);
-// A GIF of one image of width x height with a global colour table of `palette` (padded to a
-// power of two), whose LZW data `lzw` of minimum code size `codeSize` is cut into blocks.
-Bytes MakeGif(int width, int height, bool isInterlaced, const std::vector<RgbColour>& palette, const Bytes& lzw,
-              int codeSize = 8);
-
-// A little-endian TIFF of one strip with the entries given (tag, type, count, value), the
-// strip's offset (273) and byte count (279) filled in; of one tile instead when asked (its
-// offset 324 and byte count 325; the entries give its size). Bits per sample (258) of more
-// than two samples are written as that many 8s.
-struct TiffEntry { int tag; int type; std::uint32_t count; std::uint32_t value; };
-Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip, bool isTile = false);
 
 // EXIF's TIFF structure, made entry by entry: entries of a type (3 SHORT, 4 LONG, ...)
 // and a count, whose value is the value itself (a SHORT of count 1 fills the first two
@@ -186,6 +166,8 @@ struct JpegSegmentBytes {
     bool operator==(const JpegSegmentBytes& other) const { return marker == other.marker && bytes == other.bytes; }
 };
 std::vector<JpegSegmentBytes> SegmentsOfJpeg(const Bytes& file);
+// The JPEG with the segments right after its start marker.
+Bytes WithSegmentsAfterStart(Bytes jpeg, const std::vector<JpegSegmentBytes>& segments);
 
 // Records every status report; answers 0 from the report `cancelAt` on (never with -1).
 class StatusRecorder {

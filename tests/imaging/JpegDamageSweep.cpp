@@ -1,19 +1,11 @@
 // The damage sweep's pictures, changes and strict verdicts.
 #include "JpegDamageSweep.h"
 
+#include "ImageFileBytes.h"
 #include "LibjpegCoding.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
 #include <functional>
-
-extern "C" {
-#include <jpeglib.h>
-
-#include <jerror.h>
-}
 
 namespace imaging_test {
 namespace {
@@ -106,90 +98,11 @@ SweepBytes WithBytesBeforeEachMarker(const SweepBytes& jpeg, const SweepBytes& s
     return result;
 }
 
-// A little-endian TIFF of one strip: side x side YCbCr at 4:2:0, the strip a JPEG stream.
+// A TIFF of one strip of side x side, YCbCr at 4:2:0, the strip a JPEG stream.
 SweepBytes JpegStripTiff(int side, const SweepBytes& strip)
 {
-    struct Entry { std::uint16_t tag, type; std::uint32_t count, value; };
-    const auto px = static_cast<std::uint32_t>(side);
-    const std::uint32_t entryCount = 11, bitsAt = 8 + 2 + 12 * entryCount + 4, stripAt = bitsAt + 6;
-    const Entry entries[entryCount] = {{256, 4, 1, px}, {257, 4, 1, px}, {258, 3, 3, bitsAt}, {259, 3, 1, 7},
-                                       {262, 3, 1, 6}, {273, 4, 1, stripAt}, {277, 3, 1, 3}, {278, 4, 1, px},
-                                       {279, 4, 1, static_cast<std::uint32_t>(strip.size())}, {284, 3, 1, 1},
-                                       {530, 3, 2, 2 | 2 << 16}};
-    SweepBytes tif = {'I', 'I', 42, 0, 8, 0, 0, 0, entryCount, 0};
-    const auto put = [&tif](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            tif.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    };
-    for (const Entry& e : entries) {
-        put(e.tag, 2);
-        put(e.type, 2);
-        put(e.count, 4);
-        put(e.value, 4);
-    }
-    put(0, 4);
-    for (int sample = 0; sample < 3; ++sample)
-        put(8, 2);
-    tif.insert(tif.end(), strip.begin(), strip.end());
-    return tif;
+    return JpegTiff({"strip, YCbCr", false, false}, side, side, side, strip);
 }
-
-// libjpeg's failures and warnings end a strict decoding: a longjmp back to IsStrictlySound.
-struct StrictFailure {
-    jpeg_error_mgr manager;
-    std::jmp_buf returnPoint;
-};
-
-void StrictExit(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<StrictFailure*>(info->err)->returnPoint, 1);
-}
-
-void StrictMessage(j_common_ptr info, int level)
-{
-    if (level < 0)
-        StrictExit(info);
-}
-
-// djpeg's source: the file 4096 bytes at a time, a warning and an end of image past its end.
-struct StrictSource {
-    jpeg_source_mgr manager;
-    const SweepBytes* file;
-    std::size_t next;
-};
-
-void StartStrictSource(j_decompress_ptr) {}
-
-boolean FillStrictSource(j_decompress_ptr info)
-{
-    static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
-    auto* source = reinterpret_cast<StrictSource*>(info->src);
-    const std::size_t step = std::min<std::size_t>(4096, source->file->size() - source->next);
-    if (step == 0) {
-        WARNMS(info, JWRN_JPEG_EOF);
-        source->manager.next_input_byte = kEnd;
-        source->manager.bytes_in_buffer = 2;
-        return TRUE;
-    }
-    source->manager.next_input_byte = source->file->data() + source->next;
-    source->manager.bytes_in_buffer = step;
-    source->next += step;
-    return TRUE;
-}
-
-void SkipStrictSource(j_decompress_ptr info, long count)
-{
-    while (count > 0) {
-        if (info->src->bytes_in_buffer == 0)
-            FillStrictSource(info);
-        const auto step = std::min<std::size_t>(static_cast<std::size_t>(count), info->src->bytes_in_buffer);
-        info->src->next_input_byte += step;
-        info->src->bytes_in_buffer -= step;
-        count -= static_cast<long>(step);
-    }
-}
-
-void EndStrictSource(j_decompress_ptr) {}
 
 struct SweepPicture {
     std::string name;
@@ -203,34 +116,7 @@ struct SweepPicture {
 
 bool IsStrictlySound(const std::vector<std::uint8_t>& jpeg)
 {
-    jpeg_decompress_struct info{};
-    StrictFailure failure{};
-    StrictSource source{};
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = StrictExit;
-    failure.manager.emit_message = StrictMessage;
-    jpeg_create_decompress(&info);
-    std::vector<JSAMPLE> row;
-    if (setjmp(failure.returnPoint)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    source.manager.init_source = StartStrictSource;
-    source.manager.fill_input_buffer = FillStrictSource;
-    source.manager.skip_input_data = SkipStrictSource;
-    source.manager.resync_to_restart = jpeg_resync_to_restart;
-    source.manager.term_source = EndStrictSource;
-    source.file = &jpeg;
-    info.src = &source.manager;
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
-    JSAMPROW rows[1] = {row.data()};
-    while (info.output_scanline < info.output_height)
-        jpeg_read_scanlines(&info, rows, 1);
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
+    return DecodeRowsByLibjpeg(jpeg, [](int, const std::uint8_t*, int) {}, 4096);
 }
 
 std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed, int fewestStrayBytes, int mostStrayBytes)

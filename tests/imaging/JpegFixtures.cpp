@@ -2,14 +2,7 @@
 // JFIF segment and two quantisation tables, kept here once, and goes on with its own frame.
 #include "JpegFixtures.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
-#include <vector>
-
-extern "C" {
-#include <jpeglib.h>
-}
 
 namespace imaging_test {
 namespace {
@@ -164,43 +157,15 @@ Bytes BaselineJpegWithRestarts()
 
 Bytes ArithmeticJpegOfOneGrey(int side, std::uint8_t grey)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* coded = nullptr;
-    unsigned long codedBytes = 0;
-    jpeg_mem_dest(&info, &coded, &codedBytes);
-    info.image_width = static_cast<JDIMENSION>(side);
-    info.image_height = static_cast<JDIMENSION>(side);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    info.arith_code = TRUE;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 3, grey);
-    JSAMPROW rows[1] = {row.data()};
-    while (info.next_scanline < info.image_height)
-        jpeg_write_scanlines(&info, rows, 1);
-    jpeg_finish_compress(&info);
-    Bytes file(coded, coded + codedBytes);
-    jpeg_destroy_compress(&info);
-    std::free(coded);
-    return file;
+    JpegCoding arithmetic;
+    arithmetic.isArithmetic = true;
+    return CodedJpeg(side, side, arithmetic, [grey](int, int) { return Colour{grey, grey, grey}; });
 }
 
 Bytes WithFrameSize(Bytes jpeg, int width, int height)
 {
-    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
-        const int marker = jpeg[i + 1];
-        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (jpeg[i] == 0xFF && isFrame) {
-            Put16(jpeg, i + 5, height, true);
-            Put16(jpeg, i + 7, width, true);
-            return jpeg;
-        }
-    }
-    ADD_FAILURE() << "no frame header";
+    if (!SetFrameSize(jpeg, width, height))
+        ADD_FAILURE() << "no frame header";
     return jpeg;
 }
 

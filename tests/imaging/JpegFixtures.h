@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ImageFixtures.h"
+#include "JpegStreamEdits.h"
 #include "LibjpegCoding.h"
 
 namespace imaging_test {

@@ -1,18 +1,22 @@
 // libjpeg's own coding and decoding of the test pictures.
 #include "LibjpegCoding.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 
 extern "C" {
 #include <jpeglib.h>
+
+#include <jerror.h>
 }
 
 namespace imaging_test {
 namespace {
 
-// libjpeg's failures and warnings end the decoding here: a longjmp back to DecodeRowsByLibjpeg.
+// libjpeg's failures, and a decoding's warnings, end the call here: a longjmp back to
+// CodedJpeg or DecodeRowsByLibjpeg.
 struct FixtureFailure {
     jpeg_error_mgr manager;
     std::jmp_buf returnPoint;
@@ -23,6 +27,7 @@ void FixtureExit(j_common_ptr info)
     std::longjmp(reinterpret_cast<FixtureFailure*>(info->err)->returnPoint, 1);
 }
 
+// Warnings fail a decoding, as djpeg -strict has it.
 void FixtureMessage(j_common_ptr info, int level)
 {
     if (level < 0)
@@ -41,17 +46,86 @@ std::vector<jpeg_scan_info> EveryCoefficientInThreeSteps()
     return scans;
 }
 
+// Each coefficient alone at every bit libjpeg's encoder takes: the first scan at its 11th
+// bit, then one refinement a bit; the DC first, as the standard asks.
+std::vector<jpeg_scan_info> EveryCoefficientAtEveryBit()
+{
+    constexpr int kEncoderTopBit = 10;  // the point transforms libjpeg's encoder takes for 8-bit samples
+    std::vector<jpeg_scan_info> scans;
+    for (int k = 0; k < DCTSIZE2; ++k)
+        scans.push_back({1, {0, 0, 0, 0}, k, k, 0, kEncoderTopBit});
+    for (int bit = kEncoderTopBit; bit > 0; --bit) {
+        for (int k = 0; k < DCTSIZE2; ++k)
+            scans.push_back({1, {0, 0, 0, 0}, k, k, bit, bit - 1});
+    }
+    return scans;
+}
+
+// A file source that gives libjpeg the file a piece at a time, and a warning and an end of
+// image past its end, as djpeg's does.
+struct PieceSource {
+    jpeg_source_mgr manager;
+    const std::vector<std::uint8_t>* file;
+    std::size_t pieceBytes;
+    std::size_t next;
+};
+
+void StartPieceSource(j_decompress_ptr) {}
+
+boolean FillPieceSource(j_decompress_ptr info)
+{
+    static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+    auto* source = reinterpret_cast<PieceSource*>(info->src);
+    const std::size_t step = std::min(source->pieceBytes, source->file->size() - source->next);
+    if (step == 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->manager.next_input_byte = kEnd;
+        source->manager.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    source->manager.next_input_byte = source->file->data() + source->next;
+    source->manager.bytes_in_buffer = step;
+    source->next += step;
+    return TRUE;
+}
+
+void SkipPieceSource(j_decompress_ptr info, long count)
+{
+    while (count > 0) {
+        if (info->src->bytes_in_buffer == 0)
+            FillPieceSource(info);
+        const auto step = std::min<std::size_t>(static_cast<std::size_t>(count), info->src->bytes_in_buffer);
+        info->src->next_input_byte += step;
+        info->src->bytes_in_buffer -= step;
+        count -= static_cast<long>(step);
+    }
+}
+
+void EndPieceSource(j_decompress_ptr) {}
+
 } // namespace
 
 std::vector<std::uint8_t> CodedJpeg(int width, int height, const JpegCoding& coding,
                                     const std::function<std::array<int, 3>(int x, int y)>& colourAt)
 {
     jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
+    FixtureFailure failure{};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = FixtureExit;
     unsigned char* coded = nullptr;
     unsigned long codedBytes = 0;
+    std::vector<jpeg_scan_info> scans;
+    if (coding.scans == JpegScans::EveryCoefficientInThreeSteps)
+        scans = EveryCoefficientInThreeSteps();
+    else if (coding.scans == JpegScans::EveryCoefficientAtEveryBit)
+        scans = EveryCoefficientAtEveryBit();
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * (coding.isGrey ? 1 : 3));
+    jpeg_create_compress(&info);
+    if (setjmp(failure.returnPoint)) {
+        jpeg_destroy_compress(&info);
+        std::free(coded);
+        return {};
+    }
     jpeg_mem_dest(&info, &coded, &codedBytes);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
@@ -61,15 +135,13 @@ std::vector<std::uint8_t> CodedJpeg(int width, int height, const JpegCoding& cod
     jpeg_set_quality(&info, coding.quality, TRUE);
     info.arith_code = coding.isArithmetic ? TRUE : FALSE;
     info.restart_in_rows = coding.restartRows;
-    const std::vector<jpeg_scan_info> everyCoefficient = EveryCoefficientInThreeSteps();
     if (coding.scans == JpegScans::Progressive) {
         jpeg_simple_progression(&info);
-    } else if (coding.scans == JpegScans::EveryCoefficientInThreeSteps) {
-        info.scan_info = everyCoefficient.data();
-        info.num_scans = static_cast<int>(everyCoefficient.size());
+    } else if (!scans.empty()) {
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
     }
     jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * info.input_components);
     JSAMPROW rows[1] = {row.data()};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -86,10 +158,13 @@ std::vector<std::uint8_t> CodedJpeg(int width, int height, const JpegCoding& cod
     return file;
 }
 
-bool DecodeRowsByLibjpeg(const std::vector<std::uint8_t>& file, const std::function<void(int y, const std::uint8_t* row, int channels)>& visit)
+bool DecodeRowsByLibjpeg(const std::vector<std::uint8_t>& file,
+                         const std::function<void(int y, const std::uint8_t* row, int channels)>& visit,
+                         std::size_t bytesAtATime, int* scansRead)
 {
     jpeg_decompress_struct info{};
     FixtureFailure failure{};
+    PieceSource source{};
     info.err = jpeg_std_error(&failure.manager);
     failure.manager.error_exit = FixtureExit;
     failure.manager.emit_message = FixtureMessage;
@@ -99,7 +174,18 @@ bool DecodeRowsByLibjpeg(const std::vector<std::uint8_t>& file, const std::funct
         jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    if (bytesAtATime == 0) {
+        jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    } else {
+        source.manager.init_source = StartPieceSource;
+        source.manager.fill_input_buffer = FillPieceSource;
+        source.manager.skip_input_data = SkipPieceSource;
+        source.manager.resync_to_restart = jpeg_resync_to_restart;
+        source.manager.term_source = EndPieceSource;
+        source.file = &file;
+        source.pieceBytes = bytesAtATime;
+        info.src = &source.manager;
+    }
     jpeg_read_header(&info, TRUE);
     jpeg_start_decompress(&info);
     row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
@@ -109,6 +195,8 @@ bool DecodeRowsByLibjpeg(const std::vector<std::uint8_t>& file, const std::funct
         jpeg_read_scanlines(&info, rows, 1);
         visit(y, row.data(), info.output_components);
     }
+    if (scansRead != nullptr)
+        *scansRead = info.input_scan_number;
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return true;

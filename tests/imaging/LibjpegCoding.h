@@ -1,8 +1,9 @@
 // Pictures coded and decoded by libjpeg itself, as its own tools do: the fixtures of the
-// JPEG tests and the damage sweep's bench, so free of the test framework.
+// JPEG tests and of the JPEG benches, so free of the test framework.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -10,9 +11,10 @@
 namespace imaging_test {
 
 // How libjpeg is asked to code a picture: colour 4:2:0 or grey, Huffman or arithmetic, in
-// one scan, libjpeg's progressive scans, or every coefficient in a scan of its own, first
-// at a quarter and then refined twice (grey only: 190 scans).
-enum class JpegScans { Sequential, Progressive, EveryCoefficientInThreeSteps };
+// one scan, libjpeg's progressive scans, or every coefficient in a scan of its own: first
+// at a quarter and then refined twice (grey only: 190 scans), or at every bit libjpeg's
+// encoder takes, the 11th first, then refined a bit at a time (grey only: 704 scans).
+enum class JpegScans { Sequential, Progressive, EveryCoefficientInThreeSteps, EveryCoefficientAtEveryBit };
 struct JpegCoding {
     bool isGrey = false;
     bool isArithmetic = false;
@@ -20,12 +22,16 @@ struct JpegCoding {
     int restartRows = 0;  // MCU rows between restart markers; 0 for none
     int quality = 75;     // libjpeg's default
 };
+// The file libjpeg makes of the picture; empty when libjpeg failed.
 std::vector<std::uint8_t> CodedJpeg(int width, int height, const JpegCoding& coding,
                                     const std::function<std::array<int, 3>(int x, int y)>& colourAt);
 
 // Hands each row of the file as libjpeg decodes it with its defaults, as djpeg does (red,
-// green, blue or grey bytes), to `visit`; false when libjpeg failed or warned.
+// green, blue or grey bytes), to `visit`; false when libjpeg failed or warned. libjpeg is
+// given the whole file at once, or `bytesAtATime` bytes at a time as djpeg's file source
+// gives it 4096. `scansRead`, where given, gets the number of scans libjpeg took in.
 bool DecodeRowsByLibjpeg(const std::vector<std::uint8_t>& file,
-                         const std::function<void(int y, const std::uint8_t* row, int channels)>& visit);
+                         const std::function<void(int y, const std::uint8_t* row, int channels)>& visit,
+                         std::size_t bytesAtATime = 0, int* scansRead = nullptr);
 
 } // namespace imaging_test

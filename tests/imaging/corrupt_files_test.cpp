@@ -304,10 +304,8 @@ TEST(OutsideFiles, TinyRunLengthBmpsClaimingHugeSizesAreRefusedAtOnce)
         EXPECT_EQ(c.bits, info.bitsPerPixel);
 
         TestBitmap bitmap;
-        int result = kSuccess;
-        const std::size_t grown = PeakCommittedGrowth(
-            [&] { result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr); });
-        EXPECT_EQ(kErrorImageTooLarge, result);
+        std::size_t grown = 0;
+        EXPECT_EQ(kErrorImageTooLarge, LoadMeasuringGrowth(path, bitmap, grown));
         EXPECT_EQ(nullptr, bitmap.handle.pixels);
         EXPECT_LT(grown, 64u << 20);
     }
@@ -334,10 +332,8 @@ TEST(OutsideFiles, PngWhoseDecoderFrameWouldPassTheLimitsIsRefusedAtOnce)
     FileInfo info{};
     EXPECT_EQ(kErrorImageTooLarge, L_FileInfo(path.c_str(), &info, 0, nullptr));
     TestBitmap bitmap;
-    int result = kSuccess;
-    const std::size_t grown = PeakCommittedGrowth(
-        [&] { result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr); });
-    EXPECT_EQ(kErrorImageTooLarge, result);
+    std::size_t grown = 0;
+    EXPECT_EQ(kErrorImageTooLarge, LoadMeasuringGrowth(path, bitmap, grown));
     EXPECT_LT(grown, 64u << 20);
 }
 

@@ -67,19 +67,36 @@ TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirFile)
 // The stream of a TIFF that holds it in one strip of rows x rows, YCbCr 4:2:0.
 Bytes JpegStripTiffOf(int rows, const Bytes& stream)
 {
-    const auto side = static_cast<std::uint32_t>(rows);
-    return MakeStripTiff({{256, 4, 1, side}, {257, 4, 1, side}, {258, 3, 3, 0}, {259, 3, 1, 7}, {262, 3, 1, 6},
-                          {277, 3, 1, 3}, {278, 4, 1, side}, {284, 3, 1, 1}, {530, 3, 2, 2 | 2 << 16}},
-                         stream);
+    return JpegTiff({"strip, YCbCr", false, false}, rows, rows, rows, stream);
 }
 
 // The same in one tile of side x side (a multiple of 16).
 Bytes JpegTileTiffOf(int side, const Bytes& stream)
 {
-    const auto px = static_cast<std::uint32_t>(side);
-    return MakeStripTiff({{256, 4, 1, px}, {257, 4, 1, px}, {258, 3, 3, 0}, {259, 3, 1, 7}, {262, 3, 1, 6},
-                          {277, 3, 1, 3}, {284, 3, 1, 1}, {322, 4, 1, px}, {323, 4, 1, px}, {530, 3, 2, 2 | 2 << 16}},
-                         stream, true);
+    return JpegTiff({"tile, YCbCr", true, false}, side, side, side, stream);
+}
+
+// The codings the cases of data left before a marker come in: baseline colour at quality
+// 90, grey, restarts every two rows of MCUs (so that a row past the frame is inside an
+// interval), and progressive.
+struct ScanCodingSet {
+    JpegCoding colour;
+    JpegCoding grey;
+    JpegCoding restarts;
+    JpegCoding progressive;
+};
+
+ScanCodingSet ScanCodings()
+{
+    ScanCodingSet set;
+    set.colour.quality = 90;
+    set.grey = set.colour;
+    set.grey.isGrey = true;
+    set.restarts = set.colour;
+    set.restarts.restartRows = 2;
+    set.progressive = set.colour;
+    set.progressive.scans = JpegScans::Progressive;
+    return set;
 }
 
 // A run of one-bits, which no Huffman code of libjpeg's tables is, early in the scan of a
@@ -113,15 +130,7 @@ TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsRefused)
 // bits the decoder reads ahead, where libjpeg says nothing.
 TEST(JpegDamageSweep, ScanDataGoingOnPastItsFrameLoadsWithAWarning)
 {
-    JpegCoding colour;
-    colour.quality = 90;
-    JpegCoding grey = colour;
-    grey.isGrey = true;
-    // Restarts every two rows of MCUs, so that the row past the frame is inside an interval.
-    JpegCoding restarts = colour;
-    restarts.restartRows = 2;
-    JpegCoding progressive = colour;
-    progressive.scans = JpegScans::Progressive;
+    const auto [colour, grey, restarts, progressive] = ScanCodings();
     // A gentle slope, whose blocks code in a few bytes each.
     const auto slope = [](int x, int y) { return Colour{40 + 3 * x + 3 * y, 40 + 3 * x + 3 * y, 40 + 3 * x + 3 * y}; };
     struct Case {
@@ -232,14 +241,7 @@ CodedRun FindCodedRun(const Bytes& jpeg, int run)
 // data again cannot be told from them.
 TEST(JpegDamageSweep, DataGoingOnAFewBitsPastTheDecodersStopLoadsWithAWarning)
 {
-    JpegCoding colour;
-    colour.quality = 90;
-    JpegCoding grey = colour;
-    grey.isGrey = true;
-    JpegCoding restarts = colour;
-    restarts.restartRows = 2;
-    JpegCoding progressive = colour;
-    progressive.scans = JpegScans::Progressive;
+    const auto [colour, grey, restarts, progressive] = ScanCodings();
     enum class Holder { JpegFile, TiffStrip, TiffTile };
     struct Case {
         const char* why;

@@ -78,14 +78,7 @@ void WriteJpeg(const std::string& path, const std::vector<JpegSegmentBytes>& seg
     MakeBitmap(stored, kStoredWidth, kStoredHeight, isGrey ? 8 : 24,
                [](int x, int y) { return (x / 8 + y / 8) % 2 ? Colour{200, 60, 30} : Colour{20, 90, 220}; });
     ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &stored.handle, kFormatJpeg, 0, 2, nullptr));
-    Bytes file = ReadBytes(path);
-    Bytes inserted;
-    for (const JpegSegmentBytes& s : segments) {
-        const Bytes segment = JpegSegment(s.marker, {}, s.bytes);
-        inserted.insert(inserted.end(), segment.begin(), segment.end());
-    }
-    file.insert(file.begin() + 2, inserted.begin(), inserted.end());
-    WriteBytes(path, file);
+    WriteBytes(path, WithSegmentsAfterStart(ReadBytes(path), segments));
 }
 
 // The segments of a saved JPEG other than the JFIF segment its writer makes.

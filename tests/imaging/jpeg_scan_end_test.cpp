@@ -8,8 +8,6 @@
 
 #include "imaging/JpegCalls.h"
 
-#include <algorithm>
-
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace jpeg_scan_end_test {
 
@@ -17,32 +15,6 @@ using namespace imaging;
 using namespace imaging_test;
 
 namespace {
-
-// The file cut at `fraction` of its longest scan's coded data, an end of image put after it,
-// as a download cut short and mended by a tool.
-Bytes CutInItsLongestScan(const Bytes& jpeg, double fraction)
-{
-    std::size_t begin = 0, end = 0;
-    for (std::size_t i = 2; i + 3 < jpeg.size(); ++i) {
-        if (jpeg[i] != 0xFF || jpeg[i + 1] != 0xDA)
-            continue;
-        const std::size_t data = i + 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
-        std::size_t next = data;
-        while (next + 1 < jpeg.size()
-               && !(jpeg[next] == 0xFF && jpeg[next + 1] != 0 && (jpeg[next + 1] < 0xD0 || jpeg[next + 1] > 0xD7)))
-            ++next;
-        if (next - data > end - begin) {
-            begin = data;
-            end = next;
-        }
-    }
-    std::size_t at = begin + static_cast<std::size_t>(static_cast<double>(end - begin) * fraction);
-    if (jpeg[at - 1] == 0xFF)
-        --at;
-    Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(at));
-    cut.insert(cut.end(), {0xFF, 0xD9});
-    return cut;
-}
 
 // A photo-like top half over a flat bottom half: its arithmetic-coded data ends far before
 // its last rows, all of them flat, as a sound coder writes it.
@@ -79,9 +51,7 @@ int LoadMeasured(const ScratchFolder& folder, const Bytes& file, std::size_t& co
     const std::string path = folder.Path("scan.jpg");
     WriteBytes(path, file);
     TestBitmap bitmap;
-    int result = kSuccess;
-    committedBytes = PeakCommittedGrowth(
-        [&] { result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr); });
+    const int result = LoadMeasuringGrowth(path, bitmap, committedBytes);
     EXPECT_EQ(result == kSuccess, bitmap.handle.pixels != nullptr);
     return result;
 }
@@ -179,93 +149,12 @@ TEST(JpegProgress, AProgressiveFileOfManyScansMovesWithEveryScan)
     EXPECT_EQ(35, cancelling.Reports().back());
 }
 
-// A little-endian TIFF of two or more strips or tiles: the entries given (tag, type, count,
-// value), then the units' offsets (273 or 324) and byte counts (279 or 325), each unit's bytes
-// kept once however many units point at them. Bits per sample (258) of several samples are
-// written as 8s.
-Bytes MakeUnitTiff(std::vector<TiffEntry> entries, const std::vector<const Bytes*>& units, bool isTile)
-{
-    const auto unitCount = static_cast<std::uint32_t>(units.size());
-    const int offsetsTag = isTile ? 324 : 273, countsTag = isTile ? 325 : 279;
-    entries.push_back({offsetsTag, 4, unitCount, 0});
-    entries.push_back({countsTag, 4, unitCount, 0});
-    std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
-    const auto count = static_cast<std::uint32_t>(entries.size());
-    const std::uint32_t bitsAt = 8 + 2 + 12 * count + 4, offsetsAt = bitsAt + 8, countsAt = offsetsAt + 4 * unitCount;
-    Bytes tif(countsAt + 4 * unitCount, 0);
-    tif[0] = tif[1] = 'I';
-    Put16(tif, 2, 42);
-    Put32(tif, 4, 8);
-    Put16(tif, 8, static_cast<int>(count));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        TiffEntry e = entries[i];
-        if (e.tag == 258 && e.count > 1) {
-            e.value = bitsAt;
-            for (std::uint32_t sample = 0; sample < e.count && sample < 4; ++sample)
-                Put16(tif, bitsAt + 2 * sample, 8);
-        }
-        if (e.tag == offsetsTag)
-            e.value = offsetsAt;
-        if (e.tag == countsTag)
-            e.value = countsAt;
-        const std::size_t at = 10 + 12 * i;
-        Put16(tif, at, e.tag);
-        Put16(tif, at + 2, e.type);
-        Put32(tif, at + 4, e.count);
-        Put32(tif, at + 8, e.value);
-    }
-    std::vector<std::pair<const Bytes*, std::uint32_t>> placed;
-    for (std::uint32_t i = 0; i < unitCount; ++i) {
-        const auto found = std::find_if(placed.begin(), placed.end(), [&](const auto& p) { return p.first == units[i]; });
-        std::uint32_t offset = 0;
-        if (found != placed.end()) {
-            offset = found->second;
-        } else {
-            offset = static_cast<std::uint32_t>(tif.size());
-            placed.push_back({units[i], offset});
-            tif.insert(tif.end(), units[i]->begin(), units[i]->end());
-        }
-        Put32(tif, offsetsAt + 4 * i, offset);
-        Put32(tif, countsAt + 4 * i, static_cast<std::uint32_t>(units[i]->size()));
-    }
-    return tif;
-}
-
-// How a JPEG TIFF lays out its units and codes its colour.
-struct JpegTiffLayout {
-    const char* name;
-    bool isTile;
-    bool isGrey;  // else YCbCr at 4:2:0
-};
 const JpegTiffLayout kJpegTiffLayouts[] = {
     {"tiles, YCbCr", true, false},
     {"tiles, grey", true, true},
     {"strips, YCbCr", false, false},
     {"strips, grey", false, true},
 };
-
-// width x height, JPEG-compressed in tiles of unitSide x unitSide or strips of unitSide
-// rows, each unit the stream given.
-Bytes JpegTiff(const JpegTiffLayout& layout, int width, int height, int unitSide, const Bytes& stream)
-{
-    const auto across = static_cast<std::size_t>(layout.isTile ? (width + unitSide - 1) / unitSide : 1);
-    const auto down = static_cast<std::size_t>((height + unitSide - 1) / unitSide);
-    const std::vector<const Bytes*> units(across * down, &stream);
-    const auto widthPx = static_cast<std::uint32_t>(width), heightPx = static_cast<std::uint32_t>(height);
-    const auto unitPx = static_cast<std::uint32_t>(unitSide);
-    const std::uint32_t samples = layout.isGrey ? 1 : 3;
-    std::vector<TiffEntry> entries = {{256, 4, 1, widthPx}, {257, 4, 1, heightPx}, {258, 3, samples, 8}, {259, 3, 1, 7},
-                                      {262, 3, 1, layout.isGrey ? 1u : 6u}, {277, 3, 1, samples}, {284, 3, 1, 1}};
-    if (!layout.isGrey)
-        entries.push_back({530, 3, 2, 2 | 2 << 16});
-    if (layout.isTile) {
-        entries.push_back({322, 4, 1, unitPx});
-        entries.push_back({323, 4, 1, unitPx});
-    } else {
-        entries.push_back({278, 4, 1, unitPx});
-    }
-    return MakeUnitTiff(entries, units, layout.isTile);
-}
 
 // Every JPEG stream of a TIFF fills its unit, tile or strip, grey or colour: one whose frame
 // is smaller leaves the rest of its unit to be made up, and is refused. A read stops at the
@@ -293,10 +182,8 @@ TEST(TiffJpegUnits, StreamsThatDoNotFillTheirUnitAreRefusedAtTheFirstUnit)
             const std::string path = folder.Path("units.tif");
             WriteBytes(path, c.file);
             TestBitmap bitmap;
-            int result = kSuccess;
-            const std::size_t committed = PeakCommittedGrowth(
-                [&] { result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr); });
-            EXPECT_EQ(kErrorFileCorrupt, result);
+            std::size_t committed = 0;
+            EXPECT_EQ(kErrorFileCorrupt, LoadMeasuringGrowth(path, bitmap, committed));
             EXPECT_EQ(nullptr, bitmap.handle.pixels);
             EXPECT_LE(committed, 64u << 20);
         }

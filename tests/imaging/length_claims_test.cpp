@@ -49,17 +49,6 @@ Bytes PngAround(const Bytes& before, const Bytes& after)
     return png;
 }
 
-// A chunk header claiming `length` bytes, then four bytes of data: what follows it in the
-// file (the rest of the image and the end chunk) is far fewer bytes than it claims.
-Bytes ChunkClaiming(const char* type, std::uint32_t length)
-{
-    Bytes chunk(4, 0);
-    Put32(chunk, 0, length, true);
-    chunk.insert(chunk.end(), type, type + 4);
-    chunk.insert(chunk.end(), {'a', 'b', 'c', 'd'});
-    return chunk;
-}
-
 // Every chunk kind libpng knows, and kinds it does not, each claiming a gigabyte before
 // the image data and, where PNG allows it there, after. libpng would allocate and clear
 // what a text, pCAL, sCAL, sPLT or eXIf chunk claims before reading it.
@@ -72,14 +61,14 @@ TEST(LengthClaims, APngChunkClaimingMoreThanTheFileHoldsIsRefusedBeforeItIsRead)
     ScratchFolder folder;
     for (const char* type : kBeforeImageData) {
         SCOPED_TRACE(std::string(type) + " before the image data");
-        const Outcome outcome = Load(folder, PngAround(ChunkClaiming(type, kGigabyte), {}));
+        const Outcome outcome = Load(folder, PngAround(PngChunkClaiming(type, kGigabyte), {}));
         EXPECT_EQ(kErrorFileCorrupt, outcome.infoResult);
         EXPECT_EQ(kErrorFileCorrupt, outcome.loadResult);
         EXPECT_LT(outcome.grownBytes, 16u << 20);
     }
     for (const char* type : kAfterImageData) {
         SCOPED_TRACE(std::string(type) + " after the image data");
-        const Outcome outcome = Load(folder, PngAround({}, ChunkClaiming(type, kGigabyte)));
+        const Outcome outcome = Load(folder, PngAround({}, PngChunkClaiming(type, kGigabyte)));
         EXPECT_EQ(kSuccess, outcome.infoResult);
         EXPECT_EQ(kErrorFileCorrupt, outcome.loadResult);
         EXPECT_LT(outcome.grownBytes, 16u << 20);

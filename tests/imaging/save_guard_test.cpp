@@ -1,6 +1,7 @@
 // A save writes the new file beside the old one and moves it into place only when it is
 // complete: whatever stops it after the data is made leaves the old file as it was and
 // nothing else behind, and the old file's bytes are never written over.
+#include "HeldFile.h"
 #include "ImageFixtures.h"
 
 #include <windows.h>
@@ -16,27 +17,6 @@ using namespace imaging_test;
 namespace {
 
 const int kWritableFormats[] = {kFormatPcx, kFormatBmp, kFormatGif, kFormatTif, kFormatJpeg};
-
-// A reader's handle on a file, closed at the end of the scope.
-class OpenFile {
-public:
-    OpenFile(const std::string& path, DWORD sharing)
-        : m_handle(CreateFileA(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr))
-    {
-    }
-    ~OpenFile()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_handle;
-};
 
 // Each case stops a save after its encoder has made the data: a cancel answered to the
 // last report before the file is written, or a replacement the system refuses because a
@@ -59,7 +39,8 @@ TEST(SaveGuards, AFailureAfterTheDataIsMadeLeavesTheOldFileAndNothingElse)
     for (int format : {kFormatPcx, kFormatJpeg}) {
         cases.push_back({"the old file held open without delete sharing, format " + std::to_string(format), format,
                          kErrorFileWrite, [&](const std::string& path, int f) {
-                             const OpenFile reader(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+                             const HeldFile reader(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
                              EXPECT_TRUE(reader.IsOpen());
                              return L_SaveBitmap(path.c_str(), &image.handle, f, 0, 0, nullptr);
                          }});

@@ -2,6 +2,7 @@
 // whose it is and what it stands for, hidden while written, and cleared by the next save
 // in its folder unless a running save still holds it; a file of any other name is never
 // touched.
+#include "HeldFile.h"
 #include "ImageFixtures.h"
 
 #include "imaging/SaveTemporary.h"
@@ -126,26 +127,6 @@ TEST(SaveTemporaries, AreNamedFromTheTargetAndHiddenWhileWrittenAndGoneOnceSaved
     EXPECT_EQ(0u, GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN) << "the saved file shows";
 }
 
-// A handle open without sharing is what a running save holds on its temporary.
-class HeldFile {
-public:
-    explicit HeldFile(const std::string& path)
-        : m_handle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr))
-    {
-    }
-    ~HeldFile()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-    }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_handle;
-};
-
 TEST(SaveTemporaries, ASaveClearsThoseNoSaveHoldsAndNothingElse)
 {
     TestBitmap image;
@@ -161,7 +142,8 @@ TEST(SaveTemporaries, ASaveClearsThoseNoSaveHoldsAndNothingElse)
     const Bytes notOurs{'k', 'e', 'p', 't'};
     for (const char* name : {"photo.bmp.Sorvanta-save-1.tmp", "img1A2B.tmp", "photo.bmp.tmp"})
         WriteBytes(folder.Path(name), notOurs);
-    const HeldFile held(running);
+    // A handle open without sharing is what a running save holds on its temporary.
+    const HeldFile held(CreateFileA(running.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
     ASSERT_TRUE(held.IsOpen());
 
     ASSERT_EQ(kSuccess, L_SaveBitmap(target.c_str(), &image.handle, kFormatBmp, 0, 0, nullptr));

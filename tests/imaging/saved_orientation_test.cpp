@@ -144,14 +144,7 @@ Bytes JpegWith(const ScratchFolder& folder, const std::vector<JpegSegmentBytes>&
                [](int x, int y) { return x < 16 && y < 16 ? Colour{220, 30, 30} : Colour{30, 30, 220}; });
     const std::string path = folder.Path("stored.jpg");
     EXPECT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &stored.handle, kFormatJpeg, 0, 2, nullptr));
-    Bytes file = ReadBytes(path);
-    Bytes inserted;
-    for (const JpegSegmentBytes& s : segments) {
-        const Bytes segment = JpegSegment(s.marker, {}, s.bytes);
-        inserted.insert(inserted.end(), segment.begin(), segment.end());
-    }
-    file.insert(file.begin() + 2, inserted.begin(), inserted.end());
-    return file;
+    return WithSegmentsAfterStart(ReadBytes(path), segments);
 }
 
 // ---- The test's own readers ----

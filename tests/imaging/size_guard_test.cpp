@@ -64,10 +64,8 @@ TEST(SizeGuards, PcxFilesClaimingFarMoreThanTheirRunsMakeAreRefusedBeforeAllocat
         const std::string path = folder.Path("claims.pcx");
         WriteBytes(path, c.file);
         TestBitmap bitmap;
-        int result = kSuccess;
-        const std::size_t grown = PeakCommittedGrowth(
-            [&] { result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr); });
-        EXPECT_EQ(kErrorFileCorrupt, result);
+        std::size_t grown = 0;
+        EXPECT_EQ(kErrorFileCorrupt, LoadMeasuringGrowth(path, bitmap, grown));
         EXPECT_EQ(nullptr, bitmap.handle.pixels);
         EXPECT_LT(grown, 64u << 20);
     }

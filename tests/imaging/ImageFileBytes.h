@@ -1,0 +1,62 @@
+// Image files built byte by byte: numbers put into bytes, PNG chunks and zlib streams, GIF's
+// LZW data in blocks, TIFF directories with their strips or tiles. Shared by the imaging
+// tests and the benches that make the same files, so free of the test framework.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace imaging_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Numbers written into file bytes at `at`, little-endian unless asked.
+void Put16(Bytes& file, std::size_t at, int value, bool isBigEndian = false);
+void Put32(Bytes& file, std::size_t at, std::uint32_t value, bool isBigEndian = false);
+
+// A zlib stream of `count` bytes, made a piece at a time, the byte at each place in the
+// stream from `byteAt`: filtered rows of any size. Empty when zlib cannot start.
+Bytes DeflatedBytes(std::uint64_t count, std::uint8_t (*byteAt)(std::uint64_t at));
+
+// Appends a chunk: length, type, data, and the CRC of type and data.
+void AddPngChunk(Bytes& file, const char* type, const Bytes& data);
+// A PNG of `width` x `height` whose image data is given compressed, with a PLTE chunk when
+// `palette` (red, green, blue entries) is given, and `beforeImageData` (chunks, or bytes
+// that only claim to be one) after the header.
+using RgbColour = std::array<std::uint8_t, 3>;
+Bytes MakePngOfData(int width, int height, int bitDepth, int colourType, const Bytes& imageData,
+                    const std::vector<RgbColour>& palette = {}, bool isInterlaced = false,
+                    const Bytes& beforeImageData = {});
+// A chunk header claiming `length` bytes, then four bytes of data: what follows it in the
+// file is far fewer bytes than it claims.
+Bytes PngChunkClaiming(const char* type, std::uint32_t length);
+
+// GIF image data (minimum code size 8) coding `pixels` pixels of index 0, then the end code.
+Bytes FlatLzw(std::uint64_t pixels);
+// A GIF of one image of width x height with a global colour table of `palette` (padded to a
+// power of two), whose LZW data `lzw` of minimum code size `codeSize` is cut into blocks.
+Bytes MakeGif(int width, int height, bool isInterlaced, const std::vector<RgbColour>& palette, const Bytes& lzw,
+              int codeSize = 8);
+
+// A little-endian TIFF of the units given, strips or tiles: the entries given (tag, type,
+// count, value), then the units' offsets (273 or 324) and byte counts (279 or 325), each
+// unit's bytes kept once however many units point at them. Bits per sample (258) of more
+// than two samples are written as that many 8s.
+struct TiffEntry { int tag; int type; std::uint32_t count; std::uint32_t value; };
+Bytes MakeUnitTiff(std::vector<TiffEntry> entries, const std::vector<const Bytes*>& units, bool isTile);
+// The same of one strip, or of one tile when asked (the entries give its size).
+Bytes MakeStripTiff(std::vector<TiffEntry> entries, const Bytes& strip, bool isTile = false);
+
+// How a JPEG TIFF lays out its units and codes its colour.
+struct JpegTiffLayout {
+    const char* name;
+    bool isTile;
+    bool isGrey;  // else YCbCr at 4:2:0
+};
+// width x height, JPEG-compressed in tiles of unitSide x unitSide or strips of unitSide
+// rows, each unit the stream given.
+Bytes JpegTiff(const JpegTiffLayout& layout, int width, int height, int unitSide, const Bytes& stream);
+
+} // namespace imaging_test
