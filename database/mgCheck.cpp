@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -197,7 +198,8 @@ bool ReadRecord(mgFileControl* data, uint32_t position, std::vector<uint8_t>* re
     return mgReadVariableRecordAt(data, position, record->data(), long(length), true, &total) == 0;
 }
 
-// The active records of a data file, and the deleted-record chain of a fixed-length one.
+// The active records of a member or a fixed-length data file, and the deleted-record chain
+// of a fixed-length one.
 void CollectRecords(mgFileControl* data, Checker& c, std::vector<uint32_t>* active)
 {
     mgFileControl* space = mgSpaceFile(data);
@@ -250,19 +252,6 @@ void CollectRecords(mgFileControl* data, Checker& c, std::vector<uint32_t>* acti
                 active->push_back(uint32_t(at));
             at += length;
         }
-    } else {
-        int headerSize = mgPieceHeaderSize(space);
-        for (uint64_t at = data->nodeSize; at <= end;) {
-            mgVarHeader piece;
-            if (mgReadVarHeader(data, uint32_t(at), &piece) != 0 || !mgIsValidMark(piece.mark) ||
-                piece.allocated < uint32_t(headerSize) || at + piece.allocated - 1 > end) {
-                c.Problem("%s: bad piece at %llx", data->name, (unsigned long long)at);
-                return;
-            }
-            if (piece.mark == kMgPieceInUse && piece.dataLength > 0)
-                active->push_back(uint32_t(at));
-            at += piece.allocated;
-        }
     }
     if (!mgIsFixed(data))
         return;
@@ -288,45 +277,85 @@ void CollectRecords(mgFileControl* data, Checker& c, std::vector<uint32_t>* acti
         c.Problem("%s: %zu deleted records, %zu on the chain", data->name, deleted.size(), chained.size());
 }
 
-// Pieces of a variable-length file or host from its first node to its logical end, and the
-// free-space index against them.
-void CheckPieces(mgFileControl* f, Checker& c)
+// A piece of a variable-length file or host, as its header says.
+struct Piece {
+    uint32_t position;
+    mgVarHeader header;
+    bool listed; // a free-space entry names it
+};
+
+// Walks the pieces of a variable-length file or host from its first node to its logical
+// end, each header checked before its length is followed: false, with the problem, where a
+// header is bad or a piece passes the end.
+bool WalkPieces(mgFileControl* f, Checker& c, std::vector<Piece>* pieces)
 {
     uint32_t end = mgH32(f, kHdrLogicalEnd);
     int headerSize = mgPieceHeaderSize(f);
-    struct Free {
-        uint32_t allocated;
-        uint32_t memberId;
-    };
-    std::vector<std::pair<uint32_t, Free>> free;
     uint64_t at = f->nodeSize;
     while (at <= end) {
-        mgVarHeader piece;
-        if (mgReadVarHeader(f, uint32_t(at), &piece) != 0 || !mgIsValidMark(piece.mark) ||
-            piece.allocated < uint32_t(headerSize) || at + piece.allocated - 1 > end) {
+        mgVarHeader header;
+        if (mgReadVarHeader(f, uint32_t(at), &header) != 0 || !mgIsValidMark(header.mark) ||
+            header.allocated < uint32_t(headerSize) || at + header.allocated - 1 > end) {
             c.Problem("%s: bad piece at %llx", f->name, (unsigned long long)at);
-            return;
+            return false;
         }
-        if (piece.mark == kMgPieceFree || piece.mark == kMgPieceFreeInHost)
-            free.push_back({uint32_t(at), Free{piece.allocated, piece.memberId}});
-        at += piece.allocated;
+        pieces->push_back(Piece{uint32_t(at), header, false});
+        at += header.allocated;
     }
-    if (at != uint64_t(end) + 1)
-        c.Problem("%s: pieces end at %llx, the file at %x", f->name, (unsigned long long)at, end + 1);
+    return true;
+}
+
+bool IsFree(const Piece& piece)
+{
+    return piece.header.mark == kMgPieceFree || piece.header.mark == kMgPieceFreeInHost;
+}
+
+// The free-space index of a variable-length file or host against its pieces: each entry
+// names a free piece of its length and owner (a piece named twice has two equal keys, which
+// the tree's order check finds), and in a plain variable-length file each free piece is
+// named, else no later add finds it. A piece is taken, or claimed to be joined to the one
+// before it, by removing its key before the piece changes, and a freed piece is marked free
+// before its key goes in: while another handle holds a session byte, a change of its may
+// hold such a piece unnamed, and as the checker reads without locks it leaves unnamed
+// pieces unjudged then. A host cannot tell: by its format the gap before an aligned piece,
+// a member's freed resource and a deleted member's header record are free and unnamed.
+void CheckFreeSpace(mgFileControl* f, Checker& c, std::vector<Piece>& pieces)
+{
     std::vector<LeafEntry> entries;
     if (!WalkTree(f, c, &entries))
         return;
     c.report->freePieces = uint32_t(entries.size());
+    std::map<uint32_t, Piece*> free;
+    for (Piece& piece : pieces)
+        if (IsFree(piece))
+            free[piece.position] = &piece;
     for (const LeafEntry& e : entries) {
         uint32_t owner = mgGet32BE(e.key.data());
         uint32_t length = mgGet32BE(e.key.data() + 4);
         uint32_t position = mgGet32BE(e.key.data() + 8);
-        bool found = false;
-        for (const auto& piece : free)
-            if (piece.first == position && piece.second.allocated == length && piece.second.memberId == owner)
-                found = true;
-        if (!found)
+        auto named = free.find(position);
+        if (named == free.end() || named->second->header.allocated != length ||
+            named->second->header.memberId != owner) {
             c.Problem("%s: free-space entry %x (%u bytes) names no free piece", f->name, position, length);
+            continue;
+        }
+        named->second->listed = true;
+    }
+    if (mgIsHost(f))
+        return;
+    bool othersChanging = false;
+    bool looked = false;
+    for (const auto& [position, piece] : free) {
+        if (piece->listed)
+            continue;
+        if (!looked) {
+            othersChanging = mgOtherSessionsAlive(f);
+            looked = true;
+        }
+        if (othersChanging)
+            return;
+        c.Problem("%s: free piece at %x (%u bytes) is not in the free-space index", f->name, position,
+                  piece->header.allocated);
     }
 }
 
@@ -373,10 +402,18 @@ uint16_t mgCheckFileSet(uint16_t dataFile, mgCheckReport* report)
         return kMgFileDamaged;
     }
     std::vector<uint32_t> active;
-    CollectRecords(data, c, &active);
+    if (mgIsVariable(data) && !mgIsMember(data)) {
+        std::vector<Piece> pieces;
+        if (WalkPieces(data, c, &pieces)) {
+            for (const Piece& piece : pieces)
+                if (piece.header.mark == kMgPieceInUse && piece.header.dataLength > 0)
+                    active.push_back(piece.position);
+            CheckFreeSpace(data, c, pieces);
+        }
+    } else {
+        CollectRecords(data, c, &active);
+    }
     report->records = uint32_t(active.size());
-    if (mgIsVariable(data) && !mgIsMember(data))
-        CheckPieces(data, c);
     CheckResources(data, c);
     int16_t* list = mgMemberList(dataFile);
     std::vector<uint8_t> record;
@@ -430,7 +467,9 @@ uint16_t mgCheckHost(int hostFile, mgCheckReport* report)
         c.Problem("%s: header cannot be read (%d)", host->name, mgCtx()->uerr_cod);
         return kMgFileDamaged;
     }
-    CheckPieces(host, c);
+    std::vector<Piece> pieces;
+    if (WalkPieces(host, c, &pieces))
+        CheckFreeSpace(host, c, pieces);
     CheckResources(host, c);
     mgFileControl* directory = host->partner;
     if (!directory) {

@@ -298,6 +298,8 @@ uint16_t mgTakeSessions(mgFileControl* f);
 // flag of a shared file belongs to sessions still open, none of those the header records
 // having ended without a close (a crash's flag, not theirs).
 bool mgSessionsLive(mgFileControl* f);
+// Whether another handle holds a session byte of the file: a change of it may be under way.
+bool mgOtherSessionsAlive(mgFileControl* f);
 // The close of a shared file's session: clears the update flag when it is the last one alive,
 // no recorded session ended without a close and its changes all reached the disk, and gives
 // its session byte back.

@@ -305,6 +305,11 @@ bool mgSessionsLive(mgFileControl* f)
     return others.alive && !others.endedOpen;
 }
 
+bool mgOtherSessionsAlive(mgFileControl* f)
+{
+    return LookAtSessions(f, 0).alive;
+}
+
 uint16_t mgEndSharedSession(mgFileControl* f, bool failed)
 {
     if (!f->sessionSlot)

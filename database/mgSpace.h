@@ -12,9 +12,10 @@
 // never freed again; 2. the chain walk and every piece length are checked against the
 // file's logical end before they are followed; 3. a free piece is taken (by an add, by the
 // free of the piece before it, by a rewrite growing into it) by removing its key from the
-// free-space index, which only one taker can do, and no lock byte of a piece is held while
-// that index is changed: in one file a piece's byte may be a node's or a header's as well,
-// and its holder, waiting for a node, could wait for a writer that waits for that byte.
+// free-space index, which only one taker can do (a taker that does not use the piece after
+// all puts its key back), and no lock byte of a piece is held while that index is changed:
+// in one file a piece's byte may be a node's or a header's as well, and its holder, waiting
+// for a node, could wait for a writer that waits for that byte.
 #pragma once
 
 #include <cstdint>

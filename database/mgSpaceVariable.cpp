@@ -84,8 +84,16 @@ uint16_t ClaimPiece(mgFileControl* space, const uint8_t* key, uint32_t position,
     return 0;
 }
 
-// Takes a free piece of at least `need` bytes out of the free-space index; 0 when none.
-uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, uint16_t* error)
+// Puts a claimed piece that is not used back into the free-space index by its key.
+uint16_t GiveBack(mgFileControl* space, const uint8_t* key, uint32_t at)
+{
+    return mgAddKeyTo(space, key, at, 0x20) != 0 ? mgSetError(kMgSpaceIndexFailed) : 0;
+}
+
+// Takes a free piece of at least `need` bytes out of the free-space index, its key in
+// `taken` (for a caller that cannot use it after all to give it back); 0 when none. A piece
+// whose header cannot be read or judged after its claim goes back.
+uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, uint8_t* taken, uint16_t* error)
 {
     *error = 0;
     bool superfile = mgIsSuperfile(space);
@@ -111,7 +119,8 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
             return 0;
         if (!claimed)
             continue;
-        // Claimed, the piece is this call's: one not free as its key says is damage.
+        // Claimed, the piece is this call's: one not free as its key says is damage, and its
+        // key stays out of the index.
         mgVarHeader header;
         uint16_t e = mgReadVarHeader(space, position, &header);
         if (!e) {
@@ -123,9 +132,12 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
             }
         }
         if (e) {
+            if (e != kMgSpaceNotFree)
+                GiveBack(space, found, position);
             *error = mgSetError(e);
             return 0;
         }
+        memcpy(taken, found, 12);
         return position;
     }
     return 0;
@@ -147,12 +159,6 @@ uint32_t ClaimFreeAt(mgFileControl* space, uint32_t at, uint32_t minimum, uint8_
     bool claimed = false;
     *error = ClaimPiece(space, key, at, &claimed);
     return claimed ? after.allocated : 0;
-}
-
-// Puts a claimed piece that was not joined back into the free-space index by its key.
-uint16_t GiveBack(mgFileControl* space, const uint8_t* key, uint32_t at)
-{
-    return mgAddKeyTo(space, key, at, 0x20) != 0 ? mgSetError(kMgSpaceIndexFailed) : 0;
 }
 
 // The free piece right after a piece that is freed or grown, which that piece may join. It is
@@ -295,7 +301,8 @@ uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t 
         }
         if (mgH32(space, kHdrEntryCount) > 0) {
             uint16_t error = 0;
-            uint32_t position = TakeFreePiece(space, memberId, need, &error);
+            uint8_t taken[12];
+            uint32_t position = TakeFreePiece(space, memberId, need, taken, &error);
             if (error)
                 return 0;
             if (position) {
@@ -309,7 +316,10 @@ uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t 
                             error = mgWriteHeader(f);
                         mgUnlockHeader(header, f);
                     }
+                    // A piece taken for an add that cannot be counted goes back: its key
+                    // out of the index, no later add would ever find it.
                     if (error) {
+                        GiveBack(space, taken, position);
                         mgSetError(error);
                         return 0;
                     }

@@ -135,6 +135,81 @@ TEST(ConsistencyChecker, NamesTheDamageOfAPlainSet)
     }
 }
 
+// A free piece of a variable-length set that no entry of the free-space index names is lost
+// to every later add. Each row makes one on a sound set (records 1 to 6, record 4 deleted,
+// its piece of 90 bytes free and listed) and the checker must name it.
+TEST(ConsistencyChecker, NamesAFreePieceTheFreeSpaceIndexDoesNotList)
+{
+    struct PieceCase {
+        const char* why;
+        uint32_t id; // the record whose piece becomes the lost free piece
+        // Changes the open set through the engine, or its closed data file's bytes.
+        std::function<void(uint16_t data, uint32_t place)> inEngine;
+        std::function<void(Bytes& data, uint32_t place)> onDisk;
+    };
+    const PieceCase cases[] = {
+        {"a claim never given back: the free piece's key out of the index", 4,
+         [](uint16_t data, uint32_t place) {
+             uint8_t key[12];
+             mgPut32BE(key, 0);
+             mgPut32BE(key + 4, 90);
+             mgPut32BE(key + 8, place);
+             ASSERT_EQ(0, mgDeleteKeyFrom(mgCtx()->files[data], key, place));
+         },
+         nullptr},
+        {"a record's piece marked free behind the index's back", 2, nullptr,
+         [](Bytes& data, uint32_t place) {
+             mgPut16(data.data() + place, kMgPieceFree);
+             mgPut32(data.data() + place + 6, 0);
+         }},
+    };
+    for (const PieceCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScratchFolder folder;
+        std::string name = folder.File("pieces");
+        uint32_t place = 0;
+        {
+            Engine engine(16, 16, 4);
+            SetDefinition set = TwoIndexSet(name, 64, kMgModeVariable);
+            ASSERT_EQ(0, mgCreateFileSet(set.Build()));
+            uint16_t data = uint16_t(set.def.setFileNumber);
+            for (uint32_t id = 1; id <= 6; ++id) {
+                Bytes record = MakeRecord(id, "k" + std::to_string(id), 80);
+                ASSERT_EQ(0, mgAddVariableRecord(data, record.data(), 80));
+            }
+            Bytes found(80);
+            for (uint32_t id : {c.id, 4u}) {
+                ASSERT_EQ(0, FindByKey(data + 1, MakeRecord(id, ""), found));
+                if (id == c.id)
+                    place = mgCurrentPosition(data);
+            }
+            ASSERT_EQ(0, mgDeleteVariableRecord(data));
+            mgCheckReport report;
+            ASSERT_EQ(0, mgCheckFileSet(data, &report)) << report.first;
+            ASSERT_EQ(1u, report.freePieces);
+            if (c.inEngine) {
+                ASSERT_NO_FATAL_FAILURE(c.inEngine(data, place));
+            }
+            ASSERT_EQ(0, mgCloseFileSet(&set.def));
+        }
+        if (c.onDisk) {
+            Bytes bytes = ReadWholeFile(name + ".dat");
+            c.onDisk(bytes, place);
+            WriteWholeFile(name + ".dat", bytes);
+        }
+
+        Engine engine(16, 16, 4);
+        int data = mgOpenFileSetFromResource(-1, (name + ".dat").c_str(), 0);
+        ASSERT_GE(data, 0) << "the damage must pass the open; isam_code " << mgCtx()->isam_code;
+        mgCheckReport report;
+        EXPECT_EQ(kMgFileDamaged, mgCheckFileSet(uint16_t(data), &report));
+        char problem[96];
+        snprintf(problem, sizeof problem, "free piece at %x (90 bytes) is not in the free-space index", place);
+        EXPECT_NE(nullptr, strstr(report.first, problem)) << report.first;
+        mgCloseFileSetByNumber(uint16_t(data));
+    }
+}
+
 // Finds the only place where `pattern` occurs in the bytes.
 size_t Find(const Bytes& bytes, const std::string& pattern)
 {

@@ -197,6 +197,10 @@ BOOL FaultLock(HANDLE handle, uint64_t offset, DWORD length)
     if (g_fault.plan.record)
         g_fault.events.push_back(IoEvent{'l', offset, length, {}, NameOf(handle)});
     const FaultPlan& plan = g_fault.plan;
+    if (plan.refuseLockWhere && plan.refuseLockWhere(NameOf(handle), offset)) {
+        SetLastError(ERROR_LOCK_VIOLATION);
+        return FALSE;
+    }
     if (plan.beforeLock &&
         (plan.beforeLockWhere ? plan.beforeLockWhere(NameOf(handle), offset) : offset == plan.beforeLockOf)) {
         std::function<void()> meanwhile = std::move(g_fault.plan.beforeLock);

@@ -62,6 +62,9 @@ struct FaultPlan {
     long failFlushAt = 0;   // the Nth flush fails
     bool shortReads = false;  // every read returns one byte less than asked
     bool refuseLocks = false; // every region lock is refused
+    // Every attempt at a lock byte that this accepts (file, offset) is refused, as when
+    // another program holds the byte.
+    std::function<bool(const std::string&, uint64_t)> refuseLockWhere;
     bool record = false;      // keep the call sequence
     bool journal = false;     // keep every change to the disk, whole (DiskChange)
     bool trackReads = false;  // keep the ranges read (SeenBytes)
