@@ -15,6 +15,11 @@
 //       the tests' table of calls on a record gone since its handle read it (one handle or
 //       two, shared or not, fixed-length, host member and variable-length records, deleted or
 //       its place taken by another add): each call's answer and what the set holds after it
+//   database_mixed opens [rounds] [writers] [openers] [steps]
+//       for each layout (fixed-length, host members, variable-length records), rounds of
+//       writers (default 6) adding, rewriting and deleting records of their own on one shared
+//       set while openers (default 2) open it and close it again and again: how many opens
+//       were made and what they answered, and the checker over the set after each round
 //   database_mixed writers [programs]
 //       programs (default 33) that open one shared set and add a record each, all holding
 //       the set open: what the last one's add answers, and after how long, with the engine's
@@ -24,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +42,7 @@
 #include "database/mgRecord.h"
 #include "database_test_support.h"
 #include "mixed_workload.h"
+#include "open_race_workload.h"
 
 using namespace dbtest;
 
@@ -160,6 +167,49 @@ int RunGone()
     return 0;
 }
 
+int RunOpens(int rounds, int writers, int openers, long steps)
+{
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
+        long opens = 0;
+        std::map<int, long> answers;
+        int sound = 0;
+        for (int round = 0; round < rounds; ++round) {
+            ScratchFolder folder;
+            OpenRaceRound shape;
+            shape.layout = layout;
+            shape.writers = writers;
+            shape.openers = openers;
+            shape.steps = steps;
+            shape.seed = uint32_t(31 * round + int(layout) + 1);
+            double started = bench::NowMs();
+            OpenRaceTally tally = RunOpenRace(folder, shape, 1800000);
+            double seconds = (bench::NowMs() - started) / 1000;
+            printf("%s, round %d: %d writers x %ld steps, %d openers, %.1f s%s%s\n  opens %ld:", GoneLayoutName(layout),
+                   round + 1, writers, steps, openers, seconds, tally.failure.empty() ? "" : ", ",
+                   tally.failure.c_str(), tally.opens);
+            for (const auto& [answer, count] : tally.openAnswers)
+                printf(" %d x %ld", answer, count);
+            printf("\n  writers' answers:");
+            for (const auto& [answer, count] : tally.writerAnswers)
+                printf(" %s:%ld", answer.c_str(), count);
+            printf("\n  checker after the round %d%s%s\n", tally.checker, tally.checkerText.empty() ? "" : ": ",
+                   tally.checkerText.c_str());
+            opens += tally.opens;
+            for (const auto& [answer, count] : tally.openAnswers)
+                answers[answer] += count;
+            sound += tally.failure.empty() && tally.checker == 0 && tally.openAnswers.size() == 1 &&
+                     tally.openAnswers.count(0);
+            fflush(stdout);
+        }
+        printf("%s: %ld opens racing writers,", GoneLayoutName(layout), opens);
+        for (const auto& [answer, count] : answers)
+            printf(" %ld answered %d,", count, answer);
+        printf(" %d of %d rounds sound\n", sound, rounds);
+        fflush(stdout);
+    }
+    return 0;
+}
+
 // A writer of the writers' run: "--child limit <path> <writer> <tag> <report>". It opens the
 // set shared, adds its record, says so and keeps the set open until told to stop; the run's
 // last writer notes what its add answered and how long it took.
@@ -235,6 +285,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 7 && strcmp(argv[1], "--child") == 0 && strcmp(argv[2], "limit") == 0)
         return RunLimitChild(argv);
+    if (argc >= 3 && strcmp(argv[1], "--child") == 0 && strcmp(argv[2], "openrace") == 0)
+        return RunOpenRaceChild(argc, argv);
     if (argc >= 3 && strcmp(argv[1], "--child") == 0)
         return RunMixedChild(argc, argv);
     std::string work = argc > 1 ? argv[1] : "stale";
@@ -242,12 +294,15 @@ int main(int argc, char** argv)
         return RunStale(argc > 2 ? atoi(argv[2]) : 4, argc > 3 ? atol(argv[3]) : 400);
     if (work == "gone")
         return RunGone();
+    if (work == "opens")
+        return RunOpens(argc > 2 ? atoi(argv[2]) : 4, argc > 3 ? atoi(argv[3]) : 6, argc > 4 ? atoi(argv[4]) : 2,
+                        argc > 5 ? atol(argv[5]) : 400);
     if (work == "writers")
         return RunWriters(argc > 2 ? atoi(argv[2]) : 33);
     if (work == "walks")
         return RunWalks(argc > 2 ? atol(argv[2]) : 50000, argc > 3 ? atoi(argv[3]) : 8, argc > 4 ? atoi(argv[4]) : 4,
                         argc > 5 ? atoi(argv[5]) : 4, argc > 6 ? atoi(argv[6]) : 30);
     fprintf(stderr, "usage: database_mixed stale [rounds] [steps] | walks [walks] [writers] [readers] [sectors] "
-                    "[held] | gone | writers [programs]\n");
+                    "[held] | gone | opens [rounds] [writers] [openers] [steps] | writers [programs]\n");
     return 2;
 }

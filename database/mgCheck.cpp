@@ -71,8 +71,8 @@ bool CopyNode(mgFileControl* f, uint32_t position, NodeCopy* copy)
     return true;
 }
 
-// Walks an index tree: order, bounds, levels, leaf links and the key count.
-bool WalkTree(mgFileControl* f, Checker& c, std::vector<LeafEntry>* entries)
+// Walks an index tree: order, bounds, levels, leaf links and, when asked, the key count.
+bool WalkTree(mgFileControl* f, Checker& c, std::vector<LeafEntry>* entries, bool judgeCount = true)
 {
     entries->clear();
     uint32_t root = mgRootNode(f);
@@ -176,7 +176,7 @@ bool WalkTree(mgFileControl* f, Checker& c, std::vector<LeafEntry>* entries)
             c.Problem("%s: leaf %x links %x/%x, expected %x/%x", f->name, leaves[i], node.predsr, node.sucesr, left,
                       right);
     }
-    if (entries->size() != count)
+    if (judgeCount && entries->size() != count)
         c.Problem("%s: %zu keys in the tree, %u in the header", f->name, entries->size(), count);
     return true;
 }
@@ -314,15 +314,18 @@ bool IsFree(const Piece& piece)
 // names a free piece of its length and owner (a piece named twice has two equal keys, which
 // the tree's order check finds), and in a plain variable-length file each free piece is
 // named, else no later add finds it. A piece is taken, or claimed to be joined to the one
-// before it, by removing its key before the piece changes, and a freed piece is marked free
-// before its key goes in: while another handle holds a session byte, a change of its may
-// hold such a piece unnamed, and as the checker reads without locks it leaves unnamed
-// pieces unjudged then. A host cannot tell: by its format the gap before an aligned piece,
-// a member's freed resource and a deleted member's header record are free and unnamed.
+// before it, by removing its key before the piece changes, the count following under the
+// header lock the piece is used under, and a freed piece is marked free before its key goes
+// in: while another handle holds a session byte, a change of its may hold such a piece
+// unnamed and the count not yet changed, and as the checker reads without locks it leaves
+// unnamed pieces and the count unjudged then. A host cannot tell: by its format the gap
+// before an aligned piece, a member's freed resource and a deleted member's header record
+// are free and unnamed.
 void CheckFreeSpace(mgFileControl* f, Checker& c, std::vector<Piece>& pieces)
 {
+    bool othersChanging = mgOtherSessionsAlive(f);
     std::vector<LeafEntry> entries;
-    if (!WalkTree(f, c, &entries))
+    if (!WalkTree(f, c, &entries, !othersChanging))
         return;
     c.report->freePieces = uint32_t(entries.size());
     std::map<uint32_t, Piece*> free;
@@ -341,19 +344,11 @@ void CheckFreeSpace(mgFileControl* f, Checker& c, std::vector<Piece>& pieces)
         }
         named->second->listed = true;
     }
-    if (mgIsHost(f))
+    if (mgIsHost(f) || othersChanging)
         return;
-    bool othersChanging = false;
-    bool looked = false;
     for (const auto& [position, piece] : free) {
         if (piece->listed)
             continue;
-        if (!looked) {
-            othersChanging = mgOtherSessionsAlive(f);
-            looked = true;
-        }
-        if (othersChanging)
-            return;
         c.Problem("%s: free piece at %x (%u bytes) is not in the free-space index", f->name, position,
                   piece->header.allocated);
     }

@@ -62,14 +62,14 @@ uint16_t delkey(mgFileControl* f, const uint8_t* key, uint32_t position, int fla
     if ((flags & 0x80) && !mgIsIndex(f))
         return mgSetError(kMgWrongFileKind);
     return ChangeEntry(f, key, position, !(flags & 0x20), "Corrupt index encountered during delkey...",
-                       "Unexpected deleted node during mgdeldkey in file...", [f](mgNode* leaf, int entry) {
+                       "Unexpected deleted node during mgdeldkey in file...", [f, flags](mgNode* leaf, int entry) {
                            if (mgRemoveEntry(leaf, entry) < 0) {
                                mgUnlockNode(leaf->position, f);
                                return mgCorruptIndexOf(f, "Broken compression counts during delkey (238)...");
                            }
                            if (uint16_t error = mgPutNode(leaf, mgNumrec(leaf), false, true))
                                return error;
-                           return mgAdjustKeyCount(f, -1);
+                           return (flags & kMgKeyUncounted) ? uint16_t(0) : mgAdjustKeyCount(f, -1);
                        });
 }
 
@@ -89,7 +89,7 @@ uint16_t mgMoveKey(int fileNumber, const uint8_t* key, uint32_t from, uint32_t t
                        });
 }
 
-uint16_t mgDeleteKeyFrom(mgFileControl* f, const uint8_t* keyValue, uint32_t position)
+uint16_t mgDeleteKeyFrom(mgFileControl* f, const uint8_t* keyValue, uint32_t position, int flags)
 {
     mgInstanceContext* ctx = mgCtx();
     int keyLength = mgKeyLength(f);
@@ -98,7 +98,7 @@ uint16_t mgDeleteKeyFrom(mgFileControl* f, const uint8_t* keyValue, uint32_t pos
     memcpy(key, keyValue, size_t(duplicates ? keyLength - 4 : keyLength));
     if (duplicates)
         mgPutSuffix(key, f, position);
-    return delkey(f, key, position, mgIsIndex(f) ? 0x81 : 0x01);
+    return delkey(f, key, position, (mgIsIndex(f) ? 0x81 : 0x01) | (flags & kMgKeyUncounted));
 }
 
 uint16_t mgDeleteKey(int fileNumber, const uint8_t* key, uint32_t position)

@@ -358,8 +358,10 @@ uint16_t mgCheckHeaderValues(mgFileControl* f, long long fileSize);
 uint16_t mgReadOpenHeader(mgFileControl* f, long long* fileSize);
 // The block of an index member at open, read under its header lock when the file is
 // shared: another handle writes it whole under that lock (a new root, a key count), and a
-// read beside that write may look damaged or hold half of each image.
-uint16_t mgReadMemberBlock(mgFileControl* member);
+// read beside that write may look damaged or hold half of each image. In a shared file the
+// end its root is judged against (`fileSize` for a plain file, the host's header for a
+// member) is read again after it.
+uint16_t mgReadMemberBlock(mgFileControl* member, long long* fileSize);
 // The open's changed mode written into the header as it is on disk now: other handles of a
 // shared file may have changed it since it was read (an image from before their changes
 // would undo them). The mode and attribute words the open set are kept.

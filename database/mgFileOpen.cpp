@@ -31,6 +31,16 @@ uint32_t LimitOf(mgFileControl* f)
     return mgH32(f, kHdrLogicalEnd);
 }
 
+// The end an index member's root must not pass: in a file opened shared, the file's size
+// read after the member's block (its root may be a node added after the first header was
+// read), else the first header's own end.
+uint32_t MemberRootLimit(mgFileControl* f, long long fileSize)
+{
+    if (mgIsShared(f) && fileSize > 0)
+        return uint32_t(fileSize - 1);
+    return LimitOf(f);
+}
+
 bool PositionOk(mgFileControl* f, uint32_t position, uint32_t length)
 {
     return position == 0 ||
@@ -373,7 +383,7 @@ uint16_t mgOpenFile(int fileNumber, const char* name, uint16_t mode)
             mgSetH16(m, kHdrMemberNumber, uint16_t(n));
             m->partialHeader = mgHeaderPosition(m) + 12;
             m->status = 'm';
-            if (uint16_t error = mgReadMemberBlock(m))
+            if (uint16_t error = mgReadMemberBlock(m, &fileSize))
                 return refuse(error);
             m->nodeSize = f->nodeSize;
             mgComputeDerivedSizes(m);
@@ -390,7 +400,7 @@ uint16_t mgOpenFile(int fileNumber, const char* name, uint16_t mode)
             if (mgIndexCapacity(m->nodeSize, mgKeyLength(m), m->header[kHdrDuplicates] != 0, m->header[kHdrKeyFlags],
                                 slots, &leafLimit, &nodeLimit, &leafSlots) != 0 ||
                 mgH16(m, kHdrLeafLimit) != leafLimit || mgH16(m, kHdrLeafSlots) > m->nodeSize / 4 ||
-                !(root == 0 || (root <= LimitOf(f) && (mgIsSuperfile(f) || root % f->nodeSize == 0))))
+                !(root == 0 || (root <= MemberRootLimit(f, fileSize) && (mgIsSuperfile(f) || root % f->nodeSize == 0))))
                 return refuse(kMgBadHeader);
             if (uint16_t error = mgAllocKeyImages(m, int16_t(mgKeyLength(m))))
                 return refuse(error);

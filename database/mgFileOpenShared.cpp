@@ -92,7 +92,7 @@ uint16_t mgReadOpenHeader(mgFileControl* f, long long* fileSize)
     return error;
 }
 
-uint16_t mgReadMemberBlock(mgFileControl* member)
+uint16_t mgReadMemberBlock(mgFileControl* member, long long* fileSize)
 {
     // The block's lock byte is the member's number in an index file.
     mgSetH16(member, kHdrFileKind, kMgKindIndex);
@@ -101,7 +101,11 @@ uint16_t mgReadMemberBlock(mgFileControl* member)
         return error;
     uint16_t error = mgReadHeader(member, true);
     uint16_t unlock = mgUnlockHeader(header, member);
-    return error ? error : unlock;
+    if (error || unlock)
+        return error ? error : unlock;
+    // Its root may be a node another handle added after the first header was read: the end
+    // it is judged against is taken after it, as a header's is.
+    return mgIsShared(member->firstFile) ? ReadEnd(member->firstFile, fileSize) : 0;
 }
 
 uint16_t mgWriteOpenedHeader(mgFileControl* f)

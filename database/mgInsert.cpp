@@ -19,6 +19,12 @@ void LogIndexError(const char* text, mgFileControl* f)
     mgStatusLogFile(text, phys ? phys->name : "", kMgCorruptIndex);
 }
 
+// Counts a key just entered, unless its caller counts it.
+uint16_t CountAddedKey(mgFileControl* f, int flags)
+{
+    return (flags & kMgKeyUncounted) ? 0 : mgAdjustKeyCount(f, 1);
+}
+
 } // namespace
 
 // Encodes one entry at dest: pointer, compression counts, the stored key bytes after the
@@ -453,7 +459,7 @@ uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* keyValue, uint32_t position
     bool directory = mgSuperfileKind(f) == kMgDirectory;
     if (directory && !(flags & 0x10))
         return mgSetError(kMgDirectoryNeedsFlag);
-    int splitMode = flags & ~(0x20 | 0x40 | 0x80 | (directory ? 0x10 : 0));
+    int splitMode = flags & ~(0x20 | 0x40 | 0x80 | kMgKeyUncounted | (directory ? 0x10 : 0));
     int keyLength = mgKeyLength(f);
     bool duplicates = f->header[kHdrDuplicates] != 0;
     uint8_t* key = ctx->keyWork;
@@ -473,7 +479,7 @@ uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* keyValue, uint32_t position
         if (root == 0) {
             uint16_t error = mgNewRoot(f, position, 0, keyCopy);
             if (error == 0)
-                return mgAdjustKeyCount(f, 1);
+                return CountAddedKey(f, flags);
             if (error != kMgNotFoundMark)
                 return mgSetError(error);
             mgSetError(0);
@@ -504,7 +510,7 @@ uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* keyValue, uint32_t position
         uint16_t error = mgSplitInsert(leaf, f, keyCopy, position, splitMode, root, 0);
         if (error)
             return error;
-        return mgAdjustKeyCount(f, 1);
+        return CountAddedKey(f, flags);
     }
     return restarts.GiveUp("Unexpected deleted node during iaddkey in file...");
 }

@@ -254,9 +254,14 @@ uint16_t delkey(mgFileControl* f, const uint8_t* key, uint32_t position, int fla
 // record at `to`: 4 when the index has no such key, 3 when its entry names another record
 // (as a delete of it answers), and nothing is changed.
 uint16_t mgMoveKey(int fileNumber, const uint8_t* key, uint32_t from, uint32_t to);
+// An add or delete of a key with this flag leaves the index's key count to its caller, who
+// changes it under a header lock it takes for more: a free piece claimed from the free-space
+// index is counted under the lock its use is made under, and a claim given back before that
+// needs no lock, so that the claim and the count stay together whatever the lock does.
+constexpr int kMgKeyUncounted = 0x100;
 // The same two steps on a control block (the free-space index of a variable-length file).
 uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* key, uint32_t position, int flags);
-uint16_t mgDeleteKeyFrom(mgFileControl* f, const uint8_t* key, uint32_t position);
+uint16_t mgDeleteKeyFrom(mgFileControl* f, const uint8_t* key, uint32_t position, int flags = 0);
 void mgPutSuffix(uint8_t* key, mgFileControl* f, uint32_t position);
 uint16_t mgAdjustKeyCount(mgFileControl* f, int delta);
 

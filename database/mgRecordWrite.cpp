@@ -566,7 +566,7 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
         if (uint16_t error = WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver))
             return UndoneRewrite(data, position, position, changes, error, check);
         TakeFreshKeys(data, position, uint32_t(length), valid);
-        uint16_t error = leftOver ? mgFreeSpace(data, -1, leftOver) : 0;
+        uint16_t error = leftOver ? mgFreeLeftOver(data, position, leftOver) : 0;
         if (!error && (ctx->flags & kMgReleaseAfterRewrite))
             error = mgLockRecord(dataFile, kMgLockRelease, position);
         return WriteAnswer(error, dataFile);

@@ -66,14 +66,20 @@ uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t 
 uint32_t mgNewVariableRecord(mgFileControl* f, uint32_t length);
 // Fills a piece with a record; space left over beyond what the record needs is split off as
 // a free piece, given back at once, or with `leftOver` left for the caller to give back
-// (mgFreeSpace) once it holds no lock.
+// (mgFreeLeftOver) once it holds no lock.
 uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* buffer, uint32_t length,
                                bool internal, uint32_t* leftOver = nullptr);
 uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffer, long size, bool strict,
                                 uint32_t* length);
 // Gives a piece back; its mark turns free under the space's header lock, the lock a rewrite
-// checks and writes its record under, once `stillThere` (when given) agrees.
+// checks and writes its record under, once `stillThere` (when given) agrees, and it is then
+// listed in the free-space index. A free whose listing fails is taken back (the piece as it
+// was, a piece it joined listed again) and answers the error.
 uint16_t mgFreeSpace(mgFileControl* f, int lockFile, uint32_t position, const mgStillThere& stillThere = {});
+// Gives back the piece split off at `leftOver` after the record at `position`: listed in the
+// free-space index, or, where that fails, taken back into the record's piece (0 then too),
+// never left free and unlisted where no add would find it.
+uint16_t mgFreeLeftOver(mgFileControl* f, uint32_t position, uint32_t leftOver);
 // Grows the piece of a record in place to hold `needed` bytes (its header included): the
 // last piece of the file by moving the file's end (by at least 64 bytes), another by joining
 // the free piece after it. Under the space's header lock, once `stillThere` agrees. 0 with

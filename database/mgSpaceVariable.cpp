@@ -3,7 +3,10 @@
 // or from the end of the file, writing records into pieces, and giving pieces back.
 // Keeps invariant 2 of the space layer: every piece header read is checked (mark, length
 // against the file's end) before its length is used; and invariant 3: a free piece is
-// claimed by removing its key, with no piece's lock byte held.
+// claimed by removing its key, with no piece's lock byte held. A claim leaves the index's
+// key count as it is: the count changes under the header lock the claim's use is made under
+// (the join, the add's count), and a claim not used goes back without it, so that a header
+// lock refused to the call leaves the key and the count agreeing.
 #include "database/mgSpace.h"
 
 #include <cstdio>
@@ -67,13 +70,13 @@ uint16_t ReadPiece(mgFileControl* f, mgFileControl* space, uint32_t position, mg
     return 0;
 }
 
-// Claims the free piece at `position` by removing its key (invariant 3): 0 with *claimed
-// when this call removed it, 0 without when the index no longer holds it (another program
-// took the piece first), else kMgSpaceIndexFailed.
+// Claims the free piece at `position` by removing its key, uncounted (invariant 3): 0 with
+// *claimed when this call removed it, 0 without when the index no longer holds it (another
+// program took the piece first), else kMgSpaceIndexFailed.
 uint16_t ClaimPiece(mgFileControl* space, const uint8_t* key, uint32_t position, bool* claimed)
 {
     *claimed = false;
-    uint16_t error = mgDeleteKeyFrom(space, key, position);
+    uint16_t error = mgDeleteKeyFrom(space, key, position, kMgKeyUncounted);
     if (error == kMgKeyNotFound || error == kMgKeyOtherPosition) {
         mgSetError(0);
         return 0;
@@ -84,10 +87,65 @@ uint16_t ClaimPiece(mgFileControl* space, const uint8_t* key, uint32_t position,
     return 0;
 }
 
-// Puts a claimed piece that is not used back into the free-space index by its key.
+// Puts a claimed piece that is not used, and not counted, back into the free-space index by
+// its key: no header lock is needed.
 uint16_t GiveBack(mgFileControl* space, const uint8_t* key, uint32_t at)
 {
-    return mgAddKeyTo(space, key, at, 0x20) != 0 ? mgSetError(kMgSpaceIndexFailed) : 0;
+    return mgAddKeyTo(space, key, at, 0x20 | kMgKeyUncounted) != 0 ? mgSetError(kMgSpaceIndexFailed) : 0;
+}
+
+// Takes a joined claim out of the free-space index's count: under the space's header lock,
+// the header read again under it, and written (the image is left as it was on failure).
+uint16_t CountClaim(mgFileControl* space)
+{
+    if (uint16_t error = mgRefreshHeader(space))
+        return error;
+    uint32_t count = mgH32(space, kHdrEntryCount);
+    mgSetH32(space, kHdrEntryCount, count - 1);
+    uint16_t error = mgWriteHeaderTail(space);
+    if (error)
+        mgSetH32(space, kHdrEntryCount, count);
+    return error;
+}
+
+// Counts the piece an add took (its key removed uncounted) and, when the add counts its
+// record, the record: under the header lock of the file and, where the free-space index is
+// another file's (a member's host), of that one too, a member's own header locked before
+// its host's, the order a new index node takes them in.
+uint16_t CountTaken(mgFileControl* f, mgFileControl* space, bool counting, bool serial)
+{
+    bool own = counting && f != space;
+    uint32_t fileHeader = mgHeaderPosition(f);
+    uint32_t spaceHeader = mgHeaderPosition(space);
+    if (own) {
+        if (uint16_t error = mgLockHeader(fileHeader, f, true))
+            return error;
+    }
+    uint16_t error = mgLockHeader(spaceHeader, space, true);
+    if (!error) {
+        error = mgRefreshHeader(space);
+        if (!error && own)
+            error = mgRefreshHeader(f);
+        bool raised = false;
+        if (!error && counting)
+            raised = (error = mgRaiseDataCounts(f, serial)) == 0;
+        if (!error && own)
+            error = mgWriteHeader(f);
+        uint32_t count = mgH32(space, kHdrEntryCount);
+        if (!error) {
+            mgSetH32(space, kHdrEntryCount, count - 1);
+            if ((error = mgWriteHeader(space)) != 0)
+                mgSetH32(space, kHdrEntryCount, count);
+        }
+        if (error && raised)
+            mgLowerDataCounts(f);
+        uint16_t unlock = mgUnlockHeader(spaceHeader, space);
+        if (!error)
+            error = unlock;
+    }
+    if (own)
+        mgUnlockHeader(fileHeader, f);
+    return error;
 }
 
 // Takes a free piece of at least `need` bytes out of the free-space index, its key in
@@ -120,7 +178,7 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
         if (!claimed)
             continue;
         // Claimed, the piece is this call's: one not free as its key says is damage, and its
-        // key stays out of the index.
+        // key stays out of the index, counted out.
         mgVarHeader header;
         uint16_t e = mgReadVarHeader(space, position, &header);
         if (!e) {
@@ -134,6 +192,8 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
         if (e) {
             if (e != kMgSpaceNotFree)
                 GiveBack(space, found, position);
+            else
+                mgAdjustKeyCount(space, -1);
             *error = mgSetError(e);
             return 0;
         }
@@ -141,6 +201,64 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
         return position;
     }
     return 0;
+}
+
+// Lists a freed piece in the free-space index, its key and the count together: a count that
+// cannot be changed takes the key out again, and the piece is left unlisted to the caller.
+uint16_t ListPiece(mgFileControl* space, const uint8_t* key, uint32_t position)
+{
+    if (mgAddKeyTo(space, key, position, 0x20 | kMgKeyUncounted) != 0)
+        return mgSetError(kMgSpaceIndexFailed);
+    if (mgAdjustKeyCount(space, 1) != 0) {
+        mgDeleteKeyFrom(space, key, position, kMgKeyUncounted);
+        return mgSetError(kMgSpaceIndexFailed);
+    }
+    return 0;
+}
+
+// Takes back the free of the piece at `position` whose listing failed, so that a failed free
+// leaves things as they were: under the header lock, the piece still as the free left it
+// (`freed`), its header as it was before (`before`) is written again, and the free piece it
+// had joined (key `joinedKey` at `joinedAt`, none when null), whose header the join left as
+// it was, is listed again. Free and listed nowhere, no add would find the piece, and the
+// keys of a deleted record, put back by its caller, would name it.
+void TakeBackFree(mgFileControl* f, uint32_t position, const mgVarHeader& before, const mgVarHeader& freed,
+                  const uint8_t* joinedKey, uint32_t joinedAt)
+{
+    mgFileControl* space = mgSpaceFile(f);
+    uint32_t headerAt = mgHeaderPosition(space);
+    if (mgLockHeader(headerAt, space, true) != 0)
+        return;
+    mgVarHeader now;
+    bool restored = mgReadVarHeader(f, position, &now) == 0 && now.mark == freed.mark &&
+                    now.allocated == freed.allocated && mgWriteVarHeader(f, position, before) == 0;
+    mgUnlockHeader(headerAt, space);
+    if (restored && joinedKey)
+        ListPiece(space, joinedKey, joinedAt);
+}
+
+// Takes the free piece split off after the record at `position`, which could not be listed,
+// back into the record's piece under the header lock: listed nowhere, it is no other call's
+// to take, and no add would ever find it.
+uint16_t TakeBackLeftOver(mgFileControl* f, uint32_t position, uint32_t leftOver)
+{
+    mgFileControl* space = mgSpaceFile(f);
+    uint32_t headerAt = mgHeaderPosition(space);
+    if (uint16_t error = mgLockHeader(headerAt, space, true))
+        return error;
+    mgVarHeader piece;
+    mgVarHeader rest;
+    uint16_t error = ReadPiece(f, space, position, &piece);
+    if (!error)
+        error = ReadPiece(f, space, leftOver, &rest);
+    if (!error && (piece.mark != kMgPieceInUse || position + piece.allocated != leftOver || rest.mark != kMgPieceFree))
+        error = kMgSpaceIndexFailed;
+    if (!error) {
+        piece.allocated += rest.allocated;
+        error = mgWriteVarHeader(f, position, piece);
+    }
+    uint16_t unlock = mgUnlockHeader(headerAt, space);
+    return error ? mgSetError(error) : unlock;
 }
 
 // Claims the free piece at `at`, the one after a piece to be freed or grown, when it is at
@@ -164,8 +282,9 @@ uint32_t ClaimFreeAt(mgFileControl* space, uint32_t at, uint32_t minimum, uint8_
 // The free piece right after a piece that is freed or grown, which that piece may join. It is
 // claimed before the header lock (removing its key changes the free-space index, and nodes
 // are locked before headers, never after), joined under the lock only when the piece, read
-// again there, still ends where it begins, and given back when the lock is refused or, not
-// joined, once the lock is let go.
+// again there, still ends where it begins, and counted out of the index with the join under
+// that lock; given back, uncounted, when the lock is refused or, not joined, once the lock
+// is let go.
 struct NextPiece {
     mgFileControl* space;
     uint32_t at = 0;     // where it begins
@@ -181,7 +300,8 @@ struct NextPiece {
         length = ClaimFreeAt(space, next, minimum, key, &error);
         return error;
     }
-    // Takes the header lock at `headerAt`: 0, else its error with the claim given back.
+    // Takes the header lock at `headerAt`: 0, else its error with the claim given back (it
+    // was not counted: the count needs this lock).
     uint16_t LockHeader(uint32_t headerAt)
     {
         uint16_t error = mgLockHeader(headerAt, space, true);
@@ -196,9 +316,11 @@ struct NextPiece {
     {
         return length && end == at;
     }
-    void Joined()
+    // The claim joined, under the header lock: counted out of the index there.
+    uint16_t Joined()
     {
         length = 0;
+        return CountClaim(space);
     }
     // Lets the header lock go and gives back a claim not joined: the unlock's answer; a
     // give-back that fails makes *error kMgSpaceIndexFailed unless it holds an error already.
@@ -306,23 +428,12 @@ uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t 
             if (error)
                 return 0;
             if (position) {
-                if (counting) {
-                    uint32_t header = mgHeaderPosition(f);
-                    if ((error = mgLockHeader(header, f, true)) == 0) {
-                        error = mgRefreshHeader(f);
-                        if (!error)
-                            error = mgRaiseDataCounts(f, serial);
-                        if (!error)
-                            error = mgWriteHeader(f);
-                        mgUnlockHeader(header, f);
-                    }
-                    // A piece taken for an add that cannot be counted goes back: its key
-                    // out of the index, no later add would ever find it.
-                    if (error) {
-                        GiveBack(space, taken, position);
-                        mgSetError(error);
-                        return 0;
-                    }
+                // A piece taken for an add that cannot be counted goes back: its key out of
+                // the index, no later add would ever find it.
+                if ((error = CountTaken(f, space, counting, serial)) != 0) {
+                    GiveBack(space, taken, position);
+                    mgSetError(error);
+                    return 0;
                 }
                 return position;
             }
@@ -457,7 +568,7 @@ uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* 
         return 0;
     }
     if (freePosition)
-        return mgFreeSpace(f, -1, freePosition);
+        return mgFreeLeftOver(f, position, freePosition);
     return 0;
 }
 
@@ -520,6 +631,9 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
     uint16_t error = stillThere ? stillThere() : 0;
     if (!error)
         error = ReadPiece(f, space, position, &header);
+    mgVarHeader before = header;
+    uint8_t joinedKey[12];
+    uint32_t joinedAt = 0;
     if (!error) {
         bool joins = after.JoinsAt(position + header.allocated);
         header.mark = member ? kMgPieceFreeInHost : kMgPieceFree;
@@ -527,18 +641,31 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
         header.dataLength = 0;
         header.memberId = memberId;
         error = mgWriteVarHeader(f, position, header);
-        if (!error && joins)
-            after.Joined();
+        if (!error && joins) {
+            memcpy(joinedKey, after.key, sizeof joinedKey);
+            joinedAt = after.at;
+            error = after.Joined();
+        }
     }
     uint16_t unlock = after.UnlockHeader(headerAt, &error);
     if (error || unlock)
         return mgSetError(error ? error : unlock);
-    mgRemoveLock(position, f->fileNumber);
     uint8_t key[12];
     SpaceKey(key, memberId, header.allocated, position);
-    if (mgAddKeyTo(space, key, position, 0x20) != 0)
-        return mgSetError(kMgSpaceIndexFailed);
+    if (uint16_t listed = ListPiece(space, key, position)) {
+        TakeBackFree(f, position, before, header, joinedAt ? joinedKey : nullptr, joinedAt);
+        return mgSetError(listed);
+    }
+    mgRemoveLock(position, f->fileNumber);
     return 0;
+}
+
+uint16_t mgFreeLeftOver(mgFileControl* f, uint32_t position, uint32_t leftOver)
+{
+    uint16_t error = mgFreeSpace(f, -1, leftOver);
+    if (error && TakeBackLeftOver(f, position, leftOver) == 0)
+        error = 0;
+    return mgSetError(error);
 }
 
 uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const mgStillThere& stillThere, bool* grown)
@@ -571,8 +698,8 @@ uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const
     } else if (!error && after.JoinsAt(position + piece.allocated)) {
         piece.allocated += after.length;
         if ((error = mgWriteVarHeader(f, position, piece)) == 0) {
-            after.Joined();
-            *grown = true;
+            error = after.Joined();
+            *grown = error == 0;
         }
     } else if (!error && !after.length) {
         uint64_t wanted = needed > uint64_t(piece.allocated) + 64 ? needed : uint64_t(piece.allocated) + 64;

@@ -1,12 +1,14 @@
 // The engine's test program. Run with "--child <scenario> ..." it is another process of the
 // cross-process tests instead: "--child writer ..." one of the shared set's writers,
-// "--child mixed ..." a process of a mixed round, "--child freeing ..." the process that
-// deletes a record another rewrites, any other scenario the second process of the lock tests.
+// "--child mixed ..." a process of a mixed round, "--child openrace ..." a writer or opener of
+// a round of opens racing writers, "--child freeing ..." the process that deletes a record
+// another rewrites, any other scenario the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "mixed_workload.h"
+#include "open_race_workload.h"
 
 int RunLockChild(int argc, char** argv);
 int RunSharedWriter(int argc, char** argv);
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
             return RunSharedWriter(argc, argv);
         if (strcmp(argv[2], "mixed") == 0)
             return dbtest::RunMixedChild(argc, argv);
+        if (strcmp(argv[2], "openrace") == 0)
+            return dbtest::RunOpenRaceChild(argc, argv);
         if (strcmp(argv[2], "freeing") == 0)
             return RunFreeingChild(argc, argv);
         return RunLockChild(argc, argv);

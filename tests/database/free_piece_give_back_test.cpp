@@ -4,7 +4,10 @@
 // before it counts the record under that lock. A claim the call does not use (the lock
 // refused by another program, the join's write failed, the record moved by another handle
 // meanwhile) must go back: otherwise no later add finds the piece, the file grows instead,
-// and the checker names the piece. A claim under way in another handle is no damage.
+// and the checker names the piece. It goes back with the index's key count agreeing, even
+// when another program holds the header lock the count is kept under to the end of the call
+// (adds pass over an index that counts no key). A claim under way in another handle is no
+// damage.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,7 +30,7 @@ const GoneLayout kLayout = GoneLayout::Variable;
 // freed piece of 90), or an add that takes record 4's piece.
 enum class ClaimCall { Delete, GrowingRewrite, Add };
 // Why the claimed piece is not used.
-enum class Unused { HeaderLockRefused, JoinWriteFails, RecordMovedMeanwhile, TakenHeaderReadFails };
+enum class Unused { HeaderLockRefused, HeaderLockHeld, JoinWriteFails, RecordMovedMeanwhile, TakenHeaderReadFails };
 
 struct ClaimRow {
     ClaimCall call;
@@ -44,6 +47,7 @@ const char* ClaimCallName(ClaimCall call)
 const char* UnusedName(Unused unused)
 {
     return unused == Unused::HeaderLockRefused      ? "another program holds the header lock"
+           : unused == Unused::HeaderLockHeld       ? "another program holds the header lock to the end of the call"
            : unused == Unused::JoinWriteFails       ? "the write joining the piece fails"
            : unused == Unused::RecordMovedMeanwhile ? "the other handle moved the record meanwhile"
                                                     : "the read of the taken piece's header fails";
@@ -57,8 +61,8 @@ std::vector<ClaimRow> ClaimRows()
 {
     std::vector<ClaimRow> rows;
     for (ClaimCall call : {ClaimCall::Delete, ClaimCall::GrowingRewrite, ClaimCall::Add})
-        for (Unused unused : {Unused::HeaderLockRefused, Unused::JoinWriteFails, Unused::RecordMovedMeanwhile,
-                              Unused::TakenHeaderReadFails}) {
+        for (Unused unused : {Unused::HeaderLockRefused, Unused::HeaderLockHeld, Unused::JoinWriteFails,
+                              Unused::RecordMovedMeanwhile, Unused::TakenHeaderReadFails}) {
             bool joins = call != ClaimCall::Add;
             if ((unused == Unused::JoinWriteFails && !joins) ||
                 (unused == Unused::RecordMovedMeanwhile && call != ClaimCall::GrowingRewrite) ||
@@ -170,15 +174,20 @@ uint32_t LogicalEnd(GoneHandle& h)
     return mgH32(f, kHdrLogicalEnd);
 }
 
-// Accepts the call's ask for the data file's header lock at the moment.
-std::function<bool(const std::string&, uint64_t)> AtTheMoment(const ClaimSet& s, const Moment& moment)
+// Accepts the call's ask for the data file's header lock at the moment, and with `onwards`
+// every ask after it too.
+std::function<bool(const std::string&, uint64_t)> AtTheMoment(const ClaimSet& s, const Moment& moment,
+                                                               bool onwards = false)
 {
     auto asks = std::make_shared<long>(0);
     std::string dataName = s.dataName;
     uint64_t headerByte = s.headerByte;
     long at = moment.headerAsks;
-    return [asks, dataName, headerByte, at](const std::string& file, uint64_t offset) {
-        return file == dataName && offset == headerByte && ++*asks == at;
+    return [asks, dataName, headerByte, at, onwards](const std::string& file, uint64_t offset) {
+        if (file != dataName || offset != headerByte)
+            return false;
+        ++*asks;
+        return *asks == at || (onwards && *asks > at);
     };
 }
 
@@ -198,6 +207,13 @@ void RunClaimRow(const ClaimRow& row, const Moment& moment)
         a.Use();
         mgSetLockWait(0, 0);
         plan.refuseLockWhere = AtTheMoment(s, moment);
+        break;
+    case Unused::HeaderLockHeld:
+        // Every ask from the moment on is refused: the claim must go back, and the index's
+        // key count agree with it, without that lock.
+        a.Use();
+        mgSetLockWait(0, 0);
+        plan.refuseLockWhere = AtTheMoment(s, moment, true);
         break;
     case Unused::JoinWriteFails:
         plan.failWriteAt = moment.write;
@@ -220,6 +236,7 @@ void RunClaimRow(const ClaimRow& row, const Moment& moment)
     mgSetLockWait(2, 1);
     switch (row.unused) {
     case Unused::HeaderLockRefused:
+    case Unused::HeaderLockHeld:
         EXPECT_EQ(kMgHeaderLockFailed, answer) << "the call";
         break;
     case Unused::JoinWriteFails:
@@ -309,4 +326,134 @@ TEST(FreePieceGiveBack, AClaimUnderWayInAnotherHandleIsNoDamage)
     EXPECT_EQ(0, b.Close());
     ExpectGoneSetHolds(a, s.expected, {});
     a.Close();
+}
+
+namespace {
+
+// A piece is marked free first and then listed in the free-space index: the rest of a piece
+// larger than the record written into it, split off by an add that takes a larger free piece
+// or by a rewrite that makes its record shorter in place, and a deleted record's piece.
+enum class SplitCall { AddIntoLargerPiece, ShorterRewrite, Delete };
+
+const char* SplitCallName(SplitCall call)
+{
+    return call == SplitCall::AddIntoLargerPiece ? "an add into a larger free piece"
+           : call == SplitCall::ShorterRewrite   ? "a rewrite shorter in place"
+                                                 : "a delete";
+}
+
+// Records 1 to 6 on one shared handle, record 5 deleted (the free-space index has a leaf),
+// and the piece the call splits made: record 7 of 390 bytes added and deleted for the add,
+// record 3 rewritten to 390 bytes (moved to the file's end) for the rewrite.
+struct SplitSet {
+    GonePair pair{kLayout};
+    std::map<uint32_t, GoneBytes> expected;
+    uint64_t leafByte = 0; // the lock byte of the free-space index's leaf
+};
+
+void MakeSplitSet(SplitSet& s, SplitCall call)
+{
+    GoneHandle& a = s.pair.a;
+    ASSERT_EQ("", s.pair.Make());
+    ASSERT_EQ("", s.pair.Fill(true, false));
+    s.expected = s.pair.added;
+    ASSERT_EQ(0, a.Read(5));
+    ASSERT_EQ(0, a.Delete());
+    s.expected.erase(5);
+    if (call == SplitCall::AddIntoLargerPiece) {
+        ASSERT_EQ(0, a.Add(GoneRecordOf(kLayout, 7, 0, 300)));
+        ASSERT_EQ(0, a.Delete());
+    } else if (call == SplitCall::ShorterRewrite) {
+        ASSERT_EQ(0, a.Read(3));
+        GoneBytes longer = GoneRecordOf(kLayout, 3, 1, 300);
+        ASSERT_EQ(0, a.Rewrite(longer));
+        s.expected[3] = longer;
+    }
+    a.Use();
+    mgFileControl* f = mgCtx()->files[a.data];
+    s.leafByte = mgLockOffset(f, mgRootNode(f), false);
+}
+
+// The call on record 3 or 8; `written` the record it writes (empty for the delete).
+int16_t MakeSplitCall(SplitSet& s, SplitCall call, GoneBytes* written)
+{
+    GoneHandle& a = s.pair.a;
+    if (call == SplitCall::Delete) {
+        written->clear();
+        if (int16_t read = a.Read(3))
+            return read;
+        return a.Delete();
+    }
+    // 180 bytes need a piece of 190: the add takes the 390 of record 7 (record 5's 90 is too
+    // small), and the rewrite leaves 200 of record 3's 390.
+    if (call == SplitCall::AddIntoLargerPiece) {
+        *written = GoneRecordOf(kLayout, 8, 0, 100);
+        return a.Add(*written);
+    }
+    *written = GoneRecordOf(kLayout, 3, 2, 100);
+    if (int16_t read = a.Read(3))
+        return read;
+    return a.Rewrite(*written);
+}
+
+// The ask for the leaf's lock byte that lists the split-off piece: the call's last, found by
+// the same call on a set of its own with nothing in its way.
+long ListingAsk(SplitCall call)
+{
+    SplitSet s;
+    EXPECT_NO_FATAL_FAILURE(MakeSplitSet(s, call));
+    FaultPlan plan;
+    plan.record = true;
+    s.pair.io.Plan(plan);
+    GoneBytes written;
+    EXPECT_EQ(0, MakeSplitCall(s, call, &written)) << "the call with nothing in its way";
+    long asks = 0;
+    for (const IoEvent& event : s.pair.io.Events())
+        if (event.kind == 'l' && event.file == s.pair.a.path && event.position == s.leafByte)
+            ++asks;
+    s.pair.io.Plan(FaultPlan{});
+    s.pair.a.Close();
+    return asks;
+}
+
+} // namespace
+
+// The listing of the freed piece fails (the free-space index's leaf is held by another
+// program over the whole lock wait) and no free piece is left unlisted: a split-off piece
+// goes back into the record's piece, the call answering 0 with its record written; a deleted
+// record's piece is in use again, the delete refused with every key of the record back.
+TEST(FreePieceGiveBack, APieceThatCannotBeListedIsNotLost)
+{
+    InstallHooks();
+    for (SplitCall call : {SplitCall::AddIntoLargerPiece, SplitCall::ShorterRewrite, SplitCall::Delete}) {
+        SCOPED_TRACE(SplitCallName(call));
+        long listing = ListingAsk(call);
+        ASSERT_GT(listing, 0) << "no ask for the leaf's lock";
+        SplitSet s;
+        ASSERT_NO_FATAL_FAILURE(MakeSplitSet(s, call));
+        GoneHandle& a = s.pair.a;
+        std::string dataName = a.path;
+        uint64_t leafByte = s.leafByte;
+        auto asks = std::make_shared<long>(0);
+        FaultPlan plan;
+        plan.refuseLockWhere = [=](const std::string& file, uint64_t offset) {
+            return file == dataName && offset == leafByte && ++*asks == listing;
+        };
+        a.Use();
+        mgSetLockWait(0, 0);
+        s.pair.io.Plan(plan);
+        GoneBytes written;
+        int16_t answer = MakeSplitCall(s, call, &written);
+        s.pair.io.Plan(FaultPlan{});
+        a.Use();
+        mgSetLockWait(2, 1);
+        EXPECT_EQ(listing, *asks) << "the listing's ask came";
+        EXPECT_EQ(call == SplitCall::Delete ? kMgSpaceIndexFailed : 0, answer) << "the call";
+        if (!written.empty())
+            s.expected[GoneIdOf(written)] = written;
+        mgCheckReport report{};
+        EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+        ExpectGoneSetHolds(a, s.expected, {});
+        a.Close();
+    }
 }
