@@ -14,6 +14,7 @@
 #include "lib/src/iFileName.h"
 
 #include "net/SocketCalls.h"
+#include "net/WinSockCount.h"
 
 #include <cstring>
 
@@ -45,7 +46,7 @@ AffiliateLink::Thread::~Thread()
 int AffiliateLink::Thread::StartSockets()
 {
     WSADATA data;
-    if (WSAStartup(kSocketsVersion, &data) == 0)
+    if (StartWinSock(kSocketsVersion, &data) == 0)
         m_socketsStarted = 1;
     return m_socketsStarted;
 }
@@ -54,7 +55,7 @@ int AffiliateLink::Thread::StopSockets()
 {
     if (!m_socketsStarted)
         return 0;
-    WSACleanup();
+    StopWinSock();
     m_socketsStarted = 0;
     return 1;
 }

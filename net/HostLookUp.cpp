@@ -1,6 +1,8 @@
 // Host-name look-ups on a thread of their own, waited for within the caller's bounds.
 #include "net/HostLookUp.h"
 
+#include "net/WinSockCount.h"
+
 #include <process.h>
 
 #include <cstring>
@@ -42,7 +44,7 @@ unsigned __stdcall RunLookUp(void* parameter)
     // A reference of its own to the socket library: the caller, and its reference, may be
     // gone by the time the resolver answers.
     WSADATA data;
-    const bool isStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    const bool isStarted = StartWinSock(MAKEWORD(2, 2), &data) == 0;
     const hostent* entry = job.lookUp(job.name.c_str());
     if (entry && entry->h_addrtype == AF_INET && entry->h_length == sizeof(in_addr) && entry->h_addr_list &&
         entry->h_addr_list[0]) {
@@ -50,7 +52,7 @@ unsigned __stdcall RunLookUp(void* parameter)
         job.found = true;
     }
     if (isStarted)
-        WSACleanup();
+        StopWinSock();
     SetEvent(job.done);
     return 0;
 }

@@ -1,6 +1,8 @@
 // The replaceable WinSock table: the real functions, and the pointer the clients read.
 #include "net/SocketCalls.h"
 
+#include "net/WinSockCount.h"
+
 #include <atomic>
 
 namespace {
@@ -12,7 +14,7 @@ int WSAAPI RealSelect(int unused, fd_set* read, fd_set* write, fd_set* except, t
 }
 
 const SocketCalls kRealSocketCalls = {
-    ::WSAStartup, ::WSACleanup, ::WSAGetLastError, ::socket,     ::connect,    ::send,       ::recv,
+    StartWinSock, StopWinSock, ::WSAGetLastError, ::socket,     ::connect,    ::send,       ::recv,
     RealSelect,   ::shutdown,   ::closesocket,     ::ioctlsocket, ::setsockopt, ::getsockopt, ::gethostbyname,
     ::getpeername,
 };

@@ -7,6 +7,8 @@
 
 #include "imaging/PixelKernels.h"
 
+#include "framework/probe_output_test_support.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -82,41 +84,10 @@ struct ProbeFigures {
 // Runs load_probe.exe (built beside this program) on `path`; false when it could not run.
 bool ProbeLoad(const std::string& path, ProbeFigures& figures)
 {
-    char self[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string probe(self, length);
-    probe = probe.substr(0, probe.find_last_of('\\') + 1) + "load_probe.exe";
-    std::string command = "\"" + probe + "\" \"" + path + "\"";
-
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
-        return false;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA start{};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdOutput = writeEnd;
-    start.hStdError = writeEnd;
-    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process{};
-    const BOOL isStarted = CreateProcessA(probe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                          &start, &process);
-    CloseHandle(writeEnd);
     std::string output;
-    if (isStarted) {
-        char buffer[256];
-        DWORD read = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
-            output.append(buffer, read);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(readEnd);
-    return isStarted
-           && std::sscanf(output.c_str(), "%d %lld %zu %zu", &figures.result, &figures.ms, &figures.workingSetBytes,
-                          &figures.committedBytes) == 4;
+    return test_support::RunProbe("load_probe.exe", "\"" + path + "\"", output) &&
+           std::sscanf(output.c_str(), "%d %lld %zu %zu", &figures.result, &figures.ms, &figures.workingSetBytes,
+                       &figures.committedBytes) == 4;
 }
 
 // The frame header's height and width of a JPEG (baseline or progressive) set to `side`.

@@ -1,5 +1,6 @@
 // Clients on several threads at once (the banner's worker and the UI thread each
 // fetch with their own object), and WinSock start-up shared between objects.
+#include "net/WinSockCount.h"
 #include "net/iHTTPClient.h"
 
 #include "http_test_support.h"
@@ -55,7 +56,7 @@ TEST(ClientThreads, TwoObjectsOnTwoThreadsFetchAtOnce)
 TEST(ClientThreads, ClientsComingAndGoingLeaveWinSockToTheOthers)
 {
     WSADATA data = {};
-    ASSERT_EQ(0, WSAStartup(MAKEWORD(2, 2), &data));
+    ASSERT_EQ(0, StartWinSock(MAKEWORD(2, 2), &data));
     {
         SocketCallSpy spy;
         {
@@ -79,5 +80,5 @@ TEST(ClientThreads, ClientsComingAndGoingLeaveWinSockToTheOthers)
         EXPECT_EQ(4, spy.startups.load()) << "the survivor and three short-lived clients";
         EXPECT_EQ(spy.startups.load(), spy.cleanups.load()) << "one clean-up for each start-up, none for the failed one";
     }
-    EXPECT_EQ(0, WSACleanup()) << "the test's own start-up is still counted";
+    EXPECT_EQ(0, StopWinSock()) << "the test's own start-up is still counted";
 }

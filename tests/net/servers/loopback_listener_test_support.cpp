@@ -1,6 +1,8 @@
 // Loopback listener, script steps and the scripted peer.
 #include "tests/net/servers/loopback_listener_test_support.h"
 
+#include "net/WinSockCount.h"
+
 #include <ws2tcpip.h>
 
 #include <algorithm>
@@ -61,14 +63,14 @@ LoopbackListener::LoopbackListener()
       m_stopEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
     WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
+    StartWinSock(MAKEWORD(2, 2), &data);
 }
 
 LoopbackListener::~LoopbackListener()
 {
     Stop();
     CloseHandle(m_stopEvent);
-    WSACleanup();
+    StopWinSock();
 }
 
 bool LoopbackListener::Start(int port, int backlog, bool accepting)
