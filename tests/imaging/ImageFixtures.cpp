@@ -108,6 +108,17 @@ int LoadMeasuringGrowth(const std::string& path, TestBitmap& bitmap, std::size_t
     return result;
 }
 
+int LoadBytesMeasuringGrowth(const ScratchFolder& folder, const std::string& name, const Bytes& file,
+                             std::size_t& grownBytes)
+{
+    const std::string path = folder.Path(name);
+    WriteBytes(path, file);
+    TestBitmap bitmap;
+    const int result = LoadMeasuringGrowth(path, bitmap, grownBytes);
+    EXPECT_EQ(result == imaging::kSuccess, bitmap.handle.pixels != nullptr) << name;
+    return result;
+}
+
 Bytes ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -95,6 +95,10 @@ private:
 // Loads the file at `path` into `bitmap`; `grownBytes` gets the most private memory
 // committed above the start while the load ran (PeakCommittedGrowth).
 int LoadMeasuringGrowth(const std::string& path, TestBitmap& bitmap, std::size_t& grownBytes);
+// Writes `file` as `name` in the folder and loads it the same way; the bitmap must hold
+// pixels exactly when the load answers success.
+int LoadBytesMeasuringGrowth(const ScratchFolder& folder, const std::string& name, const Bytes& file,
+                             std::size_t& grownBytes);
 
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);

@@ -45,17 +45,6 @@ const Coding kCodings[] = {
     {"arithmetic, progressive, grey", {true, true, JpegScans::Progressive, 0}},
 };
 
-// Loads the bytes, measuring the memory the load committed at its peak.
-int LoadMeasured(const ScratchFolder& folder, const Bytes& file, std::size_t& committedBytes)
-{
-    const std::string path = folder.Path("scan.jpg");
-    WriteBytes(path, file);
-    TestBitmap bitmap;
-    const int result = LoadMeasuringGrowth(path, bitmap, committedBytes);
-    EXPECT_EQ(result == kSuccess, bitmap.handle.pixels != nullptr);
-    return result;
-}
-
 // A 16 x 16 picture's data under a frame of 20000 x 20000 (1.2 GB of bitmap), and a photo
 // cut in half with an end of image put after it: the data ends long before the picture is
 // filled, and the load stops where it ends, committing little more than its data needs.
@@ -66,10 +55,10 @@ TEST(JpegScanEnd, PicturesWhoseDataEndsEarlyAreRefusedInEveryCodingAtTheCostOfTh
         SCOPED_TRACE(c.name);
         std::size_t committed = 0;
         const Bytes lying = WithFrameSize(CodedJpeg(16, 16, c.coding, PhotoLike), 20000, 20000);
-        EXPECT_EQ(kErrorFileCorrupt, LoadMeasured(folder, lying, committed)) << "a small picture's data claiming 20000 x 20000";
+        EXPECT_EQ(kErrorFileCorrupt, LoadBytesMeasuringGrowth(folder, "scan.jpg", lying, committed)) << "a small picture's data claiming 20000 x 20000";
         EXPECT_LE(committed, 64u << 20);
         const Bytes cut = CutInItsLongestScan(CodedJpeg(320, 240, c.coding, PhotoLike), 0.5);
-        EXPECT_EQ(kErrorFileCorrupt, LoadMeasured(folder, cut, committed)) << "a photo cut in half, an end of image after it";
+        EXPECT_EQ(kErrorFileCorrupt, LoadBytesMeasuringGrowth(folder, "scan.jpg", cut, committed)) << "a photo cut in half, an end of image after it";
     }
 }
 
@@ -179,12 +168,8 @@ TEST(TiffJpegUnits, StreamsThatDoNotFillTheirUnitAreRefusedAtTheFirstUnit)
         };
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(layout.name) + ": " + c.why);
-            const std::string path = folder.Path("units.tif");
-            WriteBytes(path, c.file);
-            TestBitmap bitmap;
             std::size_t committed = 0;
-            EXPECT_EQ(kErrorFileCorrupt, LoadMeasuringGrowth(path, bitmap, committed));
-            EXPECT_EQ(nullptr, bitmap.handle.pixels);
+            EXPECT_EQ(kErrorFileCorrupt, LoadBytesMeasuringGrowth(folder, "units.tif", c.file, committed));
             EXPECT_LE(committed, 64u << 20);
         }
 

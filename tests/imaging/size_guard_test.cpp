@@ -63,12 +63,8 @@ TEST(SizeGuards, PcxFilesClaimingFarMoreThanTheirRunsMakeAreRefusedBeforeAllocat
     ScratchFolder folder;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        const std::string path = folder.Path("claims.pcx");
-        WriteBytes(path, c.file);
-        TestBitmap bitmap;
         std::size_t grown = 0;
-        EXPECT_EQ(kErrorFileCorrupt, LoadMeasuringGrowth(path, bitmap, grown));
-        EXPECT_EQ(nullptr, bitmap.handle.pixels);
+        EXPECT_EQ(kErrorFileCorrupt, LoadBytesMeasuringGrowth(folder, "claims.pcx", c.file, grown));
         EXPECT_LT(grown, 64u << 20);
     }
 }
