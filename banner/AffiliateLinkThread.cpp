@@ -13,7 +13,6 @@
 #include "lib/src/FilePaths.h"
 #include "lib/src/iFileName.h"
 
-#include "net/SocketCalls.h"
 #include "net/WinSockCount.h"
 
 #include <cstring>
