@@ -354,6 +354,27 @@ void CheckFreeSpace(mgFileControl* f, Checker& c, std::vector<Piece>& pieces)
     }
 }
 
+// Every key against the record it names: a record in use there that carries the key. An
+// index whose keys all do is one a walk reads to its last key, never answering 160.
+void KeysNameTheirRecords(mgFileControl* data, int indexFile, const std::vector<LeafEntry>& entries, Checker& c)
+{
+    mgFileControl* index = mgCtx()->files[indexFile];
+    int keyLength = mgKeyLength(index);
+    std::vector<uint8_t> record;
+    uint8_t key[kMgMaxKeyLength + 8];
+    for (const LeafEntry& e : entries) {
+        if (!ReadRecord(data, e.position, &record)) {
+            c.Problem("%s: key points at %x, no record in use there", index->name, e.position);
+            return;
+        }
+        int16_t built = mgBuildKey(int16_t(indexFile), record.data(), key, e.position, uint32_t(record.size()));
+        if (built == 0 || memcmp(key, e.key.data(), size_t(keyLength)) != 0) {
+            c.Problem("%s: key at %x is not the record's key", index->name, e.position);
+            return;
+        }
+    }
+}
+
 void CheckResources(mgFileControl* f, Checker& c)
 {
     if (mgH32(f, kHdrResourceAnchor) == 0)
@@ -375,9 +396,18 @@ uint16_t mgCheckIndex(int indexFile, mgCheckReport* report)
         c.Problem("index %d is not open", indexFile);
         return kMgFileDamaged;
     }
+    uint16_t dataFile = mgCtx()->sets[indexFile].dataFile;
+    mgFileControl* data = mgIsIndex(f) ? mgCheckFile(dataFile) : nullptr;
+    if (!data) {
+        c.Problem("%s: its data file is not open", f->name);
+        return kMgFileDamaged;
+    }
     std::vector<LeafEntry> entries;
-    WalkTree(f, c, &entries);
+    if (WalkTree(f, c, &entries) && report->problems == 0)
+        KeysNameTheirRecords(data, indexFile, entries, c);
     report->keys[0] = uint32_t(entries.size());
+    mgCtx()->isam_code = 0;
+    mgCtx()->uerr_cod = 0;
     return report->problems ? kMgFileDamaged : 0;
 }
 
@@ -422,18 +452,7 @@ uint16_t mgCheckFileSet(uint16_t dataFile, mgCheckReport* report)
         if (!WalkTree(index, c, &entries))
             break;
         report->keys[k] = uint32_t(entries.size());
-        int keyLength = mgKeyLength(index);
-        for (const LeafEntry& e : entries) {
-            if (!ReadRecord(data, e.position, &record)) {
-                c.Problem("%s: key points at %x, no record in use there", index->name, e.position);
-                break;
-            }
-            int16_t built = mgBuildKey(int16_t(number), record.data(), key, e.position, uint32_t(record.size()));
-            if (built == 0 || memcmp(key, e.key.data(), size_t(keyLength)) != 0) {
-                c.Problem("%s: key at %x is not the record's key", index->name, e.position);
-                break;
-            }
-        }
+        KeysNameTheirRecords(data, number, entries, c);
         uint32_t keyed = 0;
         for (uint32_t position : active) {
             if (!ReadRecord(data, position, &record))

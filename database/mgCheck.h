@@ -18,7 +18,8 @@ struct mgCheckReport {
 // Checks an open set by its data file number; 0 when everything is consistent, else
 // kMgFileDamaged with the first problem described in the report.
 uint16_t mgCheckFileSet(uint16_t dataFile, mgCheckReport* report);
-// Checks one index's tree and key count; keys are not compared with records.
+// Checks one index's tree, its key count and every key against the record it names: 0 only
+// for an index whose walk from its first record to its last reaches every key.
 uint16_t mgCheckIndex(int indexFile, mgCheckReport* report);
 // Checks an open superfile host: its pieces, free-space index, member directory, resources.
 uint16_t mgCheckHost(int hostFile, mgCheckReport* report);

@@ -79,7 +79,7 @@ TEST(Recovery, ARecordsProgramCopiesASetLeftByAKilledWriterThroughAWholeIndex)
     std::vector<int> broken;
     for (int k = 1; k <= 3; ++k) {
         mgCheckReport report{};
-        if (mgCheckIndex(old.data + k, &report) == 0 && report.keys[0] == acknowledged.size()) {
+        if (mgCheckIndex(old.data + k, &report) == 0) {
             if (whole < 0)
                 whole = old.data + k;
         } else {

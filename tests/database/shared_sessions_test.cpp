@@ -13,6 +13,7 @@
 #include "cache_set_support.h"
 #include "database/mgFile.h"
 #include "database/mgInstance.h"
+#include "database/mgLock.h"
 #include "database/mgOs.h"
 #include "database/mgRecord.h"
 #include "database_test_support.h"
