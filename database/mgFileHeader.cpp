@@ -14,6 +14,7 @@
 // wait, then answers kMgTooManyWriters (mgTakeSessions, before the call holds any lock).
 #include "database/mgFile.h"
 
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -458,6 +459,9 @@ void mgComputeDerivedSizes(mgFileControl* f)
 
 uint32_t mgExtendFile(mgFileControl* f, uint32_t bytes, uint32_t alignment)
 {
+    // Keeps 3: a file another program may open grows under its header lock, before the
+    // header that names the new end is written.
+    assert(!mgIsShared(f) || f->headerLocked);
     uint32_t oldLogical = mgH32(f, kHdrLogicalEnd);
     uint64_t start = uint64_t(oldLogical) + 1;
     uint64_t filler = 0;

@@ -2,9 +2,11 @@
 // kept in step; keyed reads in five modes, walks in key or physical order, reads at a
 // position, and the current record they all move. Every call answers isam_code and names
 // the file it concerns in isam_file.
-// Order callers rely on: an add writes the record before any key; a rewrite maintains every
-// key before the record; a delete removes every key before the space is freed. A failure
-// in the middle is undone in reverse order.
+// Invariants (the order callers and the way back after a killed writer rely on): 1. an add
+// writes the record before any key; 2. a rewrite maintains every key before the record;
+// 3. a delete removes every key before the space is freed; 4. a call on the current record
+// acts on the place its handle read last (the current position, never 0). A failure in the
+// middle is undone in reverse order.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 // as a resource) and could never be found again: such a record is refused (116).
 #include "database/mgRecord.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "database/mgFile.h"
@@ -171,6 +172,7 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
 uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPosition, uint32_t oldPosition,
                      uint32_t length, uint8_t* changes, bool* valid)
 {
+    assert(oldPosition != 0 && oldPosition == data->currentPosition); // keeps 4
     mgInstanceContext* ctx = mgCtx();
     int16_t* list = mgMemberList(data->fileNumber);
     uint16_t error = 0;
@@ -243,6 +245,7 @@ uint16_t UndoRewrite(mgFileControl* data, uint32_t newPosition, uint32_t oldPosi
 
 uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* count)
 {
+    assert(position != 0 && position == data->currentPosition); // keeps 4
     int16_t* list = mgMemberList(data->fileNumber);
     *count = 0;
     for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
@@ -294,6 +297,7 @@ struct StillCurrent {
 uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length,
                            StillCurrent& check, uint32_t* leftOver)
 {
+    assert(position != 0 && position == data->currentPosition); // keeps 4
     mgFileControl* guard = mgIsFixed(data) ? data : mgSpaceFile(data);
     uint32_t header = mgHeaderPosition(guard);
     if (uint16_t error = mgLockHeader(header, guard, true))

@@ -9,6 +9,7 @@
 // lock refused to the call leaves the key and the count agreeing.
 #include "database/mgSpace.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -75,6 +76,7 @@ uint16_t ReadPiece(mgFileControl* f, mgFileControl* space, uint32_t position, mg
 // program took the piece first), else kMgSpaceIndexFailed.
 uint16_t ClaimPiece(mgFileControl* space, const uint8_t* key, uint32_t position, bool* claimed)
 {
+    assert(!space->headerLocked); // keeps 3: nodes are locked before headers
     *claimed = false;
     uint16_t error = mgDeleteKeyFrom(space, key, position, kMgKeyUncounted);
     if (error == kMgKeyNotFound || error == kMgKeyOtherPosition) {
