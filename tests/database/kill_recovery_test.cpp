@@ -58,6 +58,7 @@ struct Killed {
 struct KillCall {
     const char* name;
     bool variableOnly;
+    bool splits; // made on as many records as it takes for the call to split a leaf
     std::function<std::string(GoneHandle&, Records&, uint32_t records, Killed*)> before;
     std::function<int16_t(GoneHandle&, const Killed&)> call;
 };
@@ -131,18 +132,13 @@ std::function<std::string(GoneHandle&, Records&, uint32_t, Killed*)> BeforeRewri
 }
 
 const KillCall kCalls[] = {
-    {"add", false, BeforeAdd, AddKilled},
-    {"add that splits a leaf", false, BeforeAdd, AddKilled},
-    {"delete", false, BeforeDelete, DeleteKilled},
-    {"delete joining a free piece", true, BeforeDeleteJoining, DeleteKilled},
-    {"rewrite of every key", false, BeforeRewrite(0), RewriteKilled},
-    {"rewrite growing out of its place", true, BeforeRewrite(300), RewriteKilled},
+    {"add", false, false, BeforeAdd, AddKilled},
+    {"add that splits a leaf", false, true, BeforeAdd, AddKilled},
+    {"delete", false, false, BeforeDelete, DeleteKilled},
+    {"delete joining a free piece", true, false, BeforeDeleteJoining, DeleteKilled},
+    {"rewrite of every key", false, false, BeforeRewrite(0), RewriteKilled},
+    {"rewrite growing out of its place", true, false, BeforeRewrite(300), RewriteKilled},
 };
-
-bool Splits(const KillCall& call)
-{
-    return &call == &kCalls[1];
-}
 
 struct KillRow {
     GoneLayout layout;
@@ -225,7 +221,7 @@ std::vector<KillRow> KillRows()
         for (const KillCall& call : kCalls) {
             if (call.variableOnly && layout != GoneLayout::Variable)
                 continue;
-            uint32_t records = Splits(call) ? splitting : kRecords;
+            uint32_t records = call.splits ? splitting : kRecords;
             ScratchFolder folder;
             WriterRun whole = RunWriter(folder, layout, call, records, 0);
             EXPECT_EQ("", whole.failure) << GoneLayoutName(layout) << ", " << call.name;
