@@ -41,6 +41,9 @@ struct Case {
     const char* why;
     std::function<void(Files&, const Layout&)> damage;
     const char* problem; // part of the report's first problem
+    // The damage is index A's: its own check (the one the way back after a kill asks) must
+    // name it too, else must pass it.
+    bool inIndexA = false;
 };
 
 TEST(ConsistencyChecker, NamesTheDamageOfAPlainSet)
@@ -55,23 +58,23 @@ TEST(ConsistencyChecker, NamesTheDamageOfAPlainSet)
              memcpy(entries + 8, first, 8);
          },
          // The node read refuses a node whose keys fall: it never reaches the checker's walk.
-         "cannot be read (527)"},
+         "cannot be read (527)", true},
         {"a leaf's right link to the wrong node",
-         [](Files& f, const Layout& l) { mgPut32(f.index.data() + l.firstLeaf, l.firstLeaf); }, "links"},
+         [](Files& f, const Layout& l) { mgPut32(f.index.data() + l.firstLeaf, l.firstLeaf); }, "links", true},
         {"a leaf's left link where there is none",
-         [](Files& f, const Layout& l) { mgPut32(f.index.data() + l.firstLeaf + 4, l.root); }, "links"},
+         [](Files& f, const Layout& l) { mgPut32(f.index.data() + l.firstLeaf + 4, l.root); }, "links", true},
         {"the index's key count one too high",
          [](Files& f, const Layout&) {
              mgPut32(f.index.data() + kHdrEntryCount, mgGet32(f.index.data() + kHdrEntryCount) + 1);
          },
-         "in the header"},
+         "in the header", true},
         {"a key pointing at a deleted record",
          [](Files& f, const Layout& l) { mgPut32(f.index.data() + l.firstLeaf + 18, l.deleted); },
-         "no record in use there"},
+         "no record in use there", true},
         {"a parent's bound below its child's keys",
-         [](Files& f, const Layout& l) { mgPut32(f.index.data() + l.root + 18 + 4, 0); }, "bound"},
+         [](Files& f, const Layout& l) { mgPut32(f.index.data() + l.root + 18 + 4, 0); }, "bound", true},
         {"a record whose key is not the one its index holds",
-         [](Files& f, const Layout& l) { f.data[l.live + 2] ^= 0x40; }, "not the record's key"},
+         [](Files& f, const Layout& l) { f.data[l.live + 2] ^= 0x40; }, "not the record's key", true},
         {"the data file's record count one too high",
          [](Files& f, const Layout&) {
              mgPut32(f.data.data() + kHdrEntryCount, mgGet32(f.data.data() + kHdrEntryCount) + 1);
@@ -131,6 +134,8 @@ TEST(ConsistencyChecker, NamesTheDamageOfAPlainSet)
         ASSERT_NO_THROW(EXPECT_EQ(kMgFileDamaged, mgCheckFileSet(uint16_t(data), &report)));
         EXPECT_GT(report.problems, 0);
         EXPECT_NE(nullptr, strstr(report.first, c.problem)) << report.first;
+        mgCheckReport indexReport;
+        EXPECT_EQ(c.inIndexA ? kMgFileDamaged : 0, mgCheckIndex(data + 1, &indexReport)) << indexReport.first;
         mgCloseFileSetByNumber(uint16_t(data));
     }
 }
