@@ -3,10 +3,18 @@
 // position is still that one. Between a read and the call another handle, or this one, may
 // have deleted the record, and another record may have taken its place; a call that went
 // on would write over a deleted record (breaking the deleted-record chain or the free
-// space) or over the record that took its place. The record's keys are its identity: a
-// record that differs from the read only in its other bytes is the same record, rewritten.
+// space) or over the record that took its place. Its keys alone do not tell that record
+// from the one read: an index with duplicates keys a record by its value and its place, so
+// a record added into the freed place with the same values, or a record without keys, builds
+// the same images. So the handle also knows whether it freed the place itself since, and in
+// a file opened shared, where other programs free and take places, the record's bytes and
+// the file's count of places taken again (taken_again). A record whose bytes are as read is
+// the one read (or one no reader could tell from it); one whose bytes changed is the one
+// read, rewritten, only when no freed place has been taken again since the read; with one
+// taken again it may be another record, and is answered as one.
 #include "database/mgRecord.h"
 
+#include <cstring>
 #include <vector>
 
 #include "database/mgFile.h"
@@ -27,7 +35,58 @@ int FirstIndexOf(mgFileControl* data)
     return -1;
 }
 
+// The file whose header lock a record's place is freed and taken again under, and whose
+// taken_again counts the takes.
+mgFileControl* PlaceFile(mgFileControl* data)
+{
+    return mgIsFixed(data) ? data : mgSpaceFile(data);
+}
+
+// Whether no freed place of the file has been taken again since the current record was read:
+// taken_again as on disk now (read again under the header lock, which a caller may hold
+// already) against the count the handle knew then. A header that cannot be read says no.
+bool NoPlaceTakenSince(mgFileControl* data)
+{
+    mgFileControl* place = PlaceFile(data);
+    uint16_t error = place->headerLocked ? mgRefreshHeader(place) : mgRefreshHeaderLocked(place);
+    return error == 0 && mgH32(place, kHdrTakenAgain) == data->currentIdentity.takenAgain;
+}
+
+// Eight bytes a step: a shared read of a 2 KB record pays well under a microsecond.
+uint64_t Digest(const uint8_t* record, uint32_t length)
+{
+    uint64_t digest = 0xCBF29CE484222325ull ^ length;
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        memcpy(&word, record + i, 8);
+        digest = (digest ^ word) * 0x9E3779B97F4A7C15ull;
+        digest ^= digest >> 29;
+    }
+    for (; i < length; ++i)
+        digest = (digest ^ record[i]) * 0x100000001B3ull;
+    return digest;
+}
+
 } // namespace
+
+mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length)
+{
+    mgRecordIdentity identity{};
+    if (mgIsShared(data)) {
+        identity.digest = Digest(record, length);
+        identity.takenAgain = mgH32(PlaceFile(data), kHdrTakenAgain);
+    }
+    return identity;
+}
+
+void mgForgetFreedPlace(mgFileControl* data, uint32_t position)
+{
+    if (data->currentPosition == position)
+        data->currentIdentity.freed = true;
+    if (data->savedPosition == position)
+        data->savedIdentity.freed = true;
+}
 
 bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t length, int* index)
 {
@@ -50,7 +109,15 @@ bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t leng
             return false;
         }
     }
-    return true;
+    bool same = !data->currentIdentity.freed;
+    if (same && mgIsShared(data) && Digest(record, length) != data->currentIdentity.digest) {
+        uint16_t pending = ctx->isam_code;
+        same = NoPlaceTakenSince(data);
+        ctx->isam_code = pending;
+    }
+    if (!same)
+        *index = FirstIndexOf(data);
+    return same;
 }
 
 uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index)

@@ -4,7 +4,8 @@
 // On-disk header (all numbers little-endian; the control block keeps an exact image):
 //   0x00 u32 physical_end      0x04 u32 delete_head      0x08 u32 logical_end
 //   0x0c u32 resource_anchor   0x10 u32 member_counter   0x14 u32 serial_number
-//   0x18 u32 entry_count       0x1c u32 root_node        0x20, 0x24 u32 reserved
+//   0x18 u32 entry_count       0x1c u32 root_node        0x20 u32 reserved
+//   0x24 u32 taken_again (below)
 //   0x28 u16 format_version    0x2a u16 node_size_code   0x2c u16 record_length
 //   0x2e u16 extension_size    0x30 u16 file_mode        0x32 u16 create_mode
 //   0x34 u16 leaf_limit        0x36 u16 node_limit       0x38 u8 update_flag
@@ -21,6 +22,11 @@
 // change and is refused at open (14); 2. the flag is on disk, flushed, before the first
 // byte of any change reaches the file; 3. every value of a header read from disk is checked
 // before use (kinds, sizes, ends and positions against the file's real size).
+// taken_again counts the record places of a data file taken again after a free (a fixed-
+// length file's deleted records, in its own header; the free pieces of a variable-length
+// file or host, in the header of the file that holds them), raised under the header lock the
+// place is taken under and written with that header's other counts. Files written before
+// it hold 0 there, as a new file does.
 #pragma once
 
 #include <windows.h>
@@ -42,6 +48,7 @@ enum : int {
     kHdrSerialNumber = 0x14,
     kHdrEntryCount = 0x18,
     kHdrRootNode = 0x1c,
+    kHdrTakenAgain = 0x24,
     kHdrFormatVersion = 0x28,
     kHdrNodeSizeCode = 0x2a,
     kHdrRecordLength = 0x2c,
@@ -122,6 +129,17 @@ constexpr uint32_t kMgLockedTransfers = 0x10000000;
 // close, so that the next open refuses the file (14) instead of trusting a half-made change.
 constexpr uint32_t kMgSessionFailed = 0x20000000;
 
+// What a handle knows of the current (or saved) record beyond its keys, so that a record
+// that took the place of the one it read is told from it (mgCheckCurrentRecord).
+struct mgRecordIdentity {
+    // Of the bytes the key images were built from; kept in files opened shared only.
+    uint64_t digest;
+    // The place's file's taken_again as this handle last knew it, when it read the record.
+    uint32_t takenAgain;
+    // This handle freed the record's place since.
+    bool freed;
+};
+
 // An open file: one per file number of the instance.
 struct mgFileControl {
     uint8_t header[kMgHeaderSize];
@@ -151,6 +169,8 @@ struct mgFileControl {
     // length record read through an index gives its fixed part only.
     uint32_t currentLength;
     uint32_t savedLength;
+    mgRecordIdentity currentIdentity;
+    mgRecordIdentity savedIdentity;
     uint8_t* keyImages;
     int keyImageLength;
     bool currentKeyValid;

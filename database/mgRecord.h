@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct mgFileControl;
+struct mgRecordIdentity;
 
 int16_t mgAddRecord(uint16_t dataFile, void* record);
 int16_t mgAddVariableRecord(uint16_t dataFile, void* record, int32_t length);
@@ -43,6 +44,11 @@ int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode);
 uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index);
 // The same for the `length` bytes of a record already read from the current position.
 bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t length, int* index);
+// What the handle keeps of a record it reads or writes besides its keys: the `length` bytes'
+// digest and the count of places taken again, in a file opened shared.
+mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length);
+// After this handle freed the place at `position`: the current or saved record there is gone.
+void mgForgetFreedPlace(mgFileControl* data, uint32_t position);
 
 // Flags word bits of the instance: release the written record's lock after an add or a
 // rewrite.

@@ -61,6 +61,7 @@ uint16_t MakeCurrent(mgFileControl* data, uint32_t position, const uint8_t* reco
     }
     data->currentPosition = position;
     data->currentLength = length;
+    data->currentIdentity = mgIdentityOf(data, record, length);
     ctx->isam_code = result;
     return result;
 }
@@ -616,12 +617,15 @@ int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode)
     if (mode == 0) {
         data->savedPosition = data->currentPosition;
         data->savedLength = data->currentLength;
+        data->savedIdentity = data->currentIdentity;
     } else if (mode == 1) {
         data->currentPosition = data->savedPosition;
         data->currentLength = data->savedLength;
+        data->currentIdentity = data->savedIdentity;
     } else {
         std::swap(data->currentPosition, data->savedPosition);
         std::swap(data->currentLength, data->savedLength);
+        std::swap(data->currentIdentity, data->savedIdentity);
     }
     int16_t* list = mgMemberList(dataFile);
     for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {

@@ -46,7 +46,7 @@ uint8_t* FreshImage(mgFileControl* index)
 // whether the record has that key); once the write has succeeded they become the saved
 // images and are exchanged with the current ones, so that the written record is current
 // and the one before it saved. A refused write leaves both as they were.
-void TakeFreshKeys(mgFileControl* data, uint32_t position, uint32_t length, const bool* valid)
+void TakeFreshKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length, const bool* valid)
 {
     int16_t* list = mgMemberList(data->fileNumber);
     for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
@@ -59,6 +59,7 @@ void TakeFreshKeys(mgFileControl* data, uint32_t position, uint32_t length, cons
     }
     data->savedPosition = position;
     data->savedLength = length;
+    data->savedIdentity = mgIdentityOf(data, record, length);
     mgSaveRestorePosition(data->fileNumber, 2);
 }
 
@@ -132,7 +133,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
         added[count++] = number;
     }
     if (!error) {
-        TakeFreshKeys(data, position, length, valid);
+        TakeFreshKeys(data, record, position, length, valid);
         return 0;
     }
     uint16_t result = error;
@@ -461,6 +462,7 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
             return WriteAnswer(kMgKeyNotRestored, dataFile);
         return check.gone ? GoneAnswer(data, check.changed) : WriteAnswer(result, dataFile);
     }
+    mgForgetFreedPlace(data, position);
     return WriteAnswer(0, dataFile);
 }
 
@@ -500,13 +502,23 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
     StillCurrent check{data};
     if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr))
         return UndoneRewrite(data, position, position, changes, error, check);
-    TakeFreshKeys(data, position, mgRecordLength(data), valid);
+    TakeFreshKeys(data, bytes, position, mgRecordLength(data), valid);
     if (ctx->flags & kMgReleaseAfterRewrite)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
     return WriteAnswer(0, dataFile);
 }
 
-int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t length)
+namespace {
+
+// How many times a variable-length rewrite whose piece shrank under it starts again.
+constexpr int kRoomTries = 10;
+
+// One try of a variable-length rewrite. *roomChanged when the record, still the one read,
+// did not fit its piece at the write though it did when the piece was read: another
+// program's shorter rewrite of it split space off the piece in between. Its key changes are
+// taken back, and it is tried again from the start; the last try answers as for a changed
+// record.
+int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t length, bool lastTry, bool* roomChanged)
 {
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
@@ -567,9 +579,12 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
     if (newPosition == position) {
         // A record that stays in its place is written as a fixed-length one.
         uint32_t leftOver = 0;
-        if (uint16_t error = WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver))
+        if (uint16_t error = WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver)) {
+            *roomChanged = error == kMgDataTooLong && !check.gone;
+            check.gone = check.gone || (*roomChanged && lastTry);
             return UndoneRewrite(data, position, position, changes, error, check);
-        TakeFreshKeys(data, position, uint32_t(length), valid);
+        }
+        TakeFreshKeys(data, bytes, position, uint32_t(length), valid);
         uint16_t error = leftOver ? mgFreeLeftOver(data, position, leftOver) : 0;
         if (!error && (ctx->flags & kMgReleaseAfterRewrite))
             error = mgLockRecord(dataFile, kMgLockRelease, position);
@@ -581,10 +596,24 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
     uint16_t error = mgFreeSpace(data, -1, position, check.Check());
     if (check.gone)
         return UndoneRewrite(data, newPosition, position, changes, error, check);
-    TakeFreshKeys(data, newPosition, uint32_t(length), valid);
+    if (!error)
+        mgForgetFreedPlace(data, position);
+    TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid);
     if (!error && (ctx->flags & kMgReleaseAfterRewrite))
         error = mgLockRecord(dataFile, kMgLockRelease, newPosition);
     return WriteAnswer(error, dataFile);
+}
+
+} // namespace
+
+int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t length)
+{
+    for (int tries = 1;; ++tries) {
+        bool roomChanged = false;
+        int16_t answer = RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged);
+        if (!roomChanged || tries == kRoomTries)
+            return answer;
+    }
 }
 
 int16_t mgDeleteRecord(uint16_t dataFile)

@@ -146,10 +146,14 @@ uint32_t mgNewRecordPosition(mgFileControl* f)
             if (!error && next != 0)
                 error = CheckChainLink(f, next);
             if (!error) {
+                uint32_t takenAgain = mgH32(f, kHdrTakenAgain);
                 mgSetH32(f, kHdrDeleteHead, next);
+                mgSetH32(f, kHdrTakenAgain, takenAgain + 1);
                 error = mgWriteHeader(f);
-                if (error)
+                if (error) {
                     mgSetH32(f, kHdrDeleteHead, head);
+                    mgSetH32(f, kHdrTakenAgain, takenAgain);
+                }
             }
             if (error)
                 LowerCounts(f);

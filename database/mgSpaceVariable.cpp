@@ -134,10 +134,14 @@ uint16_t CountTaken(mgFileControl* f, mgFileControl* space, bool counting, bool 
         if (!error && own)
             error = mgWriteHeader(f);
         uint32_t count = mgH32(space, kHdrEntryCount);
+        uint32_t takenAgain = mgH32(space, kHdrTakenAgain);
         if (!error) {
             mgSetH32(space, kHdrEntryCount, count - 1);
-            if ((error = mgWriteHeader(space)) != 0)
+            mgSetH32(space, kHdrTakenAgain, takenAgain + 1);
+            if ((error = mgWriteHeader(space)) != 0) {
                 mgSetH32(space, kHdrEntryCount, count);
+                mgSetH32(space, kHdrTakenAgain, takenAgain);
+            }
         }
         if (error && raised)
             mgLowerDataCounts(f);

@@ -91,3 +91,52 @@ TEST(CurrentRecord, AnotherHandlesDeleteWaitsForARewriteUnderWay)
         EXPECT_EQ(0, a.Close());
     }
 }
+
+// A rewrite reads its record's piece, then writes the record under the header lock. Another
+// handle's shorter rewrite of the same record in between (here: made right before the
+// rewrite asks for that lock) splits the space it no longer needs off the piece, so the
+// record no longer fits the piece it was measured against. The record is still the one read,
+// and its data fits a record: the rewrite goes through (its record grows or moves), never
+// answering that its data is too long.
+TEST(CurrentRecord, ARewriteWhosePieceAnotherHandleShrankMeanwhileGoesThrough)
+{
+    InstallHooks();
+    GonePair pair(GoneLayout::Variable);
+    GoneHandle& a = pair.a;
+    GoneHandle& b = pair.b;
+    ASSERT_EQ("", pair.Make());
+    ASSERT_EQ("", pair.Fill(true, true));
+    ASSERT_EQ(0, a.Read(3));
+    ASSERT_EQ(0, a.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1, 200))) << "record 3 made long";
+    ASSERT_EQ(0, a.Read(5));
+    ASSERT_EQ(0, a.Rewrite(GoneRecordOf(GoneLayout::Variable, 5, 1))) << "a rewrite before, its sessions taken";
+    ASSERT_EQ(0, a.Read(3));
+    ASSERT_EQ(0, b.Read(3));
+    std::string file = GoneSetPath(pair.folder, GoneLayout::Variable);
+    int16_t othersRewrite = -1;
+    FaultPlan plan;
+    plan.beforeLockWhere = [&](const std::string& name, uint64_t offset) {
+        return name == file && offset < uint64_t(kMgLockAreaTop) + 1;
+    };
+    plan.beforeLock = [&] {
+        othersRewrite = b.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 2));
+        a.Use();
+    };
+    pair.io.Plan(plan);
+    GoneBytes rewritten = GoneRecordOf(GoneLayout::Variable, 3, 3, 200);
+    EXPECT_EQ(0, a.Rewrite(rewritten)) << "the rewrite whose piece shrank";
+    EXPECT_EQ(0, othersRewrite) << "the other handle's shorter rewrite";
+    ASSERT_EQ(0, a.Read(3));
+    GoneBytes whole(rewritten.size() + 64);
+    int32_t got = mgReadVariableRecord(uint16_t(a.data), whole.data(), int32_t(whole.size()));
+    EXPECT_EQ(0, got);
+    EXPECT_EQ(rewritten.size(), mgVariableRecordLength(uint16_t(a.data)));
+    EXPECT_TRUE(std::equal(rewritten.begin(), rewritten.end(), whole.begin())) << "record 3 as the rewrite wrote it";
+    for (int k = 1; k <= GoneIndexCount(GoneLayout::Variable); ++k) {
+        EXPECT_TRUE(a.FoundBy(k, rewritten)) << "by key " << k;
+    }
+    mgCheckReport report{};
+    EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+    EXPECT_EQ(0, b.Close());
+    EXPECT_EQ(0, a.Close());
+}
