@@ -215,7 +215,8 @@ protected:
     // picture too. False, with the file shown as one that cannot be read and the user told
     // why, when the load failed.
     bool LoadResult(iString path);
-    // The "Error loading file" box for the path, with the library's reason in words.
+    // The "Error loading file" box for the path, with the library's reason in words; the
+    // status bar tells of the picture now shown before the box goes up.
     void ShowLoadError(const char* path, int result);
     // Tells the frame whether the picture shown (the open image's, else the preview's) came
     // with a load warning.

@@ -64,7 +64,6 @@ void Workspace::ShowSelectedFile(const char* path)
     // user is told why there is none.
     m_preview->Free(true);
     m_preview->CopyViewFrom(*m_result);
-    ShowLoadWarning();
     ShowLoadError(path, m_fileInfo.GetResult());
 }
 
@@ -143,7 +142,6 @@ bool Workspace::LoadResult(iString path)
         // Gone, emptied or spoilt since it was read: nothing of it may stay on screen.
         m_preview->Free(true);
         m_preview->CopyViewFrom(*m_result);
-        ShowLoadWarning();
         ShowLoadError(path, m_fileInfo.GetResult());
         return false;
     }
@@ -171,6 +169,7 @@ void Workspace::ShowLoadWarning()
 
 void Workspace::ShowLoadError(const char* path, int result)
 {
+    ShowLoadWarning();
     MsgBox(MB_OK, "Error", m_hWnd, "Error loading file %s\n%s\nPlease choose another file.", path,
            LoadErrorReason(result));
 }
