@@ -14,6 +14,10 @@ constexpr int kHeadingMargins = 12;
 // A scroll bar that comes or goes with a new Name width changes the room once more; the
 // room settles within these rounds.
 constexpr int kFittingRounds = 3;
+// The size whose text Size claims at least when the columns in view are chosen: a Save
+// makes a picture's file several times larger, and its longer size must not push a column
+// out of view (files up to about 100 MB).
+constexpr const char* kClaimedSizeBytes = "102398976";
 
 } // namespace
 
@@ -33,6 +37,11 @@ BOOL FileListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
     return shown;
 }
 
+int FileListCtrl::TextWidth(const CString& text)
+{
+    return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text))));
+}
+
 int FileListCtrl::WholeWidth(int column)
 {
     char heading[64] = {};
@@ -44,9 +53,7 @@ int FileListCtrl::WholeWidth(int column)
     // The list measures its texts itself, margins included; the heading is measured apart,
     // since sizing the last column to its heading fills the list instead.
     SetColumnWidth(column, LVSCW_AUTOSIZE);
-    const int headingWidth =
-        static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(heading))) + kHeadingMargins;
-    return std::max(GetColumnWidth(column), headingWidth);
+    return std::max(GetColumnWidth(column), TextWidth(heading) + kHeadingMargins);
 }
 
 void FileListCtrl::FitColumns()
@@ -58,18 +65,26 @@ void FileListCtrl::FitColumns()
     SetColumnWidth(kSizeColumn, besideName[0]);
     SetColumnWidth(kTypeColumn, besideName[1]);
     SetColumnWidth(kModifiedColumn, besideName[2]);
+    const int claims[] = {std::max(besideName[0], TextWidth(m_shell.FileSizeText(kClaimedSizeBytes)) + kHeadingMargins),
+                          besideName[1], besideName[2]};
     for (int round = 0; round < kFittingRounds; ++round) {
         CRect client;
         GetClientRect(&client);
         const int room = client.Width();
-        // Name keeps at least half the room, enough to tell the files apart. The columns
-        // that fit whole in the rest show beside it; the first that does not begins at the
-        // right edge, where the list scrolls across to it, and no cut piece of it shows.
+        // Which columns show is chosen by the room the list has beside a vertical scroll
+        // bar, shown or not, and by what Size claims: a folder keeps its columns when a
+        // Save adds a row and makes a file larger. Name keeps at least half of that room,
+        // enough to tell the files apart. The columns that fit whole in the rest show
+        // beside it; the first that does not begins at the right edge, where the list
+        // scrolls across to it, and no cut piece of it shows.
+        const int choosingRoom = (GetStyle() & WS_VSCROLL) ? room : room - ::GetSystemMetrics(SM_CXVSCROLL);
         int inView = 0;
-        for (int width : besideName) {
-            if (room - (inView + width) < room / 2)
+        int claimed = 0;
+        for (int column = 0; column < 3; ++column) {
+            if (choosingRoom - (claimed + claims[column]) < choosingRoom / 2)
                 break;
-            inView += width;
+            claimed += claims[column];
+            inView += besideName[column];
         }
         const int nameWidth = room - inView;
         if (GetColumnWidth(kNameColumn) == nameWidth)

@@ -2,7 +2,8 @@
 // list really has, after its scroll bars, whenever its items or its size change. Size,
 // Type and Modified are as wide as their widest text or heading, so that none is cut, and
 // stay in view as far as the room allows once Name has half of it; Name takes the rest,
-// and the list ends a longer name with "...".
+// and the list ends a longer name with "...". Which of them stay in view does not change
+// with a row more or a larger file, so a Save leaves the folder's columns as they were.
 #pragma once
 
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
@@ -20,6 +21,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    int TextWidth(const CString& text);
     // The width that shows the column's heading and every text of it whole.
     int WholeWidth(int column);
 

@@ -210,7 +210,13 @@ protected:
     // Reads the opened file's information again; on failure the record is kept and the
     // library's result is answered.
     int RereadFileInfo();
-    // The "Error loading file" box for the path, with the library's reason in words.
+    // Loads the file as it is now into the result; its details, the new-size inputs and
+    // every size computed from them come from that same load, and the preview shows that
+    // picture too. False, with the file shown as one that cannot be read and the user told
+    // why, when the load failed.
+    bool LoadResult(iString path);
+    // The "Error loading file" box for the path, with the library's reason in words; the
+    // status bar tells of the picture now shown before the box goes up.
     void ShowLoadError(const char* path, int result);
     // Tells the frame whether the picture shown (the open image's, else the preview's) came
     // with a load warning.
@@ -257,6 +263,9 @@ protected:
     AffiliateLink* m_banner = nullptr;
 
     iLFileInfo m_fileInfo;
+    // The file's last write time and length as they were before the preview was loaded
+    // from it: a file that differs in either may hold another picture.
+    WIN32_FILE_ATTRIBUTE_DATA m_previewFileState = {};
     double m_newResolution = kFallbackResolution;
     bool m_isResolutionGuarded = false;
     double m_newWidth = 0;

@@ -110,11 +110,10 @@ bool Workspace::OpenSelectedFile()
             ShowLoadError(m_fileInfo.GetPath(), m_fileInfo.GetResult());
         return false;
     }
-    // An image whose pixels cannot be loaded is not open: nothing could be saved of it.
-    if (!m_result->Load(m_fileInfo.GetPath(), true)) {
-        ShowLoadError(m_fileInfo.GetPath(), m_result->GetBitmap().GetStatus());
+    // The file as it is now, whatever became of it since it was chosen. An image whose
+    // pixels cannot be loaded is not open: nothing could be saved of it.
+    if (!LoadResult(m_fileInfo.GetPath()))
         return false;
-    }
     m_isOpen = true;
     EnableInputs(true);
     RefreshPreview();

@@ -178,6 +178,8 @@ void Workspace::OnResize(CWnd*)
     if (g_pOption->m_common.m_automaticPreviewDisplay.Value()) {
         m_preview->GetBitmap().Copy(bitmap);
         m_preview->RecalcLayout();
+        // It shows the file's picture no more: Reset gives it back.
+        m_previewFileState = {};
     }
     RefreshPreview();
     m_isModified = true;
@@ -229,21 +231,13 @@ void Workspace::OnReset(CWnd*)
 {
     if (!m_isOpen)
         return;
-    const iString path = m_fileInfo.GetPath();
-    // From the file as it is now: a save, or another program, may have changed its size.
-    const int infoResult = RereadFileInfo();
-    m_preview->Free(true);
-    if (infoResult == imaging::kSuccess)
-        m_preview->Load(path, true);
-    m_result->Free(true);
-    if (infoResult != imaging::kSuccess || !m_result->Load(path, true)) {
-        // The file went away or changed since it was opened: nothing is left to work on.
-        ShowLoadError(path, infoResult != imaging::kSuccess ? infoResult : m_result->GetBitmap().GetStatus());
+    // From the file as it is now: a save, or another program, may have changed it.
+    if (!LoadResult(m_fileInfo.GetPath())) {
+        // Nothing is left to work on.
         CloseFile();
         return;
     }
     RefreshPreview();
-    ShowFileInfo();
     ShowLoadWarning();
     m_isModified = false;
 }

@@ -29,6 +29,25 @@ long long FileSizeOnDisk(const char* path, int recordedBytes)
     return static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 
+// The file's state as the file system has it now; all zero when it cannot be asked.
+WIN32_FILE_ATTRIBUTE_DATA FileStateOf(const char* path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA state = {};
+    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &state))
+        return WIN32_FILE_ATTRIBUTE_DATA{};
+    return state;
+}
+
+// Whether nothing was written to the file between the two states; a state that could not
+// be asked matches none.
+bool IsUnwrittenBetween(const WIN32_FILE_ATTRIBUTE_DATA& before, const WIN32_FILE_ATTRIBUTE_DATA& after)
+{
+    const FILETIME& written = before.ftLastWriteTime;
+    return (written.dwLowDateTime != 0 || written.dwHighDateTime != 0)
+           && CompareFileTime(&written, &after.ftLastWriteTime) == 0 && before.nFileSizeLow == after.nFileSizeLow
+           && before.nFileSizeHigh == after.nFileSizeHigh;
+}
+
 } // namespace
 
 void Workspace::ShowSelectedFile(const char* path)
@@ -45,7 +64,6 @@ void Workspace::ShowSelectedFile(const char* path)
     // user is told why there is none.
     m_preview->Free(true);
     m_preview->CopyViewFrom(*m_result);
-    ShowLoadWarning();
     ShowLoadError(path, m_fileInfo.GetResult());
 }
 
@@ -102,6 +120,7 @@ void Workspace::LoadPreview()
     if (!m_fileInfo.IsValid())
         return;
     m_preview->Free(true);
+    m_previewFileState = FileStateOf(m_fileInfo.GetPath());
     if (!m_preview->Load(m_fileInfo.GetPath(), true)) {
         // Headers intact but pixels not (a JPEG cut in its scan): shown as a file whose
         // information cannot be read, so that no details stand beside an empty preview.
@@ -110,6 +129,35 @@ void Workspace::LoadPreview()
         ShowLoadError(m_fileInfo.GetPath(), m_fileInfo.GetResult());
     }
     m_preview->CopyViewFrom(*m_result);
+}
+
+bool Workspace::LoadResult(iString path)
+{
+    m_result->Free(true);
+    iLFileInfo loaded;
+    const bool isLoaded = m_result->Load(path, true, &loaded) != 0;
+    m_fileInfo = loaded;
+    ShowFileInfo();
+    if (!isLoaded) {
+        // Gone, emptied or spoilt since it was read: nothing of it may stay on screen.
+        m_preview->Free(true);
+        m_preview->CopyViewFrom(*m_result);
+        ShowLoadError(path, m_fileInfo.GetResult());
+        return false;
+    }
+    // A copy only for a file written since the preview was loaded: the ordinary open
+    // finds the preview holding this very picture.
+    const iLBitmap& picture = m_result->GetBitmap();
+    const iLBitmap& shown = m_preview->GetBitmap();
+    const WIN32_FILE_ATTRIBUTE_DATA now = FileStateOf(path);
+    if (!shown.IsLoaded() || !IsUnwrittenBetween(m_previewFileState, now) || shown.GetWidth() != picture.GetWidth()
+        || shown.GetHeight() != picture.GetHeight() || shown.GetBitsPerPixel() != picture.GetBitsPerPixel()) {
+        m_preview->GetBitmap().Copy(picture);
+        m_preview->RecalcLayout();
+        m_preview->Invalidate(TRUE);
+        m_previewFileState = now;
+    }
+    return true;
 }
 
 void Workspace::ShowLoadWarning()
@@ -121,6 +169,7 @@ void Workspace::ShowLoadWarning()
 
 void Workspace::ShowLoadError(const char* path, int result)
 {
+    ShowLoadWarning();
     MsgBox(MB_OK, "Error", m_hWnd, "Error loading file %s\n%s\nPlease choose another file.", path,
            LoadErrorReason(result));
 }

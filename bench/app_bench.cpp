@@ -2,8 +2,8 @@
 // in process: each method's Resize, from the button press to the repainted result, with
 // "Automatic Preview Display" off and on, beside the imaging library's own bicubic resize
 // of the same source to the same size into a new target (as the program allocates each
-// result anew); and selecting a 24-megapixel JPEG to the painted preview, beside the
-// library's own load of that file. Also the memory a house method adds at its peak.
+// result anew); and selecting a 24-megapixel JPEG to the painted preview, and opening
+// it, beside the library's own load of that file. Also the memory a house method adds at its peak.
 // Medians of several runs (the first argument, default 3) on a 4000 x 3000 24-bit image
 // with detail (gradients and noise from a fixed seed, as the imaging bench makes it).
 #include "app/BitmapCtrl.h"
@@ -175,6 +175,24 @@ public:
         return bench::Median(times);
     }
 
+    // Opening the selected 24-megapixel JPEG: its load into the result, the details and
+    // the paint.
+    double OpenPhotoMs()
+    {
+        std::vector<double> times;
+        for (int run = 0; run < m_runs; ++run) {
+            m_workspace->CloseFile();
+            m_workspace->ShowSelectedFile(m_photo.c_str());
+            Paint();
+            times.push_back(bench::TimeMs([&] {
+                m_workspace->OpenSelectedFile();
+                Paint();
+            }));
+        }
+        m_workspace->CloseFile();
+        return bench::Median(times);
+    }
+
     double LibraryLoadPhotoMs()
     {
         std::vector<double> times;
@@ -328,6 +346,10 @@ int main(int argc, char** argv)
         std::printf("select a 6000 x 4000 JPEG to the painted preview: %.1f ms; the library's load: %.1f ms; "
                     "ratio %.2f (goal 1.25)\n",
                     select, load, select / load);
+        const double open = bench.OpenPhotoMs();
+        std::printf("open the selected 6000 x 4000 JPEG to the painted result: %.1f ms; ratio to the library's load "
+                    "%.2f\n",
+                    open, open / load);
         const double targetMb = 8000.0 * 6000.0 * 3 / (1024 * 1024);
         std::printf("\"Tamrow\" 200%%: %.1f MB added at the peak over the loaded preview and source; the target is "
                     "%.1f MB (goal: at most two targets, %.1f MB)\n",

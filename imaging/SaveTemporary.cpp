@@ -1,8 +1,7 @@
 // Names of save temporaries, and the sweep that clears the ones no save holds any more.
 #include "imaging/SaveTemporary.h"
 
-#include <windows.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +14,9 @@ constexpr std::size_t kUniqueDigits = 8;
 constexpr char kTemporaryExtension[] = ".tmp";
 constexpr std::size_t kExtensionLength = sizeof kTemporaryExtension - 1;
 constexpr std::size_t kSuffixLength = kOwnerMarkLength + kUniqueDigits + kExtensionLength;
+constexpr char kShortMark = '~';
+// The characters a path may have, its terminating null left out.
+constexpr std::size_t kPathRoom = MAX_PATH - 1;
 
 bool IsLowerHexDigit(char c)
 {
@@ -29,6 +31,31 @@ std::string WithSeparator(const std::string& folder)
     return folder;
 }
 
+// The characters a folder (its separator counted) leaves for a file's name.
+std::size_t NameRoom(std::size_t folderLength)
+{
+    return folderLength < kPathRoom ? kPathRoom - folderLength : 0;
+}
+
+// The digits of a short name in a folder of that length (its separator counted): as many
+// as fit beside the mark, up to all eight; 0 where the full name fits or nothing does.
+std::size_t ShortNameDigits(std::size_t folderLength)
+{
+    const std::size_t room = NameRoom(folderLength);
+    if (room >= 1 + kSuffixLength || room < 2)
+        return 0;
+    return std::min(kUniqueDigits, room - 1);
+}
+
+// "~" and exactly the digits a save gives in a folder of that length.
+bool IsShortSaveTemporaryName(std::size_t folderLength, const char* fileName)
+{
+    const std::size_t digits = ShortNameDigits(folderLength);
+    if (digits == 0 || !fileName || fileName[0] != kShortMark || std::strlen(fileName) != 1 + digits)
+        return false;
+    return std::all_of(fileName + 1, fileName + 1 + digits, IsLowerHexDigit);
+}
+
 } // namespace
 
 std::string SaveTemporaryPath(const std::string& target, unsigned unique)
@@ -36,13 +63,18 @@ std::string SaveTemporaryPath(const std::string& target, unsigned unique)
     const std::size_t slash = target.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::size_t used = folder.size() + kSuffixLength;
-    if (name.empty() || used + 1 > MAX_PATH - 1)
+    if (name.empty())
         return std::string();
-    const std::size_t room = MAX_PATH - 1 - used;
-    char suffix[kSuffixLength + 1];
-    std::snprintf(suffix, sizeof suffix, "%s%08x%s", kOwnerMark, unique, kTemporaryExtension);
-    return folder + name.substr(0, room) + suffix;
+    char digits[kUniqueDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x", unique);
+    const std::size_t room = NameRoom(folder.size());
+    if (room >= 1 + kSuffixLength)
+        return folder + name.substr(0, room - kSuffixLength) + kOwnerMark + digits + kTemporaryExtension;
+    // The last digits: the numbers a save tries one after another differ there.
+    const std::size_t shortDigits = ShortNameDigits(folder.size());
+    if (shortDigits == 0)
+        return std::string();
+    return folder + kShortMark + (digits + kUniqueDigits - shortDigits);
 }
 
 bool IsSaveTemporaryName(const char* fileName)
@@ -59,18 +91,49 @@ bool IsSaveTemporaryName(const char* fileName)
     return std::strcmp(suffix + kOwnerMarkLength + kUniqueDigits, kTemporaryExtension) == 0;
 }
 
+bool IsSaveTemporary(const std::string& folder, const char* fileName, DWORD attributes)
+{
+    if (IsSaveTemporaryName(fileName))
+        return true;
+    return (attributes & FILE_ATTRIBUTE_HIDDEN) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
+           && IsShortSaveTemporaryName(WithSeparator(folder).size(), fileName);
+}
+
+bool IsSaveTemporaryFile(const char* path)
+{
+    if (!path)
+        return false;
+    // Asked of every file a listing shows: the name alone decides for nearly all of them.
+    const char* name = path;
+    for (const char* c = path; *c; ++c)
+        if (*c == '\\' || *c == '/')
+            name = c + 1;
+    if (IsSaveTemporaryName(name))
+        return true;
+    const std::size_t folderLength = static_cast<std::size_t>(name - path);
+    if (!IsShortSaveTemporaryName(folderLength, name))
+        return false;
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && IsSaveTemporary(std::string(path, folderLength), name, attributes);
+}
+
 int RemoveStaleSaveTemporaries(const std::string& folder)
 {
     const std::string prefix = WithSeparator(folder);
+    // The pattern only narrows the search; each name found is checked to the letter. A
+    // folder where saves take short names is searched whole.
+    const std::string pattern = ShortNameDigits(prefix.size()) > 0
+                                    ? prefix + "*"
+                                    : prefix + "*" + kOwnerMark + "*" + kTemporaryExtension;
     WIN32_FIND_DATAA found;
-    // The pattern only narrows the search; each name found is checked to the letter.
-    const HANDLE search = FindFirstFileA((prefix + "*" + kOwnerMark + "*" + kTemporaryExtension).c_str(), &found);
+    const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     int removed = 0;
     do {
         // A save in progress holds its temporary without delete sharing: the delete fails.
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSaveTemporaryName(found.cFileName)
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            && IsSaveTemporary(folder, found.cFileName, found.dwFileAttributes)
             && DeleteFileA((prefix + found.cFileName).c_str()))
             ++removed;
     } while (FindNextFileA(search, &found));

@@ -1,7 +1,8 @@
 // A Save cut short leaves nothing behind. A save in a process of its own (save_probe.exe)
 // is ended at several points of its write, with and without the backup copy, and of its
-// backup copy: the folder then holds the picture as it was or complete and new, whole
-// backups and nothing else; the Files list shows no temporary, and the next Save leaves
+// backup copy, in an ordinary folder and in folders too deep for a temporary's full name:
+// the folder then holds the picture as it was or complete and new, whole backups and
+// nothing else; the Files list shows no temporary, and the next Save leaves
 // none. A listing or a save clears the temporaries that a power cut or a crash of the
 // system left, never one that a running save holds and never a file of another name.
 #include "workspace_test_support.h"
@@ -11,6 +12,7 @@
 #include "imaging/SaveTemporary.h"
 
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
+#include "winlib/deep_folder.h"
 #include "winlib/file_bytes.h"
 
 #include <shlobj.h>
@@ -244,6 +246,63 @@ TEST_F(SaveCutShort, AProcessEndedAnywhereInItsSaveLeavesThePictureWholeAndNothi
             for (const std::string& name : NamesIn(m_folder.Path()))
                 EXPECT_TRUE(name == "photo.jpg" || IsBackupOf(name, "photo", ".jpg")) << "left: " << name;
         }
+    }
+}
+
+// Where the folder is too deep for a temporary's full name the save and the backup copy
+// write under short names: ended part-way, they leave nothing behind either.
+TEST_F(SaveCutShort, InAFolderTooDeepForTheFullNameASaveEndedPartWayLeavesNothing)
+{
+    struct Row {
+        std::size_t targetLength;
+        bool backs;
+        int percent;
+    };
+    // 238: the backup's name (257 characters) fits too; beyond 240 it does not.
+    const Row rows[] = {{238, true, 1}, {238, true, 95}, {245, false, 50}, {259, false, 1}, {259, false, 95}};
+    // Made where any save works, and copied in.
+    const std::string made = MakeImage("b.jpg", kPhotoWidth, kPhotoHeight, imaging::kFormatJpeg, 72,
+                                       [](int x, int y) { return RGB(x % 256, y % 256, (x * y) % 256); });
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE("a target of " + std::to_string(r.targetLength) + " characters, "
+                     + (r.backs ? "with" : "without") + " the backup copy, ended at " + std::to_string(r.percent)
+                     + " %");
+        const deep_folder::DeepFolder folder("cut" + std::to_string(++row), r.targetLength - 6);
+        ASSERT_TRUE(folder.IsMade()) << folder.Path();
+        const std::string picture = folder.Path("b.jpg");
+        ASSERT_TRUE(CopyFileA(made.c_str(), picture.c_str(), FALSE));
+        const std::vector<char> oldBytes = FileBytes(picture);
+        SetBackupCopy(r.backs);
+        {
+            const std::string tag = "deep" + std::to_string(row);
+            const SaveProbe probe("save \"" + picture + "\" " + (r.backs ? "1 " : "0 ") + std::to_string(r.percent)
+                                      + " " + tag,
+                                  tag);
+            ASSERT_TRUE(probe.IsStarted());
+            ASSERT_TRUE(probe.WaitForPause()) << "the probe ended with " << probe.WaitForEnd().value_or(-1);
+            ASSERT_TRUE(probe.Kill());
+        }
+        std::vector<std::string> others;
+        int backups = 0;
+        for (const FoundFile& file : FilesIn(folder.Path())) {
+            if (file.name == "b.jpg")
+                continue;
+            if (IsBackupOf(file.name, "b", ".jpg") && !(file.attributes & FILE_ATTRIBUTE_HIDDEN)) {
+                ++backups;
+                EXPECT_EQ(oldBytes, FileBytes(folder.Path(file.name))) << file.name;
+            } else {
+                others.push_back(file.name);
+            }
+        }
+        EXPECT_TRUE(others.empty()) << "left:" << Describe(others);
+        EXPECT_EQ(r.backs ? 1 : 0, backups);
+        EXPECT_EQ(oldBytes, FileBytes(picture));
+        // The next Save there works and leaves nothing else.
+        SetBackupCopy(false);
+        ASSERT_TRUE(SaveOver(picture)) << m_boxes.Describe();
+        for (const std::string& name : NamesIn(folder.Path()))
+            EXPECT_TRUE(name == "b.jpg" || IsBackupOf(name, "b", ".jpg")) << "left: " << name;
     }
 }
 

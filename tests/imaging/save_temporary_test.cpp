@@ -4,12 +4,14 @@
 // touched.
 #include "HeldFile.h"
 #include "ImageFixtures.h"
+#include "winlib/deep_folder.h"
 
 #include "imaging/SaveTemporary.h"
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace save_temporary_test {
@@ -36,9 +38,18 @@ TEST(SaveTemporaryNames, AreTheTargetsNameTheOwnersMarkANumberAndTmp)
         // 12 + 27 characters of the 259 a path may have: 220 of the name are left.
         {"a long name cut from its end", folder + longName, 1u,
          folder + longName.substr(0, 220) + ".Sorvanta-save-00000001.tmp"},
-        {"a folder that leaves no room", std::string(231, 'f') + "\\x.jpg", 1u, ""},
         {"a folder that leaves one character", std::string(230, 'f') + "\\x.jpg", 1u,
          std::string(230, 'f') + "\\x.Sorvanta-save-00000001.tmp"},
+        // Deeper, the short name: "~" and the number's last digits, as many as fit.
+        {"a folder that leaves no room for the full name", std::string(231, 'f') + "\\x.jpg", 0x0c41a7e2u,
+         std::string(231, 'f') + "\\~0c41a7e2"},
+        {"a folder that leaves nine characters", std::string(249, 'f') + "\\photo.jpg", 0x0c41a7e2u,
+         std::string(249, 'f') + "\\~0c41a7e2"},
+        {"a folder that leaves five characters", std::string(253, 'f') + "\\b.jpg", 0x0c41a7e2u,
+         std::string(253, 'f') + "\\~a7e2"},
+        {"a folder that leaves two characters", std::string(256, 'f') + "\\xy", 0x0c41a7e2u,
+         std::string(256, 'f') + "\\~2"},
+        {"a folder that leaves one character for a one-character name", std::string(257, 'f') + "\\x", 1u, ""},
         {"no name", folder, 1u, ""},
     };
     for (const Case& c : cases) {
@@ -47,7 +58,8 @@ TEST(SaveTemporaryNames, AreTheTargetsNameTheOwnersMarkANumberAndTmp)
         EXPECT_EQ(c.expected, path);
         EXPECT_LT(path.size(), static_cast<std::size_t>(MAX_PATH));
         if (!path.empty()) {
-            EXPECT_TRUE(IsSaveTemporaryName(path.substr(path.find_last_of('\\') + 1).c_str()));
+            const std::size_t slash = path.find_last_of('\\');
+            EXPECT_TRUE(IsSaveTemporary(path.substr(0, slash), path.c_str() + slash + 1, FILE_ATTRIBUTE_HIDDEN));
         }
     }
 }
@@ -77,6 +89,45 @@ TEST(SaveTemporaryNames, OnlyTheNamesASaveGivesAreRecognised)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name ? c.name : "(null)");
         EXPECT_EQ(c.isTemporary, IsSaveTemporaryName(c.name));
+    }
+}
+
+// A short name carries no owner's mark: it counts only where saves give it, with the
+// digits they give there, and only while hidden.
+TEST(SaveTemporaryNames, AShortNameCountsOnlyInAFolderThatTakesItAndOnlyHidden)
+{
+    const std::string deep(240, 'f');     // leaves 18 characters: eight digits
+    const std::string deeper(253, 'f');   // leaves 5: four digits
+    const std::string ordinary(200, 'f');
+    const DWORD hidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+    struct Case {
+        const std::string& folder;
+        const char* name;
+        DWORD attributes;
+        bool isTemporary;
+    };
+    const Case cases[] = {
+        {deep, "~0c41a7e2", hidden, true},
+        {deep, "~0c41a7e2", FILE_ATTRIBUTE_ARCHIVE, false},  // shown: a user's file
+        {deep, "~0c41a7e2", hidden | FILE_ATTRIBUTE_DIRECTORY, false},
+        {deep, "~0c41a7e", hidden, false},                   // seven digits where saves give eight
+        {deep, "~0c41a7e2a", hidden, false},
+        {deep, "~0C41A7E2", hidden, false},
+        {deep, "~0c41a7g2", hidden, false},
+        {deep, "0c41a7e2~", hidden, false},
+        {deep, "~0c41a7e2.tmp", hidden, false},
+        {deeper, "~a7e2", hidden, true},
+        {deeper, "~0c41a7e2", hidden, false},
+        {ordinary, "~0c41a7e2", hidden, false},              // saves there give full names
+        // A full name counts anywhere, whatever its attributes.
+        {deep, "photo.jpg.Sorvanta-save-0c41a7e2.tmp", FILE_ATTRIBUTE_ARCHIVE, true},
+        {ordinary, "photo.jpg.Sorvanta-save-0c41a7e2.tmp", FILE_ATTRIBUTE_ARCHIVE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.folder.size()) + " characters of folder, " + c.name + ", attributes "
+                     + std::to_string(c.attributes));
+        EXPECT_EQ(c.isTemporary, IsSaveTemporary(c.folder, c.name, c.attributes));
+        EXPECT_EQ(c.isTemporary, IsSaveTemporary(c.folder + "\\", c.name, c.attributes));
     }
 }
 
@@ -152,6 +203,81 @@ TEST(SaveTemporaries, ASaveClearsThoseNoSaveHoldsAndNothingElse)
     EXPECT_TRUE(FileExists(running)) << "a running save's temporary";
     for (const char* name : {"photo.bmp.Sorvanta-save-1.tmp", "img1A2B.tmp", "photo.bmp.tmp"})
         EXPECT_EQ(notOurs, ReadBytes(folder.Path(name))) << name;
+}
+
+// Wherever the target's own path fits, a save works and leaves the target alone in its
+// folder, its temporary named as that folder allows: the full name up to a folder of 230
+// characters (a target of 236 here), the short one deeper.
+TEST(SaveTemporaries, ASaveWorksWhereverTheTargetsOwnPathFits)
+{
+    TestBitmap image;
+    MakeBitmap(image, 40, 30, 24, PhotoLike);
+    for (std::size_t targetLength : std::vector<std::size_t>{200, 232, 236, 237, 245, 251, 255, 259}) {
+        SCOPED_TRACE("a target of " + std::to_string(targetLength) + " characters");
+        const std::string name = "b.jpg";
+        const deep_folder::DeepFolder folder("save_" + std::to_string(targetLength), targetLength - name.size() - 1);
+        ASSERT_TRUE(folder.IsMade()) << folder.Path();
+        const std::string target = folder.Path(name);
+        ASSERT_EQ(targetLength, target.size());
+        SeenWhileWritten seen;
+        seen.folder = folder.Path();
+        const StatusCallback previous = L_SetStatusCallBack(LookInTheFolder, &seen);
+        const int result = L_SaveBitmap(target.c_str(), &image.handle, kFormatJpeg, 0, 0, nullptr);
+        L_SetStatusCallBack(previous, nullptr);
+        ASSERT_EQ(kSuccess, result);
+        ASSERT_EQ(1u, seen.names.size());
+        EXPECT_TRUE(IsSaveTemporary(folder.Path(), seen.names[0].c_str(), seen.attributes[0])) << seen.names[0];
+        FileInfo info = {};
+        ASSERT_EQ(kSuccess, L_FileInfo(target.c_str(), &info, 0, nullptr));
+        EXPECT_EQ(40, info.width);
+        // Nothing but the target is left, hidden or not.
+        WIN32_FIND_DATAA found;
+        std::vector<std::string> left;
+        const HANDLE search = FindFirstFileA((folder.Path() + "\\*").c_str(), &found);
+        ASSERT_NE(INVALID_HANDLE_VALUE, search);
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                left.push_back(found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        EXPECT_EQ(std::vector<std::string>{name}, left);
+    }
+}
+
+// In a folder that takes short names, a save and the sweep clear the hidden short names no
+// save holds, and leave a running save's, a shown one of the same name and every name a
+// save there does not give.
+TEST(SaveTemporaries, InADeepFolderASaveClearsOnlyTheShortNamesNoSaveHolds)
+{
+    TestBitmap image;
+    MakeBitmap(image, 40, 30, 24, PhotoLike);
+    const deep_folder::DeepFolder folder("sweep", 240);
+    ASSERT_TRUE(folder.IsMade());
+    const std::string target = folder.Path("b.bmp");
+    const std::string stale = SaveTemporaryPath(target, 0x11111111u);
+    const std::string running = SaveTemporaryPath(target, 0x22222222u);
+    ASSERT_EQ(folder.Path("~11111111"), stale);
+    WriteBytes(stale, {'c', 'u', 't'});
+    ASSERT_TRUE(SetFileAttributesA(stale.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const Bytes notOurs{'k', 'e', 'p', 't'};
+    // Shown, or of a length no save here gives.
+    const char* const kept[] = {"~33333333", "~4444444", "~555555555", "~6666666g"};
+    for (const char* name : kept) {
+        WriteBytes(folder.Path(name), notOurs);
+        if (std::string(name) != "~33333333")
+            SetFileAttributesA(folder.Path(name).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    }
+    const HeldFile held(CreateFileA(running.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    ASSERT_TRUE(held.IsOpen());
+    EXPECT_TRUE(IsSaveTemporaryFile(stale.c_str()));
+    EXPECT_FALSE(IsSaveTemporaryFile(folder.Path("~33333333").c_str()));
+
+    ASSERT_EQ(kSuccess, L_SaveBitmap(target.c_str(), &image.handle, kFormatBmp, 0, 0, nullptr));
+    EXPECT_FALSE(FileExists(stale));
+    EXPECT_TRUE(FileExists(running)) << "a running save's temporary";
+    for (const char* name : kept)
+        EXPECT_EQ(notOurs, ReadBytes(folder.Path(name))) << name;
+    EXPECT_EQ(0, RemoveStaleSaveTemporaries(folder.Path()));
 }
 
 } // namespace

@@ -16,6 +16,12 @@ int iLBitmap::Load(const char* fileName, int bitsPerPixel, int colorOrder, const
     imaging::BitmapHandle loaded{};
     const int result = L_LoadBitmap(fileName, &loaded, bitsPerPixel, colorOrder, options,
                                     fileInfo != nullptr ? &fileInfo->m_info : nullptr);
+    // The record then tells of this file as this load found it, as a read would.
+    if (fileInfo != nullptr) {
+        fileInfo->m_path = fileName;
+        fileInfo->m_result = result;
+        fileInfo->m_isValid = result == imaging::kSuccess;
+    }
     Free();
     m_status = result;
     if (result != imaging::kSuccess)

@@ -21,7 +21,8 @@ public:
     iLBitmap& operator=(const iLBitmap&) = delete;
 
     // Loads the file; a bitmap loaded bottom-up is turned top-down at once. Answers the
-    // library's result, which becomes the status.
+    // library's result, which becomes the status. A file information given takes the
+    // path, the result and what the library read of the file during this load.
     int Load(const char* fileName, int bitsPerPixel, int colorOrder, const imaging::LoadOptions* options,
              iLFileInfo* fileInfo);
     int Save(const char* fileName, int format, int bitsPerPixel, int qualityFactor,

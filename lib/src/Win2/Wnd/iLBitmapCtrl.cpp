@@ -66,9 +66,9 @@ void iLBitmapCtrl::LoadCursors()
     m_isPannable = false;
 }
 
-int iLBitmapCtrl::Load(const char* fileName, bool invalidate)
+int iLBitmapCtrl::Load(const char* fileName, bool invalidate, iLFileInfo* fileInfo)
 {
-    if (m_bitmap.Load(fileName, 0, imaging::kColorOrderBgr, nullptr, nullptr) != imaging::kSuccess)
+    if (m_bitmap.Load(fileName, 0, imaging::kColorOrderBgr, nullptr, fileInfo) != imaging::kSuccess)
         return 0;
     RecalcLayout();
     if (invalidate && m_hWnd)

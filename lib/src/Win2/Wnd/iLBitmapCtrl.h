@@ -22,8 +22,8 @@ public:
     ~iLBitmapCtrl() override;
 
     // Loads the file (the caller frees first); 1 and a new layout on success, otherwise
-    // 0 with nothing else changed.
-    int Load(const char* fileName, bool invalidate);
+    // 0 with nothing else changed. fileInfo, when given, is filled by the same load.
+    int Load(const char* fileName, bool invalidate, iLFileInfo* fileInfo = nullptr);
     void Free(bool invalidate);
     // Resamples the bitmap; the library's result. While the library works the window shows
     // the old pixels at the new scale. A size below 1 is refused with

@@ -10,7 +10,6 @@
 
 #include <shellapi.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -96,8 +95,7 @@ BOOL iShellListCtrl::FillFolder(iShellTreeItem* treeRecord, IShellFolder* folder
         iString extension = iFileName(path).GetExtension();
         extension.MakeLower();
         // Hidden while written, but a file system may not keep that.
-        const char* slash = std::strrchr(path, '\\');
-        const bool isSaveTemporary = imaging::IsSaveTemporaryName(slash ? slash + 1 : path);
+        const bool isSaveTemporary = imaging::IsSaveTemporaryFile(path);
         if (isSaveTemporary || (!m_extensions.empty() && !m_extensions.Contains(extension))) {
             memory->Free(element);
             continue;
