@@ -380,15 +380,9 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
             return kErrorCancelled;
     }
     result = JpegResultOf(JpegFinishDecoding(reader.get()));
-    // Coded bytes passed over are stray bytes, damage, or either (JpegCalls.h): the picture
-    // loads only in the first case, and with a warning in the last.
-    if (result == kSuccess && JpegHasPassedOverData(reader.get())) {
-        const int status = JpegCheckStream(file.data(), file.size());
-        if (status == kJpegUndecidedData)
-            NoteLoadWarning(kLoadWarningUnreadData);
-        else
-            result = JpegResultOf(status);
-    }
+    // Pixels whole but maybe wrong (the damage rule, JpegCalls.h): the load tells so.
+    if (result == kSuccess && JpegIsWarned(reader.get()))
+        NoteLoadWarning(kLoadWarningUnreadData);
     if (result != kSuccess)
         return result;
     result = TurnUpright(JpegOrientation(file.data(), file.size()), bitmap);
