@@ -249,6 +249,10 @@ TEST(JpegDamageSweep, BytesPassedOverLoadSilentlyUpToThreeAndWithTheWarningBeyon
     arithmetic.isArithmetic = true;
     JpegCoding arithmeticProgressive = progressive;
     arithmeticProgressive.isArithmetic = true;
+    // Where the decoder's read-ahead meets the next restart marker, libjpeg adds the bytes
+    // it held to a count it reports at a later marker, with what was skipped there.
+    JpegCoding everyRow = colour;
+    everyRow.restartRows = 1;
     struct Case {
         const char* why;
         JpegCoding coding;
@@ -260,6 +264,7 @@ TEST(JpegDamageSweep, BytesPassedOverLoadSilentlyUpToThreeAndWithTheWarningBeyon
         {"baseline, before the end", colour, Place::BeforeTheEnd, 4, false},
         {"grey, before the end", grey, Place::BeforeTheEnd, 4, false},
         {"before every restart", restarts, Place::BeforeEveryRestart, 4, false},
+        {"before every restart, one a row of MCUs", everyRow, Place::BeforeEveryRestart, 4, false},
         {"progressive, after every scan", progressive, Place::AfterEveryScan, 4, false},
         {"inside the headers, past the tables' length", colour, Place::AfterTheTables, 4, false},
         {"a TIFF's JPEG strip, before the end", colour, Place::BeforeTheEnd, 4, true},
@@ -270,8 +275,8 @@ TEST(JpegDamageSweep, BytesPassedOverLoadSilentlyUpToThreeAndWithTheWarningBeyon
     ScratchFolder folder;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        const Bytes intact = CodedJpeg(48, 48, c.coding, PhotoLike);
-        const auto held = [&c](const Bytes& stream) { return c.isInTiff ? JpegStripTiffOf(48, stream) : stream; };
+        const Bytes intact = CodedJpeg(64, 64, c.coding, PhotoLike);
+        const auto held = [&c](const Bytes& stream) { return c.isInTiff ? JpegStripTiffOf(64, stream) : stream; };
         TestBitmap sound;
         ASSERT_EQ(kSuccess, LoadSweptCopy(folder, held(intact), sound));
         for (const int count : kCounts) {
