@@ -72,12 +72,23 @@ std::array<int, 3> PhotoAt(int x, int y)
     return {level(30 + x / 20 + (y / 40) % 90), level(180 - y / 20 + (x % 97) / 4), level(60 + (x * y) / 70000)};
 }
 
+// The process's processor time, user and kernel, in milliseconds: on a busy machine steadier
+// than the clock's time.
+double ProcessCpuMs()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ms = [](const FILETIME& t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
 int TimeStrayBytes(int width, int height, int runs)
 {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     const std::string path = std::string(folder) + "jpeg_damage_bench_time.jpg";
-    std::printf("%-32s %12s %12s %8s\n", "picture", "sound ms", "3 stray ms", "ratio");
+    std::printf("%-32s %12s %12s %8s %14s %14s %8s\n", "picture", "sound ms", "3 stray ms", "ratio", "sound cpu ms",
+                "3 stray cpu ms", "ratio");
     for (const bool isProgressive : {false, true}) {
         imaging_test::JpegCoding coding;
         coding.quality = 90;
@@ -85,30 +96,38 @@ int TimeStrayBytes(int width, int height, int runs)
         const std::vector<std::uint8_t> sound = imaging_test::CodedJpeg(width, height, coding, PhotoAt);
         std::vector<std::uint8_t> stray = sound;
         stray.insert(stray.end() - 2, {0x00, 0x5A, 0x13});
-        double medians[2] = {0, 0};
-        for (int i = 0; i < 2; ++i) {
-            if (!WriteFile(path, i == 0 ? sound : stray)) {
-                std::fprintf(stderr, "jpeg_damage_bench: cannot write %s\n", path.c_str());
-                return 1;
-            }
-            std::vector<double> times;
-            for (int run = 0; run <= runs; ++run) {
+        // The two files are loaded in turn, so that both meet the same load of the machine.
+        const std::string paths[2] = {path, path + ".stray.jpg"};
+        if (!WriteFile(paths[0], sound) || !WriteFile(paths[1], stray)) {
+            std::fprintf(stderr, "jpeg_damage_bench: cannot write in %s\n", folder);
+            return 1;
+        }
+        std::vector<double> times[2], cpuTimes[2];
+        for (int run = 0; run <= runs; ++run) {
+            for (int i = 0; i < 2; ++i) {
                 imaging::BitmapHandle bitmap{};
                 int result = imaging::kSuccess;
+                const double cpuStart = ProcessCpuMs();
                 const double ms = bench::TimeMs([&] {
-                    result = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+                    result = L_LoadBitmap(paths[i].c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
                 });
+                const double cpuMs = ProcessCpuMs() - cpuStart;
                 L_FreeBitmap(&bitmap);
                 if (result != imaging::kSuccess || L_LoadWarning() != imaging::kLoadWarningNone)
                     std::printf("  the load answered %d, warning %d\n", result, L_LoadWarning());
-                if (run > 0)
-                    times.push_back(ms);
+                if (run > 0) {
+                    times[i].push_back(ms);
+                    cpuTimes[i].push_back(cpuMs);
+                }
             }
-            medians[i] = bench::Median(times);
         }
+        DeleteFileA(paths[1].c_str());
+        const double medians[2] = {bench::Median(times[0]), bench::Median(times[1])};
+        const double cpuMedians[2] = {bench::Median(cpuTimes[0]), bench::Median(cpuTimes[1])};
         const std::string name = std::string(isProgressive ? "progressive " : "baseline ") + std::to_string(width) + " x "
                                  + std::to_string(height) + " q90";
-        std::printf("%-32s %12.0f %12.0f %8.2f\n", name.c_str(), medians[0], medians[1], medians[1] / medians[0]);
+        std::printf("%-32s %12.0f %12.0f %8.2f %14.0f %14.0f %8.2f\n", name.c_str(), medians[0], medians[1],
+                    medians[1] / medians[0], cpuMedians[0], cpuMedians[1], cpuMedians[1] / cpuMedians[0]);
     }
     DeleteFileA(path.c_str());
     return 0;
@@ -173,10 +192,14 @@ int main(int argc, char** argv)
                        : hasOwnPixels              ? c->silentOwn
                                                    : c->silentOther);
             }
+            // With libjpeg's strict warning: its code, and the bytes it passed over.
+            const std::string strict = " [libjpeg " + std::to_string(copy.strictWarning.code) + ", "
+                                       + std::to_string(copy.strictWarning.bytesPassedOver) + " bytes]";
             if (!copy.isSound && result == imaging::kSuccess && !isWarned && !hasOwnPixels)
-                std::printf("loaded silently though damaged: %s\n", label.c_str());
+                std::printf("loaded silently though damaged: %s%s\n", label.c_str(), strict.c_str());
             if (copy.isSound && (result != imaging::kSuccess || isWarned))
-                std::printf("%s though sound (%d): %s\n", isWarned ? "warned" : "refused", result, label.c_str());
+                std::printf("%s though sound (%d): %s%s\n", isWarned ? "warned" : "refused", result, label.c_str(),
+                            strict.c_str());
         }
     }
     DeleteFileA(path.c_str());

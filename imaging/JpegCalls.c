@@ -16,7 +16,8 @@
 // Two things the damage rule needs lie in libjpeg-turbo's private records, which no public
 // call reports: the blocks an arithmetic-coded scan decodes after its data ended, and the
 // bytes the Huffman decoder read ahead of a scan's last block. Their layout below is that
-// of this version's jpegint.h, jdhuff.c and jdphuff.c (a test reads it back); another
+// of this version's jpegint.h, jdhuff.c and jdphuff.c (the imaging tests JpegScanEnd.* and
+// JpegDamageSweep.ScanDataGoingOnPastItsFrameLoadsWithAWarning read it back); another
 // version must be read again before the build may take it.
 #if LIBJPEG_TURBO_VERSION_NUMBER != 2001005
 #error "JpegCalls.c reads libjpeg-turbo 2.1.5's private entropy decoder: check its layout against this version's"
@@ -43,6 +44,7 @@ struct JpegHuffmanState {
     size_t bits;
     int bitsLeft;
 };
+_Static_assert(sizeof(size_t) == 8, "libjpeg-turbo's Huffman decoders read ahead in a size_t only in 64-bit builds");
 
 // The decoder's source: the file in memory, handed over in steps shorter than the 512
 // bytes a block that libjpeg-turbo's fast Huffman path wants at hand. That path decodes
@@ -65,9 +67,11 @@ struct JpegSource {
 // the block before), as a flat end of a picture codes. So once the data has ended, every
 // block after the rest of that MCU row and kJpegArithmeticTailRows more (what the decoder's
 // last bytes of code still hold) must add nothing; one that adds anything was made up from
-// zeros that stand for data cut off, and the stream is refused as it comes. One row more
-// refused 5 of 160 sound files (a scan of AC coefficients of one component, 8 to 15 blocks
-// a row, codes several rows in its last bytes).
+// zeros that stand for data cut off, and the stream is refused as it comes. The rows are a
+// trade: a scan of AC coefficients of one component, 8 to 16 blocks a row, codes several
+// rows in its last bytes. Over 320 sound files of 64 to 176 pixels a side (colour or grey,
+// sequential or progressive) and 960 cut inside their longest scan, 1 row refused 10 sound
+// files and 804 cut ones, 2 rows 2 and 641, 3 rows 1 and 469.
 //
 // libjpeg counts the bytes it skips before a marker, and at a restart adds those its
 // Huffman decoder read ahead; at a scan's end it does not, so the watch adds them there.
@@ -236,6 +240,7 @@ static void JpegOutputNothing(j_common_ptr info)
 {
     (void)info;
 }
+
 static void PrepareJpegFailure(struct JpegFailure* failure)
 {
     jpeg_std_error(&failure->manager);

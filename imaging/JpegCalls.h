@@ -56,7 +56,7 @@ typedef int (*JpegInputProgress)(void* context, int permille);
 // `progress` (which may be null) hears how far that has come, a step with every scan
 // however many the file holds.
 //
-// The damage rule (JpegCalls.c) holds from here on, in every coding: a stream loads
+// The damage rule (JpegCalls.c) holds from the headers on, in every coding: a stream loads
 // silently only when libjpeg warns of nothing but its metadata, or of at most 3 bytes
 // passed over before a marker; a warning that pixels are missing (data that ended before
 // the picture was filled, an arithmetic-coded scan's blocks made up from the zeros after

@@ -228,7 +228,7 @@ Resolution JpegResolution(const JpegHeader& header, const FileBytes& file)
 }
 
 // The MCU rows of each scan that a file of several arithmetic-coded scans is first tried
-// over: more than the rows the scan check lets follow the end of a scan's data.
+// over: more than the rows the scan watch lets follow the end of a scan's data (JpegCalls.c).
 constexpr int kTriedMcuRows = 8;
 
 // A file of several scans has the coefficients of the whole picture held before its first
