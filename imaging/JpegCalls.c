@@ -176,23 +176,35 @@ static enum JpegVerdict JudgeJpegWarning(int code, long bytesPassedOver)
     return kJpegWarned;
 }
 
-int JpegIsRefusingWarningText(const char* text)
+// The text is a warning's when the warning's words, filled with the numbers read back from
+// the text, give the text.
+static int IsWarningText(const struct jpeg_error_mgr* messages, int code, const char* text, unsigned* first)
+{
+    const char* words = messages->jpeg_message_table[code];
+    unsigned second = 0;
+    char again[JMSG_LENGTH_MAX];
+    *first = 0;
+    if (sscanf(text, words, first, &second) < 0)
+        return 0;
+    snprintf(again, sizeof again, words, *first, second);
+    return strcmp(again, text) == 0;
+}
+
+int JpegJudgeWarningText(const char* text, int* isWarned)
 {
     struct jpeg_error_mgr messages;
+    enum JpegVerdict verdict = kJpegWarned;
+    unsigned first;
     size_t i;
     jpeg_std_error(&messages);
+    if (IsWarningText(&messages, JWRN_EXTRANEOUS_DATA, text, &first))
+        verdict = JudgeJpegWarning(JWRN_EXTRANEOUS_DATA, (long)first);
     for (i = 0; i < kJpegWarningVerdictCount; ++i) {
-        // The text is this warning's when its words, filled with the numbers read back from the text, give the text.
-        const char* words = messages.jpeg_message_table[kJpegWarningVerdicts[i].code];
-        unsigned first = 0, second = 0;
-        char again[JMSG_LENGTH_MAX];
-        if (kJpegWarningVerdicts[i].verdict != kJpegRefused || sscanf(text, words, &first, &second) < 0)
-            continue;
-        snprintf(again, sizeof again, words, first, second);
-        if (strcmp(again, text) == 0)
-            return 1;
+        if (IsWarningText(&messages, kJpegWarningVerdicts[i].code, text, &first))
+            verdict = kJpegWarningVerdicts[i].verdict;
     }
-    return 0;
+    *isWarned = verdict == kJpegWarned;
+    return verdict == kJpegRefused ? kJpegCorrupt : kJpegOk;
 }
 
 static void JpegExitWithStatus(j_common_ptr info)

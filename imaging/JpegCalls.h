@@ -35,9 +35,10 @@ struct JpegHeader {
     double blocks;         // 8 x 8 blocks of all components together
 };
 
-// Whether a warning's text, as libjpeg words it, is one the damage rule refuses a stream
-// for (for libjpeg inside libtiff, which hands on only the words).
-int JpegIsRefusingWarningText(const char* text);
+// The damage rule (JpegStartDecoding) over a warning given as its text, as libjpeg words
+// it, for libjpeg inside libtiff, which hands on only the words: kJpegCorrupt where the
+// rule refuses the stream, else kJpegOk with *isWarned telling whether it warns.
+int JpegJudgeWarningText(const char* text, int* isWarned);
 
 typedef struct JpegReader JpegReader;
 

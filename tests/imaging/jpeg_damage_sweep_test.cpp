@@ -6,6 +6,7 @@
 #include "ImageFixtures.h"
 #include "JpegDamageSweep.h"
 #include "JpegFixtures.h"
+#include "imaging/JpegCalls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -293,6 +294,38 @@ TEST(JpegDamageSweep, BytesPassedOverLoadSilentlyUpToThreeAndWithTheWarningBeyon
             if (!c.coding.isArithmetic)
                 EXPECT_EQ(0, MaxDifference(sound.handle, loaded.handle));
         }
+    }
+}
+
+// libjpeg inside libtiff hands on only a warning's words: the same rule judges them, read
+// back from the words (old-style JPEG TIFFs have no other judge).
+TEST(JpegDamageSweep, WarningsInLibjpegsWordsAreJudgedByTheSameRule)
+{
+    enum Verdict { Silent, Warned, Refused };
+    struct Case { const char* text; Verdict verdict; };
+    const Case kCases[] = {
+        {"Corrupt JPEG data: 3 extraneous bytes before marker 0xd9", Silent},
+        {"Corrupt JPEG data: 4 extraneous bytes before marker 0xd9", Warned},
+        {"Corrupt JPEG data: 34 extraneous bytes before marker 0xc4", Warned},
+        {"Unknown Adobe color transform code 7", Silent},
+        {"Warning: unknown JFIF revision number 3.01", Silent},
+        {"Corrupt JPEG data: bad ICC marker", Silent},
+        {"Corrupt JPEG data: bad Huffman code", Warned},
+        {"Invalid SOS parameters for sequential JPEG", Warned},
+        {"Inconsistent progression sequence for component 0 coefficient 5", Warned},
+        {"a warning libjpeg never words", Warned},
+        {"Premature end of JPEG file", Refused},
+        {"Corrupt JPEG data: premature end of data segment", Refused},
+        {"Corrupt JPEG data: found marker 0xd5 instead of RST2", Refused},
+        {"Corrupt JPEG data: bad arithmetic code", Refused},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        int isWarned = -1;
+        const int status = JpegJudgeWarningText(c.text, &isWarned);
+        EXPECT_EQ(c.verdict == Refused ? kJpegCorrupt : kJpegOk, status);
+        if (status == kJpegOk)
+            EXPECT_EQ(c.verdict == Warned, isWarned != 0);
     }
 }
 
