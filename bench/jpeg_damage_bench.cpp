@@ -6,15 +6,23 @@
 // load silently, with a warning, or are refused (false alarms). One row per picture, each
 // copy that loads silently though its pixels differ, or is warned of or refused though
 // sound, named above the table.
+// With "time" first, it times instead the load of sound photo-like pictures (baseline and
+// progressive, quality 90) with and without 3 stray bytes before their end, side by side:
+// the cost the damage rule puts on a sound file with stray bytes (run it on one core).
 // Usage: jpeg_damage_bench [copies of each kind of change per picture, default 15] [first seed, default 0]
 //        [last seed, default the first] [random stray bytes of another seed, fewest-most, default 1-3]
+//        jpeg_damage_bench time [width, default 4000] [height, default 3000] [runs, default 5]
 // Other counts of random stray bytes draw other places for the changes too.
 #include "JpegDamageSweep.h"
+#include "LibjpegCoding.h"
+#include "bench/bench_timing.h"
 
 #include "imaging/ImagingApi.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,10 +63,83 @@ bool HaveSamePixels(const imaging::BitmapHandle& a, const imaging::BitmapHandle&
            && a.pixelBytes == b.pixelBytes && std::memcmp(a.pixels, b.pixels, a.pixelBytes) == 0;
 }
 
+// A camera-like picture: slopes, a stripe and noise.
+std::array<int, 3> PhotoAt(int x, int y)
+{
+    const unsigned hash = (static_cast<unsigned>(x) * 2654435761u) ^ (static_cast<unsigned>(y) * 40503u);
+    const int noise = static_cast<int>((hash >> 9) % 17) - 8;
+    const auto level = [noise](int value) { return std::clamp(value + noise, 0, 255); };
+    return {level(30 + x / 20 + (y / 40) % 90), level(180 - y / 20 + (x % 97) / 4), level(60 + (x * y) / 70000)};
+}
+
+// The process's processor time, user and kernel, in milliseconds: on a busy machine steadier
+// than the clock's time.
+double ProcessCpuMs()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ms = [](const FILETIME& t) { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
+int TimeStrayBytes(int width, int height, int runs)
+{
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + "jpeg_damage_bench_time.jpg";
+    std::printf("%-32s %12s %12s %8s %14s %14s %8s\n", "picture", "sound ms", "3 stray ms", "ratio", "sound cpu ms",
+                "3 stray cpu ms", "ratio");
+    for (const bool isProgressive : {false, true}) {
+        imaging_test::JpegCoding coding;
+        coding.quality = 90;
+        coding.scans = isProgressive ? imaging_test::JpegScans::Progressive : imaging_test::JpegScans::Sequential;
+        const std::vector<std::uint8_t> sound = imaging_test::CodedJpeg(width, height, coding, PhotoAt);
+        std::vector<std::uint8_t> stray = sound;
+        stray.insert(stray.end() - 2, {0x00, 0x5A, 0x13});
+        // The two files are loaded in turn, so that both meet the same load of the machine.
+        const std::string paths[2] = {path, path + ".stray.jpg"};
+        if (!WriteFile(paths[0], sound) || !WriteFile(paths[1], stray)) {
+            std::fprintf(stderr, "jpeg_damage_bench: cannot write in %s\n", folder);
+            return 1;
+        }
+        std::vector<double> times[2], cpuTimes[2];
+        for (int run = 0; run <= runs; ++run) {
+            for (int i = 0; i < 2; ++i) {
+                imaging::BitmapHandle bitmap{};
+                int result = imaging::kSuccess;
+                const double cpuStart = ProcessCpuMs();
+                const double ms = bench::TimeMs([&] {
+                    result = L_LoadBitmap(paths[i].c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+                });
+                const double cpuMs = ProcessCpuMs() - cpuStart;
+                L_FreeBitmap(&bitmap);
+                if (result != imaging::kSuccess || L_LoadWarning() != imaging::kLoadWarningNone)
+                    std::printf("  the load answered %d, warning %d\n", result, L_LoadWarning());
+                if (run > 0) {
+                    times[i].push_back(ms);
+                    cpuTimes[i].push_back(cpuMs);
+                }
+            }
+        }
+        DeleteFileA(paths[1].c_str());
+        const double medians[2] = {bench::Median(times[0]), bench::Median(times[1])};
+        const double cpuMedians[2] = {bench::Median(cpuTimes[0]), bench::Median(cpuTimes[1])};
+        const std::string name = std::string(isProgressive ? "progressive " : "baseline ") + std::to_string(width) + " x "
+                                 + std::to_string(height) + " q90";
+        std::printf("%-32s %12.0f %12.0f %8.2f %14.0f %14.0f %8.2f\n", name.c_str(), medians[0], medians[1],
+                    medians[1] / medians[0], cpuMedians[0], cpuMedians[1], cpuMedians[1] / cpuMedians[0]);
+    }
+    DeleteFileA(path.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "time") == 0)
+        return TimeStrayBytes(argc > 2 ? std::atoi(argv[2]) : 4000, argc > 3 ? std::atoi(argv[3]) : 3000,
+                              argc > 4 ? std::atoi(argv[4]) : 5);
     const int perKind = argc > 1 ? std::atoi(argv[1]) : 15;
     const unsigned firstSeed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
     const unsigned lastSeed = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : firstSeed;
@@ -111,10 +192,14 @@ int main(int argc, char** argv)
                        : hasOwnPixels              ? c->silentOwn
                                                    : c->silentOther);
             }
+            // With libjpeg's strict warning: its code, and the bytes it passed over.
+            const std::string strict = " [libjpeg " + std::to_string(copy.strictWarning.code) + ", "
+                                       + std::to_string(copy.strictWarning.bytesPassedOver) + " bytes]";
             if (!copy.isSound && result == imaging::kSuccess && !isWarned && !hasOwnPixels)
-                std::printf("loaded silently though damaged: %s\n", label.c_str());
+                std::printf("loaded silently though damaged: %s%s\n", label.c_str(), strict.c_str());
             if (copy.isSound && (result != imaging::kSuccess || isWarned))
-                std::printf("%s though sound (%d): %s\n", isWarned ? "warned" : "refused", result, label.c_str());
+                std::printf("%s though sound (%d): %s%s\n", isWarned ? "warned" : "refused", result, label.c_str(),
+                            strict.c_str());
         }
     }
     DeleteFileA(path.c_str());

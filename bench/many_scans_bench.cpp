@@ -6,7 +6,8 @@
 // block of a picture brighter than mid-grey coded at quality 85 (no quantised coefficient
 // reaches 1024), so they are put in by hand, copies of libjpeg's all-empty scan at the 11th
 // bit, and libjpeg's decoding of the file is checked against its decoding of its own.
-// Usage: many_scans_bench <work folder> [side] [runs]
+// With "stray" last, the file has 3 stray bytes before its end, as some encoders write.
+// Usage: many_scans_bench <work folder> [side] [runs] [stray]
 #include "LibjpegCoding.h"
 #include "bench/bench_timing.h"
 #include "imaging/ImagingApi.h"
@@ -167,6 +168,7 @@ int main(int argc, char** argv)
     const std::string path = std::string(argv[1]) + "\\many_scans.jpg";
     const int side = argc > 2 ? std::atoi(argv[2]) : 8000;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+    const bool hasStrayBytes = argc > 4 && std::string(argv[4]) == "stray";
     Bytes coded, file;
     std::uint64_t codedSum = 0, fileSum = 0;
     int codedScans = 0, fileScans = 0;
@@ -180,14 +182,16 @@ int main(int argc, char** argv)
         std::printf("the file of every bit could not be made as libjpeg decodes its own\n");
         return 1;
     }
+    if (hasStrayBytes)
+        file.insert(file.end() - 2, {0x00, 0x5A, 0x13});
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size()) {
         std::printf("cannot write %s\n", path.c_str());
         return 1;
     }
     std::fclose(out);
-    std::printf("grey %d x %d, %d scans (libjpeg's own: %d), %zu bytes, made and checked in %.0f ms\n\n", side, side,
-                fileScans, codedScans, file.size(), makeMs);
+    std::printf("grey %d x %d, %d scans (libjpeg's own: %d), %zu bytes%s, made and checked in %.0f ms\n\n", side, side,
+                fileScans, codedScans, file.size(), hasStrayBytes ? " with 3 stray bytes" : "", makeMs);
 
     std::printf("%4s %8s %8s %26s %14s\n", "run", "load ms", "reports", "longest without a report", "at percent");
     double loadMs = 0;
@@ -210,9 +214,9 @@ int main(int argc, char** argv)
     }
 
     // A cancel asked for at a share of the load's time, as a user's click is: heard at the
-    // next report.
+    // next report, up to the load's very end.
     std::printf("\n%-24s %12s %16s %8s\n", "cancel asked at", "heard after", "last percent", "code");
-    for (const int share : {10, 30, 50, 65}) {
+    for (const int share : {10, 30, 50, 65, 80, 90, 95, 99}) {
         Reports reports;
         const double askAtMs = loadMs * share / 100;
         double askedMs = 0;

@@ -1,19 +1,27 @@
 // libjpeg's calls behind JpegCalls.h. A failure of libjpeg ends in JpegExitWithStatus,
-// which jumps back to the return point of the function here that made the call; so
-// does any warning that pixels are missing or invented, and an arithmetic-coded scan
-// whose data ended before its blocks were coded (JpegScanCheck), so that damage is never
-// decoded as far as it goes.
+// which jumps back to the return point of the function here that made the call; so does
+// a warning that the damage rule (JudgeJpegWarning) refuses, so that a picture missing
+// pixels is never decoded as far as it goes.
 #include "imaging/JpegCalls.h"
-
-#include "imaging/JpegScanParse.h"
 
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <jerror.h>
+// jpeglib.h first: jerror.h lists the arithmetic decoder's warning by jconfig.h's settings.
 #include <jpeglib.h>
+#include <jerror.h>
+
+// Two things the damage rule needs lie in libjpeg-turbo's private records, which no public
+// call reports: the blocks an arithmetic-coded scan decodes after its data ended, and the
+// bytes the Huffman decoder read ahead of a scan's last block. Their layout below is that
+// of this version's jpegint.h, jdhuff.c and jdphuff.c (the imaging tests JpegScanEnd.* and
+// JpegDamageSweep.ScanDataGoingOnPastItsFrameLoadsWithAWarning read it back); another
+// version must be read again before the build may take it.
+#if LIBJPEG_TURBO_VERSION_NUMBER != 2001005
+#error "JpegCalls.c reads libjpeg-turbo 2.1.5's private entropy decoder: check its layout against this version's"
+#endif
 
 struct JpegFailure {
     struct jpeg_error_mgr manager;
@@ -21,30 +29,27 @@ struct JpegFailure {
     int status;
 };
 
-// libjpeg's entropy decoder as its internal header declares it, the same in every
-// libjpeg since version 6: the scan check stands between libjpeg and its decoder.
+// libjpeg's entropy decoder as jpegint.h declares it: the scan watch stands between libjpeg
+// and its decoder.
 struct jpeg_entropy_decoder {
     void (*start_pass)(j_decompress_ptr info);
     boolean (*decode_mcu)(j_decompress_ptr info, JBLOCKROW* blocks);
     boolean insufficient_data;
 };
 
-// The start of libjpeg-turbo's own records of its Huffman decoders, sequential and
-// progressive alike: the bits read ahead of the coded data (a 64-bit build's buffer).
-struct JpegBitsAhead {
-    size_t bits;
-    int count;
-};
+// The start of libjpeg-turbo's records of its Huffman decoders, sequential and progressive
+// alike: the bits read ahead of the coded data (a 64-bit build's buffer).
 struct JpegHuffmanState {
     struct jpeg_entropy_decoder pub;
-    struct JpegBitsAhead ahead;
+    size_t bits;
+    int bitsLeft;
 };
+_Static_assert(sizeof(size_t) == 8, "libjpeg-turbo's Huffman decoders read ahead in a size_t only in 64-bit builds");
 
 // The decoder's source: the file in memory, handed over in steps shorter than the 512
 // bytes a block that libjpeg-turbo's fast Huffman path wants at hand. That path decodes
 // an invalid code as a zero without a word, where the ordinary decoder warns of it; the
-// steps cost a load 5 to 10 % (see JpegCodec.cpp for the bench). JpegCheckStream's
-// decoding, whose own strict parse sees every code (JpegScanParse.h), takes the file whole.
+// steps cost a load 5 to 10 % (see JpegCodec.cpp for the bench).
 enum { kJpegSourceStepBytes = 256 };
 
 struct JpegSource {
@@ -52,47 +57,35 @@ struct JpegSource {
     const unsigned char* data;
     size_t size;
     size_t next;  // the first byte not yet handed over
-    size_t stepBytes;
 };
 
-// An arithmetic-coded scan may end its data before its last blocks: the coder drops the
-// zero bytes that end its code, and the decoder reads zeros from the marker on. Those
-// zeros only ever code blocks that add nothing (no coefficient, the DC of the block
-// before), as a flat end of a picture codes. So once the data has ended, every block
-// after the rest of that MCU row and the next (what the decoder's last bytes of code
-// still hold) must add nothing; one that adds anything was made up from zeros that stand
-// for data cut off, or never there, and the scan is refused as soon as it comes.
+// What the scan watch keeps of the scan being decoded.
 //
-// A Huffman-coded scan or restart interval whose last block leaves coded bytes before its
-// marker (which the decoder passes over: skipped, or unread in the bits it read ahead) is
-// sound only when those bytes came after complete data, as stray bytes from encoders and
-// cameras do. Damage that threw the decoder out of step also leaves bytes (the real data
-// the decoder never reached), after blocks decoded from garbage. So a file whose decoding
-// passed over bytes is decoded once more (JpegCheckStream), its coded data parsed beside
-// libjpeg's decoding as strictly as encoders write it (JpegScanParse.h): a block no encoder
-// writes (a code of no table, a run past the end of its block, a size no 8-bit picture
-// has) fails the reading. A coefficient beyond what the transform of 8-bit samples reaches
-// (2048, by more than its rounding), an end not padded with one-bits as the standard asks,
-// or a run of empty blocks going on past the end marks the scan or interval, and bytes left
-// after a marked one fail the reading. Bytes left after sound blocks that go on as the
-// scan's last blocks and end with the padding at the marker (from where the decoder stopped,
-// or a few bits on where more are left than the 1 to 3 stray bytes encoders write) may be
-// the rest of real data or stray bytes that happen to parse so: they leave the reading a
-// warning.
-struct JpegScanCheck {
+// An arithmetic-coded scan may end its data before its last blocks: the coder drops the
+// zero bytes that end its code, and the decoder reads zeros from the marker on, without a
+// warning. Those zeros only ever code blocks that add nothing (no coefficient, the DC of
+// the block before), as a flat end of a picture codes. So once the data has ended, every
+// block after the rest of that MCU row and kJpegArithmeticTailRows more (what the decoder's
+// last bytes of code still hold) must add nothing; one that adds anything was made up from
+// zeros that stand for data cut off, and the stream is refused as it comes. The rows are a
+// trade: a scan of AC coefficients of one component, 8 to 16 blocks a row, codes several
+// rows in its last bytes. Over 320 sound files of 64 to 176 pixels a side (colour or grey,
+// sequential or progressive) and 960 cut inside their longest scan, 1 row refused 10 sound
+// files and 804 cut ones, 2 rows 2 and 641, 3 rows 1 and 469.
+//
+// libjpeg counts the bytes it skips before a marker, and at a restart adds those its
+// Huffman decoder read ahead; at a scan's end it does not, so the watch adds them there.
+enum { kJpegArithmeticTailRows = 3 };
+
+struct JpegScanWatch {
     void (*startScan)(j_decompress_ptr info);
     boolean (*decodeMcu)(j_decompress_ptr info, JBLOCKROW* blocks);
     long mcu;        // MCUs decoded in this scan
     long emptyFrom;  // the first MCU that must add nothing, or -1 while the data lasts
     JCOEF lastDc[MAX_COMPS_IN_SCAN];
     JBLOCK before[D_MAX_BLOCKS_IN_MCU];
-    int isMarked;    // a block or the end of this scan or interval no sound encoder writes
-    JCOEF largest[MAX_COMPS_IN_SCAN][DCTSIZE2];  // the largest sound coefficient, as stored
-    struct JpegScanParse parse;  // of a Huffman-coded scan in JpegCheckStream's decoding
-    // In a refinement scan of AC coefficients, where each block of the scan is: libjpeg
-    // decodes a progressive file's blocks in place, in the coefficients it holds whole.
-    const JCOEF** blocks;
-    long blocksHeld;
+    long heldBytes;     // read ahead past the last scan or interval that ended, until the next starts
+    long restartBytes;  // of those read ahead at restarts, what libjpeg counts but has not yet reported
 };
 
 struct JpegReader {
@@ -104,11 +97,9 @@ struct JpegReader {
     JpegInputProgress progress;
     void* progressContext;
     long scans;  // in the file, counted before decoding
-    int isScanChecked;
-    int checksEveryBlock;  // JpegCheckStream's decoding
-    int hasPassedOverData;
-    int hasUndecidedData;  // JpegCheckStream's: bytes passed over that may be stray or data
-    struct JpegScanCheck scan;
+    int isWarned;
+    int isScanWatched;
+    struct JpegScanWatch scan;
 };
 
 // The encoder's destination: a fixed buffer handed to the caller's write function each
@@ -149,43 +140,71 @@ static int JpegStatusOfError(int code)
     }
 }
 
-// The one damage policy of every JPEG stream, ours or inside a TIFF. Warnings about the
-// file's metadata leave its pixels sound, and so do bytes skipped before a marker once
-// the coded data before it was complete (stray bytes before the end of the file or of a
-// segment, or after each restart interval, as some scanners and cameras write): a
-// marker met before the data was complete is a warning of its own. Every other warning
-// (premature end, a marker inside coded data, a bad Huffman code, a resync that skipped
-// data, ...) means pixels missing or invented.
-static const int kHarmlessJpegWarnings[] = {JWRN_ADOBE_XFORM, JWRN_JFIF_MAJOR, JWRN_BOGUS_ICC, JWRN_EXTRANEOUS_DATA};
-#define kHarmlessJpegWarningCount (sizeof kHarmlessJpegWarnings / sizeof kHarmlessJpegWarnings[0])
+// The damage rule of every JPEG stream, a file or a TIFF's strip or tile, in any coding:
+// a stream loads silently only when libjpeg warns of nothing but its metadata, or of at
+// most kJpegStrayBytes passed over before a marker (the stray bytes encoders and cameras
+// write after complete data); a warning that pixels are missing (data that ended before
+// the picture was filled, an interval lost) refuses it; any other warning loads it with
+// a warning.
+enum JpegVerdict { kJpegSilent, kJpegWarned, kJpegRefused };
+enum { kJpegStrayBytes = 3 };
 
-static int IsHarmlessJpegWarning(int code)
+static const struct {
+    int code;
+    enum JpegVerdict verdict;
+} kJpegWarningVerdicts[] = {
+    {JWRN_ADOBE_XFORM, kJpegSilent},
+    {JWRN_JFIF_MAJOR, kJpegSilent},
+    {JWRN_BOGUS_ICC, kJpegSilent},
+    {JWRN_JPEG_EOF, kJpegRefused},        // the file ended first
+    {JWRN_HIT_MARKER, kJpegRefused},      // a scan's or interval's data ended before its blocks
+    {JWRN_MUST_RESYNC, kJpegRefused},     // a restart marker lost: intervals skipped or left empty
+    {JWRN_ARITH_BAD_CODE, kJpegRefused},  // the decoder leaves the rest of its interval empty
+};
+#define kJpegWarningVerdictCount (sizeof kJpegWarningVerdicts / sizeof kJpegWarningVerdicts[0])
+
+// bytesPassedOver: for JWRN_EXTRANEOUS_DATA, the bytes passed over before the marker.
+static enum JpegVerdict JudgeJpegWarning(int code, long bytesPassedOver)
 {
     size_t i;
-    for (i = 0; i < kHarmlessJpegWarningCount; ++i) {
-        if (kHarmlessJpegWarnings[i] == code)
-            return 1;
+    if (code == JWRN_EXTRANEOUS_DATA)
+        return bytesPassedOver <= kJpegStrayBytes ? kJpegSilent : kJpegWarned;
+    for (i = 0; i < kJpegWarningVerdictCount; ++i) {
+        if (kJpegWarningVerdicts[i].code == code)
+            return kJpegWarningVerdicts[i].verdict;
     }
-    return 0;
+    return kJpegWarned;
 }
 
-int JpegIsHarmlessWarningText(const char* text)
+// The text is a warning's when the warning's words, filled with the numbers read back from
+// the text, give the text.
+static int IsWarningText(const struct jpeg_error_mgr* messages, int code, const char* text, unsigned* first)
+{
+    const char* words = messages->jpeg_message_table[code];
+    unsigned second = 0;
+    char again[JMSG_LENGTH_MAX];
+    *first = 0;
+    if (sscanf(text, words, first, &second) < 0)
+        return 0;
+    snprintf(again, sizeof again, words, *first, second);
+    return strcmp(again, text) == 0;
+}
+
+int JpegJudgeWarningText(const char* text, int* isWarned)
 {
     struct jpeg_error_mgr messages;
+    enum JpegVerdict verdict = kJpegWarned;
+    unsigned first;
     size_t i;
     jpeg_std_error(&messages);
-    for (i = 0; i < kHarmlessJpegWarningCount; ++i) {
-        // The text is this warning's when its words, filled with the numbers read back from the text, give the text.
-        const char* words = messages.jpeg_message_table[kHarmlessJpegWarnings[i]];
-        unsigned first = 0, second = 0;
-        char again[JMSG_LENGTH_MAX];
-        if (sscanf(text, words, &first, &second) < 0)
-            continue;
-        snprintf(again, sizeof again, words, first, second);
-        if (strcmp(again, text) == 0)
-            return 1;
+    if (IsWarningText(&messages, JWRN_EXTRANEOUS_DATA, text, &first))
+        verdict = JudgeJpegWarning(JWRN_EXTRANEOUS_DATA, (long)first);
+    for (i = 0; i < kJpegWarningVerdictCount; ++i) {
+        if (IsWarningText(&messages, kJpegWarningVerdicts[i].code, text, &first))
+            verdict = kJpegWarningVerdicts[i].verdict;
     }
-    return 0;
+    *isWarned = verdict == kJpegWarned;
+    return verdict == kJpegRefused ? kJpegCorrupt : kJpegOk;
 }
 
 static void JpegExitWithStatus(j_common_ptr info)
@@ -195,23 +214,38 @@ static void JpegExitWithStatus(j_common_ptr info)
     longjmp(failure->returnPoint, 1);
 }
 
-// Trace messages (level 0 and up) are passed over; nothing is ever printed.
+static void ApplyVerdict(JpegReader* reader, enum JpegVerdict verdict)
+{
+    if (verdict == kJpegWarned)
+        reader->isWarned = 1;
+    if (verdict != kJpegRefused)
+        return;
+    reader->failure.status = kJpegCorrupt;
+    longjmp(reader->failure.returnPoint, 1);
+}
+
+// Trace messages (level 0 and up) are passed over; nothing is ever printed. The encoder's
+// warnings (rows it was not asked for) fail the encoding.
 static void JpegEmitMessage(j_common_ptr info, int level)
 {
     struct JpegFailure* failure = (struct JpegFailure*)info->err;
+    struct JpegScanWatch* scan;
+    long passedOver;
     if (level >= 0)
         return;
     info->err->num_warnings++;
-    // Bytes skipped before a marker are judged where the scan or interval before them ends.
-    if (info->is_decompressor && info->err->msg_code == JWRN_EXTRANEOUS_DATA) {
-        ((JpegReader*)info)->hasPassedOverData = 1;
-        return;
+    if (!info->is_decompressor) {
+        failure->status = kJpegCorrupt;
+        longjmp(failure->returnPoint, 1);
     }
-    if (IsHarmlessJpegWarning(info->err->msg_code)) {
-        return;
+    scan = &((JpegReader*)info)->scan;
+    passedOver = 0;
+    if (info->err->msg_code == JWRN_EXTRANEOUS_DATA) {
+        // libjpeg's count holds what the decoder read ahead at restarts since it last reported.
+        passedOver = scan->heldBytes + info->err->msg_parm.i[0] - scan->restartBytes;
+        scan->heldBytes = scan->restartBytes = 0;
     }
-    failure->status = kJpegCorrupt;
-    longjmp(failure->returnPoint, 1);
+    ApplyVerdict((JpegReader*)info, JudgeJpegWarning(info->err->msg_code, passedOver));
 }
 
 static void JpegOutputNothing(j_common_ptr info)
@@ -257,7 +291,6 @@ void JpegReaderDestroy(JpegReader* reader)
         return;
     if (reader->isCreated)
         jpeg_destroy_decompress(&reader->info);
-    free(reader->scan.blocks);
     free(reader);
 }
 
@@ -279,8 +312,8 @@ static boolean FillSource(j_decompress_ptr info)
         source->manager.bytes_in_buffer = sizeof kEndOfImage;
         return TRUE;
     }
-    if (step > source->stepBytes)
-        step = source->stepBytes;
+    if (step > kJpegSourceStepBytes)
+        step = kJpegSourceStepBytes;
     source->manager.next_input_byte = source->data + source->next;
     source->manager.bytes_in_buffer = step;
     source->next += step;
@@ -321,7 +354,6 @@ static void UseSource(JpegReader* reader, const unsigned char* data, size_t size
     source->data = data;
     source->size = size;
     source->next = 0;
-    source->stepBytes = reader->checksEveryBlock ? size : kJpegSourceStepBytes;
     reader->info.src = &source->manager;
 }
 
@@ -381,25 +413,20 @@ int JpegReadHeader(JpegReader* reader, const unsigned char* data, size_t size, l
     return kJpegOk;
 }
 
-static void RefuseScan(JpegReader* reader)
-{
-    reader->failure.status = kJpegCorrupt;
-    longjmp(reader->failure.returnPoint, 1);
-}
-
 static int IsCoefficientChanged(const JCOEF* block, const JCOEF* before, int from)
 {
     return memcmp(block + from, before + from, (size_t)(DCTSIZE2 - from) * sizeof(JCOEF)) != 0;
 }
 
-// Keeps JpegScanCheck's rule for arithmetic coding after libjpeg's decoding of one MCU.
+// Keeps JpegScanWatch's rule for arithmetic coding after libjpeg's decoding of one MCU.
 // Its blocks are where libjpeg keeps them: a block that adds nothing leaves what a scan
 // before put there, and where a scan codes DC values, holds the DC of the block before it
-// of its component.
-static void CheckArithmeticMcu(JpegReader* reader, JBLOCKROW* blocks, int mustAddNothing)
+// of its component. A block made up from the zeros after the data's end is refused as
+// data that ended before its blocks, as libjpeg's Huffman decoder warns of it.
+static void WatchArithmeticMcu(JpegReader* reader, JBLOCKROW* blocks, int mustAddNothing)
 {
     struct jpeg_decompress_struct* info = &reader->info;
-    struct JpegScanCheck* scan = &reader->scan;
+    struct JpegScanWatch* scan = &reader->scan;
     const int codesDc = info->Ss == 0 && info->Ah == 0;
     int b;
     for (b = 0; b < info->blocks_in_MCU; ++b) {
@@ -409,196 +436,81 @@ static void CheckArithmeticMcu(JpegReader* reader, JBLOCKROW* blocks, int mustAd
             const int isAdding = codesDc ? block[0] != scan->lastDc[component] || IsCoefficientChanged(block, scan->before[b], 1)
                                          : IsCoefficientChanged(block, scan->before[b], 0);
             if (isAdding)
-                RefuseScan(reader);
+                ApplyVerdict(reader, JudgeJpegWarning(JWRN_HIT_MARKER, 0));
         }
         if (codesDc)
             scan->lastDc[component] = block[0];
     }
     if (scan->emptyFrom < 0 && info->unread_marker != 0)
-        scan->emptyFrom = (scan->mcu / (long)info->MCUs_per_row + 2) * (long)info->MCUs_per_row;
+        scan->emptyFrom = (scan->mcu / (long)info->MCUs_per_row + 1 + kJpegArithmeticTailRows) * (long)info->MCUs_per_row;
 }
 
-// Marks the scan or interval of a Huffman-coded MCU whose blocks hold a coefficient beyond
-// the largest sound one.
-static void MarkUnsoundCoefficients(JpegReader* reader, JBLOCKROW* blocks)
-{
-    struct jpeg_decompress_struct* info = &reader->info;
-    struct JpegScanCheck* scan = &reader->scan;
-    int b, k;
-    for (b = 0; b < info->blocks_in_MCU; ++b) {
-        const JCOEF* block = blocks[b][0];
-        const JCOEF* largest = scan->largest[info->MCU_membership[b]];
-        for (k = 0; k < DCTSIZE2; ++k)
-            scan->isMarked |= block[k] > largest[k] || block[k] < -largest[k];
-    }
-}
-
-// Where libjpeg's source stands in the file; the file's end once it has handed over its
-// own end of image past it.
-static const unsigned char* SourceInFile(const JpegReader* reader)
-{
-    const unsigned char* next = reader->info.src->next_input_byte;
-    const unsigned char* end = reader->source.data + reader->source.size;
-    return next >= reader->source.data && next <= end ? next : end;
-}
-
-// The bits the Huffman decoder has left of the data after the MCU it decoded last: those it
-// read ahead, and unless it has met the marker already, the coded bytes up to it.
-static long HuffmanBitsLeft(const JpegReader* reader)
-{
-    const struct JpegHuffmanState* state = (const struct JpegHuffmanState*)reader->info.entropy;
-    struct JpegScanPosition bytes = {NULL, NULL, 0, 0};
-    bytes.end = reader->source.data + reader->source.size;
-    bytes.next = reader->info.unread_marker == 0 ? SourceInFile(reader) : bytes.end;
-    return state->ahead.count + JpegBitsLeft(&bytes);
-}
-
-// Keeps JpegScanCheck's rule for the end of a Huffman-coded scan or restart interval,
-// after libjpeg's decoding of its last MCU (`mcus` in the interval). A decoding that is no
-// check only notes bytes left, for JpegCheckStream to judge.
-static void CheckHuffmanEnd(JpegReader* reader, long mcus)
-{
-    struct jpeg_decompress_struct* info = &reader->info;
-    struct JpegScanCheck* scan = &reader->scan;
-    const struct JpegScanPosition* at = &scan->parse.at;
-    struct JpegEndedInterval ended;
-    if (!reader->checksEveryBlock) {
-        reader->hasPassedOverData |= HuffmanBitsLeft(reader) >= 8;
-        return;
-    }
-    {
-        const int padding = at->bitCount % 8;
-        const unsigned long long ones = (1ull << padding) - 1;
-        if (((at->bits >> (at->bitCount - padding)) & ones) != ones || scan->parse.emptyBlocks > 0)
-            scan->isMarked = 1;
-    }
-    ended.mcus = mcus;
-    ended.blocks = scan->blocks != NULL ? scan->blocks + (scan->mcu + 1 - mcus) : NULL;
-    switch (JpegJudgeTail(&scan->parse, info, &scan->parse.at, &ended)) {
-    case kJpegTailPadding:
-        return;
-    case kJpegTailStray:
-        if (scan->isMarked)
-            RefuseScan(reader);
-        return;
-    case kJpegTailUndecided:
-        if (scan->isMarked)
-            RefuseScan(reader);
-        reader->hasUndecidedData = 1;
-        return;
-    }
-}
-
-// Stands between libjpeg and its decoding of one MCU, for the checks of JpegScanCheck.
-static boolean DecodeCheckedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
+// Stands between libjpeg and its decoding of one MCU, for the rules of JpegScanWatch.
+static boolean DecodeWatchedMcu(j_decompress_ptr info, JBLOCKROW* blocks)
 {
     JpegReader* reader = (JpegReader*)info;
-    struct JpegScanCheck* scan = &reader->scan;
+    struct JpegScanWatch* scan = &reader->scan;
     const long interval = (long)info->restart_interval;
     const int isIntervalStart = interval != 0 && scan->mcu % interval == 0;
     const long mcus = (long)info->MCUs_per_row * (long)info->MCU_rows_in_scan;
-    const long intervalMcus = interval != 0 ? scan->mcu % interval + 1 : scan->mcu + 1;
-    const int isLast = scan->mcu + 1 == mcus || (interval != 0 && (scan->mcu + 1) % interval == 0);
+    const int isScanEnd = scan->mcu + 1 == mcus;
+    const int isIntervalEnd = !isScanEnd && interval != 0 && (scan->mcu + 1) % interval == 0;
     int mustAddNothing, b;
     // Each restart interval ends its data and starts its DC values again.
     if (isIntervalStart) {
         scan->emptyFrom = -1;
         memset(scan->lastDc, 0, sizeof scan->lastDc);
     }
-    mustAddNothing = scan->emptyFrom >= 0 && scan->mcu >= scan->emptyFrom;
+    mustAddNothing = info->arith_code && scan->emptyFrom >= 0 && scan->mcu >= scan->emptyFrom;
     for (b = 0; mustAddNothing && b < info->blocks_in_MCU; ++b)
         memcpy(scan->before[b], blocks[b][0], sizeof(JBLOCK));
-    // The strict parse sees a progressive block as the scans before left it.
-    if (reader->checksEveryBlock && !info->arith_code) {
-        if (isIntervalStart && scan->mcu > 0)
-            JpegParseNextInterval(&scan->parse);
-        JpegParseMcu(&scan->parse, info, blocks);
-        if (!scan->parse.isSound)
-            RefuseScan(reader);
-    }
-    // Decoding the first MCU of an interval reads its restart marker.
+    // Decoding the first MCU of an interval reads its restart marker, and with it libjpeg's
+    // count of the bytes passed over before it.
     if (!scan->decodeMcu(info, blocks))
         return FALSE;
     if (isIntervalStart)
-        scan->isMarked = 0;
+        scan->heldBytes = 0;
     if (info->arith_code) {
-        CheckArithmeticMcu(reader, blocks, mustAddNothing);
-    } else {
-        if (reader->checksEveryBlock)
-            MarkUnsoundCoefficients(reader, blocks);
-        if (scan->blocks != NULL && scan->mcu < scan->blocksHeld)
-            scan->blocks[scan->mcu] = blocks[0][0];
-        if (isLast)
-            CheckHuffmanEnd(reader, intervalMcus);
+        WatchArithmeticMcu(reader, blocks, mustAddNothing);
+    } else if (isScanEnd || isIntervalEnd) {
+        const struct JpegHuffmanState* state = (const struct JpegHuffmanState*)info->entropy;
+        scan->heldBytes = state->bitsLeft / 8;
+        if (isIntervalEnd)
+            scan->restartBytes += scan->heldBytes;
+        ApplyVerdict(reader, JudgeJpegWarning(JWRN_EXTRANEOUS_DATA, scan->heldBytes));
     }
     ++scan->mcu;
     return TRUE;
 }
 
-// The largest coefficient of each component of the scan, as stored (quantised): the
-// transform of 8-bit samples reaches 2048 at most, and quantising rounds by half a step.
-static void SetLargestCoefficients(j_decompress_ptr info, struct JpegScanCheck* scan)
-{
-    int ci, k;
-    for (ci = 0; ci < info->comps_in_scan; ++ci) {
-        const JQUANT_TBL* table = info->cur_comp_info[ci]->quant_table;
-        for (k = 0; k < DCTSIZE2; ++k) {
-            const int step = table != NULL && table->quantval[k] > 0 ? table->quantval[k] : 1;
-            const int largest = (2048 + step) / step;
-            scan->largest[ci][k] = (JCOEF)(largest > 32767 ? 32767 : largest);
-        }
-    }
-}
-
-// The scan check's state at the start of a scan. A refinement scan of AC coefficients keeps
-// where its blocks are, for judging what is left after them; without the memory for that,
-// bytes left are undecided.
-static void StartScanCheck(JpegReader* reader)
-{
-    struct jpeg_decompress_struct* info = &reader->info;
-    struct JpegScanCheck* scan = &reader->scan;
-    const long mcus = (long)info->MCUs_per_row * (long)info->MCU_rows_in_scan;
-    scan->mcu = 0;
-    scan->emptyFrom = -1;
-    memset(scan->lastDc, 0, sizeof scan->lastDc);
-    scan->isMarked = 0;
-    SetLargestCoefficients(info, scan);
-    free(scan->blocks);
-    scan->blocks = NULL;
-    scan->blocksHeld = 0;
-    if (!reader->checksEveryBlock || info->arith_code)
-        return;
-    JpegStartScanParse(&scan->parse, info, SourceInFile(reader), reader->source.data + reader->source.size);
-    if (info->progressive_mode && info->Ah != 0 && info->Ss != 0) {
-        scan->blocks = (const JCOEF**)malloc(sizeof(const JCOEF*) * (size_t)mcus);
-        scan->blocksHeld = scan->blocks != NULL ? mcus : 0;
-    }
-}
-
-static void StartCheckedScan(j_decompress_ptr info)
+static void StartWatchedScan(j_decompress_ptr info)
 {
     JpegReader* reader = (JpegReader*)info;
-    struct JpegScanCheck* scan = &reader->scan;
+    struct JpegScanWatch* scan = &reader->scan;
     scan->startScan(info);
     // libjpeg picks the scan's decoding as it starts it.
     scan->decodeMcu = info->entropy->decode_mcu;
-    info->entropy->decode_mcu = DecodeCheckedMcu;
-    StartScanCheck(reader);
+    info->entropy->decode_mcu = DecodeWatchedMcu;
+    scan->mcu = 0;
+    scan->emptyFrom = -1;
+    scan->heldBytes = 0;
 }
 
-// Puts the checks between libjpeg and its decoder once it exists: libjpeg has started the
+// Puts the watch between libjpeg and its decoder once it exists: libjpeg has started the
 // first scan by then.
-static void CheckScans(JpegReader* reader)
+static void WatchScans(JpegReader* reader)
 {
     struct jpeg_decompress_struct* info = &reader->info;
-    if (reader->isScanChecked || info->entropy == NULL)
+    struct JpegScanWatch* scan = &reader->scan;
+    if (reader->isScanWatched || info->entropy == NULL)
         return;
-    reader->isScanChecked = 1;
-    reader->scan.startScan = info->entropy->start_pass;
-    info->entropy->start_pass = StartCheckedScan;
-    reader->scan.decodeMcu = info->entropy->decode_mcu;
-    info->entropy->decode_mcu = DecodeCheckedMcu;
-    StartScanCheck(reader);
+    reader->isScanWatched = 1;
+    scan->startScan = info->entropy->start_pass;
+    info->entropy->start_pass = StartWatchedScan;
+    scan->decodeMcu = info->entropy->decode_mcu;
+    info->entropy->decode_mcu = DecodeWatchedMcu;
+    scan->mcu = 0;
+    scan->emptyFrom = -1;
 }
 
 // Called before each step of taking in a file of several scans. libjpeg counts the steps
@@ -612,7 +524,7 @@ static void JpegMonitorInput(j_common_ptr common)
     const struct jpeg_decompress_struct* info = &reader->info;
     const double steps = (double)(reader->scans > 0 ? reader->scans : 1) * info->total_iMCU_rows;
     double permille;
-    CheckScans(reader);
+    WatchScans(reader);
     if (reader->progress == NULL || steps <= 0)
         return;
     permille = common->progress->pass_counter * 1000.0 / steps;
@@ -638,7 +550,7 @@ int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegInputProgr
     // The rows' progress is the caller's to count.
     info->progress = NULL;
     // A file of one scan decodes as its rows are read.
-    CheckScans(reader);
+    WatchScans(reader);
     return kJpegOk;
 }
 
@@ -669,63 +581,42 @@ int JpegFinishDecoding(JpegReader* reader)
     return kJpegOk;
 }
 
-int JpegHasPassedOverData(const JpegReader* reader)
+int JpegIsWarned(const JpegReader* reader)
 {
-    return reader->hasPassedOverData;
+    return reader->isWarned;
 }
 
-// Reads a whole stream's rows through, at an eighth or a quarter of its size (what is judged
-// is its coded data, not its pixels: each block of 8 x 8 comes out as 1 x 1 or 2 x 2), every
-// component decoded (libjpeg keeps no coefficient of a component its output leaves out).
-static int ReadThrough(JpegReader* reader, const unsigned char* data, size_t size, int scaleDenominator)
+int JpegJudgeStream(const unsigned char* data, size_t size, int* isWarned)
 {
-    struct jpeg_decompress_struct* info = &reader->info;
-    JSAMPROW row;
+    JpegReader* reader = JpegReaderCreate();
+    struct jpeg_decompress_struct* info;
     struct JpegHeader header;
-    int status = JpegReadHeader(reader, data, size, (long)0x7FFFFFFF, &header);
-    if (status != kJpegOk)
-        return status;
-    info->scale_num = 1;
-    info->scale_denom = (unsigned int)scaleDenominator;
-    status = JpegStartDecoding(reader,
-                               header.components == 4   ? kJpegOutputCmyk
-                               : header.components == 3 ? kJpegOutputBgr
-                                                        : kJpegOutputGrey,
-                               NULL, NULL);
-    if (status != kJpegOk)
-        return status;
-    row = (JSAMPROW)malloc((size_t)info->output_width * (size_t)info->output_components);
-    if (row == NULL)
+    JSAMPROW row;
+    int status;
+    *isWarned = 0;
+    if (reader == NULL)
         return kJpegNoMemory;
+    info = &reader->info;
+    status = JpegReadHeader(reader, data, size, (long)0x7FFFFFFF, &header);
+    // What is judged is the coded data, not the pixels: each block of 8 x 8 comes out as 1 x 1.
+    info->scale_num = 1;
+    info->scale_denom = 8;
+    if (status == kJpegOk) {
+        status = JpegStartDecoding(reader,
+                                   header.components == 4   ? kJpegOutputCmyk
+                                   : header.components == 3 ? kJpegOutputBgr
+                                                            : kJpegOutputGrey,
+                                   NULL, NULL);
+    }
+    row = status == kJpegOk ? (JSAMPROW)malloc((size_t)info->output_width * (size_t)info->output_components) : NULL;
+    if (status == kJpegOk && row == NULL)
+        status = kJpegNoMemory;
     while (status == kJpegOk && info->output_scanline < info->output_height)
         status = JpegReadRows(reader, &row, 1);
     free(row);
-    return status == kJpegOk ? JpegFinishDecoding(reader) : status;
-}
-
-int JpegCheckStream(const unsigned char* data, size_t size)
-{
-    JpegReader* reader = JpegReaderCreate();
-    int status;
-    if (reader == NULL)
-        return kJpegNoMemory;
-    reader->checksEveryBlock = 1;
-    // An eighth would leave a sequential scan's AC coefficients unkept.
-    status = ReadThrough(reader, data, size, 4);
-    if (status == kJpegOk && reader->hasUndecidedData)
-        status = kJpegUndecidedData;
-    JpegReaderDestroy(reader);
-    return status;
-}
-
-int JpegDecodeStream(const unsigned char* data, size_t size, int* passesOver)
-{
-    JpegReader* reader = JpegReaderCreate();
-    int status;
-    if (reader == NULL)
-        return kJpegNoMemory;
-    status = ReadThrough(reader, data, size, 8);
-    *passesOver = reader->hasPassedOverData;
+    if (status == kJpegOk)
+        status = JpegFinishDecoding(reader);
+    *isWarned = reader->isWarned;
     JpegReaderDestroy(reader);
     return status;
 }

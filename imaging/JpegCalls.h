@@ -11,14 +11,12 @@ extern "C" {
 
 enum JpegStatus {
     kJpegOk = 0,
-    kJpegCorrupt,      // damaged coded data, or a warning that pixels are missing or invented
+    kJpegCorrupt,      // damaged headers, or a warning that pixels are missing
     kJpegUnsupported,  // a variant libjpeg does not read (12-bit samples, ...)
     kJpegNoMemory,
     kJpegTooLarge,     // the decoder would need more than its memory limit
     kJpegWriteFailed,  // the coded bytes could not be written
     kJpegCancelled,    // the progress report answered 0
-    kJpegUndecidedData,  // decoded whole, past coded bytes that may be stray bytes or data left
-                         // unread: the picture may be wrong
 };
 
 enum JpegOutput { kJpegOutputGrey, kJpegOutputBgr, kJpegOutputCmyk };
@@ -37,9 +35,10 @@ struct JpegHeader {
     double blocks;         // 8 x 8 blocks of all components together
 };
 
-// Whether a warning's text, as libjpeg words it, is one that costs no pixel (for libjpeg
-// inside libtiff, which hands on only the words).
-int JpegIsHarmlessWarningText(const char* text);
+// The damage rule (JpegStartDecoding) over a warning given as its text, as libjpeg words
+// it, for libjpeg inside libtiff, which hands on only the words: kJpegCorrupt where the
+// rule refuses the stream, else kJpegOk with *isWarned telling whether it warns.
+int JpegJudgeWarningText(const char* text, int* isWarned);
 
 typedef struct JpegReader JpegReader;
 
@@ -56,30 +55,27 @@ typedef int (*JpegInputProgress)(void* context, int permille);
 
 // Before the first row of a file of several scans comes out, all its scans are taken in:
 // `progress` (which may be null) hears how far that has come, a step with every scan
-// however many the file holds. From here on an arithmetic-coded scan whose data ends
-// before its blocks are coded fails the reading (kJpegCorrupt) as its made-up blocks come.
+// however many the file holds.
+//
+// The damage rule (JpegCalls.c) holds from the headers on, in every coding: a stream loads
+// silently only when libjpeg warns of nothing but its metadata, or of at most 3 bytes
+// passed over before a marker; a warning that pixels are missing (data that ended before
+// the picture was filled, an arithmetic-coded scan's blocks made up from the zeros after
+// its data's end included) fails the reading with kJpegCorrupt as it comes; any other
+// warning leaves the reading going, warned (JpegIsWarned).
 int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegInputProgress progress, void* context);
 // Decodes the next `count` rows into rows[0..count-1].
 int JpegReadRows(JpegReader* reader, unsigned char** rows, int count);
 // Reads to the end of the data, so that damage after the last row is seen too.
 int JpegFinishDecoding(JpegReader* reader);
-// Whether the decoding passed over coded bytes after the last block of a scan or restart
-// interval (skipped before its marker, or left of the bits it read ahead): stray bytes
-// after complete coded data, which cost no pixel, or the rest of data that damage threw
-// the decoder out of step with, which JpegCheckStream tells apart.
-int JpegHasPassedOverData(const JpegReader* reader);
+// Whether libjpeg warned of something that leaves the picture whole but maybe wrong: the
+// load goes on with a warning.
+int JpegIsWarned(const JpegReader* reader);
 
-// Decodes a whole stream (`size` bytes) with every block checked, its rows read through:
-// kJpegCorrupt for damage that a decoding which passed over bytes cannot show by itself
-// (a block of a scan or restart interval decoded from garbage before the bytes, or bytes
-// that are the rest of its blocks); kJpegUndecidedData when bytes passed over could be
-// either stray bytes or data.
-int JpegCheckStream(const unsigned char* data, size_t size);
-
-// Decodes a whole stream as a load decodes it, its pixels at an eighth of its size (for a
-// stream whose pixels another decoder has read): its status, and in *passesOver whether it
-// passed over coded bytes (JpegHasPassedOverData), which JpegCheckStream then judges.
-int JpegDecodeStream(const unsigned char* data, size_t size, int* passesOver);
+// Decodes a whole stream (`size` bytes) by the damage rule, its pixels at an eighth of its
+// size, for a stream whose pixels another decoder has read: its status, and in *isWarned
+// whether it is warned.
+int JpegJudgeStream(const unsigned char* data, size_t size, int* isWarned);
 
 typedef struct JpegWriter JpegWriter;
 

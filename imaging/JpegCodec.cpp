@@ -228,7 +228,7 @@ Resolution JpegResolution(const JpegHeader& header, const FileBytes& file)
 }
 
 // The MCU rows of each scan that a file of several arithmetic-coded scans is first tried
-// over: more than the rows the scan check lets follow the end of a scan's data.
+// over: more than the rows the scan watch lets follow the end of a scan's data (JpegCalls.c).
 constexpr int kTriedMcuRows = 8;
 
 // A file of several scans has the coefficients of the whole picture held before its first
@@ -380,15 +380,9 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
             return kErrorCancelled;
     }
     result = JpegResultOf(JpegFinishDecoding(reader.get()));
-    // Coded bytes passed over are stray bytes, damage, or either (JpegCalls.h): the picture
-    // loads only in the first case, and with a warning in the last.
-    if (result == kSuccess && JpegHasPassedOverData(reader.get())) {
-        const int status = JpegCheckStream(file.data(), file.size());
-        if (status == kJpegUndecidedData)
-            NoteLoadWarning(kLoadWarningUnreadData);
-        else
-            result = JpegResultOf(status);
-    }
+    // Pixels whole but maybe wrong (the damage rule, JpegCalls.h): the load tells so.
+    if (result == kSuccess && JpegIsWarned(reader.get()))
+        NoteLoadWarning(kLoadWarningUnreadData);
     if (result != kSuccess)
         return result;
     result = TurnUpright(JpegOrientation(file.data(), file.size()), bitmap);

@@ -19,20 +19,17 @@ bool IsWholeStream(const std::uint8_t* data, std::size_t size)
            && data[size - 2] == kJpegMarkerPrefix && data[size - 1] == kJpegMarkerEndOfImage;
 }
 
-// One stream judged as a JPEG file's are: decoded as a load decodes it (libtiff's libjpeg
-// decoded an invalid code without a word, and says nothing of bytes left in what it read
-// ahead), and where that passes over coded bytes, decoded again with every block checked.
+// One stream judged by the damage rule of a JPEG file, in one decoding: libtiff's libjpeg
+// decoded an invalid code without a word and says nothing of bytes left in what it read ahead.
 [[nodiscard]] int CheckStream(const FileBytes& stream)
 {
-    int passesOver = 0;
-    int status = JpegDecodeStream(stream.data(), stream.size(), &passesOver);
-    if (status == kJpegOk && passesOver)
-        status = JpegCheckStream(stream.data(), stream.size());
-    // A stream these decodings cannot read otherwise (a colour conversion libjpeg lacks) is
+    int isWarned = 0;
+    const int status = JpegJudgeStream(stream.data(), stream.size(), &isWarned);
+    // A stream this decoding cannot read otherwise (a colour conversion libjpeg lacks) is
     // left to libtiff's reading, which has read it.
     if (status == kJpegCorrupt)
         return kErrorFileCorrupt;
-    if (status == kJpegUndecidedData)
+    if (status == kJpegOk && isWarned)
         NoteLoadWarning(kLoadWarningUnreadData);
     return status == kJpegNoMemory ? kErrorNoMemory : kSuccess;
 }

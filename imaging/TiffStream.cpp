@@ -3,6 +3,7 @@
 // where libtiff asks), writes grow the vector.
 #include "imaging/TiffStream.h"
 
+#include "imaging/Codecs.h"
 #include "imaging/JpegCalls.h"
 
 #include <algorithm>
@@ -80,11 +81,12 @@ int TiffStream::OnError(TIFF*, void* stream, const char* module, const char* for
 // libtiff's own warnings (unknown tags, odd but readable values) cost no pixel, save one:
 // a JPEG strip or tile whose frame is smaller than the unit it is to fill, whose missing
 // rows and columns libtiff would leave black. libjpeg's, about a JPEG strip or tile
-// (new-style or old-style JPEG, each naming it its own way), follow the policy of every
-// JPEG stream: what costs pixels fails the file. What libjpeg inside libtiff cannot tell
-// (it hands on only the first warning of each strip, never reads past a strip's last row,
-// and decodes an invalid code without a word), each strip's stream is judged for again
-// (TiffJpegStrips.h).
+// (new-style or old-style JPEG, each naming it its own way), follow the damage rule of
+// every JPEG stream: one that pixels are missing fails the file, any other but metadata and
+// stray bytes loads it with the warning. What libjpeg inside libtiff cannot tell (it hands
+// on only the first warning of each strip, never reads past a strip's last row, and
+// decodes an invalid code without a word), each new-style strip's stream is judged for
+// again (TiffJpegStrips.h).
 int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
 {
     constexpr char kSmallerFrame[] = "Improper JPEG strip/tile size";
@@ -97,8 +99,11 @@ int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* f
         return 1;
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
-    if (!JpegIsHarmlessWarningText(text))
+    int isWarned = 0;
+    if (JpegJudgeWarningText(text, &isWarned) != kJpegOk)
         static_cast<TiffStream*>(stream)->m_hasFailed = true;
+    else if (isWarned)
+        NoteLoadWarning(kLoadWarningUnreadData);
     return 1;
 }
 

@@ -67,6 +67,19 @@ std::vector<std::size_t> CodedBytes(const SweepBytes& jpeg)
     return coded;
 }
 
+// The bytes of the quantisation and Huffman tables, their segments' markers and lengths left out.
+std::vector<std::size_t> TableBytes(const SweepBytes& jpeg)
+{
+    std::vector<std::size_t> tables;
+    for (std::size_t at = 2; at + 3 < jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA;) {
+        const std::size_t length = jpeg[at + 2] << 8 | jpeg[at + 3];
+        for (std::size_t i = at + 4; (jpeg[at + 1] == 0xDB || jpeg[at + 1] == 0xC4) && i < at + 2 + length; ++i)
+            tables.push_back(i);
+        at += 2 + length;
+    }
+    return tables;
+}
+
 // Where stray bytes go: after the coded data of every scan (before the next scan's tables or
 // the end of the image), before the end of the image alone, or before every restart marker.
 enum class StrayPlace { AfterEveryScan, BeforeTheEnd, BeforeEveryRestart };
@@ -98,18 +111,20 @@ SweepBytes WithBytesBeforeEachMarker(const SweepBytes& jpeg, const SweepBytes& s
     return result;
 }
 
-// A TIFF of one strip of side x side, YCbCr at 4:2:0, the strip a JPEG stream.
-SweepBytes JpegStripTiff(int side, const SweepBytes& strip)
+// A TIFF of one strip or tile of side x side (a multiple of 16), YCbCr at 4:2:0, the strip
+// or tile a JPEG stream.
+SweepBytes JpegUnitTiff(bool isTiled, int side, const SweepBytes& unit)
 {
-    return JpegTiff({"strip, YCbCr", false, false}, side, side, side, strip);
+    return JpegTiff({isTiled ? "tile, YCbCr" : "strip, YCbCr", isTiled, false}, side, side, side, unit);
 }
 
 struct SweepPicture {
     std::string name;
     SweepBytes file;
     bool isTiff;
-    SweepBytes stream;  // the JPEG stream itself (a TIFF's strip)
-    int stripSide;      // a TIFF's side, its one strip's height
+    bool isTiled;
+    SweepBytes stream;  // the JPEG stream itself (a TIFF's strip or tile)
+    int stripSide;      // a TIFF's side
 };
 
 } // namespace
@@ -133,20 +148,32 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed, int fewestS
     grey.isGrey = true;
     JpegCoding progressive = baseline;
     progressive.scans = JpegScans::Progressive;
+    JpegCoding arithmetic = baseline;
+    arithmetic.isArithmetic = true;
+    JpegCoding arithmeticGrey = grey;
+    arithmeticGrey.isArithmetic = true;
+    JpegCoding arithmeticProgressive = progressive;
+    arithmeticProgressive.isArithmetic = true;
     const auto named = [](const char* kind, int width, int height) {
         return std::string(kind) + " " + std::to_string(width) + " x " + std::to_string(height);
     };
     std::vector<SweepPicture> pictures;
     const auto addPicture = [&](const char* kind, const JpegCoding& coding, int width, int height) {
-        pictures.push_back({named(kind, width, height), CodedJpeg(width, height, coding, photo), false, {}, 0});
+        pictures.push_back({named(kind, width, height), CodedJpeg(width, height, coding, photo), false, false, {}, 0});
     };
     addPicture("baseline", baseline, side(128), side(128));
     addPicture(restarts.restartRows == 1 ? "restart every MCU row" : "restart every 2 MCU rows", restarts, side(128), side(96));
     addPicture("grey", grey, side(128), side(96));
     addPicture("progressive", progressive, side(128), side(96));
+    addPicture("arithmetic", arithmetic, side(128), side(96));
+    addPicture("arithmetic grey", arithmeticGrey, side(128), side(96));
+    addPicture("arithmetic progressive", arithmeticProgressive, side(128), side(96));
     const int stripSide = side(64);
     const SweepBytes strip = CodedJpeg(stripSide, stripSide, baseline, photo);
-    pictures.push_back({named("TIFF, JPEG strip", stripSide, stripSide), JpegStripTiff(stripSide, strip), true, strip, stripSide});
+    pictures.push_back({named("TIFF, JPEG strip", stripSide, stripSide), JpegUnitTiff(false, stripSide, strip), true, false,
+                        strip, stripSide});
+    pictures.push_back({named("TIFF, JPEG tile", stripSide, stripSide), JpegUnitTiff(true, stripSide, strip), true, true,
+                        strip, stripSide});
     struct Kind {
         const char* name;
         std::function<void(SweepBytes& stream, std::size_t at, int index)> apply;
@@ -156,28 +183,47 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed, int fewestS
         {"byte changed", [](SweepBytes& s, std::size_t at, int i) { s[at] ^= static_cast<std::uint8_t>(1 + i * 37 % 255); }},
         {"byte dropped", [](SweepBytes& s, std::size_t at, int) { s.erase(s.begin() + static_cast<std::ptrdiff_t>(at)); }},
         {"byte repeated", [](SweepBytes& s, std::size_t at, int) { s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), s[at]); }},
+        {"4 bytes inserted", [](SweepBytes& s, std::size_t at, int i) {
+             const std::uint8_t value = static_cast<std::uint8_t>(0x11 + i * 53 % 200);
+             s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), {value, 0x5A, value, 0x3C});
+         }},
+    };
+    // Changes inside the tables: a byte of a table changed, and bytes inserted into one past
+    // the length its segment gives, which libjpeg passes over before the next marker.
+    const Kind tableKinds[] = {
+        {"table byte changed", [](SweepBytes& s, std::size_t at, int i) { s[at] ^= static_cast<std::uint8_t>(1 + i * 37 % 255); }},
+        {"34 bytes inserted in a table", [](SweepBytes& s, std::size_t at, int i) {
+             s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), 34, static_cast<std::uint8_t>(1 + i % 200));
+         }},
     };
     std::vector<DamagedCopy> copies;
     const auto add = [&copies](const SweepPicture& picture, const std::string& why, const SweepBytes& stream, bool isSound) {
-        const SweepBytes file = picture.isTiff ? JpegStripTiff(picture.stripSide, stream) : stream;
+        const SweepBytes file = picture.isTiff ? JpegUnitTiff(picture.isTiled, picture.stripSide, stream) : stream;
+        LibjpegWarning warning;
+        const bool isStrictlySound = DecodeRowsByLibjpeg(stream, [](int, const std::uint8_t*, int) {}, 4096, nullptr, &warning);
         copies.push_back({picture.name, picture.name + ", " + why, file, picture.file, picture.isTiff, isSound,
-                          !IsStrictlySound(stream)});
+                          !isStrictlySound, warning});
     };
     for (const SweepPicture& picture : pictures) {
         const SweepBytes& stream = picture.isTiff ? picture.stream : picture.file;
         const std::vector<std::size_t> coded = CodedBytes(stream);
-        for (const Kind& kind : kinds) {
-            for (int i = 0; i < perKind; ++i) {
-                // Spread evenly over the coded bytes; another seed moves each within its share.
-                const std::size_t share = coded.size() / static_cast<std::size_t>(2 * perKind);
+        const std::vector<std::size_t> tables = TableBytes(stream);
+        const auto changeEach = [&](const Kind& kind, const std::vector<std::size_t>& places, int count) {
+            for (int i = 0; i < count; ++i) {
+                // Spread evenly over the places; another seed moves each within its share.
+                const std::size_t share = places.size() / static_cast<std::size_t>(2 * count);
                 const std::size_t jitter = share > 1 ? choose.Pick(static_cast<unsigned>(2 * share)) : 0;
-                const std::size_t index = coded.size() * (2 * static_cast<std::size_t>(i) + 1) / (2 * perKind);
-                const std::size_t at = coded[std::min(coded.size() - 1, index - std::min(index, share * (seed != 0)) + jitter)];
+                const std::size_t index = places.size() * (2 * static_cast<std::size_t>(i) + 1) / (2 * count);
+                const std::size_t at = places[std::min(places.size() - 1, index - std::min(index, share * (seed != 0)) + jitter)];
                 SweepBytes damaged = stream;
                 kind.apply(damaged, at, i + static_cast<int>(choose.Pick(8)));
                 add(picture, std::string(kind.name) + " at " + std::to_string(at), damaged, false);
             }
-        }
+        };
+        for (const Kind& kind : kinds)
+            changeEach(kind, coded, perKind);
+        for (const Kind& kind : tableKinds)
+            changeEach(kind, tables, std::max(1, perKind / 3));
         const SweepBytes three = {0x00, 0x5A, 0x13};
         SweepBytes seventeen;
         for (int i = 0; i < 17; ++i)
@@ -187,8 +233,8 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed, int fewestS
             std::search(stream.begin(), stream.end(), std::begin(firstRestart), std::end(firstRestart)) != stream.end();
         add(picture, "3 stray bytes after the coded data", WithBytesBeforeEachMarker(stream, three, StrayPlace::AfterEveryScan),
             true);
-        add(picture, "17 stray bytes after the coded data",
-            WithBytesBeforeEachMarker(stream, seventeen, StrayPlace::AfterEveryScan), true);
+        add(picture, "17 bytes after the coded data", WithBytesBeforeEachMarker(stream, seventeen, StrayPlace::AfterEveryScan),
+            false);
         add(picture, "fill bytes after the coded data",
             WithBytesBeforeEachMarker(stream, {0xFF, 0xFF, 0xFF}, StrayPlace::AfterEveryScan), true);
         if (hasRestarts)

@@ -1,10 +1,14 @@
-// The damage sweep: copies of sound JPEG pictures (baseline, restart intervals, grey,
-// progressive) and of a TIFF whose strip is a JPEG stream, each changed once inside its
-// coded data (a bit flipped, a byte changed, dropped or repeated), with libjpeg's strict
+// The damage sweep: copies of sound JPEG pictures in every coding (baseline, restart
+// intervals, grey, progressive, arithmetic colour, grey and progressive) and of TIFFs whose
+// strip or tile is a JPEG stream, each changed once inside its coded data (a bit flipped, a
+// byte changed, dropped or repeated, bytes inserted) or inside its tables (a byte changed,
+// bytes inserted past the segment's length), with libjpeg's strict
 // verdict on each (any warning refuses, as djpeg -strict reads); and sound files with
-// stray bytes after complete data, as encoders and cameras write them. Shared by the
+// 1 to 3 stray bytes after complete data, as encoders and cameras write them. Shared by the
 // damage test and the sweep's bench, so free of the test framework.
 #pragma once
+
+#include "LibjpegCoding.h"
 
 #include <cstdint>
 #include <string>
@@ -20,6 +24,7 @@ struct DamagedCopy {
     bool isTiff;
     bool isSound;             // stray bytes after complete data: must load, and with no warning
     bool isRefusedStrictly;   // libjpeg warned or failed reading the JPEG stream strictly
+    LibjpegWarning strictWarning;  // the warning that refused it, if one did
 };
 
 // `perKind` copies of each kind of change for every picture, the changes spread evenly over

@@ -20,6 +20,7 @@ namespace {
 struct FixtureFailure {
     jpeg_error_mgr manager;
     std::jmp_buf returnPoint;
+    LibjpegWarning* warning = nullptr;  // where the decoding's warning goes, if anywhere
 };
 
 void FixtureExit(j_common_ptr info)
@@ -30,8 +31,12 @@ void FixtureExit(j_common_ptr info)
 // Warnings fail a decoding, as djpeg -strict has it.
 void FixtureMessage(j_common_ptr info, int level)
 {
-    if (level < 0)
-        FixtureExit(info);
+    if (level >= 0)
+        return;
+    LibjpegWarning* warning = reinterpret_cast<FixtureFailure*>(info->err)->warning;
+    if (warning != nullptr)
+        *warning = {info->err->msg_code, info->err->msg_code == JWRN_EXTRANEOUS_DATA ? info->err->msg_parm.i[0] : 0};
+    FixtureExit(info);
 }
 
 // The scans of every coefficient alone: the DC, then each AC coefficient at a quarter, then
@@ -160,10 +165,11 @@ std::vector<std::uint8_t> CodedJpeg(int width, int height, const JpegCoding& cod
 
 bool DecodeRowsByLibjpeg(const std::vector<std::uint8_t>& file,
                          const std::function<void(int y, const std::uint8_t* row, int channels)>& visit,
-                         std::size_t bytesAtATime, int* scansRead)
+                         std::size_t bytesAtATime, int* scansRead, LibjpegWarning* warning)
 {
     jpeg_decompress_struct info{};
     FixtureFailure failure{};
+    failure.warning = warning;
     PieceSource source{};
     info.err = jpeg_std_error(&failure.manager);
     failure.manager.error_exit = FixtureExit;
@@ -200,6 +206,11 @@ bool DecodeRowsByLibjpeg(const std::vector<std::uint8_t>& file,
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return true;
+}
+
+bool IsStrayBytesWarning(const LibjpegWarning& warning)
+{
+    return warning.code == JWRN_EXTRANEOUS_DATA && warning.bytesPassedOver <= 3;
 }
 
 } // namespace imaging_test

@@ -26,12 +26,21 @@ struct JpegCoding {
 std::vector<std::uint8_t> CodedJpeg(int width, int height, const JpegCoding& coding,
                                     const std::function<std::array<int, 3>(int x, int y)>& colourAt);
 
+// A warning of libjpeg's: its code, and for bytes passed over before a marker their count.
+struct LibjpegWarning {
+    int code = -1;
+    int bytesPassedOver = 0;
+};
+// Whether the warning is of at most 3 bytes passed over, as stray bytes are.
+bool IsStrayBytesWarning(const LibjpegWarning& warning);
+
 // Hands each row of the file as libjpeg decodes it with its defaults, as djpeg does (red,
 // green, blue or grey bytes), to `visit`; false when libjpeg failed or warned. libjpeg is
 // given the whole file at once, or `bytesAtATime` bytes at a time as djpeg's file source
-// gives it 4096. `scansRead`, where given, gets the number of scans libjpeg took in.
+// gives it 4096. `scansRead`, where given, gets the number of scans libjpeg took in, and
+// `warning` the warning that ended the decoding.
 bool DecodeRowsByLibjpeg(const std::vector<std::uint8_t>& file,
                          const std::function<void(int y, const std::uint8_t* row, int channels)>& visit,
-                         std::size_t bytesAtATime = 0, int* scansRead = nullptr);
+                         std::size_t bytesAtATime = 0, int* scansRead = nullptr, LibjpegWarning* warning = nullptr);
 
 } // namespace imaging_test

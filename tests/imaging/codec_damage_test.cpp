@@ -54,6 +54,7 @@ Scan LongestScan(const Bytes& jpeg)
 struct Damage {
     const char* why;
     std::function<Bytes(const Bytes& file, const Scan& scan)> apply;
+    bool isMissingPixels = true;  // else the picture may load with the warning
 };
 
 Bytes Overwrite(Bytes file, std::size_t at, const Bytes& bytes)
@@ -62,12 +63,14 @@ Bytes Overwrite(Bytes file, std::size_t at, const Bytes& bytes)
     return file;
 }
 
-// Damage that costs pixels, each placed in the longest scan, of the kinds libjpeg warns about.
+// Damage that costs pixels, each placed in the longest scan, of the kinds libjpeg warns about:
+// refused where pixels are missing, else never loaded silently.
 const Damage kJpegDamage[] = {
     {"cut in the middle of the scan", [](const Bytes& f, const Scan& s) { return Bytes(f.begin(), f.begin() + static_cast<std::ptrdiff_t>((s.begin + s.end) / 2)); }},
     {"cut just after the scan starts", [](const Bytes& f, const Scan& s) { return Bytes(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(s.begin + 2)); }},
     {"a run of one-bits, no valid Huffman code",
-     [](const Bytes& f, const Scan& s) { return Overwrite(f, (s.begin + s.end) / 2, {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00}); }},
+     [](const Bytes& f, const Scan& s) { return Overwrite(f, (s.begin + s.end) / 2, {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00}); },
+     false},
     {"a restart marker the file never set up",
      [](const Bytes& f, const Scan& s) { return Overwrite(f, s.begin + 4, {0xFF, 0xD3}); }},
 };
@@ -140,7 +143,11 @@ TEST(CodecDamage, DamagedJpegScansAreCorruptAndStrayBytesAfterCompleteDataLoad)
         ASSERT_GT(scan.end, scan.begin + 16);
         for (const Damage& damage : kJpegDamage) {
             SCOPED_TRACE(damage.why);
-            EXPECT_EQ(kErrorFileCorrupt, LoadBytes(folder, damage.apply(source.file, scan), "damaged.jpg"));
+            const int result = LoadBytes(folder, damage.apply(source.file, scan), "damaged.jpg");
+            if (damage.isMissingPixels)
+                EXPECT_EQ(kErrorFileCorrupt, result);
+            else
+                EXPECT_TRUE(result == kErrorFileCorrupt || (result == kSuccess && L_LoadWarning() == kLoadWarningUnreadData));
         }
         TestBitmap stray;
         ASSERT_EQ(kSuccess, LoadPixels(folder, WithStrayBytesAfterTheScan(source.file, scan), "stray.jpg", stray));

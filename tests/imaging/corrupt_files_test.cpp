@@ -453,8 +453,9 @@ TEST(OutsideFiles, BitfieldsBmpWithAndWithoutMasksReadTheSameWayForInfoAndLoad)
 
 // Damage inside the coded data of a progressive JPEG leaves its structure whole; the
 // decoder only warns of it and would paint garbage. Each flip below makes it report a bad
-// Huffman code or a premature end of a scan's data.
-TEST(OutsideFiles, ProgressiveJpegWithDamagedCodedDataIsCorrupt)
+// Huffman code (the picture loads with the warning, or is refused where a scan's data then
+// ends early) or a premature end of a scan's data (refused: pixels are missing).
+TEST(OutsideFiles, ProgressiveJpegWithDamagedCodedDataIsNeverSilent)
 {
     ScratchFolder folder;
     const std::string path = folder.Path("progressive.jpg");
@@ -465,13 +466,13 @@ TEST(OutsideFiles, ProgressiveJpegWithDamagedCodedDataIsCorrupt)
     EXPECT_EQ(24, good.handle.width);
     EXPECT_EQ(16, good.handle.height);
 
-    struct Case { const char* why; std::size_t at; };
+    struct Case { const char* why; std::size_t at; bool isMissingPixels; };
     const Case kCases[] = {
-        {"first DC scan, bad code", 0xEF},
-        {"first AC scan, bad code", 0x11D},
-        {"AC refinement, bad code", 0x235},
-        {"AC refinement, runs past its data", 0x1CE},
-        {"last scan, runs past its data", 0x277},
+        {"first DC scan, bad code", 0xEF, false},
+        {"first AC scan, bad code", 0x11D, false},
+        {"AC refinement, bad code", 0x235, false},
+        {"AC refinement, runs past its data", 0x1CE, true},
+        {"last scan, runs past its data", 0x277, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -479,8 +480,13 @@ TEST(OutsideFiles, ProgressiveJpegWithDamagedCodedDataIsCorrupt)
         damaged[c.at] ^= 0xFF;
         WriteBytes(path, damaged);
         TestBitmap bitmap;
-        EXPECT_EQ(kErrorFileCorrupt, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
-        EXPECT_EQ(nullptr, bitmap.handle.pixels);
+        const int result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
+        if (c.isMissingPixels || result != kSuccess) {
+            EXPECT_EQ(kErrorFileCorrupt, result);
+            EXPECT_EQ(nullptr, bitmap.handle.pixels);
+        } else {
+            EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning());
+        }
     }
 }
 

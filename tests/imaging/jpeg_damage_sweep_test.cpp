@@ -1,14 +1,15 @@
-// Bytes a JPEG scan leaves before its marker: stray bytes after complete data load as their
-// file, with no warning; damaged data never loads as sound. It is refused, or where its
-// bytes could be either the rest of the data or stray bytes, loads with L_LoadWarning
-// telling that data could not be read. The damage sweep (JpegDamageSweep.h) over every kind
-// of picture, then the cases the sweep reaches by chance, made on purpose. (The bench of the
-// same name counts the sweep over other seeds.)
+// The damage rule of every JPEG stream (JpegCalls.h): a stream loads silently only when
+// libjpeg warns of nothing but metadata or of at most 3 bytes passed over before a marker;
+// one missing pixels is refused; any other warning loads it with L_LoadWarning. The damage
+// sweep (JpegDamageSweep.h) over every coding and container, then the places bytes are
+// passed over, made on purpose. (The bench of the same name counts the sweep over other seeds.)
 #include "ImageFixtures.h"
 #include "JpegDamageSweep.h"
 #include "JpegFixtures.h"
+#include "imaging/JpegCalls.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
@@ -26,42 +27,51 @@ int LoadSweptCopy(const ScratchFolder& folder, const Bytes& file, TestBitmap& bi
     return L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
 }
 
+// Every copy of the sweep, by the rule: sound copies with 1 to 3 stray bytes load as their
+// picture with no warning; no copy that libjpeg read strictly refuses loads silently with
+// other pixels, save where all libjpeg said is 1 to 3 bytes passed over (damage that left
+// what stray bytes leave, which no count can tell from them). The counts per picture are
+// printed: refused, warned, silent of the strictly refused copies, and the sound ones.
 TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirFile)
 {
+    struct Counts {
+        int refused = 0, warned = 0, silent = 0, sound = 0, soundWarned = 0, soundRefused = 0;
+    };
+    std::map<std::string, Counts> counts;
     ScratchFolder folder;
-    std::map<std::string, int> damagedAndRefusedStrictly;
     for (const DamagedCopy& copy : JpegDamageSweep(15)) {
         SCOPED_TRACE(copy.why);
         TestBitmap loaded;
         const int result = LoadSweptCopy(folder, copy.file, loaded);
         const int warning = L_LoadWarning();
-        // The sound picture, where the copy's pixels are to be compared with it.
+        const bool isSilent = result == kSuccess && warning == kLoadWarningNone;
+        Counts& c = counts[copy.picture];
         TestBitmap intact;
-        if (copy.isSound || (copy.isRefusedStrictly && result == kSuccess && warning == kLoadWarningNone)) {
+        if (copy.isSound || (copy.isRefusedStrictly && isSilent)) {
             ASSERT_EQ(kSuccess, LoadSweptCopy(folder, copy.intact, intact));
         }
         if (copy.isSound) {
+            ++(result != kSuccess ? c.soundRefused : isSilent ? c.sound : c.soundWarned);
             ASSERT_EQ(kSuccess, result);
+            EXPECT_EQ(kLoadWarningNone, warning);
             EXPECT_EQ(0, MaxDifference(intact.handle, loaded.handle));
-            // A refinement of DC values codes one bit a block: bytes after one cannot be told
-            // from bytes put into its data, which a warning must own up to.
-            const bool followEveryScan = copy.why.find("after the coded data") != std::string::npos;
-            if (!(copy.picture.rfind("progressive", 0) == 0 && followEveryScan)) {
-                EXPECT_EQ(kLoadWarningNone, warning);
-            }
             continue;
         }
         if (!copy.isRefusedStrictly)
             continue;
-        ++damagedAndRefusedStrictly[copy.picture];
-        // Silent only where the change left the picture as it was: a repeated last byte of a
-        // scan is one stray byte more.
-        if (result == kSuccess && warning == kLoadWarningNone) {
-            EXPECT_EQ(0, MaxDifference(intact.handle, loaded.handle)) << "loaded as sound";
+        ++(result != kSuccess ? c.refused : isSilent ? c.silent : c.warned);
+        if (isSilent && MaxDifference(intact.handle, loaded.handle) != 0) {
+            EXPECT_TRUE(IsStrayBytesWarning(copy.strictWarning)) << "loaded silently, libjpeg's warning " << copy.strictWarning.code;
         }
     }
-    // The sweep reaches what it is for: damage libjpeg sees, in every picture.
-    EXPECT_EQ(5u, damagedAndRefusedStrictly.size());
+    std::printf("%-32s %8s %8s %8s | %6s %6s %6s\n", "picture", "refused", "warned", "silent", "stray", "warned", "refused");
+    for (const auto& [picture, c] : counts)
+        std::printf("%-32s %8d %8d %8d | %6d %6d %6d\n", picture.c_str(), c.refused, c.warned, c.silent, c.sound,
+                    c.soundWarned, c.soundRefused);
+    // The sweep reaches what it is for: damage libjpeg sees, in every coding and container.
+    EXPECT_EQ(9u, counts.size());
+    for (const auto& [picture, c] : counts)
+        EXPECT_GT(c.refused + c.warned + c.silent, 0) << picture;
 }
 
 // The stream of a TIFF that holds it in one strip of rows x rows, YCbCr 4:2:0.
@@ -102,8 +112,9 @@ ScanCodingSet ScanCodings()
 // A run of one-bits, which no Huffman code of libjpeg's tables is, early in the scan of a
 // 512 x 512 picture: far from the end, where libjpeg-turbo's fast path (libtiff's reading of
 // a JPEG strip takes it) would decode it as a zero without a word, and the decoder, out of
-// step, then ends as if sound. In a JPEG file and in a TIFF's JPEG strip and tile alike.
-TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsRefused)
+// step, then ends as if sound. In a JPEG file and in a TIFF's JPEG strip and tile alike, the
+// picture is refused or loads with the warning, never silently.
+TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsNeverSilent)
 {
     Bytes damaged = CodedJpeg(512, 512, JpegCoding{}, PhotoLike);
     const Bytes startOfScan = {0xFF, 0xDA};
@@ -118,7 +129,9 @@ TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsRefused)
         {"JPEG", damaged}, {"TIFF strip", JpegStripTiffOf(512, damaged)}, {"TIFF tile", JpegTileTiffOf(512, damaged)}};
     for (const auto& f : kFiles) {
         TestBitmap bitmap;
-        EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, f.file, bitmap)) << f.what;
+        const int result = LoadSweptCopy(folder, f.file, bitmap);
+        EXPECT_TRUE(result == kErrorFileCorrupt || (result == kSuccess && L_LoadWarning() == kLoadWarningUnreadData))
+            << f.what << ": " << result;
     }
 }
 
@@ -149,8 +162,7 @@ TEST(JpegDamageSweep, ScanDataGoingOnPastItsFrameLoadsWithAWarning)
         {"grey", grey, 64, 48, 8, PhotoLike, false, false, kSuccess},
         {"grey one block wide, the last block in the read-ahead", grey, 8, 32, 8, slope, false, true, kSuccess},
         {"a restart marker after every two rows of MCUs", restarts, 64, 48, 16, PhotoLike, false, false, kSuccess},
-        // Its first scans' runs of empty blocks go on past the frame's last block: refused.
-        {"progressive", progressive, 64, 48, 16, PhotoLike, false, false, kErrorFileCorrupt},
+        {"progressive", progressive, 64, 48, 16, PhotoLike, false, false, kSuccess},
         {"a TIFF's JPEG strip", colour, 48, 48, 16, PhotoLike, true, false, kSuccess},
     };
     ScratchFolder folder;
@@ -185,220 +197,136 @@ TEST(JpegDamageSweep, ScanDataGoingOnPastItsFrameLoadsWithAWarning)
     EXPECT_EQ(kLoadWarningNone, L_LoadWarning());
 }
 
-// Where the coded data ending at a file's `run`-th marker that ends coded data (the marker
-// after a scan, or a restart marker; -1 for the last) begins and ends: after the scan's
-// header or the restart marker before it, and at that marker.
-struct CodedRun {
-    std::size_t from = 0;
-    std::size_t to = 0;
-};
+// Where bytes passed over go: before the end of the image, before every marker that ends a
+// scan's data (restart markers and the end included), before every restart marker alone, or
+// after the quantisation tables' segment, past the length it gives.
+enum class Place { BeforeTheEnd, AfterEveryScan, BeforeEveryRestart, AfterTheTables };
 
-CodedRun FindCodedRun(const Bytes& jpeg, int run)
+Bytes WithBytesAt(const Bytes& jpeg, const Bytes& bytes, Place place)
 {
-    CodedRun found, current;
+    std::vector<std::size_t> at;
     bool isInScan = false;
-    int seen = 0;
     for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
         if (jpeg[i] != 0xFF || jpeg[i + 1] == 0x00 || jpeg[i + 1] == 0xFF)
             continue;
         const int marker = jpeg[i + 1];
         const bool isRestart = marker >= 0xD0 && marker <= 0xD7;
-        if (isInScan) {
-            current.to = i;
-            found = current;
-            if (seen++ == run)
-                return found;
-            current.from = i + 2;
-            isInScan = isRestart;
-            if (isRestart) {
-                ++i;
-                continue;
-            }
-        }
-        if (marker == 0xD9 || i + 3 >= jpeg.size())
+        if (isInScan && (place == Place::AfterEveryScan || (place == Place::BeforeEveryRestart && isRestart)))
+            at.push_back(i);
+        if (marker == 0xD9) {
+            if (place == Place::BeforeTheEnd)
+                at.push_back(i);
             break;
-        // Every other marker here heads a segment, stepped over by its length.
-        const std::size_t length = jpeg[i + 2] << 8 | jpeg[i + 3];
-        if (marker == 0xDA) {
-            current.from = i + 2 + length;
-            isInScan = true;
         }
+        if (isRestart) {
+            ++i;
+            continue;
+        }
+        isInScan = marker == 0xDA;
+        const std::size_t length = jpeg[i + 2] << 8 | jpeg[i + 3];
+        if (marker == 0xDB && place == Place::AfterTheTables && at.empty())
+            at.push_back(i + 2 + length);
         i += 1 + length;
     }
-    EXPECT_EQ(-1, run) << "the file has fewer runs of coded data";
-    return found;
+    EXPECT_FALSE(at.empty()) << "no place for the bytes";
+    Bytes result = jpeg;
+    for (auto p = at.rbegin(); p != at.rend(); ++p)
+        result.insert(result.begin() + static_cast<std::ptrdiff_t>(*p), bytes.begin(), bytes.end());
+    return result;
 }
 
-// A decoder thrown out of step stops inside the real data, often inside a code, and the rest
-// of the data goes on a few bits later. Made on purpose: after a scan's or an interval's
-// data, sixteen one-bits (no code of a table libjpeg writes, standard or optimal, is all
-// ones), then that data again from its first block. The picture loads with the warning; the
-// same one-bits followed by 17 stray bytes instead load silently, as the picture. Every
-// coding that scans of AC coefficients come in, in a JPEG file and in a TIFF's JPEG strip
-// and tile. (Before, only bytes going on as blocks from the decoder's very stop were taken
-// for data.) A scan of DC values alone takes a few bits a block, so that any bytes go on as
-// its blocks from one bit or another: there the stray bytes still load silently, and the
-// data again cannot be told from them.
-TEST(JpegDamageSweep, DataGoingOnAFewBitsPastTheDecodersStopLoadsWithAWarning)
+// Bytes passed over before a marker, in every place and coding, counted however libjpeg
+// reports them: 1 to 3 load silently as the picture, more load it with the warning. (Before
+// the end of a Huffman-coded scan the decoder may read up to 7 of them ahead into its bit
+// buffer, which libjpeg never reports: ScanDataGoingOnPastItsFrameLoadsWithAWarning has
+// them all there.) An arithmetic decoder takes up to 2 bytes after its data into its code
+// register, uncounted (its rows start at 7), and decodes its last blocks from them where
+// the coder dropped the zeros that end its code: its pixels are not compared, as no decoder
+// can tell those bytes from its data.
+TEST(JpegDamageSweep, BytesPassedOverLoadSilentlyUpToThreeAndWithTheWarningBeyond)
 {
     const auto [colour, grey, restarts, progressive] = ScanCodings();
-    enum class Holder { JpegFile, TiffStrip, TiffTile };
+    JpegCoding arithmetic = colour;
+    arithmetic.isArithmetic = true;
+    JpegCoding arithmeticProgressive = progressive;
+    arithmeticProgressive.isArithmetic = true;
+    // Where the decoder's read-ahead meets the next restart marker, libjpeg adds the bytes
+    // it held to a count it reports at a later marker, with what was skipped there.
+    JpegCoding everyRow = colour;
+    everyRow.restartRows = 1;
     struct Case {
         const char* why;
         JpegCoding coding;
-        int side;
-        int run;  // FindCodedRun's
-        Holder holder;
-        bool isDataSeen;  // the data again is told from stray bytes
+        Place place;
+        int fewestWarned;  // bytes
+        bool isInTiff;
     };
     const Case kCases[] = {
-        {"baseline colour", colour, 64, 0, Holder::JpegFile, true},
-        {"grey", grey, 64, 0, Holder::JpegFile, true},
-        {"a restart marker every two rows of MCUs, its first interval", restarts, 64, 0, Holder::JpegFile, true},
-        {"progressive, its first scan of AC coefficients", progressive, 64, 1, Holder::JpegFile, true},
-        {"progressive, its last scan, a refinement of AC coefficients", progressive, 64, -1, Holder::JpegFile, true},
-        {"progressive, its first scan, of DC values alone", progressive, 64, 0, Holder::JpegFile, false},
-        {"a TIFF's JPEG strip", colour, 48, 0, Holder::TiffStrip, true},
-        {"a TIFF's JPEG tile", colour, 64, 0, Holder::TiffTile, true},
+        {"baseline, before the end", colour, Place::BeforeTheEnd, 4, false},
+        {"grey, before the end", grey, Place::BeforeTheEnd, 4, false},
+        {"before every restart", restarts, Place::BeforeEveryRestart, 4, false},
+        {"before every restart, one a row of MCUs", everyRow, Place::BeforeEveryRestart, 4, false},
+        {"progressive, after every scan", progressive, Place::AfterEveryScan, 4, false},
+        {"inside the headers, past the tables' length", colour, Place::AfterTheTables, 4, false},
+        {"a TIFF's JPEG strip, before the end", colour, Place::BeforeTheEnd, 4, true},
+        {"arithmetic, before the end", arithmetic, Place::BeforeTheEnd, 7, false},
+        {"arithmetic progressive, after every scan", arithmeticProgressive, Place::AfterEveryScan, 7, false},
     };
-    const Bytes ones = {0xFF, 0x00, 0xFF, 0x00};
-    Bytes seventeen = ones;
-    for (int i = 0; i < 17; ++i)
-        seventeen.push_back(static_cast<std::uint8_t>(7 + i * 29 % 240));
+    const int kCounts[] = {1, 2, 3, 4, 5, 6, 7, 17, 34};
     ScratchFolder folder;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        const Bytes intact = CodedJpeg(c.side, c.side, c.coding, PhotoLike);
-        const CodedRun run = FindCodedRun(intact, c.run);
-        ASSERT_LT(run.from + 4, run.to);
-        Bytes again = ones;
-        again.insert(again.end(), intact.begin() + static_cast<std::ptrdiff_t>(run.from),
-                     intact.begin() + static_cast<std::ptrdiff_t>(run.to));
-        const auto streamWith = [&](const Bytes& inserted) {
-            Bytes stream = intact;
-            stream.insert(stream.begin() + static_cast<std::ptrdiff_t>(run.to), inserted.begin(), inserted.end());
-            return stream;
-        };
-        const auto held = [&c](const Bytes& stream) {
-            return c.holder == Holder::TiffStrip ? JpegStripTiffOf(c.side, stream)
-                   : c.holder == Holder::TiffTile ? JpegTileTiffOf(c.side, stream)
-                                                  : stream;
-        };
-        const Bytes passedStream = streamWith(again);
-        ASSERT_FALSE(IsStrictlySound(passedStream)) << "damage libjpeg sees";
+        const Bytes intact = CodedJpeg(64, 64, c.coding, PhotoLike);
+        const auto held = [&c](const Bytes& stream) { return c.isInTiff ? JpegStripTiffOf(64, stream) : stream; };
         TestBitmap sound;
         ASSERT_EQ(kSuccess, LoadSweptCopy(folder, held(intact), sound));
-        if (c.isDataSeen) {
-            TestBitmap passed;
-            EXPECT_EQ(kSuccess, LoadSweptCopy(folder, held(passedStream), passed)) << "the data again";
-            EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning()) << "the data again";
+        for (const int count : kCounts) {
+            if (count > 3 && count < c.fewestWarned)
+                continue;
+            SCOPED_TRACE(std::to_string(count) + " bytes");
+            Bytes bytes;
+            for (int i = 0; i < count; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(0x11 + i * 29 % 200));
+            const Bytes stream = WithBytesAt(intact, bytes, c.place);
+            TestBitmap loaded;
+            ASSERT_EQ(kSuccess, LoadSweptCopy(folder, held(stream), loaded));
+            EXPECT_EQ(count <= 3 ? kLoadWarningNone : kLoadWarningUnreadData, L_LoadWarning());
+            if (!c.coding.isArithmetic)
+                EXPECT_EQ(0, MaxDifference(sound.handle, loaded.handle));
         }
-        TestBitmap stray;
-        ASSERT_EQ(kSuccess, LoadSweptCopy(folder, held(streamWith(seventeen)), stray)) << "stray bytes";
-        EXPECT_EQ(kLoadWarningNone, L_LoadWarning()) << "stray bytes";
-        EXPECT_EQ(0, MaxDifference(sound.handle, stray.handle)) << "stray bytes";
     }
 }
 
-// Codes of one Huffman table of a file (class 0 DC, 1 AC), built from its segment as a
-// decoder builds them: the symbol's code and its length in bits.
-std::map<int, std::pair<unsigned, int>> HuffmanCodesOf(const Bytes& jpeg, int tableClass, int id)
+// libjpeg inside libtiff hands on only a warning's words: the same rule judges them, read
+// back from the words (old-style JPEG TIFFs have no other judge).
+TEST(JpegDamageSweep, WarningsInLibjpegsWordsAreJudgedByTheSameRule)
 {
-    std::map<int, std::pair<unsigned, int>> codes;
-    for (std::size_t i = 2; i + 4 < jpeg.size(); ++i) {
-        if (jpeg[i] != 0xFF || jpeg[i + 1] != 0xC4)
-            continue;
-        const std::size_t end = i + 2 + (jpeg[i + 2] << 8 | jpeg[i + 3]);
-        for (std::size_t at = i + 4; at + 17 <= end;) {
-            const bool isWanted = jpeg[at] == (tableClass << 4 | id);
-            const std::size_t counts = at + 1;
-            std::size_t symbol = counts + 16;
-            unsigned code = 0;
-            for (int length = 1; length <= 16; ++length, code <<= 1) {
-                for (int n = 0; n < jpeg[counts + length - 1]; ++n, ++code, ++symbol) {
-                    if (isWanted)
-                        codes[jpeg[symbol]] = {code, length};
-                }
-            }
-            at = symbol;
-        }
-    }
-    return codes;
-}
-
-// Coded bits as a scan holds them: a zero stuffed after each 0xFF, the end padded with ones.
-class ScanBits {
-public:
-    void Put(unsigned bits, int count)
-    {
-        while (count-- > 0) {
-            m_byte = m_byte << 1 | (bits >> count & 1);
-            if (++m_count == 8)
-                Flush();
-        }
-    }
-    Bytes Padded(bool withOnes)
-    {
-        while (m_count != 0)
-            Put(withOnes ? 1 : 0, 1);
-        return m_bytes;
-    }
-
-private:
-    void Flush()
-    {
-        m_bytes.push_back(static_cast<std::uint8_t>(m_byte));
-        if (m_byte == 0xFF)
-            m_bytes.push_back(0x00);
-        m_byte = 0;
-        m_count = 0;
-    }
-    Bytes m_bytes;
-    unsigned m_byte = 0;
-    int m_count = 0;
-};
-
-// A block no encoder writes, its run of zeros going past the end of the block (which libjpeg
-// decodes without a word, putting the coefficient in the last place), or an end not padded
-// with one-bits as the standard asks, before stray bytes: refused, where the same stray
-// bytes after a sound block and its padding load as stray bytes.
-TEST(JpegDamageSweep, ABlockNoEncoderWritesOrAnUnpaddedEndBeforeBytesLeftIsRefused)
-{
-    JpegCoding grey;
-    grey.isGrey = true;
-    const Bytes sound = CodedJpeg(8, 8, grey, PhotoLike);
-    const auto dc = HuffmanCodesOf(sound, 0, 0);
-    const auto ac = HuffmanCodesOf(sound, 1, 0);
-    ASSERT_TRUE(dc.count(0x00) && ac.count(0xF1) && ac.count(0x00));
-    const Bytes startOfScan = {0xFF, 0xDA};
-    const auto scan = std::search(sound.begin(), sound.end(), startOfScan.begin(), startOfScan.end());
-    ASSERT_NE(sound.end(), scan);
-    const Bytes head(sound.begin(), scan + 2 + (scan[2] << 8 | scan[3]));
-    // One block: DC difference 0, then coefficients of 1 after runs of 15 zeros: three of
-    // them reach coefficient 48, a fourth would be coefficient 64 of a block of 63.
-    const auto fileOf = [&](int runs, bool hasEndOfBlock, bool isPaddedWithOnes) {
-        ScanBits bits;
-        bits.Put(dc.at(0x00).first, dc.at(0x00).second);
-        for (int i = 0; i < runs; ++i) {
-            bits.Put(ac.at(0xF1).first, ac.at(0xF1).second);
-            bits.Put(1, 1);
-        }
-        if (hasEndOfBlock)
-            bits.Put(ac.at(0x00).first, ac.at(0x00).second);
-        Bytes file = head;
-        const Bytes data = bits.Padded(isPaddedWithOnes);
-        file.insert(file.end(), data.begin(), data.end());
-        file.insert(file.end(), {0x00, 0x5A, 0xFF, 0xD9});
-        return file;
+    enum Verdict { Silent, Warned, Refused };
+    struct Case { const char* text; Verdict verdict; };
+    const Case kCases[] = {
+        {"Corrupt JPEG data: 3 extraneous bytes before marker 0xd9", Silent},
+        {"Corrupt JPEG data: 4 extraneous bytes before marker 0xd9", Warned},
+        {"Corrupt JPEG data: 34 extraneous bytes before marker 0xc4", Warned},
+        {"Unknown Adobe color transform code 7", Silent},
+        {"Warning: unknown JFIF revision number 3.01", Silent},
+        {"Corrupt JPEG data: bad ICC marker", Silent},
+        {"Corrupt JPEG data: bad Huffman code", Warned},
+        {"Invalid SOS parameters for sequential JPEG", Warned},
+        {"Inconsistent progression sequence for component 0 coefficient 5", Warned},
+        {"a warning libjpeg never words", Warned},
+        {"Premature end of JPEG file", Refused},
+        {"Corrupt JPEG data: premature end of data segment", Refused},
+        {"Corrupt JPEG data: found marker 0xd5 instead of RST2", Refused},
+        {"Corrupt JPEG data: bad arithmetic code", Refused},
     };
-    ScratchFolder folder;
-    TestBitmap sane;
-    ASSERT_EQ(kSuccess, LoadSweptCopy(folder, fileOf(3, true, true), sane)) << "the stray bytes alone";
-    EXPECT_EQ(kLoadWarningNone, L_LoadWarning());
-    TestBitmap runPast;
-    EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, fileOf(4, false, true), runPast)) << "a run past the block";
-    TestBitmap unpadded;
-    EXPECT_EQ(kErrorFileCorrupt, LoadSweptCopy(folder, fileOf(3, true, false), unpadded)) << "padded with zeros";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        int isWarned = -1;
+        const int status = JpegJudgeWarningText(c.text, &isWarned);
+        EXPECT_EQ(c.verdict == Refused ? kJpegCorrupt : kJpegOk, status);
+        if (status == kJpegOk)
+            EXPECT_EQ(c.verdict == Warned, isWarned != 0);
+    }
 }
 
 } // namespace
