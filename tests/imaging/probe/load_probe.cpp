@@ -5,12 +5,13 @@
 // peak committed memory's growth, in bytes. The peak working set is the one the system
 // records for the process (under Wine, the kernel's high-water mark of its resident
 // pages): no page the load touched escapes it, however briefly it was held. Wine records
-// no peak of committed memory (its commit and virtual size counters do not move), so that
-// figure is sampled, and sees only what was held for longer than a sample.
+// no committed memory, nor its peak (its commit and virtual size counters do not move),
+// and memory committed but never touched is resident nowhere: the committed peak is
+// counted at the calls that commit and free memory (CountedMemory.h), exactly.
 // Usage: load_probe <file>        the information, then the load
 //        load_probe --load <file> the load alone
 //        load_probe --hold <MB> <touched 0|1>  commits that much, touches it or not, frees it
-#include "CommittedMemory.h"
+#include "CountedMemory.h"
 #include "imaging/ImagingApi.h"
 
 #include <windows.h>
@@ -54,23 +55,28 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* path = argv[argc - 1];
+    if (!probe::StartCountingMemory()) {
+        std::fprintf(stderr, "load_probe: the memory calls could not be taken over\n");
+        return 3;
+    }
     const std::size_t startWorkingSet = Counters().WorkingSetSize;
+    const std::size_t startCounted = probe::CountedBytes();
+    probe::ResetCountedPeak();
     int result = imaging::kSuccess;
     const auto start = std::chrono::steady_clock::now();
-    const std::size_t committed = imaging_test::PeakCommittedGrowth([&] {
-        if (isHold) {
-            result = HoldBriefly(static_cast<std::size_t>(std::atoi(argv[2])) << 20, std::atoi(argv[3]) != 0);
-            return;
-        }
+    if (isHold) {
+        result = HoldBriefly(static_cast<std::size_t>(std::atoi(argv[2])) << 20, std::atoi(argv[3]) != 0);
+    } else {
         imaging::FileInfo info{};
         if (!isLoadAlone)
             result = L_FileInfo(path, &info, 0, nullptr);
-        if (result != imaging::kSuccess)
-            return;
-        imaging::BitmapHandle bitmap{};
-        result = L_LoadBitmap(path, &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
-        L_FreeBitmap(&bitmap);
-    });
+        if (result == imaging::kSuccess) {
+            imaging::BitmapHandle bitmap{};
+            result = L_LoadBitmap(path, &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+            L_FreeBitmap(&bitmap);
+        }
+    }
+    const std::size_t committed = probe::PeakCountedBytes() - startCounted;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     const std::size_t peak = Counters().PeakWorkingSetSize;
     std::printf("%d %lld %zu %zu\n", result, static_cast<long long>(elapsed.count()),
