@@ -8,8 +8,10 @@
 // no committed memory, nor its peak (its commit and virtual size counters do not move),
 // and memory committed but never touched is resident nowhere: the committed peak is
 // counted at the calls that commit and free memory (CountedMemory.h), exactly.
-// Usage: load_probe <file>        the information, then the load
+// Usage: load_probe <file>        the information, then the load when it succeeded
 //        load_probe --load <file> the load alone
+//        load_probe --both <file> the information and the load whatever it answered (the
+//                                 load's result)
 //        load_probe --hold <MB> <touched 0|1>  commits that much, touches it or not, frees it
 #include "CountedMemory.h"
 #include "imaging/ImagingApi.h"
@@ -50,8 +52,9 @@ int main(int argc, char** argv)
 {
     const bool isHold = argc == 4 && std::strcmp(argv[1], "--hold") == 0;
     const bool isLoadAlone = argc == 3 && std::strcmp(argv[1], "--load") == 0;
-    if (argc != 2 && !isHold && !isLoadAlone) {
-        std::fprintf(stderr, "usage: load_probe [--load] <file> | --hold <MB> <touched 0|1>\n");
+    const bool isBoth = argc == 3 && std::strcmp(argv[1], "--both") == 0;
+    if (argc != 2 && !isHold && !isLoadAlone && !isBoth) {
+        std::fprintf(stderr, "usage: load_probe [--load | --both] <file> | --hold <MB> <touched 0|1>\n");
         return 2;
     }
     const char* path = argv[argc - 1];
@@ -70,7 +73,7 @@ int main(int argc, char** argv)
         imaging::FileInfo info{};
         if (!isLoadAlone)
             result = L_FileInfo(path, &info, 0, nullptr);
-        if (result == imaging::kSuccess) {
+        if (result == imaging::kSuccess || isBoth) {
             imaging::BitmapHandle bitmap{};
             result = L_LoadBitmap(path, &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
             L_FreeBitmap(&bitmap);
