@@ -1,106 +1,107 @@
 // L_FreeBitmap, L_CopyBitmap and L_ChangeBitmapViewPerspective: whole-bitmap operations
 // on the records, each filling its target only once the new pixels are complete.
+#include "imaging/ApiEdge.h"
 #include "imaging/BitmapMetadata.h"
 #include "imaging/BitmapStorage.h"
 #include "imaging/Parallel.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 int L_FreeBitmap(imaging::BitmapHandle* bitmap)
 {
-    if (bitmap == nullptr)
-        return imaging::kErrorInvalidParameter;
-    imaging::ReleaseBitmap(*bitmap);
-    return imaging::kSuccess;
+    return imaging::AtTheEdge([&] {
+        if (bitmap == nullptr)
+            return imaging::kErrorInvalidParameter;
+        imaging::ReleaseBitmap(*bitmap);
+        return imaging::kSuccess;
+    });
 }
 
 int L_CopyBitmap(imaging::BitmapHandle* destination, const imaging::BitmapHandle* source)
 {
-    using namespace imaging;
-    if (destination == nullptr)
-        return kErrorInvalidParameter;
-    int result = CheckBitmap(source);
-    if (result != kSuccess)
-        return result;
-    OwnedBitmap copy;
-    result = copy.Allocate(source->width, source->height, source->bitsPerPixel, source->viewPerspective);
-    if (result != kSuccess)
-        return result;
-    BitmapHandle& target = copy.get();
-    target.xResolution = source->xResolution;
-    target.yResolution = source->yResolution;
-    const std::size_t rowBytes = static_cast<std::size_t>(source->width) * ChannelsOf(*source);
-    // On all cores: most of a large copy's time is the first touch of the new pages
-    // (0.45 s for 8000 x 6000 on one thread under Wine, measured with the application bench).
-    const BandResult copied = RunRowBands(
-        source->height, WorkerCount(0, source->height), [](int) { return true; },
-        [&](int, int firstRow, int endRow, BandControl& control) {
-            for (int y = firstRow; y < endRow; ++y) {
-                std::memcpy(target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine,
-                            source->pixels + static_cast<std::ptrdiff_t>(y) * source->bytesPerLine, rowBytes);
-                if (!control.RowDone())
-                    return;
-            }
-        });
-    if (copied != BandResult::Done)
-        return kErrorNoMemory;
-    result = CopyMetadata(*source, target);
-    if (result != kSuccess)
-        return result;
-    *destination = copy.Release();
-    return kSuccess;
+    return imaging::AtTheEdge([&] {
+        using namespace imaging;
+        if (destination == nullptr)
+            return kErrorInvalidParameter;
+        int result = CheckBitmap(source);
+        if (result != kSuccess)
+            return result;
+        OwnedBitmap copy;
+        result = copy.Allocate(source->width, source->height, source->bitsPerPixel, source->viewPerspective);
+        if (result != kSuccess)
+            return result;
+        BitmapHandle& target = copy.get();
+        target.xResolution = source->xResolution;
+        target.yResolution = source->yResolution;
+        const std::size_t rowBytes = static_cast<std::size_t>(source->width) * ChannelsOf(*source);
+        // On all cores: most of a large copy's time is the first touch of the new pages
+        // (0.45 s for 8000 x 6000 on one thread under Wine, measured with the application bench).
+        const BandResult copied = RunRowBands(
+            source->height, WorkerCount(0, source->height), [](int) { return true; },
+            [&](int, int firstRow, int endRow, BandControl& control) {
+                for (int y = firstRow; y < endRow; ++y) {
+                    std::memcpy(target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine,
+                                source->pixels + static_cast<std::ptrdiff_t>(y) * source->bytesPerLine, rowBytes);
+                    if (!control.RowDone())
+                        return;
+                }
+            });
+        if (copied != BandResult::Done)
+            return kErrorNoMemory;
+        result = CopyMetadata(*source, target);
+        if (result != kSuccess)
+            return result;
+        *destination = copy.Release();
+        return kSuccess;
+    });
 }
 
 int L_ChangeBitmapViewPerspective(imaging::BitmapHandle* destination, imaging::BitmapHandle* source,
                                   int viewPerspective)
 {
-    using namespace imaging;
-    if (viewPerspective != kViewTopDown && viewPerspective != kViewBottomUp)
-        return kErrorInvalidParameter;
-    int result = CheckBitmap(source);
-    if (result != kSuccess)
-        return result;
+    return imaging::AtTheEdge([&] {
+        using namespace imaging;
+        if (viewPerspective != kViewTopDown && viewPerspective != kViewBottomUp)
+            return kErrorInvalidParameter;
+        int result = CheckBitmap(source);
+        if (result != kSuccess)
+            return result;
 
-    if (destination == nullptr || destination == source) {
-        if (source->viewPerspective == viewPerspective)
+        if (destination == nullptr || destination == source) {
+            if (source->viewPerspective == viewPerspective)
+                return kSuccess;
+            // The rows change places in pairs; the one spare row is allocated before any moves,
+            // so this cannot fail half-way.
+            const std::size_t rowBytes = static_cast<std::size_t>(source->width) * ChannelsOf(*source);
+            std::vector<std::uint8_t> spare(rowBytes);
+            for (int top = 0, bottom = source->height - 1; top < bottom; ++top, --bottom) {
+                std::uint8_t* a = source->pixels + static_cast<std::ptrdiff_t>(top) * source->bytesPerLine;
+                std::uint8_t* b = source->pixels + static_cast<std::ptrdiff_t>(bottom) * source->bytesPerLine;
+                std::memcpy(spare.data(), a, rowBytes);
+                std::memcpy(a, b, rowBytes);
+                std::memcpy(b, spare.data(), rowBytes);
+            }
+            source->viewPerspective = viewPerspective;
             return kSuccess;
-        // The rows change places in pairs; the one spare row is allocated before any moves,
-        // so this cannot fail half-way.
-        const std::size_t rowBytes = static_cast<std::size_t>(source->width) * ChannelsOf(*source);
-        std::vector<std::uint8_t> spare;
-        try {
-            spare.resize(rowBytes);
-        } catch (const std::bad_alloc&) {
-            return kErrorNoMemory;
         }
-        for (int top = 0, bottom = source->height - 1; top < bottom; ++top, --bottom) {
-            std::uint8_t* a = source->pixels + static_cast<std::ptrdiff_t>(top) * source->bytesPerLine;
-            std::uint8_t* b = source->pixels + static_cast<std::ptrdiff_t>(bottom) * source->bytesPerLine;
-            std::memcpy(spare.data(), a, rowBytes);
-            std::memcpy(a, b, rowBytes);
-            std::memcpy(b, spare.data(), rowBytes);
-        }
-        source->viewPerspective = viewPerspective;
-        return kSuccess;
-    }
 
-    OwnedBitmap copy;
-    result = copy.Allocate(source->width, source->height, source->bitsPerPixel, viewPerspective);
-    if (result != kSuccess)
-        return result;
-    BitmapHandle& target = copy.get();
-    target.xResolution = source->xResolution;
-    target.yResolution = source->yResolution;
-    const PixelBuffer from = TopDownView(*source);
-    const PixelBuffer to = TopDownView(target);
-    const std::size_t rowBytes = static_cast<std::size_t>(source->width) * from.channels;
-    for (int y = 0; y < source->height; ++y)
-        std::memcpy(to.data + y * to.stride, from.data + y * from.stride, rowBytes);
-    result = CopyMetadata(*source, target);
-    if (result != kSuccess)
-        return result;
-    *destination = copy.Release();
-    return kSuccess;
+        OwnedBitmap copy;
+        result = copy.Allocate(source->width, source->height, source->bitsPerPixel, viewPerspective);
+        if (result != kSuccess)
+            return result;
+        BitmapHandle& target = copy.get();
+        target.xResolution = source->xResolution;
+        target.yResolution = source->yResolution;
+        const PixelBuffer from = TopDownView(*source);
+        const PixelBuffer to = TopDownView(target);
+        const std::size_t rowBytes = static_cast<std::size_t>(source->width) * from.channels;
+        for (int y = 0; y < source->height; ++y)
+            std::memcpy(to.data + y * to.stride, from.data + y * from.stride, rowBytes);
+        result = CopyMetadata(*source, target);
+        if (result != kSuccess)
+            return result;
+        *destination = copy.Release();
+        return kSuccess;
+    });
 }

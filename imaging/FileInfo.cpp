@@ -2,10 +2,10 @@
 // reading more of the file than they need; and the opening of an image file for loading.
 #include "imaging/Codecs.h"
 
+#include "imaging/ApiEdge.h"
 #include "imaging/FileIo.h"
 #include "imaging/ImagingApi.h"
 
-#include <new>
 
 namespace imaging {
 namespace {
@@ -82,21 +82,21 @@ void FillFileInfo(const Codec& codec, std::uint64_t fileBytes, const ImageInfo& 
 } // namespace imaging
 
 int L_FileInfo(const char* fileName, imaging::FileInfo* info, unsigned flags, const imaging::LoadOptions*)
-try {
-    using namespace imaging;
-    if (fileName == nullptr || info == nullptr || flags != 0)
-        return kErrorInvalidParameter;
-    FileReader reader;
-    int result = reader.Open(fileName);
-    if (result != kSuccess)
-        return result;
-    const Codec* codec = nullptr;
-    ImageInfo image;
-    result = ReadInfo(reader, codec, image);
-    if (result != kSuccess)
-        return result;
-    FillFileInfo(*codec, reader.Size(), image, *info);
-    return kSuccess;
-} catch (const std::bad_alloc&) {
-    return imaging::kErrorNoMemory;
+{
+    return imaging::AtTheEdge([&] {
+        using namespace imaging;
+        if (fileName == nullptr || info == nullptr || flags != 0)
+            return kErrorInvalidParameter;
+        FileReader reader;
+        int result = reader.Open(fileName);
+        if (result != kSuccess)
+            return result;
+        const Codec* codec = nullptr;
+        ImageInfo image;
+        result = ReadInfo(reader, codec, image);
+        if (result != kSuccess)
+            return result;
+        FillFileInfo(*codec, reader.Size(), image, *info);
+        return kSuccess;
+    });
 }

@@ -1,6 +1,7 @@
 // The filters the program has asked the library to ignore (L_IgnoreFilters).
 #include "imaging/Codecs.h"
 
+#include "imaging/ApiEdge.h"
 #include "imaging/ImagingApi.h"
 
 #include <string>
@@ -38,23 +39,23 @@ bool IsFilterIgnored(const char* filterName)
 } // namespace imaging
 
 int L_IgnoreFilters(const char* filterList)
-try {
-    std::vector<std::string> names;
-    if (filterList != nullptr) {
-        std::string rest(filterList);
-        std::size_t start = 0;
-        while (start <= rest.size()) {
-            const std::size_t comma = rest.find(',', start);
-            const std::string name = imaging::Normalised(rest.substr(start, comma - start));
-            if (!name.empty())
-                names.push_back(name);
-            if (comma == std::string::npos)
-                break;
-            start = comma + 1;
+{
+    return imaging::AtTheEdge([&] {
+        std::vector<std::string> names;
+        if (filterList != nullptr) {
+            std::string rest(filterList);
+            std::size_t start = 0;
+            while (start <= rest.size()) {
+                const std::size_t comma = rest.find(',', start);
+                const std::string name = imaging::Normalised(rest.substr(start, comma - start));
+                if (!name.empty())
+                    names.push_back(name);
+                if (comma == std::string::npos)
+                    break;
+                start = comma + 1;
+            }
         }
-    }
-    imaging::g_ignoredFilters.swap(names);
-    return imaging::kSuccess;
-} catch (const std::bad_alloc&) {
-    return imaging::kErrorNoMemory;
+        imaging::g_ignoredFilters.swap(names);
+        return imaging::kSuccess;
+    });
 }

@@ -2,7 +2,8 @@
 // and paint raster images, with progress reports through one status callback.
 // Every L_ function answers kSuccess (1) or one of the negative results below, runs on
 // the calling thread and calls the status callback on that thread only. A failed call
-// leaves the caller's records and files as they were.
+// leaves the caller's records and files as they were. Nothing is thrown out of a call: an
+// exception inside it, the status callback's included, becomes its result.
 #pragma once
 
 #include <windows.h>
@@ -30,7 +31,7 @@ constexpr int kErrorFilterIgnored = -9;     // the file's format is on the L_Ign
 constexpr int kErrorFormatNotWritable = -10;
 constexpr int kErrorCancelled = -11;        // the status callback answered 0
 constexpr int kErrorNoBitmap = -12;         // the record holds no bitmap
-constexpr int kErrorCodec = -13;            // a codec library failed for a reason of its own
+constexpr int kErrorCodec = -13;            // a codec library, or the library itself, failed for a reason of its own
 constexpr int kErrorPaint = -14;            // the device context refused the drawing
 constexpr int kErrorFileEmpty = -15;        // the file holds no bytes at all
 

@@ -1,5 +1,8 @@
 // Reading and rewriting a JPEG's XMP segments. As readers do, the extension read is the one
-// the last main packet names (xmpNote:HasExtendedXMP), and only when its pieces are all there.
+// the last main packet names (xmpNote:HasExtendedXMP), and only when its pieces are a clean
+// set: one full length, no offset twice, each piece starting where the one before ended,
+// the last ending at the full length. Readers put other sets together each in its own way,
+// so such a set is not carried: whatever orientation one of them finds in it would stand.
 #include "imaging/JpegXmp.h"
 
 #include "imaging/Md5Digest.h"
@@ -68,17 +71,20 @@ std::string ExtensionDigest(const std::vector<JpegSegmentView>& segments)
     return digest;
 }
 
-// The extension named `digest`, put together from its pieces; none when a piece is missing.
+// The extension named `digest`, put together from its pieces; none when they are not a clean set.
 std::optional<std::vector<std::uint8_t>> ExtensionNamed(const std::vector<JpegSegmentView>& segments,
                                                         const std::string& digest)
 {
     std::map<std::uint32_t, JpegSegmentView> pieces;
-    std::uint32_t fullLength = 0;
+    std::optional<std::uint32_t> fullLength;
     for (const JpegSegmentView& segment : segments) {
-        if (IsExtensionPiece(segment) && DigestOf(segment) == digest) {
-            fullLength = ExtensionNumberAt(segment.data + kDigestAt + kDigestBytes);
-            pieces.emplace(ExtensionNumberAt(segment.data + kDigestAt + kDigestBytes + 4), segment);
-        }
+        if (!IsExtensionPiece(segment) || DigestOf(segment) != digest)
+            continue;
+        const std::uint32_t length = ExtensionNumberAt(segment.data + kDigestAt + kDigestBytes);
+        if ((fullLength && *fullLength != length)
+            || !pieces.emplace(ExtensionNumberAt(segment.data + kDigestAt + kDigestBytes + 4), segment).second)
+            return std::nullopt;
+        fullLength = length;
     }
     if (digest.empty() || pieces.empty())
         return std::nullopt;
@@ -88,7 +94,7 @@ std::optional<std::vector<std::uint8_t>> ExtensionNamed(const std::vector<JpegSe
             return std::nullopt;
         extension.insert(extension.end(), piece.data + kPieceAt, piece.data + piece.size);
     }
-    if (extension.size() != fullLength)
+    if (extension.size() != *fullLength)
         return std::nullopt;
     return extension;
 }
@@ -114,38 +120,59 @@ std::vector<BitmapMetadata::JpegSegment> ExtensionSegments(const std::vector<std
     return segments;
 }
 
-// What becomes of the extension that counts.
+enum class ExtensionFate { kKept, kRewritten, kLeftOut };
+
+// What becomes of each extension, by its digest: the one that counts is written anew when
+// it gives an orientation; any other is kept only when it is a clean set giving none.
 struct ExtensionPlan {
-    std::string digest;  // the one it was named by
-    enum { kKept, kRewritten, kLeftOut } fate = kKept;
+    std::string digest;  // of the one that counts, as the main packet names it
     std::string newDigest;
     std::vector<BitmapMetadata::JpegSegment> segments;
+    std::map<std::string, ExtensionFate> fates;
+
+    ExtensionFate FateOf(const JpegSegmentView& piece) const { return fates.at(DigestOf(piece)); }
 };
 
-ExtensionPlan PlanExtension(const std::vector<JpegSegmentView>& views)
+ExtensionFate PlanOtherExtension(const std::vector<JpegSegmentView>& views, const std::string& digest)
+{
+    const std::optional<std::vector<std::uint8_t>> extension = ExtensionNamed(views, digest);
+    if (!extension)
+        return ExtensionFate::kLeftOut;
+    const XmpPacketReading reading = ReadXmpPacket(extension->data(), extension->size());
+    const bool mayGiveOrientation = reading.isWellFormed ? !reading.upright.empty()
+                                                         : MayGiveOrientation(extension->data(), extension->size());
+    return mayGiveOrientation ? ExtensionFate::kLeftOut : ExtensionFate::kKept;
+}
+
+ExtensionFate PlanCountingExtension(const std::vector<JpegSegmentView>& views, ExtensionPlan& plan)
+{
+    const std::optional<std::vector<std::uint8_t>> extension = ExtensionNamed(views, plan.digest);
+    if (!extension)
+        return ExtensionFate::kLeftOut;
+    const XmpPacketReading reading = ReadXmpPacket(extension->data(), extension->size());
+    if (!reading.isWellFormed)
+        return MayGiveOrientation(extension->data(), extension->size()) ? ExtensionFate::kLeftOut : ExtensionFate::kKept;
+    if (reading.upright.empty())
+        return ExtensionFate::kKept;
+    const std::vector<std::uint8_t> upright = EditedPacket(extension->data(), extension->size(), reading.upright);
+    const std::optional<std::string> digest = Md5Hex(upright.data(), upright.size());
+    if (!digest)
+        return ExtensionFate::kLeftOut;
+    plan.newDigest = *digest;
+    plan.segments = ExtensionSegments(upright, *digest);
+    return ExtensionFate::kRewritten;
+}
+
+ExtensionPlan PlanExtensions(const std::vector<JpegSegmentView>& views)
 {
     ExtensionPlan plan;
     plan.digest = ExtensionDigest(views);
-    const std::optional<std::vector<std::uint8_t>> extension = ExtensionNamed(views, plan.digest);
-    if (!extension)
-        return plan;  // no reader puts an incomplete extension together
-    const XmpPacketReading reading = ReadXmpPacket(extension->data(), extension->size());
-    if (!reading.isWellFormed) {
-        if (MayGiveOrientation(extension->data(), extension->size()))
-            plan.fate = ExtensionPlan::kLeftOut;
-        return plan;
+    for (const JpegSegmentView& view : views) {
+        if (!IsExtensionPiece(view) || plan.fates.count(DigestOf(view)) != 0)
+            continue;
+        const std::string digest = DigestOf(view);
+        plan.fates[digest] = digest == plan.digest ? PlanCountingExtension(views, plan) : PlanOtherExtension(views, digest);
     }
-    if (reading.upright.empty())
-        return plan;
-    const std::vector<std::uint8_t> upright = EditedPacket(extension->data(), extension->size(), reading.upright);
-    const std::optional<std::string> digest = Md5Hex(upright.data(), upright.size());
-    if (!digest) {
-        plan.fate = ExtensionPlan::kLeftOut;
-        return plan;
-    }
-    plan.fate = ExtensionPlan::kRewritten;
-    plan.newDigest = *digest;
-    plan.segments = ExtensionSegments(upright, *digest);
     return plan;
 }
 
@@ -182,15 +209,17 @@ std::vector<BitmapMetadata::JpegSegment> WithXmpUpright(const std::vector<Bitmap
     std::vector<JpegSegmentView> views;
     for (const BitmapMetadata::JpegSegment& segment : segments)
         views.push_back({segment.marker, segment.bytes.data(), segment.bytes.size()});
-    ExtensionPlan extension = PlanExtension(views);
+    const ExtensionPlan extension = PlanExtensions(views);
+    const auto counting = extension.fates.find(extension.digest);
+    const bool isRewritten = counting != extension.fates.end() && counting->second == ExtensionFate::kRewritten;
     std::vector<BitmapMetadata::JpegSegment> written;
     bool isExtensionWritten = false;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const JpegSegmentView& view = views[i];
-        if (IsExtensionPiece(view) && DigestOf(view) == extension.digest && extension.fate != ExtensionPlan::kKept) {
-            if (extension.fate == ExtensionPlan::kRewritten && !isExtensionWritten)
+        if (IsExtensionPiece(view) && extension.FateOf(view) != ExtensionFate::kKept) {
+            if (extension.FateOf(view) == ExtensionFate::kRewritten && !isExtensionWritten)
                 written.insert(written.end(), extension.segments.begin(), extension.segments.end());
-            isExtensionWritten = true;
+            isExtensionWritten = isExtensionWritten || extension.FateOf(view) == ExtensionFate::kRewritten;
             continue;
         }
         if (!IsXmpSegment(view)) {
@@ -206,7 +235,7 @@ std::vector<BitmapMetadata::JpegSegment> WithXmpUpright(const std::vector<Bitmap
             continue;
         }
         std::vector<XmpEdit> edits = reading.upright;
-        if (extension.fate == ExtensionPlan::kRewritten && reading.extendedGuid == extension.digest) {
+        if (isRewritten && reading.extendedGuid == extension.digest) {
             for (XmpEdit place : reading.guidPlaces) {
                 place.text = extension.newDigest;
                 edits.push_back(place);

@@ -20,10 +20,12 @@ namespace imaging {
 // neither gives one.
 [[nodiscard]] int JpegXmpOrientation(const std::vector<JpegSegmentView>& segments);
 
-// The segments with every orientation their XMP gives made 1. An extension that gives one
-// is written anew under its new digest, which the main packet then names. A packet that is
-// not well-formed XML and may give an orientation is left out, as is an extension whose
-// digest cannot be made: their orientation would be left standing.
+// The segments with every orientation their XMP gives made 1. The extension the main packet
+// names, when it gives one, is written anew under its new digest, which the main packet then
+// names (unless the name sits inside an element written anew). A packet that is not
+// well-formed XML and may give an orientation is left out, as is an extension whose digest
+// cannot be made, one whose pieces are not a clean set, and any other that gives one: their
+// orientation would be left standing.
 [[nodiscard]] std::vector<BitmapMetadata::JpegSegment> WithXmpUpright(
     const std::vector<BitmapMetadata::JpegSegment>& segments);
 

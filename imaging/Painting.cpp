@@ -4,6 +4,7 @@
 // its size: GDI's own halftoning of a large image is slow (0.6 s for 8000 x 6000 into a
 // 213 x 167 preview under Wine, measured with the application bench) and, under Wine,
 // picks pixels instead of averaging them.
+#include "imaging/ApiEdge.h"
 #include "imaging/BitmapStorage.h"
 #include "imaging/Parallel.h"
 
@@ -119,65 +120,69 @@ void ClipToSourceRect(HDC dc, const RECT& source, const RECT& destination, const
 int L_PaintDC(HDC dc, const imaging::BitmapHandle* bitmap, const RECT* source, const RECT* sourceClip,
               const RECT* destination, const RECT* destinationClip, DWORD rasterOperation)
 {
-    using namespace imaging;
-    if (dc == nullptr)
-        return kErrorInvalidParameter;
-    const int result = CheckBitmap(bitmap);
-    if (result != kSuccess)
-        return result;
-    const RECT whole{0, 0, bitmap->width, bitmap->height};
-    const RECT from = source != nullptr ? *source : whole;
-    const RECT to = destination != nullptr ? *destination : from;
-    if (Width(from) <= 0 || Height(from) <= 0 || Width(to) == 0 || Height(to) == 0)
-        return kSuccess;
+    return imaging::AtTheEdge([&] {
+        using namespace imaging;
+        if (dc == nullptr)
+            return kErrorInvalidParameter;
+        const int result = CheckBitmap(bitmap);
+        if (result != kSuccess)
+            return result;
+        const RECT whole{0, 0, bitmap->width, bitmap->height};
+        const RECT from = source != nullptr ? *source : whole;
+        const RECT to = destination != nullptr ? *destination : from;
+        if (Width(from) <= 0 || Height(from) <= 0 || Width(to) == 0 || Height(to) == 0)
+            return kSuccess;
 
-    PaintInfo info;
-    DescribeBitmap(*bitmap, info);
-    const int saved = SaveDC(dc);
-    if (destinationClip != nullptr)
-        IntersectClipRect(dc, destinationClip->left, destinationClip->top, destinationClip->right,
-                          destinationClip->bottom);
-    if (sourceClip != nullptr)
-        ClipToSourceRect(dc, from, to, *sourceClip);
-    // Halftoning averages the pixels that a reduction drops; an enlargement keeps them sharp.
-    const bool isReducing = std::abs(Width(to)) < Width(from) || std::abs(Height(to)) < Height(from);
-    SetStretchBltMode(dc, isReducing ? HALFTONE : COLORONCOLOR);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
-    // The part of the source inside the bitmap (a fitted view reaches past the image on
-    // one side) and where it lands.
-    RECT inner{std::max<LONG>(from.left, 0), std::max<LONG>(from.top, 0), std::min<LONG>(from.right, bitmap->width),
-               std::min<LONG>(from.bottom, bitmap->height)};
-    auto mapX = [&](LONG x) {
-        return to.left + static_cast<LONG>(static_cast<std::int64_t>(x - from.left) * Width(to) / Width(from));
-    };
-    auto mapY = [&](LONG y) {
-        return to.top + static_cast<LONG>(static_cast<std::int64_t>(y - from.top) * Height(to) / Height(from));
-    };
-    const RECT innerTo{mapX(inner.left), mapY(inner.top), mapX(inner.right), mapY(inner.bottom)};
-    Reduced reduced;
-    int lines = 0;
-    if (Width(to) > 0 && Height(to) > 0 && Width(to) < Width(from) && Height(to) < Height(from) &&
-        Width(inner) > 0 && Height(inner) > 0 && Width(innerTo) > 0 && Height(innerTo) > 0 &&
-        ReduceByAveraging(*bitmap, inner, Width(innerTo), Height(innerTo), reduced)) {
-        info.header.biWidth = Width(innerTo);
-        info.header.biHeight = -Height(innerTo);
-        lines = StretchDIBits(dc, innerTo.left, innerTo.top, Width(innerTo), Height(innerTo), 0, 0, Width(innerTo),
-                              Height(innerTo), reduced.pixels.data(), reinterpret_cast<const BITMAPINFO*>(&info),
-                              DIB_RGB_COLORS, rasterOperation);
-    } else {
-        // GDI counts source rows from the bottom line, for top-down bitmaps as well.
-        const int sourceY = bitmap->height - from.bottom;
-        lines = StretchDIBits(dc, to.left, to.top, Width(to), Height(to), from.left, sourceY, Width(from),
-                              Height(from), bitmap->pixels, reinterpret_cast<const BITMAPINFO*>(&info),
-                              DIB_RGB_COLORS, rasterOperation);
-    }
-    RestoreDC(dc, saved);
-    return lines == static_cast<int>(GDI_ERROR) || lines == 0 ? kErrorPaint : kSuccess;
+        PaintInfo info;
+        DescribeBitmap(*bitmap, info);
+        const int saved = SaveDC(dc);
+        if (destinationClip != nullptr)
+            IntersectClipRect(dc, destinationClip->left, destinationClip->top, destinationClip->right,
+                              destinationClip->bottom);
+        if (sourceClip != nullptr)
+            ClipToSourceRect(dc, from, to, *sourceClip);
+        // Halftoning averages the pixels that a reduction drops; an enlargement keeps them sharp.
+        const bool isReducing = std::abs(Width(to)) < Width(from) || std::abs(Height(to)) < Height(from);
+        SetStretchBltMode(dc, isReducing ? HALFTONE : COLORONCOLOR);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        // The part of the source inside the bitmap (a fitted view reaches past the image on
+        // one side) and where it lands.
+        RECT inner{std::max<LONG>(from.left, 0), std::max<LONG>(from.top, 0), std::min<LONG>(from.right, bitmap->width),
+                   std::min<LONG>(from.bottom, bitmap->height)};
+        auto mapX = [&](LONG x) {
+            return to.left + static_cast<LONG>(static_cast<std::int64_t>(x - from.left) * Width(to) / Width(from));
+        };
+        auto mapY = [&](LONG y) {
+            return to.top + static_cast<LONG>(static_cast<std::int64_t>(y - from.top) * Height(to) / Height(from));
+        };
+        const RECT innerTo{mapX(inner.left), mapY(inner.top), mapX(inner.right), mapY(inner.bottom)};
+        Reduced reduced;
+        int lines = 0;
+        if (Width(to) > 0 && Height(to) > 0 && Width(to) < Width(from) && Height(to) < Height(from) &&
+            Width(inner) > 0 && Height(inner) > 0 && Width(innerTo) > 0 && Height(innerTo) > 0 &&
+            ReduceByAveraging(*bitmap, inner, Width(innerTo), Height(innerTo), reduced)) {
+            info.header.biWidth = Width(innerTo);
+            info.header.biHeight = -Height(innerTo);
+            lines = StretchDIBits(dc, innerTo.left, innerTo.top, Width(innerTo), Height(innerTo), 0, 0, Width(innerTo),
+                                  Height(innerTo), reduced.pixels.data(), reinterpret_cast<const BITMAPINFO*>(&info),
+                                  DIB_RGB_COLORS, rasterOperation);
+        } else {
+            // GDI counts source rows from the bottom line, for top-down bitmaps as well.
+            const int sourceY = bitmap->height - from.bottom;
+            lines = StretchDIBits(dc, to.left, to.top, Width(to), Height(to), from.left, sourceY, Width(from),
+                                  Height(from), bitmap->pixels, reinterpret_cast<const BITMAPINFO*>(&info),
+                                  DIB_RGB_COLORS, rasterOperation);
+        }
+        RestoreDC(dc, saved);
+        return lines == static_cast<int>(GDI_ERROR) || lines == 0 ? kErrorPaint : kSuccess;
+    });
 }
 
 HPALETTE L_CreatePaintPalette(HDC dc, const imaging::BitmapHandle*)
 {
-    if (dc == nullptr || (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) == 0)
-        return nullptr;
-    return CreateHalftonePalette(dc);
+    return imaging::AtTheEdge([&]() -> HPALETTE {
+        if (dc == nullptr || (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) == 0)
+            return nullptr;
+        return CreateHalftonePalette(dc);
+    });
 }

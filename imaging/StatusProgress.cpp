@@ -1,6 +1,7 @@
 // The library's status callback and the progress of each operation.
 #include "imaging/StatusProgress.h"
 
+#include "imaging/ApiEdge.h"
 #include "imaging/ImagingApi.h"
 
 namespace imaging {
@@ -64,8 +65,10 @@ ProgressFn ProgressReporter::Span(int from, int to)
 
 imaging::StatusCallback L_SetStatusCallBack(imaging::StatusCallback callback, void* userData)
 {
-    const imaging::StatusCallback previous = imaging::g_callback;
-    imaging::g_callback = callback;
-    imaging::g_userData = userData;
-    return previous;
+    return imaging::AtTheEdge([&] {
+        const imaging::StatusCallback previous = imaging::g_callback;
+        imaging::g_callback = callback;
+        imaging::g_userData = userData;
+        return previous;
+    });
 }

@@ -2,11 +2,11 @@
 // the old one's place only when they finish, so a cancelled or failed operation leaves
 // the caller's bitmap as it was. Both work on the rows as stored: resampling and
 // sharpening come out the same for a bitmap stored bottom-up.
+#include "imaging/ApiEdge.h"
 #include "imaging/BitmapMetadata.h"
 #include "imaging/BitmapStorage.h"
 #include "imaging/StatusProgress.h"
 
-#include <new>
 
 namespace imaging {
 namespace {
@@ -49,56 +49,56 @@ void TakeOver(BitmapHandle& bitmap, OwnedBitmap& replacement)
 } // namespace imaging
 
 int L_SizeBitmap(imaging::BitmapHandle* bitmap, int width, int height, int flags)
-try {
-    using namespace imaging;
-    int result = CheckBitmap(bitmap);
-    if (result != kSuccess)
-        return result;
-    ResampleMethod method;
-    if (!MethodFor(flags, method))
-        return kErrorInvalidParameter;
-    OwnedBitmap resized;
-    result = AllocateLike(*bitmap, width, height, resized);
-    if (result != kSuccess)
-        return result;
+{
+    return imaging::AtTheEdge([&] {
+        using namespace imaging;
+        int result = CheckBitmap(bitmap);
+        if (result != kSuccess)
+            return result;
+        ResampleMethod method;
+        if (!MethodFor(flags, method))
+            return kErrorInvalidParameter;
+        OwnedBitmap resized;
+        result = AllocateLike(*bitmap, width, height, resized);
+        if (result != kSuccess)
+            return result;
 
-    ProgressReporter progress;
-    if (!progress.Start())
-        return kErrorCancelled;
-    if (!Resample(StoredView(*bitmap), StoredView(resized.get()), method, progress.Span(0, 100)))
-        return KernelFailure(progress);
-    TakeOver(*bitmap, resized);
-    progress.Finish();
-    return kSuccess;
-} catch (const std::bad_alloc&) {
-    return imaging::kErrorNoMemory;
+        ProgressReporter progress;
+        if (!progress.Start())
+            return kErrorCancelled;
+        if (!Resample(StoredView(*bitmap), StoredView(resized.get()), method, progress.Span(0, 100)))
+            return KernelFailure(progress);
+        TakeOver(*bitmap, resized);
+        progress.Finish();
+        return kSuccess;
+    });
 }
 
 int L_SharpenBitmap(imaging::BitmapHandle* bitmap, int amount)
-try {
-    using namespace imaging;
-    int result = CheckBitmap(bitmap);
-    if (result != kSuccess)
-        return result;
-    if (amount < kSharpenMin || amount > kSharpenMax)
-        return kErrorInvalidParameter;
+{
+    return imaging::AtTheEdge([&] {
+        using namespace imaging;
+        int result = CheckBitmap(bitmap);
+        if (result != kSuccess)
+            return result;
+        if (amount < kSharpenMin || amount > kSharpenMax)
+            return kErrorInvalidParameter;
 
-    ProgressReporter progress;
-    if (amount == 0) {
-        // Nothing changes, but the operation still counts as one pass for the status bar.
-        return progress.Start() ? kSuccess : kErrorCancelled;
-    }
-    OwnedBitmap sharpened;
-    result = AllocateLike(*bitmap, bitmap->width, bitmap->height, sharpened);
-    if (result != kSuccess)
-        return result;
-    if (!progress.Start())
-        return kErrorCancelled;
-    if (!Sharpen(StoredView(*bitmap), StoredView(sharpened.get()), amount, progress.Span(0, 100)))
-        return KernelFailure(progress);
-    TakeOver(*bitmap, sharpened);
-    progress.Finish();
-    return kSuccess;
-} catch (const std::bad_alloc&) {
-    return imaging::kErrorNoMemory;
+        ProgressReporter progress;
+        if (amount == 0) {
+            // Nothing changes, but the operation still counts as one pass for the status bar.
+            return progress.Start() ? kSuccess : kErrorCancelled;
+        }
+        OwnedBitmap sharpened;
+        result = AllocateLike(*bitmap, bitmap->width, bitmap->height, sharpened);
+        if (result != kSuccess)
+            return result;
+        if (!progress.Start())
+            return kErrorCancelled;
+        if (!Sharpen(StoredView(*bitmap), StoredView(sharpened.get()), amount, progress.Span(0, 100)))
+            return KernelFailure(progress);
+        TakeOver(*bitmap, sharpened);
+        progress.Finish();
+        return kSuccess;
+    });
 }

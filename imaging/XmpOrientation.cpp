@@ -275,11 +275,17 @@ XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size)
 
 std::vector<std::uint8_t> EditedPacket(const std::uint8_t* packet, std::size_t size, std::vector<XmpEdit> edits)
 {
-    std::sort(edits.begin(), edits.end(), [](const XmpEdit& a, const XmpEdit& b) { return a.at < b.at; });
+    // Of edits starting together the longer goes first: it holds the others.
+    std::sort(edits.begin(), edits.end(),
+              [](const XmpEdit& a, const XmpEdit& b) { return a.at != b.at ? a.at < b.at : a.length > b.length; });
     std::vector<std::uint8_t> edited;
     edited.reserve(size);
     std::size_t at = 0;
     for (const XmpEdit& edit : edits) {
+        // Within what an earlier edit writes anew (the digest named inside a replaced
+        // Orientation element): that edit's text stands for it.
+        if (edit.at < at)
+            continue;
         edited.insert(edited.end(), packet + at, packet + edit.at);
         edited.insert(edited.end(), edit.text.begin(), edit.text.end());
         at = edit.at + edit.length;

@@ -29,7 +29,9 @@ struct XmpPacketReading {
 
 [[nodiscard]] XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size);
 
-// The packet with the edits made; they must not overlap.
+// The packet with the edits made. An edit that begins within an earlier one is not made:
+// the earlier edit writes that part anew (an element replaced whole holds the edits of
+// the attributes and text inside it).
 [[nodiscard]] std::vector<std::uint8_t> EditedPacket(const std::uint8_t* packet, std::size_t size,
                                                      std::vector<XmpEdit> edits);
 

@@ -9,10 +9,11 @@ namespace imaging_test {
 // Private memory committed now, from the process's own view of its address space.
 std::size_t CommittedPrivateBytes();
 
-// The most private memory committed at any moment while `call` ran, above what was
-// committed before it: sampled without pause on another thread from the process's own view
-// of its address space (Wine's process memory counters do not move). A sample a millisecond
-// missed the gigabyte a refused file held for less than that.
+// The most private memory committed while `call` ran, above what was committed before it:
+// sampled without pause on another thread from the process's own view of its address space
+// (Wine keeps no count of committed memory: its commit and virtual size counters do not
+// move). A peak shorter than a sample escapes it; a guard measures a load in the load
+// probe's process instead, where the system's record of the peak working set misses nothing.
 std::size_t PeakCommittedGrowth(const std::function<void()>& call);
 
 } // namespace imaging_test

@@ -1,11 +1,15 @@
 // Shared fixtures of the imaging tests.
 #include "ImageFixtures.h"
 
+#include "framework/probe_output_test_support.h"
+
 #include <windows.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -99,12 +103,27 @@ std::vector<std::string> ScratchFolder::FileNames() const
     return names;
 }
 
+bool RunLoadProbe(const std::string& arguments, ProbeFigures& figures)
+{
+    std::string output;
+    return test_support::RunProbe("load_probe.exe", arguments, output) &&
+           std::sscanf(output.c_str(), "%d %lld %zu %zu", &figures.result, &figures.ms, &figures.workingSetBytes,
+                       &figures.committedBytes) == 4;
+}
+
+bool ProbeLoad(const std::string& path, ProbeFigures& figures) { return RunLoadProbe("\"" + path + "\"", figures); }
+
+// A peak held for less than a sample escaped the samples taken beside the load in this
+// process (a 1.2 GB bitmap held for some milliseconds passed 4 times in 20); the probe's
+// process records its own peak, and starts each load afresh.
 int LoadMeasuringGrowth(const std::string& path, TestBitmap& bitmap, std::size_t& grownBytes)
 {
-    int result = imaging::kSuccess;
-    grownBytes = PeakCommittedGrowth([&] {
-        result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, imaging::kColorOrderBgr, nullptr, nullptr);
-    });
+    const int result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+    ProbeFigures figures;
+    const bool isProbed = RunLoadProbe("--load \"" + path + "\"", figures);
+    EXPECT_TRUE(isProbed) << "the load probe did not run";
+    EXPECT_EQ(result, figures.result) << "the probe's load answered otherwise";
+    grownBytes = isProbed ? figures.PeakBytes() : SIZE_MAX;
     return result;
 }
 

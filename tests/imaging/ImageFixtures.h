@@ -92,8 +92,24 @@ private:
     std::string m_folder;
 };
 
-// Loads the file at `path` into `bitmap`; `grownBytes` gets the most private memory
-// committed above the start while the load ran (PeakCommittedGrowth).
+// What loading a file cost, measured by the load probe in a process of its own.
+struct ProbeFigures {
+    int result = 0;
+    long long ms = 0;
+    std::size_t workingSetBytes = 0;  // the peak the system records, above the process's start
+    std::size_t committedBytes = 0;   // sampled
+    // The larger: the peak working set misses nothing touched, and committed memory that
+    // is never touched shows only in the samples.
+    std::size_t PeakBytes() const { return workingSetBytes > committedBytes ? workingSetBytes : committedBytes; }
+};
+
+// Runs load_probe.exe (built beside this program) with `arguments`; false when it could not run.
+bool RunLoadProbe(const std::string& arguments, ProbeFigures& figures);
+// The information and the load of `path` as a click in the Files list makes them.
+bool ProbeLoad(const std::string& path, ProbeFigures& figures);
+
+// Loads the file at `path` into `bitmap`; `grownBytes` gets the peak memory the same load
+// costs in the load probe's process, above that process's start (ProbeFigures::PeakBytes).
 int LoadMeasuringGrowth(const std::string& path, TestBitmap& bitmap, std::size_t& grownBytes);
 // Writes `file` as `name` in the folder and loads it the same way; the bitmap must hold
 // pixels exactly when the load answers success.

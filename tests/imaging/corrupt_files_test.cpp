@@ -383,14 +383,11 @@ TEST(OutsideFiles, TinyGifsClaimingHugeSizesAfterTheFirstImageAreRefusedAtOnce)
         WriteBytes(path, c.file);
         FileInfo info{};
         TestBitmap bitmap;
-        int infoResult = kSuccess, loadResult = kSuccess;
-        const std::size_t grown = PeakCommittedGrowth([&] {
-            infoResult = L_FileInfo(path.c_str(), &info, 0, nullptr);
-            loadResult = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
-        });
-        EXPECT_EQ(c.expected, infoResult);
-        EXPECT_EQ(c.expected, loadResult);
-        EXPECT_LT(grown, 64u << 20);
+        EXPECT_EQ(c.expected, L_FileInfo(path.c_str(), &info, 0, nullptr));
+        EXPECT_EQ(c.expected, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ProbeFigures figures;
+        ASSERT_TRUE(RunLoadProbe("--both \"" + path + "\"", figures));
+        EXPECT_LT(figures.PeakBytes(), 64u << 20);
     }
 }
 

@@ -261,10 +261,8 @@ TEST(Interlaced, DataEndingInAnEarlyPassCostsNoBitmap)
     ScratchFolder folder;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        TestBitmap bitmap;
-        int result = kSuccess;
-        const std::size_t grown = PeakCommittedGrowth([&] { result = LoadBytes(folder, c.file, bitmap); });
-        EXPECT_EQ(kErrorFileCorrupt, result);
+        std::size_t grown = 0;
+        EXPECT_EQ(kErrorFileCorrupt, LoadBytesMeasuringGrowth(folder, "data", c.file, grown));
         EXPECT_LT(grown, 16u << 20);
     }
 }

@@ -18,7 +18,7 @@ constexpr std::uint32_t kGigabyte = 1u << 30;
 struct Outcome {
     int infoResult;
     int loadResult;
-    std::size_t grownBytes;  // the most committed above the start while both ran
+    std::size_t grownBytes;  // the peak both cost in the load probe's process above its start
 };
 
 Outcome Load(const ScratchFolder& folder, const Bytes& file)
@@ -26,12 +26,13 @@ Outcome Load(const ScratchFolder& folder, const Bytes& file)
     const std::string path = folder.Path("claims");
     WriteBytes(path, file);
     Outcome outcome{};
-    outcome.grownBytes = PeakCommittedGrowth([&] {
-        FileInfo info{};
-        outcome.infoResult = L_FileInfo(path.c_str(), &info, 0, nullptr);
-        TestBitmap bitmap;
-        outcome.loadResult = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
-    });
+    FileInfo info{};
+    outcome.infoResult = L_FileInfo(path.c_str(), &info, 0, nullptr);
+    TestBitmap bitmap;
+    outcome.loadResult = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
+    ProbeFigures figures;
+    EXPECT_TRUE(RunLoadProbe("--both \"" + path + "\"", figures));
+    outcome.grownBytes = figures.PeakBytes();
     return outcome;
 }
 

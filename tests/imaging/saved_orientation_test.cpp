@@ -2,7 +2,9 @@
 // pixels are upright, as they are: the load turned the picture by what EXIF's first
 // directory gives, else by what XMP gives, however XMP writes it. The saved file is read
 // here by walks of the test's own, leniently, as exiftool reads: EXIF's first directory,
-// its thumbnail's and its EXIF directory, XMP's main packet and the extension it names.
+// its thumbnail's and its EXIF directory, XMP's main packet and the extension it names;
+// and, as a lenient reader might put them together, every extension's pieces alone and in
+// their offsets' order.
 #include "ImageFixtures.h"
 
 #include <windows.h>
@@ -182,7 +184,8 @@ std::vector<int> ExifOrientations(const Bytes& segment)
 }
 
 // What each property named Orientation in XMP text gives: an attribute's value, an
-// element's text, or the text of an rdf:value inside it, spaces trimmed.
+// element's text, or the text of an rdf:value inside it, spaces trimmed. A property cut off
+// before its value (a piece of an extension read alone) gives nothing.
 std::vector<std::string> XmpOrientations(const std::string& text)
 {
     static const std::string kName = "Orientation";
@@ -204,15 +207,22 @@ std::vector<std::string> XmpOrientations(const std::string& text)
         const bool isElement = text.find_first_of(" \t\r\n", tagAt) > at;
         if (!isElement) {
             const std::size_t quote = text.find_first_of("'\"", after);
+            if (quote == std::string::npos || text.find(text[quote], quote + 1) == std::string::npos)
+                continue;
             found.push_back(trimmed(text.substr(quote + 1, text.find(text[quote], quote + 1) - quote - 1)));
             continue;
         }
         const std::size_t close = text.find('>', at);
+        if (close == std::string::npos)
+            continue;
         if (text[close - 1] == '/') {
             found.push_back("");
             continue;
         }
-        const std::size_t endTag = text.rfind("</", text.find(kName + ">", close));
+        const std::size_t endName = text.find(kName + ">", close);
+        if (endName == std::string::npos)
+            continue;
+        const std::size_t endTag = text.rfind("</", endName);
         std::string inner = text.substr(close + 1, endTag - close - 1);
         if (const std::size_t value = inner.find("value>"); value != std::string::npos)
             inner = inner.substr(value + 6, inner.find('<', value) - value - 6);
@@ -233,6 +243,7 @@ bool IsWellFormedXml(const std::string& text)
 struct Findings {
     std::vector<int> exif;
     std::vector<std::string> xmp;
+    std::vector<std::string> anyExtension;  // what every piece gives alone or in its set
     bool isXmpWellFormed = true;
     std::string problem;  // an extension not named by its digest, or cut
 };
@@ -243,6 +254,7 @@ Findings Read(const Bytes& file)
     std::string digest;
     std::map<std::uint32_t, Bytes> pieces;
     std::uint32_t extensionLength = 0;
+    std::map<std::string, std::multimap<std::uint32_t, std::string>> everySet;
     for (const JpegSegmentBytes& s : SegmentsOfJpeg(file)) {
         const std::string text(s.bytes.begin(), s.bytes.end());
         if (s.marker != kApp1)
@@ -258,12 +270,24 @@ Findings Read(const Bytes& file)
             if (const std::size_t named = packet.find("HasExtendedXMP="); named != std::string::npos)
                 digest = packet.substr(named + 16, 32);
         } else if (text.compare(0, kExtensionHeader.size(), kExtensionHeader) == 0 && s.bytes.size() > 75) {
+            const std::uint32_t at = static_cast<std::uint32_t>(s.bytes[71] << 24 | s.bytes[72] << 16 | s.bytes[73] << 8 | s.bytes[74]);
+            everySet[text.substr(35, 32)].emplace(at, text.substr(75));
             if (text.substr(35, 32) != digest)
                 continue;  // readers read only the extension the main packet names
             extensionLength = static_cast<std::uint32_t>(s.bytes[67] << 24 | s.bytes[68] << 16 | s.bytes[69] << 8 | s.bytes[70]);
             const std::uint32_t offset = static_cast<std::uint32_t>(s.bytes[71] << 24 | s.bytes[72] << 16 | s.bytes[73] << 8 | s.bytes[74]);
             pieces[offset] = Bytes(s.bytes.begin() + 75, s.bytes.end());
         }
+    }
+    for (const auto& [setDigest, set] : everySet) {
+        std::string joined;
+        for (const auto& [offset, piece] : set) {
+            const std::vector<std::string> alone = XmpOrientations(piece);
+            findings.anyExtension.insert(findings.anyExtension.end(), alone.begin(), alone.end());
+            joined += piece;
+        }
+        const std::vector<std::string> inSet = XmpOrientations(joined);
+        findings.anyExtension.insert(findings.anyExtension.end(), inSet.begin(), inSet.end());
     }
     if (!pieces.empty()) {
         Bytes extension;
@@ -289,6 +313,9 @@ std::string Show(const Findings& f)
         text += " " + std::to_string(o);
     text += ", XMP:";
     for (const std::string& o : f.xmp)
+        text += " '" + o + "'";
+    text += ", any extension:";
+    for (const std::string& o : f.anyExtension)
         text += " '" + o + "'";
     return text + (f.problem.empty() ? "" : ", " + f.problem);
 }
@@ -366,6 +393,8 @@ TEST(SavedOrientation, EveryOrientationInTheSavedFileSaysThePixelsAreUpright)
             EXPECT_EQ(1, o) << Show(saved);
         for (const std::string& o : saved.xmp)
             EXPECT_EQ("1", o) << Show(saved);
+        for (const std::string& o : saved.anyExtension)
+            EXPECT_EQ("1", o) << Show(saved);
         EXPECT_EQ(static_cast<std::size_t>(c.xmpLeft), saved.xmp.size()) << Show(saved);
         EXPECT_TRUE(saved.isXmpWellFormed);
         EXPECT_EQ("", saved.problem);
@@ -375,6 +404,200 @@ TEST(SavedOrientation, EveryOrientationInTheSavedFileSaysThePixelsAreUpright)
         EXPECT_EQ(bitmap.handle.width, again.handle.width);
         EXPECT_EQ(IsRedAt(bitmap.handle, 0, 0), IsRedAt(again.handle, 0, 0));
     }
+}
+
+// ---- Layouts whose edits would overlap, and extensions that are not clean sets ----
+
+const std::string kNoteNamespace = " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'";
+
+// A piece of an extension as written: its digest, the full length it claims, its offset.
+struct Piece {
+    std::string digest;
+    std::uint32_t fullLength;
+    std::uint32_t offset;
+    std::string bytes;
+};
+
+JpegSegmentBytes PieceSegment(const Piece& piece)
+{
+    Bytes bytes = BytesOf(kExtensionHeader + piece.digest);
+    bytes.resize(bytes.size() + 8);
+    Put32(bytes, bytes.size() - 8, piece.fullLength, true);
+    Put32(bytes, bytes.size() - 4, piece.offset, true);
+    bytes.insert(bytes.end(), piece.bytes.begin(), piece.bytes.end());
+    return {kApp1, bytes};
+}
+
+std::string ExtensionGiving(int orientation)
+{
+    return "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+           "<rdf:Description rdf:about='' " + kNamespaces + " xmlns:d='http://purl.org/dc/elements/1.1/' d:source='"
+           + std::string(300, 's') + "'><tiff:Orientation>" + std::to_string(orientation)
+           + "</tiff:Orientation></rdf:Description></rdf:RDF></x:xmpmeta>";
+}
+
+// Where the main packet names its extension, against the Orientation it gives itself.
+struct Naming {
+    const char* why;
+    std::string (*description)(const std::string& digest);
+    bool givesOrientation;
+};
+
+const Naming kNamings[] = {
+    {"named, no Orientation of its own",
+     [](const std::string& d) { return Described(kNoteNamespace + " xmpNote:HasExtendedXMP='" + d + "'/>"); }, false},
+    {"named beside its own Orientation 6",
+     [](const std::string& d) { return Described(kNoteNamespace + " xmpNote:HasExtendedXMP='" + d + "' tiff:Orientation='6'/>"); }, true},
+    {"named by an element inside its Orientation element",
+     [](const std::string& d) {
+         return Described(kNoteNamespace + "><tiff:Orientation>6<xmpNote:HasExtendedXMP>" + d
+                          + "</xmpNote:HasExtendedXMP></tiff:Orientation></rdf:Description>");
+     }, true},
+    {"named by an attribute of its Orientation element",
+     [](const std::string& d) {
+         return Described(kNoteNamespace + "><tiff:Orientation xmpNote:HasExtendedXMP='" + d + "'>6</tiff:Orientation></rdf:Description>");
+     }, true},
+    {"named inside its Orientation beside an rdf:value",
+     [](const std::string& d) {
+         return Described(kNoteNamespace + "><tiff:Orientation rdf:parseType='Resource'><rdf:value>6</rdf:value><xmpNote:HasExtendedXMP>"
+                          + d + "</xmpNote:HasExtendedXMP></tiff:Orientation></rdf:Description>");
+     }, true},
+    {"its Orientation element inside the naming element",
+     [](const std::string& d) {
+         return Described(kNoteNamespace + "><xmpNote:HasExtendedXMP>" + d
+                          + "<tiff:Orientation>6</tiff:Orientation></xmpNote:HasExtendedXMP></rdf:Description>");
+     }, true},
+};
+
+// The pieces an extension `e` giving 6, named `d`, is written in; `isClean` when they are a
+// clean set that readers put together.
+struct PieceLayout {
+    const char* why;
+    std::vector<Piece> (*pieces)(const std::string& e, const std::string& d);
+    bool isClean;
+};
+
+std::uint32_t LengthOf(const std::string& text) { return static_cast<std::uint32_t>(text.size()); }
+
+const PieceLayout kPieceLayouts[] = {
+    {"one piece", [](const std::string& e, const std::string& d) { return std::vector<Piece>{{d, LengthOf(e), 0, e}}; }, true},
+    {"three pieces out of file order",
+     [](const std::string& e, const std::string& d) {
+         const std::size_t third = e.size() / 3;
+         return std::vector<Piece>{{d, LengthOf(e), static_cast<std::uint32_t>(2 * third), e.substr(2 * third)},
+                                   {d, LengthOf(e), 0, e.substr(0, third)},
+                                   {d, LengthOf(e), static_cast<std::uint32_t>(third), e.substr(third, third)}};
+     }, true},
+    {"a piece whose offset is past the full length",
+     [](const std::string& e, const std::string& d) {
+         return std::vector<Piece>{{d, LengthOf(e), 0, e}, {d, LengthOf(e), LengthOf(e) + 100, "<tiff:Orientation>6</tiff:Orientation>"}};
+     }, false},
+    {"a piece at the full length, past it",
+     [](const std::string& e, const std::string& d) { return std::vector<Piece>{{d, LengthOf(e), 0, e}, {d, LengthOf(e), LengthOf(e), "  "}}; }, false},
+    {"overlapping pieces",
+     [](const std::string& e, const std::string& d) {
+         const std::size_t half = e.size() / 2;
+         return std::vector<Piece>{{d, LengthOf(e), 0, e.substr(0, half + 40)}, {d, LengthOf(e), static_cast<std::uint32_t>(half), e.substr(half)}};
+     }, false},
+    {"its second half missing",
+     [](const std::string& e, const std::string& d) { return std::vector<Piece>{{d, LengthOf(e), 0, e.substr(0, e.size() / 2)}}; }, false},
+    {"its first half missing",
+     [](const std::string& e, const std::string& d) {
+         const std::size_t half = e.size() / 2;
+         return std::vector<Piece>{{d, LengthOf(e), static_cast<std::uint32_t>(half), e.substr(half)}};
+     }, false},
+    {"a duplicate offset with the same bytes",
+     [](const std::string& e, const std::string& d) {
+         const std::size_t half = e.size() / 2;
+         return std::vector<Piece>{{d, LengthOf(e), 0, e.substr(0, half)}, {d, LengthOf(e), 0, e.substr(0, half)},
+                                   {d, LengthOf(e), static_cast<std::uint32_t>(half), e.substr(half)}};
+     }, false},
+    {"a duplicate offset giving another orientation",
+     [](const std::string& e, const std::string& d) { return std::vector<Piece>{{d, LengthOf(e), 0, ExtensionGiving(3)}, {d, LengthOf(e), 0, e}}; }, false},
+    {"pieces claiming different full lengths",
+     [](const std::string& e, const std::string& d) {
+         const std::size_t half = e.size() / 2;
+         return std::vector<Piece>{{d, LengthOf(e), 0, e.substr(0, half)}, {d, LengthOf(e) + 5, static_cast<std::uint32_t>(half), e.substr(half)}};
+     }, false},
+    {"a set of another digest giving 3 beside it",
+     [](const std::string& e, const std::string& d) {
+         const std::string other = ExtensionGiving(3);
+         return std::vector<Piece>{{d, LengthOf(e), 0, e}, {Md5Of(BytesOf(other)), LengthOf(other), 0, other}};
+     }, true},
+    {"no piece of its digest, another digest's set giving 6",
+     [](const std::string& e, const std::string&) { return std::vector<Piece>{{Md5Of(BytesOf(e + " ")), LengthOf(e) + 1, 0, e + " "}}; }, false},
+};
+
+// Each naming of an extension in each layout of its pieces, under no EXIF, EXIF 6 and EXIF
+// 1: the save answers success, every orientation a reader may find in the saved file, in
+// any extension or piece, says 1, and the saved file loads as the pixels were saved.
+TEST(SavedOrientation, XmpWhoseEditsWouldOverlapOrWhoseExtensionIsNotACleanSetSavesUpright)
+{
+    ScratchFolder folder;
+    const std::string extension = ExtensionGiving(6);
+    const std::string digest = Md5Of(BytesOf(extension));
+    for (const int exif : {0, 6, 1}) {
+        for (const Naming& naming : kNamings) {
+            for (const PieceLayout& layout : kPieceLayouts) {
+                SCOPED_TRACE("EXIF " + std::to_string(exif) + ", " + naming.why + ", " + layout.why);
+                std::vector<JpegSegmentBytes> segments;
+                if (exif != 0)
+                    segments.push_back({kApp1, ExifOrientation(exif)});
+                segments.push_back(Xmp(naming.description(digest)));
+                for (const Piece& piece : layout.pieces(extension, digest))
+                    segments.push_back(PieceSegment(piece));
+                const std::string path = folder.Path("photo.jpg");
+                WriteBytes(path, JpegWith(folder, segments));
+
+                TestBitmap bitmap;
+                ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+                const int turnedBy = exif != 0 ? exif : naming.givesOrientation || layout.isClean ? 6 : 1;
+                ASSERT_EQ(turnedBy == 6 ? kStoredHeight : kStoredWidth, bitmap.handle.width);
+                EXPECT_TRUE(IsRedAt(bitmap.handle, turnedBy == 1 ? 0 : bitmap.handle.width - 1, 0));
+                ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+
+                const Findings saved = Read(ReadBytes(path));
+                for (const int o : saved.exif)
+                    EXPECT_EQ(1, o) << Show(saved);
+                for (const std::string& o : saved.xmp)
+                    EXPECT_EQ("1", o) << Show(saved);
+                for (const std::string& o : saved.anyExtension)
+                    EXPECT_EQ("1", o) << Show(saved);
+                EXPECT_TRUE(saved.isXmpWellFormed);
+                TestBitmap again;
+                ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &again.handle, 0, kColorOrderBgr, nullptr, nullptr));
+                EXPECT_EQ(bitmap.handle.width, again.handle.width);
+                EXPECT_EQ(IsRedAt(bitmap.handle, 0, 0), IsRedAt(again.handle, 0, 0));
+            }
+        }
+    }
+}
+
+// What gives no orientation loses nothing: an extension in a clean set that gives none is
+// carried byte for byte, named as before.
+TEST(SavedOrientation, ACleanExtensionGivingNoOrientationIsCarriedAsItWas)
+{
+    ScratchFolder folder;
+    const std::string extension = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                                  "<rdf:Description rdf:about='' xmlns:d='http://purl.org/dc/elements/1.1/' d:source='"
+                                  + std::string(1000, 's') + "'/></rdf:RDF></x:xmpmeta>";
+    const std::string digest = Md5Of(BytesOf(extension));
+    std::vector<JpegSegmentBytes> segments = {{kApp1, ExifOrientation(6)},
+                                              Xmp(Described(kNoteNamespace + " xmpNote:HasExtendedXMP='" + digest + "'/>"))};
+    segments.push_back(PieceSegment({digest, LengthOf(extension), 0, extension.substr(0, 600)}));
+    segments.push_back(PieceSegment({digest, LengthOf(extension), 600, extension.substr(600)}));
+    const std::string path = folder.Path("photo.jpg");
+    WriteBytes(path, JpegWith(folder, segments));
+    TestBitmap bitmap;
+    ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+    std::vector<JpegSegmentBytes> carried;
+    for (const JpegSegmentBytes& s : SegmentsOfJpeg(ReadBytes(path))) {
+        if (s.marker == kApp1 && std::string(s.bytes.begin(), s.bytes.end()).compare(0, kExtensionHeader.size(), kExtensionHeader) == 0)
+            carried.push_back(s);
+    }
+    EXPECT_EQ(std::vector<JpegSegmentBytes>(segments.begin() + 2, segments.end()), carried);
+    EXPECT_EQ("", Read(ReadBytes(path)).problem);
 }
 
 } // namespace

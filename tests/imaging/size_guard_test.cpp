@@ -7,8 +7,6 @@
 
 #include "imaging/PixelKernels.h"
 
-#include "framework/probe_output_test_support.h"
-
 #include <windows.h>
 
 #include <cstdio>
@@ -67,23 +65,6 @@ TEST(SizeGuards, PcxFilesClaimingFarMoreThanTheirRunsMakeAreRefusedBeforeAllocat
         EXPECT_EQ(kErrorFileCorrupt, LoadBytesMeasuringGrowth(folder, "claims.pcx", c.file, grown));
         EXPECT_LT(grown, 64u << 20);
     }
-}
-
-// What loading a file cost, measured by the load probe in a process of its own.
-struct ProbeFigures {
-    int result = 0;
-    long long ms = 0;
-    std::size_t workingSetBytes = 0;  // peak growth above the process's start
-    std::size_t committedBytes = 0;
-};
-
-// Runs load_probe.exe (built beside this program) on `path`; false when it could not run.
-bool ProbeLoad(const std::string& path, ProbeFigures& figures)
-{
-    std::string output;
-    return test_support::RunProbe("load_probe.exe", "\"" + path + "\"", output) &&
-           std::sscanf(output.c_str(), "%d %lld %zu %zu", &figures.result, &figures.ms, &figures.workingSetBytes,
-                       &figures.committedBytes) == 4;
 }
 
 // The frame header's height and width of a JPEG (baseline or progressive) set to `side`.
