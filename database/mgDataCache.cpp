@@ -44,8 +44,10 @@ void DropDataBlock(mgDataBuffer* buffer)
     mgListMove(&buffer->lru, &mgCtx()->dataLru, true);
 }
 
-// Writes a changed block; it is clean afterwards, or dropped when the write failed (the
-// session of its file is then marked failed by the transfer).
+// Writes a changed block; it is clean afterwards, or still changed when the write failed
+// (the session of its file is then marked failed by the transfer): the records it holds,
+// acknowledged by earlier calls, are not lost with it, and its next write-back (the close's
+// at the latest) tries again.
 uint16_t WriteBackBlock(mgDataBuffer* buffer)
 {
     SetChanged(buffer, false);
@@ -53,7 +55,7 @@ uint16_t WriteBackBlock(mgDataBuffer* buffer)
     uint16_t error = mgReadWrite(kMgWrite | kMgWriteBackTransfer, buffer->owner, buffer->block * size,
                                  buffer->bytes, buffer->valid, nullptr);
     if (error)
-        DropDataBlock(buffer);
+        SetChanged(buffer, true);
     return error;
 }
 

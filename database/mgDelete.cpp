@@ -61,16 +61,26 @@ uint16_t delkey(mgFileControl* f, const uint8_t* key, uint32_t position, int fla
         mgInternalError(8989);
     if ((flags & 0x80) && !mgIsIndex(f))
         return mgSetError(kMgWrongFileKind);
-    return ChangeEntry(f, key, position, !(flags & 0x20), "Corrupt index encountered during delkey...",
-                       "Unexpected deleted node during mgdeldkey in file...", [f, flags](mgNode* leaf, int entry) {
-                           if (mgRemoveEntry(leaf, entry) < 0) {
-                               mgUnlockNode(leaf->position, f);
-                               return mgCorruptIndexOf(f, "Broken compression counts during delkey (238)...");
-                           }
-                           if (uint16_t error = mgPutNode(leaf, mgNumrec(leaf), false, true))
-                               return error;
-                           return (flags & kMgKeyUncounted) ? uint16_t(0) : mgAdjustKeyCount(f, -1);
-                       });
+    uint8_t entryKey[kMgMaxKeyLength + 8];
+    memcpy(entryKey, key, size_t(mgKeyLength(f)));
+    uint16_t error = ChangeEntry(f, key, position, !(flags & 0x20), "Corrupt index encountered during delkey...",
+                                 "Unexpected deleted node during mgdeldkey in file...", [f](mgNode* leaf, int entry) {
+                                     if (mgRemoveEntry(leaf, entry) < 0) {
+                                         mgUnlockNode(leaf->position, f);
+                                         return mgCorruptIndexOf(f, "Broken compression counts during delkey (238)...");
+                                     }
+                                     return mgPutNode(leaf, mgNumrec(leaf), false, true);
+                                 });
+    if (error || (flags & kMgKeyUncounted))
+        return error;
+    // A count that cannot be written puts the key back: a failed write leaves the index as it
+    // was and its count agreeing.
+    if ((error = mgAdjustKeyCount(f, -1)) != 0) {
+        int directory = mgSuperfileKind(f) == kMgDirectory ? 0x10 : 0;
+        mgAddKeyTo(f, entryKey, position, (mgIsIndex(f) ? 0x80 : 0) | 0x20 | directory | kMgKeyUncounted);
+        mgSetError(error);
+    }
+    return error;
 }
 
 uint16_t mgMoveKey(int fileNumber, const uint8_t* key, uint32_t from, uint32_t to)

@@ -199,21 +199,25 @@ uint16_t MarkOne(mgFileControl* t)
     return mgsave(t);
 }
 
-// Makes the file reach `wanted`, a new physical end that no extension fills, by writing its
-// last byte (the bytes before it read as zeros until written): 0 or the error.
+// Makes the file reach `wanted`, a new physical end that no extension fills: 0 or the error.
+// A file opened shared reaches it now, by writing its last byte (the bytes before it read as
+// zeros until written), for the opens beside it; a file no other program can open reaches it
+// with the record or node written there, and spares every add that write.
 uint16_t ReachEnd(mgFileControl* f, uint64_t wanted)
 {
-    uint8_t last = 0xFF;
-    if (uint16_t error = mgReadWrite(kMgWrite | kMgFillerTransfer, f, uint32_t(wanted), &last, 1, nullptr))
-        return error;
+    if (mgIsShared(f)) {
+        uint8_t last = 0xFF;
+        if (uint16_t error = mgReadWrite(kMgWrite | kMgFillerTransfer, f, uint32_t(wanted), &last, 1, nullptr))
+            return error;
+    }
     mgSetH32(f, kHdrPhysicalEnd, uint32_t(wanted));
     return 0;
 }
 
 // Moves the physical end past a new logical end by the extension rules and fills the
-// added bytes with 0xFF; 0 or the error (the logical end is then restored). The file reaches
-// its new physical end here, before the header that names the new end is written: an open of
-// a shared file judges the ends a header names against the file's size read after it (keeps
+// added bytes with 0xFF; 0 or the error (the logical end is then restored). A shared file
+// reaches its new physical end here, before the header that names the new end is written:
+// an open of a shared file judges the ends a header names against the file's size read after it (keeps
 // invariant 3 of the file layer), and a record or node written only after the header lock is
 // let go would leave every open until then refusing a sound file as damaged.
 uint16_t GrowPhysical(mgFileControl* f, uint32_t oldLogical, uint32_t bytes, uint64_t wanted)

@@ -2,11 +2,13 @@
 // (half, six sevenths after ascending runs, one seventh after descending ones) and the
 // separator moves up under the right-link discipline; a new root grows when the root
 // splits. Every changed node is written before the call returns (node invariant 2), and a
-// split that cannot get its new node takes the entry out again before the node is freed.
+// split that cannot get its new node takes the entry out again before the node is freed; one
+// whose later write fails writes its nodes back as they were before the add.
 #include "database/mgNode.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
@@ -19,10 +21,52 @@ void LogIndexError(const char* text, mgFileControl* f)
     mgStatusLogFile(text, phys ? phys->name : "", kMgCorruptIndex);
 }
 
-// Counts a key just entered, unless its caller counts it.
-uint16_t CountAddedKey(mgFileControl* f, int flags)
+// Counts the key just entered (`key`, its suffix in place) unless its caller counts it; a
+// count that cannot be written takes the key out again, so that a failed write leaves the
+// index as it was and its count agreeing.
+uint16_t CountAddedKey(mgFileControl* f, const uint8_t* key, uint32_t position, int flags)
 {
-    return (flags & kMgKeyUncounted) ? 0 : mgAdjustKeyCount(f, 1);
+    if (flags & kMgKeyUncounted)
+        return 0;
+    uint16_t error = mgAdjustKeyCount(f, 1);
+    if (error) {
+        delkey(f, key, position, (mgIsIndex(f) ? 0x81 : 0x01) | kMgKeyUncounted);
+        mgSetError(error);
+    }
+    return error;
+}
+
+// A level of a split whose two halves are on disk: the node split and the leaf after it
+// (whose back link the split changed; none when 0), each as it was before the add.
+struct SplitLevel {
+    uint32_t position;
+    std::vector<uint8_t> before;
+    uint32_t right = 0;
+    std::vector<uint8_t> rightBefore;
+};
+
+// The bytes of a node's buffer, its prefix included, as a write of it puts them on disk.
+std::vector<uint8_t> NodeBytes(const mgNode* node, mgFileControl* f)
+{
+    return std::vector<uint8_t>(node->buffer, node->buffer + f->nodeSize + uint32_t(node->prefix));
+}
+
+// Takes back the levels of a split that could not be finished, the top level first: each
+// node written again as it was, so that a failed write leaves the index as it was before the
+// add, and the new halves, which nothing names any more, unused. Their locks are held.
+void TakeBackSplit(mgFileControl* f, int prefix, const std::vector<SplitLevel>& levels)
+{
+    auto restore = [f, prefix](uint32_t position, const std::vector<uint8_t>& bytes) {
+        if (mgNode* cached = mggetnod(3, position, f))
+            mgInvalidateNode(cached);
+        mgReadWrite(kMgWrite, f, position - uint32_t(prefix), const_cast<uint8_t*>(bytes.data()),
+                    uint32_t(bytes.size()), nullptr);
+    };
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        if (level->right)
+            restore(level->right, level->rightBefore);
+        restore(level->position, level->before);
+    }
 }
 
 } // namespace
@@ -238,6 +282,22 @@ uint16_t mgSplitInsert(mgNode* node, mgFileControl* f, const uint8_t* firstKey, 
     uint8_t key[kMgMaxKeyLength + 8];
     memcpy(key, firstKey, size_t(keyLength));
     uint32_t pointer = firstPointer;
+    // The nodes of the levels split so far stay locked until the split is finished or taken
+    // back: a node another call changed meanwhile could not be written back as it was.
+    std::vector<SplitLevel> levels;
+    std::vector<uint32_t> held;
+    int prefix = node->prefix;
+    auto finish = [&](uint16_t error) {
+        if (error && !levels.empty())
+            TakeBackSplit(f, prefix, levels);
+        uint16_t unlock = 0;
+        for (uint32_t position : held) {
+            uint16_t e = mgUnlockNode(position, f);
+            unlock = unlock ? unlock : e;
+        }
+        error = error ? error : unlock;
+        return error ? mgSetError(error) : uint16_t(0);
+    };
     for (;;) {
         int n = mgNumrec(node);
         if (ctx->stopEntry < 1 || ctx->stopEntry > n) {
@@ -261,22 +321,31 @@ uint16_t mgSplitInsert(mgNode* node, mgFileControl* f, const uint8_t* firstKey, 
         node->lastInsert = inserted;
         if (uint16_t error = mgInsertEntry(node, key, pointer, 4)) {
             mgUnlockNode(node->position, f);
-            return error;
+            return finish(error);
         }
-        if (mgBytesUsed(node) <= node->byteLimit && mgNumrec(node) <= node->entryLimit)
-            return mgPutNode(node, mgNumrec(node), false, true);
+        if (mgBytesUsed(node) <= node->byteLimit && mgNumrec(node) <= node->entryLimit) {
+            if (held.empty())
+                return mgPutNode(node, mgNumrec(node), false, true);
+            held.push_back(node->position);
+            return finish(mgPutNode(node, mgNumrec(node), false, false));
+        }
 
         uint32_t oldPos = node->position;
+        // The disk still holds the node as it was: kept to be written back should the split
+        // not be finished.
+        SplitLevel level{oldPos, std::vector<uint8_t>(f->nodeSize + uint32_t(prefix))};
         uint32_t newPos = 0;
-        mgNode* fresh = mgNewNode(f, &newPos, 0);
+        mgNode* fresh = nullptr;
+        if (mgReadWrite(kMgRead, f, oldPos - uint32_t(prefix), level.before.data(), uint32_t(level.before.size()),
+                        nullptr) == 0)
+            fresh = mgNewNode(f, &newPos, 0);
         if (!fresh) {
             uint16_t error = ctx->uerr_cod ? ctx->uerr_cod : uint16_t(kMgCorruptIndex);
-            // The disk still holds the node as it was: forget the changed buffer, so the
-            // next fetch reads that again.
+            // Forget the changed buffer, so the next fetch reads the node as it is on disk.
             if (mggetnod(3, oldPos, f) == node)
                 mgInvalidateNode(node);
             mgUnlockNode(oldPos, f);
-            return mgSetError(error);
+            return finish(error);
         }
         mgSetNodeKind(fresh, f, leaf);
         if (leaf)
@@ -360,7 +429,13 @@ uint16_t mgSplitInsert(mgNode* node, mgFileControl* f, const uint8_t* firstKey, 
         uint16_t error = mgPutNode(fresh, total - s, true, false);
         if (!error)
             error = mgPutNode(node, s, true, false);
-        if (!error && leaf && rightOfOld != 0) {
+        else if (mggetnod(3, oldPos, f) == node)
+            mgInvalidateNode(node);
+        held.push_back(newPos);
+        held.push_back(oldPos);
+        if (error)
+            return finish(error);
+        if (leaf && rightOfOld != 0) {
             error = mgLockNode(rightOfOld, f);
             if (!error) {
                 mgNode* right = mggetnod(0, rightOfOld, f);
@@ -368,44 +443,43 @@ uint16_t mgSplitInsert(mgNode* node, mgFileControl* f, const uint8_t* firstKey, 
                     error = ctx->uerr_cod ? ctx->uerr_cod : uint16_t(kMgCorruptIndex);
                     mgUnlockNode(rightOfOld, f);
                 } else {
+                    std::vector<uint8_t> rightBefore = NodeBytes(right, f);
                     mgSetPredsr(right, newPos);
-                    error = mgPutNode(right, mgNumrec(right), false, true);
+                    if ((error = mgPutNode(right, mgNumrec(right), false, false)) != 0) {
+                        mgUnlockNode(rightOfOld, f);
+                    } else {
+                        level.right = rightOfOld;
+                        level.rightBefore = std::move(rightBefore);
+                        held.push_back(rightOfOld);
+                    }
                 }
             }
         }
-        mgUnlockNode(newPos, f);
-        if (error) {
-            mgUnlockNode(oldPos, f);
-            return mgSetError(error);
-        }
+        levels.push_back(std::move(level));
+        if (error)
+            return finish(error);
 
         uint32_t parentPos = 0;
         if (ctx->depth > 0) {
             parentPos = ctx->levelStack[ctx->depth--];
         } else {
             uint32_t header = mgHeaderPosition(f);
-            if ((error = mgLockHeader(header, f, true)) != 0) {
-                mgUnlockNode(oldPos, f);
-                return error;
-            }
+            if ((error = mgLockHeader(header, f, true)) != 0)
+                return finish(error);
             if ((error = mgRefreshHeader(f)) != 0) {
                 mgUnlockHeader(header, f);
-                mgUnlockNode(oldPos, f);
-                return error;
+                return finish(error);
             }
             uint32_t root = mgH32(f, kHdrRootNode);
             if (root != rootSeen && root != oldPos && root != 0) {
                 parentPos = root;
                 mgUnlockHeader(header, f);
             } else {
-                mgUnlockNode(oldPos, f);
-                return mgNewRoot(f, oldPos, newPos, separator);
+                return finish(mgNewRoot(f, oldPos, newPos, separator));
             }
         }
-        if ((error = mgLockNode(parentPos, f)) != 0) {
-            mgUnlockNode(oldPos, f);
-            return error;
-        }
+        if ((error = mgLockNode(parentPos, f)) != 0)
+            return finish(error);
         mgNode* parent = mggetnod(0, parentPos, f);
         if (parent)
             parent = MOVRGT(separator, f, parent, 0);
@@ -413,14 +487,12 @@ uint16_t mgSplitInsert(mgNode* node, mgFileControl* f, const uint8_t* firstKey, 
             mgUnlockNode(parentPos, f);
         if (!parent) {
             error = ctx->uerr_cod ? ctx->uerr_cod : uint16_t(kMgCorruptIndex);
-            mgUnlockNode(oldPos, f);
-            return mgSetError(error == kMgStartOver ? kMgCorruptIndex : error);
+            return finish(error == kMgStartOver ? kMgCorruptIndex : error);
         }
         if (mgIsLeaf(parent)) {
             LogIndexError("Leaf met where a parent was expected (9495)...", f);
             mgUnlockNode(parent->position, f);
-            mgUnlockNode(oldPos, f);
-            return mgSetError(kMgCorruptIndex);
+            return finish(kMgCorruptIndex);
         }
         int entry = ctx->stopEntry;
         if (entry < 1 || entry > mgNumrec(parent) || mgEntryPointer(parent, entry) != oldPos) {
@@ -432,10 +504,8 @@ uint16_t mgSplitInsert(mgNode* node, mgFileControl* f, const uint8_t* firstKey, 
             mgStatusLog(phys ? phys->name : "", kMgLogTextOnly);
             mgStatusLog(text, kMgLogTextOnly);
             mgUnlockNode(parent->position, f);
-            mgUnlockNode(oldPos, f);
-            return mgSetError(kMgCorruptIndex);
+            return finish(kMgCorruptIndex);
         }
-        mgUnlockNode(oldPos, f);
         mgSetEntryPointer(parent, entry, newPos);
         ctx->stopEntry = entry;
         memcpy(key, separator, size_t(keyLength));
@@ -479,7 +549,7 @@ uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* keyValue, uint32_t position
         if (root == 0) {
             uint16_t error = mgNewRoot(f, position, 0, keyCopy);
             if (error == 0)
-                return CountAddedKey(f, flags);
+                return CountAddedKey(f, keyCopy, position, flags);
             if (error != kMgNotFoundMark)
                 return mgSetError(error);
             mgSetError(0);
@@ -510,7 +580,7 @@ uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* keyValue, uint32_t position
         uint16_t error = mgSplitInsert(leaf, f, keyCopy, position, splitMode, root, 0);
         if (error)
             return error;
-        return CountAddedKey(f, flags);
+        return CountAddedKey(f, keyCopy, position, flags);
     }
     return restarts.GiveUp("Unexpected deleted node during iaddkey in file...");
 }

@@ -92,7 +92,7 @@ void FreeNewRecord(mgFileControl* data, uint32_t position)
     mgInstanceContext* ctx = mgCtx();
     uint16_t keep = ctx->uerr_cod;
     if (mgIsFixed(data))
-        mgFreeRecord(data, position, 1);
+        mgFreeNewRecord(data, position);
     else
         mgFreeSpace(data, -1, position);
     ctx->uerr_cod = keep;
@@ -593,14 +593,13 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     // A moved record goes to a piece of its own; the piece it leaves is freed after it.
     if (uint16_t error = mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false))
         return UndoneRewrite(data, newPosition, position, changes, error, check);
-    uint16_t error = mgFreeSpace(data, -1, position, check.Check());
-    if (check.gone)
+    // A free that fails leaves the old place as it was: the rewrite is taken back with it, or
+    // the record would stay in both places, the old one in use and named by no key.
+    if (uint16_t error = mgFreeSpace(data, -1, position, check.Check()))
         return UndoneRewrite(data, newPosition, position, changes, error, check);
-    if (!error)
-        mgForgetFreedPlace(data, position);
+    mgForgetFreedPlace(data, position);
     TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid);
-    if (!error && (ctx->flags & kMgReleaseAfterRewrite))
-        error = mgLockRecord(dataFile, kMgLockRelease, newPosition);
+    uint16_t error = (ctx->flags & kMgReleaseAfterRewrite) ? mgLockRecord(dataFile, kMgLockRelease, newPosition) : 0;
     return WriteAnswer(error, dataFile);
 }
 

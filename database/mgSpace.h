@@ -54,6 +54,10 @@ using mgStillThere = std::function<uint16_t()>;
 
 uint32_t mgNewRecordPosition(mgFileControl* f);
 uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count, const mgStillThere& stillThere = {});
+// Gives back the place an add took (mgNewRecordPosition) and could not use, as mgFreeRecord
+// does, also where the add never wrote it: a place taken off the deleted-record chain is
+// still marked deleted then, and goes back onto the chain all the same.
+uint16_t mgFreeNewRecord(mgFileControl* f, uint32_t position);
 uint16_t mgDeleteRecordSpace(mgFileControl* f, uint32_t position);
 uint16_t mgReadRecordBytes(mgFileControl* f, uint32_t position, void* buffer);
 uint16_t mgWriteRecordAt(mgFileControl* f, uint32_t position, const void* buffer);

@@ -127,11 +127,15 @@ uint32_t mgNewRecordPosition(mgFileControl* f)
     uint16_t error = 0;
     if (head == 0) {
         if ((error = RaiseCounts(f, true)) == 0) {
+            uint32_t oldEnd = mgH32(f, kHdrLogicalEnd);
             position = mgExtendFile(f, mgRecordLength(f), 0);
             if (position == 0) {
                 error = ctx->uerr_cod ? ctx->uerr_cod : uint16_t(kMgFileTooLarge);
                 LowerCounts(f);
             } else if ((error = mgWriteHeader(f)) != 0) {
+                // The end as it was: the header, written at the close where the file is not
+                // shared, would name a record never written.
+                mgSetH32(f, kHdrLogicalEnd, oldEnd);
                 LowerCounts(f);
                 position = 0;
             }
@@ -176,7 +180,11 @@ uint32_t mgNewRecordPosition(mgFileControl* f)
     return position;
 }
 
-uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count, const mgStillThere& stillThere)
+namespace {
+
+// Puts the record at `position` on the deleted-record chain (see mgFreeRecord); `taken`: the
+// place of an add that may never have been written, still marked deleted.
+uint16_t FreePlace(mgFileControl* f, uint32_t position, int count, const mgStillThere& stillThere, bool taken)
 {
     if (uint16_t error = mgCheckWritable(f))
         return error;
@@ -196,14 +204,15 @@ uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count, const mgSt
     // what the caller's check finds is what is freed.
     if (!error && stillThere)
         error = stillThere();
-    uint8_t mark[5];
+    uint8_t was[5];
     if (!error)
-        error = mgReadWrite(kMgRead, f, position + mgDataOffset(f), mark, 1, nullptr);
+        error = mgReadWrite(kMgRead, f, position + mgDataOffset(f), was, sizeof was, nullptr);
     // Freed before: refused, whether or not it heads the chain.
-    if (!error && (mark[0] == kMgDeletedMark || mgH32(f, kHdrDeleteHead) == position))
+    if (!error && ((!taken && was[0] == kMgDeletedMark) || mgH32(f, kHdrDeleteHead) == position))
         error = kMgAlreadyDeleted;
     if (!error) {
         uint32_t oldHead = mgH32(f, kHdrDeleteHead);
+        uint8_t mark[5];
         mark[0] = kMgDeletedMark;
         mgPut32(mark + 1, oldHead);
         error = mgReadWrite(kMgWrite, f, position + mgDataOffset(f), mark, 5, nullptr);
@@ -211,12 +220,16 @@ uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count, const mgSt
             if (count)
                 mgSetH32(f, kHdrEntryCount, mgH32(f, kHdrEntryCount) - 1);
             mgSetH32(f, kHdrDeleteHead, position);
-            mgRemoveLock(position, f->fileNumber);
             error = mgWriteHeader(f);
             if (error) {
                 if (count)
                     mgSetH32(f, kHdrEntryCount, mgH32(f, kHdrEntryCount) + 1);
                 mgSetH32(f, kHdrDeleteHead, oldHead);
+                // The record's first bytes as they were: marked deleted and on no chain, it
+                // would be found by none of the keys its caller puts back.
+                mgReadWrite(kMgWrite, f, position + mgDataOffset(f), was, sizeof was, nullptr);
+            } else {
+                mgRemoveLock(position, f->fileNumber);
             }
         }
     }
@@ -224,6 +237,18 @@ uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count, const mgSt
     if (error)
         return mgSetError(error);
     return unlock;
+}
+
+} // namespace
+
+uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count, const mgStillThere& stillThere)
+{
+    return FreePlace(f, position, count, stillThere, false);
+}
+
+uint16_t mgFreeNewRecord(mgFileControl* f, uint32_t position)
+{
+    return FreePlace(f, position, 1, {}, true);
 }
 
 uint16_t mgDeleteRecordSpace(mgFileControl* f, uint32_t position)

@@ -322,11 +322,16 @@ struct NextPiece {
     {
         return length && end == at;
     }
-    // The claim joined, under the header lock: counted out of the index there.
-    uint16_t Joined()
+    // The claim joined to the piece at `position` of `f`, whose header the join has written
+    // (`before` as it was), under the header lock: counted out of the index there. A count
+    // that fails takes the join back, the piece's header as it was written again, and keeps
+    // the claim to be given back with the lock: a failed write leaves the pieces as they were.
+    uint16_t Joined(mgFileControl* f, uint32_t position, const mgVarHeader& before)
     {
-        length = 0;
-        return CountClaim(space);
+        uint16_t error = CountClaim(space);
+        if (!error || mgWriteVarHeader(f, position, before) != 0)
+            length = 0;
+        return error;
     }
     // Lets the header lock go and gives back a claim not joined: the unlock's answer; a
     // give-back that fails makes *error kMgSpaceIndexFailed unless it holds an error already.
@@ -481,6 +486,7 @@ uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t 
             return 0;
         }
     }
+    uint32_t oldEnd = mgH32(space, kHdrLogicalEnd);
     uint32_t position = mgExtendFile(space, need, alignment);
     uint16_t error = position ? 0 : (ctx->uerr_cod ? ctx->uerr_cod : uint16_t(kMgFileTooLarge));
     mgVarHeader piece{};
@@ -501,6 +507,10 @@ uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t 
     if (!error && (lockOwn || counting) && f != space)
         error = mgWriteHeader(f);
     if (error) {
+        // The end as it was: the header, written at the close where the file is not shared,
+        // would name a piece whose header was never written.
+        if (position)
+            mgSetH32(space, kHdrLogicalEnd, oldEnd);
         if (chained)
             mgSetH32(f, kHdrMemberCounter, oldCounter);
         if (counting)
@@ -650,7 +660,7 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
         if (!error && joins) {
             memcpy(joinedKey, after.key, sizeof joinedKey);
             joinedAt = after.at;
-            error = after.Joined();
+            error = after.Joined(f, position, before);
         }
     }
     uint16_t unlock = after.UnlockHeader(headerAt, &error);
@@ -702,9 +712,10 @@ uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const
     if (!error && piece.allocated >= needed) {
         *grown = true;
     } else if (!error && after.JoinsAt(position + piece.allocated)) {
+        mgVarHeader before = piece;
         piece.allocated += after.length;
         if ((error = mgWriteVarHeader(f, position, piece)) == 0) {
-            error = after.Joined();
+            error = after.Joined(f, position, before);
             *grown = error == 0;
         }
     } else if (!error && !after.length) {
