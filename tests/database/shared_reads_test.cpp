@@ -15,6 +15,7 @@
 #include "database/mgCheck.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
+#include "database/mgInstance.h"
 #include "database/mgKey.h"
 #include "database/mgNode.h"
 #include "database/mgRecord.h"
