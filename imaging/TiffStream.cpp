@@ -83,8 +83,8 @@ int TiffStream::OnError(TIFF*, void* stream, const char* module, const char* for
 // (new-style or old-style JPEG, each naming it its own way), follow the policy of every
 // JPEG stream: what costs pixels fails the file. What libjpeg inside libtiff cannot tell
 // (it hands on only the first warning of each strip, never reads past a strip's last row,
-// and decodes an invalid code without a word), each strip's stream is judged for again
-// (TiffJpegStrips.h).
+// and decodes an invalid code without a word), each strip's stream is judged by our own
+// decoding before libtiff reads it (TiffJpegStrips.h).
 int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
 {
     constexpr char kSmallerFrame[] = "Improper JPEG strip/tile size";
