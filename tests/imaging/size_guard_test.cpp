@@ -214,26 +214,34 @@ const JpegTiffLayout kJpegTiffReadPaths[] = {
     {"strips, grey", false, true},
 };
 
-// A TIFF's JPEG streams cost what their data does, in either coding and on every path:
+// A TIFF's JPEG streams cost what their data does, in every coding and on every path:
 // a 16 x 16 picture's data under a frame of one unit as large as the picture, or of each of
 // 676 tiles or 204 strips pointing at it. An arithmetic-coded stream may code a block in
 // far less than a bit, so its size bounds nothing, and libjpeg inside libtiff reads zeros
 // after its data without a word: such a file cost its whole picture (6 to 13 s, 2 GB)
-// unless each stream is judged before libtiff decodes it. (A stream of one or two MCU rows
-// whose data ends early is, as in a JPEG file, a flat end that its coder left out.)
+// unless each stream is judged before libtiff decodes it. A progressive Huffman-coded strip
+// read a scanline at a time had libjpeg hold the whole strip's coefficients (1.2 GB) before
+// its first row. (A stream of one or two MCU rows whose data ends early is, as in a JPEG
+// file, a flat end that its coder left out.)
 TEST(SizeGuards, TiffJpegStreamsClaimingFarMoreThanTheirDataAreRefusedOnEveryReadPath)
 {
+    struct Coding { const char* name; bool isArithmetic; JpegScans scans; };
+    const Coding kCodings[] = {
+        {"Huffman", false, JpegScans::Sequential},
+        {"Huffman, progressive", false, JpegScans::Progressive},
+        {"arithmetic", true, JpegScans::Sequential},
+    };
     const int side = 26000;
     ScratchFolder folder;
-    for (const bool isArithmetic : {false, true}) {
+    for (const Coding& c : kCodings) {
         for (const JpegTiffLayout& layout : kJpegTiffReadPaths) {
             JpegCoding coding;
             coding.isGrey = layout.isGrey;
-            coding.isArithmetic = isArithmetic;
+            coding.isArithmetic = c.isArithmetic;
+            coding.scans = c.scans;
             const Bytes small = CodedJpeg(16, 16, coding, PhotoLike);
             for (const int unitSide : {side, layout.isTile ? 1024 : 128}) {
-                const std::string name = std::string(isArithmetic ? "arithmetic" : "Huffman") + ", " + layout.name
-                                         + ", units of " + std::to_string(unitSide);
+                const std::string name = std::string(c.name) + ", " + layout.name + ", units of " + std::to_string(unitSide);
                 SCOPED_TRACE(name);
                 const Bytes stream = WithFrameSize(small, layout.isTile ? unitSide : side, unitSide);
                 const std::string path = folder.Path("claims.tif");
