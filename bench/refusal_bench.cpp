@@ -1,14 +1,16 @@
 // Times refusing files that claim far more than their data holds (the goal: each refused
 // within half a second and 64 MB above what the process held), as a click in the Files list
 // reads them: file information, then the load. JPEG files whose arithmetic-coded data ends
-// early, a TIFF's JPEG tiles smaller than their tiles, interlaced pictures with data for
-// their first pass, PNG chunks claiming a gigabyte. Also what sound files cost beside them:
-// flat arithmetic-coded pictures, whose data ends far before their last rows, and an
-// interlaced PNG, whose early passes are weighed first, beside the same size plain. Files
+// early, in a file or in a TIFF's strips and tiles, a TIFF's JPEG tiles smaller than their
+// tiles, interlaced pictures with data for their first pass, PNG chunks claiming a gigabyte.
+// Also what sound files cost beside them: flat arithmetic-coded pictures, whose data ends
+// far before their last rows, and an interlaced PNG, whose early passes are weighed first,
+// beside the same size plain; PNG files whose data goes on for gigabytes after their rows,
+// and TIFF JPEG files, whose streams are judged before libtiff reads them. Files
 // are made here (JPEG streams by libjpeg itself), in the folder given; each row gives the
 // median of the runs and the most memory committed above what the process held before the
 // row (sampled without pause on another thread).
-// Usage: refusal_bench <work folder> [runs]
+// Usage: refusal_bench <work folder> [runs [text]] (with text, only the rows whose name holds it)
 #include "CommittedMemory.h"
 #include "ImageFileBytes.h"
 #include "JpegStreamEdits.h"
@@ -22,6 +24,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,19 @@ Bytes JpegTiledTiff(int side, int tileSide, const Bytes& stream)
     return JpegTiff({"tiles, YCbCr", true, false}, side, side, tileSide, stream);
 }
 
+// A TIFF of width x height, JPEG-compressed (YCbCr 4:2:0 or grey) in strips of `rows` rows,
+// every strip the one stream given.
+Bytes JpegStripTiff(int width, int height, int rows, bool isGrey, const Bytes& stream)
+{
+    return JpegTiff({"strips", false, isGrey}, width, height, rows, stream);
+}
+
+// A 64 x 48 black RGB PNG whose zlib stream goes on after its rows with `tail` zeros.
+Bytes PngGoingOnAfterItsRows(std::uint64_t tail)
+{
+    return MakePngOfData(64, 48, 8, 2, DeflatedZerosQuickly(48 * (1 + 64 * 3) + tail));
+}
+
 // A PNG of one grey pixel whose chunk of `type` claims a gigabyte, then four bytes and the
 // end chunk: 57 bytes, as libpng's own test files of such claims are.
 Bytes PngClaimingAGigabyte(const char* type)
@@ -106,8 +122,10 @@ struct Case {
     Bytes file;
 };
 
-void Report(const Case& c, const std::string& folder, int runs)
+void Report(const Case& c, const std::string& folder, int runs, const char* only)
 {
+    if (only != nullptr && std::strstr(c.name, only) == nullptr)
+        return;
     const std::string path = folder + "\\refusal_bench_file";
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr || std::fwrite(c.file.data(), 1, c.file.size(), out) != c.file.size()) {
@@ -139,11 +157,12 @@ void Report(const Case& c, const std::string& folder, int runs)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: refusal_bench <work folder> [runs]\n");
+        std::fprintf(stderr, "usage: refusal_bench <work folder> [runs [text]]\n");
         return 2;
     }
     const std::string folder = argv[1];
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const char* const only = argc > 3 ? argv[3] : nullptr;
     const std::uint32_t side = 26000;
     const auto zero = [](std::uint64_t) { return std::uint8_t{0}; };
     const JpegCoding colour, arithmetic{false, true}, arithmeticGrey{true, true},
@@ -166,6 +185,12 @@ int main(int argc, char** argv)
         {"TIFF 26000 x 26000, 676 tiles at one 256 x 256 JPEG", JpegTiledTiff(side, 1024, tile)},
         {"TIFF 26000 x 26000, 676 tiles at one JPEG cut in half",
          JpegTiledTiff(side, 1024, CutInHalf(CodedJpeg(1024, 1024, colour, PhotoLike)))},
+        {"TIFF 26000 x 26000, one strip, arithmetic 16 x 16 data",
+         JpegStripTiff(side, side, side, false, Claiming(CodedJpeg(16, 16, arithmetic, PhotoLike), side, side))},
+        {"TIFF 26000 x 26000 grey, one strip, arithmetic 16 x 16 data",
+         JpegStripTiff(side, side, side, true, Claiming(CodedJpeg(16, 16, arithmeticGrey, PhotoLike), side, side))},
+        {"TIFF 26000 x 26000, 676 tiles at one arithmetic 16 x 16",
+         JpegTiledTiff(side, 1024, Claiming(CodedJpeg(16, 16, arithmetic, PhotoLike), 1024, 1024))},
         {"PNG, interlaced RGB 26000 x 26000, data for pass 1",
          MakePngOfData(side, side, 8, 2, DeflatedBytes(PassBytes(side, side, 3, 0), zero), {}, true)},
         {"PNG, interlaced grey 26000 x 26000, data for pass 1",
@@ -186,7 +211,7 @@ int main(int argc, char** argv)
     };
     std::printf("%-58s %15s  %3s  %11s  %9s\n", "refused", "file", "code", "median", "committed");
     for (const Case& c : kCases)
-        Report(c, folder, runs);
+        Report(c, folder, runs, only);
 
     // What the weighing costs a sound interlaced picture: the same size plain beside it.
     const std::uint32_t width = 4000, height = 3000;
@@ -201,6 +226,22 @@ int main(int argc, char** argv)
     };
     std::printf("\n%-58s %15s  %3s  %11s  %9s\n", "sound", "file", "code", "median", "committed");
     for (const Case& c : kSound)
-        Report(c, folder, runs);
+        Report(c, folder, runs, only);
+
+    // Whole pictures whose data goes on after them, and the ordinary TIFF JPEG files beside
+    // them: neither pays for a bound.
+    const Bytes stripOfPhoto = CodedJpeg(4000, 16, colour, PhotoLike);
+    const Case kWhole[] = {
+        {"PNG 64 x 48, 1 GB of zeros after its rows", PngGoingOnAfterItsRows(std::uint64_t{1} << 30)},
+        {"PNG 64 x 48, 2 GB of zeros after its rows", PngGoingOnAfterItsRows(std::uint64_t{2} << 30)},
+        {"PNG 64 x 48, 4 GB of zeros after its rows", PngGoingOnAfterItsRows(std::uint64_t{4} << 30)},
+        {"TIFF, JPEG 4000 x 3008 in strips of 16 rows", JpegStripTiff(4000, 3008, 16, false, stripOfPhoto)},
+        {"TIFF, JPEG 4096 x 3072 in tiles of 512", JpegTiff({"tiles", true, false}, 4096, 3072, 512, CodedJpeg(512, 512, colour, PhotoLike))},
+        {"TIFF, arithmetic JPEG 4000 x 3008 in strips of 16 rows",
+         JpegStripTiff(4000, 3008, 16, false, CodedJpeg(4000, 16, arithmetic, PhotoLike))},
+    };
+    std::printf("\n%-58s %15s  %3s  %11s  %9s\n", "whole", "file", "code", "median", "committed");
+    for (const Case& c : kWhole)
+        Report(c, folder, runs, only);
     return 0;
 }

@@ -9,6 +9,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+// After its last row, a zlib stream holds only its end: its last codes and its 4-byte check,
+// some bytes. libpng inflates whatever image data comes after the rows, to its end, to
+// check it; a stream that goes on (a few megabytes can inflate to gigabytes) is read no
+// further than this past the last row, and the load ends with the rows.
+enum { kPngImageDataPastRowsBytes = 4096 };
+
+// "IDAT", as libpng names a chunk's type.
+static const png_uint_32 kPngImageDataChunk = 0x49444154u;
+
 struct PngReader {
     png_structp png;
     png_infop info;
@@ -17,7 +26,19 @@ struct PngReader {
     const unsigned char* data;
     size_t size;
     size_t position;
+    size_t imageDataPastRows;  // bytes of IDAT data handed to libpng after the last row
+    int isImageDataLeft;       // more than kPngImageDataPastRowsBytes were asked for
 };
+
+// Whether libpng has decoded the picture's last row (it reads on to the end of the stream
+// within that row's call): a plain file's row number has reached the height, an interlaced
+// file's pass number has gone past the seventh.
+static int HasReadLastRow(const struct PngReader* reader)
+{
+    if (png_get_interlace_type(reader->png, reader->info) != PNG_INTERLACE_NONE)
+        return png_get_current_pass_number(reader->png) >= 7;
+    return png_get_current_row_number(reader->png) >= png_get_image_height(reader->png, reader->info);
+}
 
 static void PngExitWithStatus(png_structp png, png_const_charp message)
 {
@@ -41,6 +62,14 @@ static void ReadPngFromMemory(png_structp png, png_bytep buffer, size_t count)
 {
     struct PngReader* reader = (struct PngReader*)png_get_io_ptr(png);
     size_t left;
+    if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == kPngImageDataChunk
+        && HasReadLastRow(reader)) {
+        reader->imageDataPastRows += count;
+        if (reader->imageDataPastRows > kPngImageDataPastRowsBytes) {
+            reader->isImageDataLeft = 1;
+            png_error(png, "image data goes on past the last row");
+        }
+    }
     if (count > reader->size - reader->position)
         png_error(png, "unexpected end of file");
     memcpy(buffer, reader->data + reader->position, count);
@@ -152,15 +181,17 @@ int PngStartDecoding(PngReader* reader, enum PngOutput output, int* passes)
 int PngReadRows(PngReader* reader, unsigned char** rows, int count)
 {
     if (setjmp(reader->returnPoint))
-        return reader->status;
+        return reader->isImageDataLeft ? kPngOk : reader->status;
     png_read_rows(reader->png, rows, NULL, (png_uint_32)count);
     return kPngOk;
 }
 
 int PngFinishDecoding(PngReader* reader)
 {
+    if (reader->isImageDataLeft)
+        return kPngOk;
     if (setjmp(reader->returnPoint))
-        return reader->status;
+        return reader->isImageDataLeft ? kPngOk : reader->status;
     png_read_end(reader->png, NULL);
     return kPngOk;
 }

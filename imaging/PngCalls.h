@@ -37,7 +37,9 @@ int PngReadHeader(PngReader* reader, struct PngHeader* header);
 // Sets the rows' form up; `passes` is 7 for an interlaced file, whose every pass goes over all rows.
 int PngStartDecoding(PngReader* reader, enum PngOutput output, int* passes);
 int PngReadRows(PngReader* reader, unsigned char** rows, int count);
-// Reads the rest of the file to its end chunk, so that damage after the last row is seen too.
+// Reads the rest of the file to its end chunk, so that damage after the last row is seen too;
+// image data that goes on for kilobytes past the end of the rows' stream is left unread,
+// the rows being whole (libpng itself only warns of it).
 int PngFinishDecoding(PngReader* reader);
 
 #ifdef __cplusplus

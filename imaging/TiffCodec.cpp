@@ -208,13 +208,11 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 // Tiles, separate planes and colour sampled over blocks go through libtiff's own reading, a
 // band of whole strips or tiles at a time, so that none is decoded twice; tiles one at a
 // time across the band, so that the read stops at the first that fails. The band is held
-// to the same limits as a bitmap, and made only for units whose data could fill them.
+// to the same limits as a bitmap.
 [[nodiscard]] int ReadRgbaBands(const TiffStream& stream, TIFFRGBAImage& image, const TiffLayout& layout,
-                                std::uint64_t fileBytes, ProgressReporter& progress, OwnedBitmap& bitmap)
+                                ProgressReporter& progress, OwnedBitmap& bitmap)
 {
     TIFF* tiff = stream.Get();
-    if (!CanTiffDataFillItsUnits(tiff, fileBytes))
-        return kErrorFileCorrupt;
     std::uint32_t unitRows = 0, unitColumns = layout.width;
     if (TIFFIsTiled(tiff)) {
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unitRows);
@@ -247,8 +245,8 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
     return kSuccess;
 }
 
-[[nodiscard]] int ReadThroughRgba(const TiffStream& stream, const TiffLayout& layout, std::uint64_t fileBytes,
-                                  ProgressReporter& progress, OwnedBitmap& bitmap)
+[[nodiscard]] int ReadThroughRgba(const TiffStream& stream, const TiffLayout& layout, ProgressReporter& progress,
+                                  OwnedBitmap& bitmap)
 {
     TIFF* tiff = stream.Get();
     char message[1024] = {};
@@ -268,9 +266,24 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
         }
     }
     const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(stream, image, layout, progress, bitmap)
-                                                    : ReadRgbaBands(stream, image, layout, fileBytes, progress, bitmap);
+                                                    : ReadRgbaBands(stream, image, layout, progress, bitmap);
     TIFFRGBAImageEnd(&image);
     return result;
+}
+
+// Every strip or tile must show that its stored bytes can fill it before libtiff decodes any
+// of them or the bitmap is made, on every path: libtiff decodes a unit whose data ran out
+// on to its end (an arithmetic-coded JPEG without a word), so a small file claiming a huge
+// picture would otherwise cost all of it. The most a stored byte can become bounds most
+// codings; a JPEG stream, which in arithmetic coding may code a block in far less than a
+// bit, is judged by our own decoding, which refuses it where its data ends before its
+// blocks do: the same judgement each stream needs anyway, made before libtiff's reading
+// rather than after it.
+[[nodiscard]] int CheckUnitsCanBeFilled(TIFF* tiff, const TiffLayout& layout, std::uint64_t fileBytes)
+{
+    if (!CanTiffDataFillItsUnits(tiff, fileBytes))
+        return kErrorFileCorrupt;
+    return layout.compression == COMPRESSION_JPEG ? CheckTiffJpegStrips(tiff) : kSuccess;
 }
 
 [[nodiscard]] int ReadInfoOf(TiffStream& stream, ImageInfo& info)
@@ -312,6 +325,9 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     if (result != kSuccess)
         return result;
     TIFF* tiff = stream.Get();
+    result = CheckUnitsCanBeFilled(tiff, layout, file.size());
+    if (result != kSuccess)
+        return result;
     const bool isGrey = bitsPerPixel != 24 && IsGreyImage(tiff, layout);
     result = bitmap.AllocateForDecoding(static_cast<int>(layout.width), static_cast<int>(layout.height), isGrey ? 8 : 24,
                              kViewTopDown);
@@ -322,11 +338,9 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     target.yResolution = TiffResolutionOf(tiff, TIFFTAG_YRESOLUTION);
 
     result = IsPlainStripImage(tiff, layout) ? ReadPlainStrips(tiff, layout, progress, bitmap)
-                                             : ReadThroughRgba(stream, layout, file.size(), progress, bitmap);
+                                             : ReadThroughRgba(stream, layout, progress, bitmap);
     if (result == kSuccess && stream.HasFailed())
         result = kErrorFileCorrupt;
-    if (result == kSuccess && layout.compression == COMPRESSION_JPEG)
-        result = CheckTiffJpegStrips(tiff);
     if (result == kErrorFileCorrupt && stream.IsOutOfMemory())
         result = kErrorNoMemory;
     if (result != kSuccess)

@@ -9,9 +9,10 @@ namespace imaging {
 
 // False when a strip or tile of a megabyte or more, decoded, claims more than its bytes in
 // the file could give at the most its compression expands them (where that is known: none,
-// PackBits, LZW, Deflate, Huffman-coded JPEG). libtiff decodes such a unit into a buffer of
-// its whole size and clears what the data leaves short (or has libjpeg make rows up), so a
-// small file claiming one huge strip or tile would otherwise cost the whole of it.
+// PackBits, LZW, Deflate, Huffman-coded JPEG; an arithmetic-coded JPEG stream is judged by
+// decoding it instead). libtiff decodes such a unit into a buffer of its whole size and
+// clears what the data leaves short (or has libjpeg make rows up), so a small file claiming
+// one huge strip or tile would otherwise cost the whole of it.
 [[nodiscard]] bool CanTiffDataFillItsUnits(TIFF* tiff, std::uint64_t fileBytes);
 
 } // namespace imaging

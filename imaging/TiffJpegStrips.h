@@ -1,7 +1,8 @@
-// The JPEG strips or tiles of a TIFF judged by the damage rule of every JPEG stream, after
-// libtiff's reading: libjpeg inside libtiff decodes an invalid code without a word and says
-// nothing of coded bytes left in what it read ahead. Each stream is decoded once more as a
-// load decodes a JPEG file, its pixels at an eighth (about two thirds of a decoding's cost).
+// The JPEG strips or tiles of a TIFF judged by the damage rule of every JPEG stream, before
+// libtiff reads any of them: libjpeg inside libtiff decodes an invalid code without a word,
+// says nothing of coded bytes left in what it read ahead, and decodes an arithmetic unit whose
+// data ran out on to its end. Each stream is decoded as a load decodes a JPEG file, its pixels
+// at an eighth (about two thirds of a decoding's cost).
 #pragma once
 
 #include <tiffio.h>

@@ -85,8 +85,8 @@ int TiffStream::OnError(TIFF*, void* stream, const char* module, const char* for
 // every JPEG stream: one that pixels are missing fails the file, any other but metadata and
 // stray bytes loads it with the warning. What libjpeg inside libtiff cannot tell (it hands
 // on only the first warning of each strip, never reads past a strip's last row, and
-// decodes an invalid code without a word), each new-style strip's stream is judged for
-// again (TiffJpegStrips.h).
+// decodes an invalid code without a word), each new-style strip's stream is judged for by
+// our own decoding before libtiff reads it (TiffJpegStrips.h).
 int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
 {
     constexpr char kSmallerFrame[] = "Improper JPEG strip/tile size";

@@ -47,6 +47,41 @@ Bytes DeflatedBytes(std::uint64_t count, std::uint8_t (*byteAt)(std::uint64_t at
     return packed;
 }
 
+// Each piece is flushed to a byte boundary, and codes its zeros by copies of the zeros
+// before it: repeated after any zeros, it codes a megabyte more. zlib's own check covers
+// only what it was given, so the stream's last four bytes are set to that of all the zeros.
+Bytes DeflatedZerosQuickly(std::uint64_t count)
+{
+    constexpr std::uint64_t kPieceBytes = 1 << 20;
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    Bytes packed;
+    const Bytes zeros(kPieceBytes, 0);
+    Bytes out(1 << 16);
+    const auto deflateZeros = [&](std::uint64_t bytes, int flush) {
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = static_cast<uInt>(bytes);
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, flush);
+            packed.insert(packed.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    deflateZeros(count % kPieceBytes, Z_SYNC_FLUSH);
+    const std::size_t pieceAt = packed.size();
+    if (count >= kPieceBytes)
+        deflateZeros(kPieceBytes, Z_SYNC_FLUSH);
+    const Bytes piece(packed.begin() + static_cast<std::ptrdiff_t>(pieceAt), packed.end());
+    for (std::uint64_t more = 1; more < count / kPieceBytes; ++more)
+        packed.insert(packed.end(), piece.begin(), piece.end());
+    deflateZeros(0, Z_FINISH);
+    deflateEnd(&stream);
+    Put32(packed, packed.size() - 4, static_cast<std::uint32_t>(count % 65521) << 16 | 1, true);
+    return packed;
+}
+
 void AddPngChunk(Bytes& file, const char* type, const Bytes& data)
 {
     Bytes chunk(4, 0);

@@ -20,6 +20,10 @@ void Put32(Bytes& file, std::size_t at, std::uint32_t value, bool isBigEndian = 
 // stream from `byteAt`: filtered rows of any size. Empty when zlib cannot start.
 Bytes DeflatedBytes(std::uint64_t count, std::uint8_t (*byteAt)(std::uint64_t at));
 
+// A zlib stream of `count` zero bytes at Deflate's best ratio (about 1030 to 1), made in
+// moments however many gigabytes it codes: one piece coding a megabyte, repeated.
+Bytes DeflatedZerosQuickly(std::uint64_t count);
+
 // Appends a chunk: length, type, data, and the CRC of type and data.
 void AddPngChunk(Bytes& file, const char* type, const Bytes& data);
 // A PNG of `width` x `height` whose image data is given compressed, with a PLTE chunk when

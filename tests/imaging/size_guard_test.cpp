@@ -186,6 +186,95 @@ TEST(SizeGuards, FilesClaimingFarMoreThanTheirDataAreRefusedQuicklyAndCheaply)
     }
 }
 
+// The ways libtiff reads a JPEG TIFF: whole tiles, whole strips (colour sampled over blocks
+// of rows), or a scanline at a time (grey).
+const JpegTiffLayout kJpegTiffReadPaths[] = {
+    {"tiles, YCbCr", true, false},
+    {"tiles, grey", true, true},
+    {"strips, YCbCr", false, false},
+    {"strips, grey", false, true},
+};
+
+// A TIFF's JPEG streams cost what their data does, in every coding and on every path:
+// a 16 x 16 picture's data under a frame of one unit as large as the picture, or of each of
+// 676 tiles or 204 strips pointing at it. An arithmetic-coded stream may code a block in
+// far less than a bit, so its size bounds nothing, and libjpeg inside libtiff reads zeros
+// after its data without a word: such a file cost its whole picture (6 to 13 s, 2 GB)
+// unless each stream is judged before libtiff decodes it. A progressive Huffman-coded strip
+// read a scanline at a time had libjpeg hold the whole strip's coefficients (1.2 GB) before
+// its first row. (A stream of one or two MCU rows whose data ends early is, as in a JPEG
+// file, a flat end that its coder left out.)
+TEST(SizeGuards, TiffJpegStreamsClaimingFarMoreThanTheirDataAreRefusedOnEveryReadPath)
+{
+    struct Coding { const char* name; bool isArithmetic; JpegScans scans; };
+    const Coding kCodings[] = {
+        {"Huffman", false, JpegScans::Sequential},
+        {"Huffman, progressive", false, JpegScans::Progressive},
+        {"arithmetic", true, JpegScans::Sequential},
+    };
+    const int side = 26000;
+    ScratchFolder folder;
+    for (const Coding& c : kCodings) {
+        for (const JpegTiffLayout& layout : kJpegTiffReadPaths) {
+            JpegCoding coding;
+            coding.isGrey = layout.isGrey;
+            coding.isArithmetic = c.isArithmetic;
+            coding.scans = c.scans;
+            const Bytes small = CodedJpeg(16, 16, coding, PhotoLike);
+            for (const int unitSide : {side, layout.isTile ? 1024 : 128}) {
+                const std::string name = std::string(c.name) + ", " + layout.name + ", units of " + std::to_string(unitSide);
+                SCOPED_TRACE(name);
+                const Bytes stream = WithFrameSize(small, layout.isTile ? unitSide : side, unitSide);
+                const std::string path = folder.Path("claims.tif");
+                WriteBytes(path, JpegTiff(layout, side, side, unitSide, stream));
+                ProbeFigures figures;
+                ASSERT_TRUE(ProbeLoad(path, figures));
+                std::printf("%-45s: %3d in %5lld ms, working set +%4zu MB, committed +%4zu MB\n", name.c_str(),
+                            figures.result, figures.ms, figures.workingSetBytes >> 20, figures.committedBytes >> 20);
+                EXPECT_EQ(kErrorFileCorrupt, figures.result);
+                EXPECT_LE(figures.ms, 10000);
+                EXPECT_LE(figures.workingSetBytes, 64u << 20);
+                EXPECT_LE(figures.committedBytes, 64u << 20);
+            }
+        }
+    }
+}
+
+// A photo over a flat bottom: its arithmetic-coded data ends far before its last rows, as
+// a sound coder writes it.
+Colour PhotoOverFlatBottom(int x, int y)
+{
+    return y < 200 ? PhotoLike(x, y) : Colour{90, 140, 60};
+}
+
+// The other side: arithmetic-coded streams that fill their units load on every path, as
+// libjpeg decodes each stream by itself.
+TEST(SizeGuards, TiffArithmeticJpegStreamsThatFillTheirUnitsLoadOnEveryReadPath)
+{
+    ScratchFolder folder;
+    for (const JpegTiffLayout& layout : kJpegTiffReadPaths) {
+        SCOPED_TRACE(layout.name);
+        JpegCoding coding;
+        coding.isGrey = layout.isGrey;
+        coding.isArithmetic = true;
+        const int unitWidth = layout.isTile ? 512 : 1024, unitHeight = 512;
+        const Bytes stream = CodedJpeg(unitWidth, unitHeight, coding, PhotoOverFlatBottom);
+        const std::string jpegPath = folder.Path("unit.jpg"), tiffPath = folder.Path("units.tif");
+        WriteBytes(jpegPath, stream);
+        WriteBytes(tiffPath, JpegTiff(layout, 1024, 1024, 512, stream));
+        TestBitmap unit, units;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(jpegPath.c_str(), &unit.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(kSuccess, L_LoadBitmap(tiffPath.c_str(), &units.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        for (const int at : {3, 150, 300, 511}) {
+            const Colour expected = PixelAt(unit.handle, at, at);
+            EXPECT_EQ(expected, PixelAt(units.handle, at, at + 512)) << "at " << at;
+            if (layout.isTile) {
+                EXPECT_EQ(expected, PixelAt(units.handle, at + 512, at + 512)) << "at " << at;
+            }
+        }
+    }
+}
+
 // The other side of the same guard: units whose data fills them at the most their
 // compression allows load whole.
 TEST(SizeGuards, TiffUnitsFilledAtTheMostTheirCompressionAllowsLoad)
