@@ -20,27 +20,12 @@ namespace {
 
 using deep_folder::DeepFolder;
 using test_files::FileBytes;
+using workspace_test::FolderFiles;
 using workspace_test::WorkspaceTest;
 
 // The backup's name adds "_", the 18 characters of the time and nothing else to the
 // target's: "b.jpg" becomes "b_20030302_090507 45.jpg".
 constexpr std::size_t kBackupAdds = 19;
-
-// What is in the folder besides its sub-folders, hidden files too.
-std::vector<std::string> FilesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
 
 class DeepFolderSave : public WorkspaceTest {
 protected:
@@ -81,7 +66,7 @@ TEST_F(DeepFolderSave, ASaveWorksWhereTheTargetFitsAndABackupWhereItsNameFits)
             const std::string outcome = SaveEnlarged(path);
             imaging::FileInfo info = {};
             L_FileInfo(path.c_str(), &info, 0, nullptr);
-            const std::vector<std::string> files = FilesIn(folder.Path());
+            const std::vector<std::string> files = FolderFiles(folder.Path());
             const std::size_t backups = files.size() - 1;
             row += std::string(backs ? " with backup " : " save ") + outcome + ", " + std::to_string(info.width)
                    + " wide, " + std::to_string(backups) + " backup(s);";

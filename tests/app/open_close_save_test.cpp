@@ -28,28 +28,13 @@ using test_files::FileBytes;
 using test_files::WriteFileBytes;
 
 using workspace_test::ExpectSaveDialog;
+using workspace_test::FolderFiles;
 using workspace_test::g_saveDialog;
 using workspace_test::WorkspaceTest;
 
 bool Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The names of the files in the folder.
-std::vector<std::string> FolderFiles(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
 }
 
 imaging::FileInfo InfoOf(const std::string& path)

@@ -147,6 +147,41 @@ private:
     bool m_isStarted = false;
 };
 
+// A save of `picture`, with or without the backup copy, in a process of its own, ended
+// where it pauses at `percent` % of its write.
+void EndSaveAt(const std::string& picture, bool backs, int percent, const std::string& tag)
+{
+    const SaveProbe probe("save \"" + picture + "\" " + (backs ? "1 " : "0 ") + std::to_string(percent) + " " + tag,
+                          tag);
+    ASSERT_TRUE(probe.IsStarted());
+    ASSERT_TRUE(probe.WaitForPause()) << "the probe ended with " << probe.WaitForEnd().value_or(-1);
+    ASSERT_TRUE(probe.Kill());
+}
+
+// What a folder holds beside its picture: the visible backups of it, each checked to hold
+// the picture's old bytes, and the names of anything else.
+struct LeftBeside {
+    int backups = 0;
+    std::vector<std::string> others;
+};
+
+LeftBeside FilesBeside(const std::string& folder, const std::string& stem, const std::string& extension,
+                       const std::vector<char>& oldBytes)
+{
+    LeftBeside left;
+    for (const FoundFile& file : FilesIn(folder)) {
+        if (file.name == stem + extension)
+            continue;
+        if (IsBackupOf(file.name, stem, extension) && !(file.attributes & FILE_ATTRIBUTE_HIDDEN)) {
+            ++left.backups;
+            EXPECT_EQ(oldBytes, FileBytes(folder + "\\" + file.name)) << file.name;
+        } else {
+            left.others.push_back(file.name);
+        }
+    }
+    return left;
+}
+
 class SaveCutShort : public WorkspaceTest {
 protected:
     iShellListCtrl* List() const { return m_workspace->GetFileList(); }
@@ -199,31 +234,12 @@ TEST_F(SaveCutShort, AProcessEndedAnywhereInItsSaveLeavesThePictureWholeAndNothi
                          std::to_string(percent) + " %");
             StartAgain(picture, oldBytes);
             SetBackupCopy(backs);
-            {
-                const std::string tag = "row" + std::to_string(++row);
-                const SaveProbe probe("save \"" + picture + "\" " + (backs ? "1 " : "0 ") + std::to_string(percent) +
-                                          " " + tag,
-                                      tag);
-                ASSERT_TRUE(probe.IsStarted());
-                ASSERT_TRUE(probe.WaitForPause()) << "the probe ended with " << probe.WaitForEnd().value_or(-1);
-                ASSERT_TRUE(probe.Kill());
-            }
+            ASSERT_NO_FATAL_FAILURE(EndSaveAt(picture, backs, percent, "row" + std::to_string(++row)));
 
             // The folder: the picture, as it was or new and whole, whole backups and nothing else.
-            std::vector<std::string> others;
-            int backups = 0;
-            for (const FoundFile& file : FilesIn(m_folder.Path())) {
-                if (file.name == "photo.jpg")
-                    continue;
-                if (IsBackupOf(file.name, "photo", ".jpg") && !(file.attributes & FILE_ATTRIBUTE_HIDDEN)) {
-                    ++backups;
-                    EXPECT_EQ(oldBytes, FileBytes(m_folder.Path(file.name))) << file.name;
-                } else {
-                    others.push_back(file.name);
-                }
-            }
-            EXPECT_TRUE(others.empty()) << "left:" << Describe(others);
-            EXPECT_EQ(backs ? 1 : 0, backups);
+            const LeftBeside left = FilesBeside(m_folder.Path(), "photo", ".jpg", oldBytes);
+            EXPECT_TRUE(left.others.empty()) << "left:" << Describe(left.others);
+            EXPECT_EQ(backs ? 1 : 0, left.backups);
             if (percent < 100) {
                 EXPECT_EQ(oldBytes, FileBytes(picture));
             } else {
@@ -274,29 +290,10 @@ TEST_F(SaveCutShort, InAFolderTooDeepForTheFullNameASaveEndedPartWayLeavesNothin
         ASSERT_TRUE(CopyFileA(made.c_str(), picture.c_str(), FALSE));
         const std::vector<char> oldBytes = FileBytes(picture);
         SetBackupCopy(r.backs);
-        {
-            const std::string tag = "deep" + std::to_string(row);
-            const SaveProbe probe("save \"" + picture + "\" " + (r.backs ? "1 " : "0 ") + std::to_string(r.percent)
-                                      + " " + tag,
-                                  tag);
-            ASSERT_TRUE(probe.IsStarted());
-            ASSERT_TRUE(probe.WaitForPause()) << "the probe ended with " << probe.WaitForEnd().value_or(-1);
-            ASSERT_TRUE(probe.Kill());
-        }
-        std::vector<std::string> others;
-        int backups = 0;
-        for (const FoundFile& file : FilesIn(folder.Path())) {
-            if (file.name == "b.jpg")
-                continue;
-            if (IsBackupOf(file.name, "b", ".jpg") && !(file.attributes & FILE_ATTRIBUTE_HIDDEN)) {
-                ++backups;
-                EXPECT_EQ(oldBytes, FileBytes(folder.Path(file.name))) << file.name;
-            } else {
-                others.push_back(file.name);
-            }
-        }
-        EXPECT_TRUE(others.empty()) << "left:" << Describe(others);
-        EXPECT_EQ(r.backs ? 1 : 0, backups);
+        ASSERT_NO_FATAL_FAILURE(EndSaveAt(picture, r.backs, r.percent, "deep" + std::to_string(row)));
+        const LeftBeside left = FilesBeside(folder.Path(), "b", ".jpg", oldBytes);
+        EXPECT_TRUE(left.others.empty()) << "left:" << Describe(left.others);
+        EXPECT_EQ(r.backs ? 1 : 0, left.backups);
         EXPECT_EQ(oldBytes, FileBytes(picture));
         // The next Save there works and leaves nothing else.
         SetBackupCopy(false);

@@ -144,6 +144,21 @@ std::string BoxAnswers::Describe() const
     return out.str();
 }
 
+std::vector<std::string> FolderFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
 void ExpectSaveDialog(const std::string& name, int typeIndex, bool confirm)
 {
     g_saveDialog = SaveDialogScript();

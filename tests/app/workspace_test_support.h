@@ -87,6 +87,9 @@ extern SaveDialogScript g_saveDialog;
 // Starts the script afresh; the next file dialog of this thread is answered by it.
 void ExpectSaveDialog(const std::string& name, int typeIndex, bool confirm);
 
+// The names of the files (not folders) in a folder, hidden ones included.
+std::vector<std::string> FolderFiles(const std::string& folder);
+
 // A frame with the program's document and workspace view, below the test company's
 // registry key, with the options store in place; each test starts from a first run.
 class WorkspaceTest : public ::testing::Test {

@@ -320,6 +320,18 @@ std::string Show(const Findings& f)
     return text + (f.problem.empty() ? "" : ", " + f.problem);
 }
 
+// A saved upright picture says 1 wherever it gives an orientation: EXIF, the main XMP
+// packet and every extension.
+void ExpectEveryOrientationUpright(const Findings& saved)
+{
+    for (const int o : saved.exif)
+        EXPECT_EQ(1, o) << Show(saved);
+    for (const std::string& o : saved.xmp)
+        EXPECT_EQ("1", o) << Show(saved);
+    for (const std::string& o : saved.anyExtension)
+        EXPECT_EQ("1", o) << Show(saved);
+}
+
 // Where the stored picture's red block lands once turned by the orientation.
 bool IsRedAt(const BitmapHandle& bitmap, int x, int y) { return PixelAt(bitmap, x, y)[0] > 128; }
 
@@ -389,12 +401,7 @@ TEST(SavedOrientation, EveryOrientationInTheSavedFileSaysThePixelsAreUpright)
         ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
 
         const Findings saved = Read(ReadBytes(path));
-        for (const int o : saved.exif)
-            EXPECT_EQ(1, o) << Show(saved);
-        for (const std::string& o : saved.xmp)
-            EXPECT_EQ("1", o) << Show(saved);
-        for (const std::string& o : saved.anyExtension)
-            EXPECT_EQ("1", o) << Show(saved);
+        ExpectEveryOrientationUpright(saved);
         EXPECT_EQ(static_cast<std::size_t>(c.xmpLeft), saved.xmp.size()) << Show(saved);
         EXPECT_TRUE(saved.isXmpWellFormed);
         EXPECT_EQ("", saved.problem);
@@ -557,12 +564,7 @@ TEST(SavedOrientation, XmpWhoseEditsWouldOverlapOrWhoseExtensionIsNotACleanSetSa
                 ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
 
                 const Findings saved = Read(ReadBytes(path));
-                for (const int o : saved.exif)
-                    EXPECT_EQ(1, o) << Show(saved);
-                for (const std::string& o : saved.xmp)
-                    EXPECT_EQ("1", o) << Show(saved);
-                for (const std::string& o : saved.anyExtension)
-                    EXPECT_EQ("1", o) << Show(saved);
+                ExpectEveryOrientationUpright(saved);
                 EXPECT_TRUE(saved.isXmpWellFormed);
                 TestBitmap again;
                 ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &again.handle, 0, kColorOrderBgr, nullptr, nullptr));
