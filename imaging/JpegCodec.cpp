@@ -239,7 +239,7 @@ constexpr int kTriedMcuRows = 8;
 [[nodiscard]] int TryFirstRowsOfEachScan(const FileBytes& file, const JpegHeader& header)
 {
     constexpr int kTriedRows = kTriedMcuRows * 16;  // an MCU is 8 or 16 rows
-    if (header.height <= kTriedRows)
+    if (!header.isArithmetic || !header.hasMultipleScans || header.height <= kTriedRows)
         return kSuccess;
     FileBytes tried = file;
     for (const JpegSegmentView& segment : JpegSegmentsBeforeScan(tried.data(), tried.size())) {
@@ -296,6 +296,18 @@ JpegQuality JpegQualityForFactor(int qualityFactor)
     return settings;
 }
 
+int JpegTryFirstRowsOfEachScan(const FileBytes& stream)
+{
+    JpegReaderPtr reader(JpegReaderCreate());
+    if (!reader)
+        return kErrorNoMemory;
+    JpegHeader header{};
+    // Headers libjpeg cannot read are the later decoding's to refuse.
+    if (JpegReadHeader(reader.get(), stream.data(), stream.size(), kMaxDecoderBytes, &header) != kJpegOk)
+        return kSuccess;
+    return TryFirstRowsOfEachScan(stream, header);
+}
+
 int JpegReadInfo(int, const FileBytes& file, ImageInfo& info)
 {
     JpegReaderPtr reader;
@@ -328,11 +340,9 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     // ends early instead (JpegCalls.h), before a whole picture's coefficients are asked for.
     if (!header.isArithmetic && header.blocks > 8.0 * static_cast<double>(file.size()))
         return kErrorFileCorrupt;
-    if (header.isArithmetic && header.hasMultipleScans) {
-        result = TryFirstRowsOfEachScan(file, header);
-        if (result != kSuccess)
-            return result;
-    }
+    result = TryFirstRowsOfEachScan(file, header);
+    if (result != kSuccess)
+        return result;
     const bool isGrey = header.components == 1 && bitsPerPixel != 24;
     const bool isCmyk = header.components == 4;
     result = bitmap.AllocateForDecoding(header.width, header.height, isGrey ? 8 : 24, kViewTopDown);

@@ -15,6 +15,12 @@ namespace imaging {
 [[nodiscard]] int JpegEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
                              ByteSink& out);
 
+// For a stream whose pixels another decoder reads, the trial a JPEG file of several
+// arithmetic-coded scans gets before its decoding holds the whole picture's coefficients:
+// kErrorFileCorrupt where a scan's data ends within its first MCU rows, else kSuccess
+// (kErrorNoMemory).
+[[nodiscard]] int JpegTryFirstRowsOfEachScan(const FileBytes& stream);
+
 // The encoder's settings for a quality factor. Factor 0 is libjpeg's default (quality 75,
 // colour at half resolution both ways). Factors 1 to 255 map linearly, and rounded, onto
 // quality 100 down to 1: factors 1 and 2 give 100, 255 gives 1. Colour is kept at every

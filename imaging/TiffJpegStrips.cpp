@@ -6,6 +6,7 @@
 
 #include "imaging/Codecs.h"
 #include "imaging/JpegCalls.h"
+#include "imaging/JpegCodec.h"
 #include "imaging/JpegMarkers.h"
 
 #include <vector>
@@ -21,8 +22,13 @@ bool IsWholeStream(const std::uint8_t* data, std::size_t size)
 
 // One stream judged by the damage rule of a JPEG file, in one decoding: libtiff's libjpeg
 // decoded an invalid code without a word and says nothing of bytes left in what it read ahead.
+// It is first tried over its first rows as a file is, so that a stream of several scans
+// whose data ends early costs no more than its data before it is refused.
 [[nodiscard]] int CheckStream(const FileBytes& stream)
 {
+    const int tried = JpegTryFirstRowsOfEachScan(stream);
+    if (tried != kSuccess)
+        return tried;
     int isWarned = 0;
     const int status = JpegJudgeStream(stream.data(), stream.size(), &isWarned);
     // A stream this decoding cannot read otherwise (a colour conversion libjpeg lacks) is

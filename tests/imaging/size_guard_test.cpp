@@ -202,8 +202,9 @@ const JpegTiffLayout kJpegTiffReadPaths[] = {
 // after its data without a word: such a file cost its whole picture (6 to 13 s, 2 GB)
 // unless each stream is judged before libtiff decodes it. A progressive Huffman-coded strip
 // read a scanline at a time had libjpeg hold the whole strip's coefficients (1.2 GB) before
-// its first row. (A stream of one or two MCU rows whose data ends early is, as in a JPEG
-// file, a flat end that its coder left out.)
+// its first row; a progressive arithmetic-coded one had our judgement of it commit them
+// (1.1 GB) before its first scan's data was seen to end. (A stream of one or two MCU rows
+// whose data ends early is, as in a JPEG file, a flat end that its coder left out.)
 TEST(SizeGuards, TiffJpegStreamsClaimingFarMoreThanTheirDataAreRefusedOnEveryReadPath)
 {
     struct Coding { const char* name; bool isArithmetic; JpegScans scans; };
@@ -211,6 +212,7 @@ TEST(SizeGuards, TiffJpegStreamsClaimingFarMoreThanTheirDataAreRefusedOnEveryRea
         {"Huffman", false, JpegScans::Sequential},
         {"Huffman, progressive", false, JpegScans::Progressive},
         {"arithmetic", true, JpegScans::Sequential},
+        {"arithmetic, progressive", true, JpegScans::Progressive},
     };
     const int side = 26000;
     ScratchFolder folder;
@@ -247,29 +249,32 @@ Colour PhotoOverFlatBottom(int x, int y)
     return y < 200 ? PhotoLike(x, y) : Colour{90, 140, 60};
 }
 
-// The other side: arithmetic-coded streams that fill their units load on every path, as
-// libjpeg decodes each stream by itself.
+// The other side: arithmetic-coded streams that fill their units load on every path, in
+// one scan or several, as libjpeg decodes each stream by itself.
 TEST(SizeGuards, TiffArithmeticJpegStreamsThatFillTheirUnitsLoadOnEveryReadPath)
 {
     ScratchFolder folder;
-    for (const JpegTiffLayout& layout : kJpegTiffReadPaths) {
-        SCOPED_TRACE(layout.name);
-        JpegCoding coding;
-        coding.isGrey = layout.isGrey;
-        coding.isArithmetic = true;
-        const int unitWidth = layout.isTile ? 512 : 1024, unitHeight = 512;
-        const Bytes stream = CodedJpeg(unitWidth, unitHeight, coding, PhotoOverFlatBottom);
-        const std::string jpegPath = folder.Path("unit.jpg"), tiffPath = folder.Path("units.tif");
-        WriteBytes(jpegPath, stream);
-        WriteBytes(tiffPath, JpegTiff(layout, 1024, 1024, 512, stream));
-        TestBitmap unit, units;
-        ASSERT_EQ(kSuccess, L_LoadBitmap(jpegPath.c_str(), &unit.handle, 0, kColorOrderBgr, nullptr, nullptr));
-        ASSERT_EQ(kSuccess, L_LoadBitmap(tiffPath.c_str(), &units.handle, 0, kColorOrderBgr, nullptr, nullptr));
-        for (const int at : {3, 150, 300, 511}) {
-            const Colour expected = PixelAt(unit.handle, at, at);
-            EXPECT_EQ(expected, PixelAt(units.handle, at, at + 512)) << "at " << at;
-            if (layout.isTile) {
-                EXPECT_EQ(expected, PixelAt(units.handle, at + 512, at + 512)) << "at " << at;
+    for (const JpegScans scans : {JpegScans::Sequential, JpegScans::Progressive}) {
+        for (const JpegTiffLayout& layout : kJpegTiffReadPaths) {
+            SCOPED_TRACE(std::string(layout.name) + (scans == JpegScans::Progressive ? ", progressive" : ""));
+            JpegCoding coding;
+            coding.isGrey = layout.isGrey;
+            coding.isArithmetic = true;
+            coding.scans = scans;
+            const int unitWidth = layout.isTile ? 512 : 1024, unitHeight = 512;
+            const Bytes stream = CodedJpeg(unitWidth, unitHeight, coding, PhotoOverFlatBottom);
+            const std::string jpegPath = folder.Path("unit.jpg"), tiffPath = folder.Path("units.tif");
+            WriteBytes(jpegPath, stream);
+            WriteBytes(tiffPath, JpegTiff(layout, 1024, 1024, 512, stream));
+            TestBitmap unit, units;
+            ASSERT_EQ(kSuccess, L_LoadBitmap(jpegPath.c_str(), &unit.handle, 0, kColorOrderBgr, nullptr, nullptr));
+            ASSERT_EQ(kSuccess, L_LoadBitmap(tiffPath.c_str(), &units.handle, 0, kColorOrderBgr, nullptr, nullptr));
+            for (const int at : {3, 150, 300, 511}) {
+                const Colour expected = PixelAt(unit.handle, at, at);
+                EXPECT_EQ(expected, PixelAt(units.handle, at, at + 512)) << "at " << at;
+                if (layout.isTile) {
+                    EXPECT_EQ(expected, PixelAt(units.handle, at + 512, at + 512)) << "at " << at;
+                }
             }
         }
     }
