@@ -97,9 +97,9 @@ struct ProbeFigures {
     int result = 0;
     long long ms = 0;
     std::size_t workingSetBytes = 0;  // the peak the system records, above the process's start
-    std::size_t committedBytes = 0;   // sampled
+    std::size_t committedBytes = 0;   // the peak of what the process's own calls committed, counted
     // The larger: the peak working set misses nothing touched, and committed memory that
-    // is never touched shows only in the samples.
+    // is never touched shows only in the count.
     std::size_t PeakBytes() const { return workingSetBytes > committedBytes ? workingSetBytes : committedBytes; }
 };
 
