@@ -311,17 +311,17 @@ TEST(OutsideFiles, TinyRunLengthBmpsClaimingHugeSizesAreRefusedAtOnce)
     }
 }
 
-// A 16-bit grey PNG of 46000 x 46000 would be a bitmap of 8-bit grey just within the
-// limits, but it is decoded from rows of 16 bits, and at that depth it is twice the
-// limit: the header is refused before anything is allocated.
+// A 16-bit RGB PNG of 20000 x 20000 would be a bitmap of 1.2 GB, within the limits, but
+// it is decoded from rows of 16 bits a sample, and at that depth it passes the limit: the
+// header is refused before anything is allocated.
 TEST(OutsideFiles, PngWhoseDecoderFrameWouldPassTheLimitsIsRefusedAtOnce)
 {
     Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header(13, 0);
-    Put32(header, 0, 46000, true);
-    Put32(header, 4, 46000, true);
+    Put32(header, 0, 20000, true);
+    Put32(header, 4, 20000, true);
     header[8] = 16;  // bits per sample
-    header[9] = 0;   // grey
+    header[9] = 2;   // RGB
     AddPngChunk(png, "IHDR", header);
     AddPngChunk(png, "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
     AddPngChunk(png, "IEND", {});
