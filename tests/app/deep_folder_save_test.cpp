@@ -73,12 +73,15 @@ TEST_F(DeepFolderSave, ASaveWorksWhereTheTargetFitsAndABackupWhereItsNameFits)
             expectedRow += std::string(backs ? " with backup " : " save ")
                            + (backupFits ? "saved, 80 wide, " : "Error making backup copy!, 40 wide, ")
                            + (backs && backupFits ? "1" : "0") + " backup(s);";
-            if (outcome != "saved")
+            if (outcome != "saved") {
                 EXPECT_EQ(before, FileBytes(path)) << row;
+            }
             // Only the picture and its backup: no temporary is left, hidden or not.
-            for (const std::string& file : files)
-                if (file != name)
+            for (const std::string& file : files) {
+                if (file != name) {
                     EXPECT_EQ(0u, file.rfind("b_", 0)) << "left: " << file;
+                }
+            }
             for (const std::string& file : files)
                 if (file != name)
                     DeleteFileA(folder.Path(file).c_str());

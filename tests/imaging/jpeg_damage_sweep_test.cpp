@@ -291,8 +291,9 @@ TEST(JpegDamageSweep, BytesPassedOverLoadSilentlyUpToThreeAndWithTheWarningBeyon
             TestBitmap loaded;
             ASSERT_EQ(kSuccess, LoadSweptCopy(folder, held(stream), loaded));
             EXPECT_EQ(count <= 3 ? kLoadWarningNone : kLoadWarningUnreadData, L_LoadWarning());
-            if (!c.coding.isArithmetic)
+            if (!c.coding.isArithmetic) {
                 EXPECT_EQ(0, MaxDifference(sound.handle, loaded.handle));
+            }
         }
     }
 }
@@ -324,8 +325,9 @@ TEST(JpegDamageSweep, WarningsInLibjpegsWordsAreJudgedByTheSameRule)
         int isWarned = -1;
         const int status = JpegJudgeWarningText(c.text, &isWarned);
         EXPECT_EQ(c.verdict == Refused ? kJpegCorrupt : kJpegOk, status);
-        if (status == kJpegOk)
+        if (status == kJpegOk) {
             EXPECT_EQ(c.verdict == Warned, isWarned != 0);
+        }
     }
 }
 
