@@ -57,14 +57,7 @@ void WriteTurnedJpeg(const std::string& path, int width, int height)
 {
     ASSERT_EQ(imaging::kSuccess, test_images::SaveImage(path, width, height, imaging::kFormatJpeg, 72,
                                                         test_images::Plain(RGB(30, 90, 200))));
-    std::vector<std::uint8_t> bytes = test_images::ReadBytes(path);
-    const std::vector<std::uint8_t> exif{
-        0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,     // APP1 of 34 bytes
-        'I', 'I', 42, 0, 8, 0, 0, 0,                     // little-endian, first directory at 8
-        1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,  // one entry: Orientation, SHORT, 6
-        0, 0, 0, 0};
-    bytes.insert(bytes.begin() + 2, exif.begin(), exif.end());
-    ASSERT_TRUE(test_images::WriteBytes(path, bytes));
+    ASSERT_TRUE(test_images::MarkTurnedQuarterClockwise(path));
 }
 
 // What the file on disk would show: its upright size and format, or nothing when it

@@ -80,6 +80,22 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& path)
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Gives a JPEG file an EXIF segment whose Orientation (6) says its stored rows are the
+// picture's columns: held upright, the picture is turned a quarter clockwise.
+inline bool MarkTurnedQuarterClockwise(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes = ReadBytes(path);
+    if (bytes.size() < 2)
+        return false;
+    const std::vector<std::uint8_t> exif{
+        0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,     // APP1 of 34 bytes
+        'I', 'I', 42, 0, 8, 0, 0, 0,                     // little-endian, first directory at 8
+        1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,  // one entry: Orientation, SHORT, 6
+        0, 0, 0, 0};
+    bytes.insert(bytes.begin() + 2, exif.begin(), exif.end());
+    return WriteBytes(path, bytes);
+}
+
 // A BMP whose header claims 50000 x 50000 pixels of 24 bits and holds 16 bytes of them.
 inline std::vector<std::uint8_t> HugeBmpHeader()
 {

@@ -419,14 +419,7 @@ TEST_F(EndToEnd, APhonePhotoStaysUprightAndPagesAreLostOnlyAfterTheUserIsTold)
     ASSERT_EQ(imaging::kSuccess, test_images::SaveImage(phone, 64, 48, imaging::kFormatJpeg, 72, [](int x, int) {
         return x < 32 ? RGB(220, 30, 30) : RGB(30, 30, 220);
     }));
-    std::vector<std::uint8_t> photo = test_images::ReadBytes(phone);
-    const std::vector<std::uint8_t> exif{
-        0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,  // APP1 of 34 bytes
-        'I', 'I', 42, 0, 8, 0, 0, 0,                  // little-endian, first directory at 8
-        1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0,  // one entry: Orientation, SHORT, 6
-        0, 0, 0, 0};
-    photo.insert(photo.begin() + 2, exif.begin(), exif.end());
-    ASSERT_TRUE(test_images::WriteBytes(phone, photo));
+    ASSERT_TRUE(test_images::MarkTurnedQuarterClockwise(phone));
     const std::string scan = m_folder.Path("scan.tif");
     std::vector<test_images::TiffPage> pages;
     for (int page = 0; page < 3; ++page)
