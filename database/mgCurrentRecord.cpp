@@ -80,7 +80,7 @@ mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32
     return identity;
 }
 
-void mgForgetFreedPlace(mgFileControl* data, uint32_t position)
+void mgMarkPlaceFreed(mgFileControl* data, uint32_t position)
 {
     if (data->currentPosition == position)
         data->currentIdentity.freed = true;

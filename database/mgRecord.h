@@ -48,7 +48,7 @@ bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t leng
 // digest and the count of places taken again, in a file opened shared.
 mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length);
 // After this handle freed the place at `position`: the current or saved record there is gone.
-void mgForgetFreedPlace(mgFileControl* data, uint32_t position);
+void mgMarkPlaceFreed(mgFileControl* data, uint32_t position);
 
 // Flags word bits of the instance: release the written record's lock after an add or a
 // rewrite.

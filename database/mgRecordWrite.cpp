@@ -462,7 +462,7 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
             return WriteAnswer(kMgKeyNotRestored, dataFile);
         return check.gone ? GoneAnswer(data, check.changed) : WriteAnswer(result, dataFile);
     }
-    mgForgetFreedPlace(data, position);
+    mgMarkPlaceFreed(data, position);
     return WriteAnswer(0, dataFile);
 }
 
@@ -597,7 +597,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     // the record would stay in both places, the old one in use and named by no key.
     if (uint16_t error = mgFreeSpace(data, -1, position, check.Check()))
         return UndoneRewrite(data, newPosition, position, changes, error, check);
-    mgForgetFreedPlace(data, position);
+    mgMarkPlaceFreed(data, position);
     TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid);
     uint16_t error = (ctx->flags & kMgReleaseAfterRewrite) ? mgLockRecord(dataFile, kMgLockRelease, newPosition) : 0;
     return WriteAnswer(error, dataFile);
