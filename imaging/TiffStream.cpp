@@ -3,6 +3,7 @@
 // where libtiff asks), writes grow the vector.
 #include "imaging/TiffStream.h"
 
+#include "imaging/CodecReports.h"
 #include "imaging/Codecs.h"
 #include "imaging/JpegCalls.h"
 
@@ -78,31 +79,33 @@ int TiffStream::OnError(TIFF*, void* stream, const char* module, const char* for
     return 1;
 }
 
-// libtiff's own warnings (unknown tags, odd but readable values) cost no pixel, save one:
-// a JPEG strip or tile whose frame is smaller than the unit it is to fill, whose missing
-// rows and columns libtiff would leave black. libjpeg's, about a JPEG strip or tile
-// (new-style or old-style JPEG, each naming it its own way), follow the damage rule of
-// every JPEG stream: one that pixels are missing fails the file, any other but metadata and
-// stray bytes loads it with the warning. What libjpeg inside libtiff cannot tell (it hands
-// on only the first warning of each strip, never reads past a strip's last row, and
-// decodes an invalid code without a word), each new-style strip's stream is judged for by
-// our own decoding before libtiff reads it (TiffJpegStrips.h).
+// libtiff's warnings say by their module what they are about (CodecReports.h): a
+// decoder's, about the picture's data, loads it with the load warning, or fails the file
+// where the data ended before the rows; any other module's (unknown tags, odd but readable
+// values) costs no pixel. libjpeg's, about a JPEG strip or tile (new-style or old-style
+// JPEG, each naming it its own way), follow the damage rule of every JPEG stream: one that
+// pixels are missing fails the file, any other but metadata and stray bytes loads it with
+// the warning. What libjpeg inside libtiff cannot tell (it hands on only the first warning
+// of each strip, never reads past a strip's last row, and decodes an invalid code without
+// a word), each new-style strip's stream is judged for by our own decoding before libtiff
+// reads it (TiffJpegStrips.h).
 int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
 {
-    constexpr char kSmallerFrame[] = "Improper JPEG strip/tile size";
-    if (module != nullptr && std::strcmp(module, "JPEGPreDecode") == 0
-        && std::strncmp(format, kSmallerFrame, sizeof kSmallerFrame - 1) == 0) {
-        static_cast<TiffStream*>(stream)->m_hasFailed = true;
-        return 1;
-    }
-    if (module == nullptr || (std::strcmp(module, "JPEGLib") != 0 && std::strcmp(module, "LibJpeg") != 0))
-        return 1;
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
-    int isWarned = 0;
-    if (JpegJudgeWarningText(text, &isWarned) != kJpegOk)
-        static_cast<TiffStream*>(stream)->m_hasFailed = true;
-    else if (isWarned)
+    TiffStream& self = *static_cast<TiffStream*>(stream);
+    if (module != nullptr && (std::strcmp(module, "JPEGLib") == 0 || std::strcmp(module, "LibJpeg") == 0)) {
+        int isWarned = 0;
+        if (JpegJudgeWarningText(text, &isWarned) != kJpegOk)
+            self.m_hasFailed = true;
+        else if (isWarned)
+            NoteLoadWarning(kLoadWarningUnreadData);
+        return 1;
+    }
+    const CodecVerdict verdict = LibtiffWarningVerdict(module, text);
+    if (verdict == kCodecRefused)
+        self.m_hasFailed = true;
+    else if (verdict == kCodecWarned)
         NoteLoadWarning(kLoadWarningUnreadData);
     return 1;
 }

@@ -1,0 +1,24 @@
+// The digest the picture probe prints of a loaded bitmap and the tests make of the pixels
+// they expect: FNV-1a over each pixel's red, green and blue, rows from the top, so that
+// grey and colour bitmaps of the same picture digest alike.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace probe {
+
+class PixelDigest {
+public:
+    void Add(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+    {
+        for (const std::uint8_t value : {red, green, blue})
+            m_value = (m_value ^ value) * 0x100000001B3ull;
+    }
+    std::uint64_t Value() const { return m_value; }
+
+private:
+    std::uint64_t m_value = 0xCBF29CE484222325ull;
+};
+
+} // namespace probe

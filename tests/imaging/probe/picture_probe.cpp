@@ -1,0 +1,51 @@
+// Loads files in a process of its own, so that a load that ends its process fails the case
+// that made it and not the test run. Prints one line a file, in order: L_LoadBitmap's
+// result, its load warning, the bitmap's width, height and bits per pixel, and the digest
+// of its pixels (PixelDigest.h); the last four are 0 when the load failed. A file without
+// its line is the one whose load ended the process, or one after it.
+// Usage: picture_probe <file>...
+#include "PixelDigest.h"
+#include "imaging/BitmapStorage.h"
+#include "imaging/ImagingApi.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+void Load(const char* path)
+{
+    imaging::BitmapHandle bitmap{};
+    const int result = L_LoadBitmap(path, &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+    const int warning = L_LoadWarning();
+    probe::PixelDigest digest;
+    if (result == imaging::kSuccess) {
+        const imaging::PixelBuffer rows = imaging::TopDownView(bitmap);
+        for (int y = 0; y < rows.height; ++y) {
+            const std::uint8_t* p = rows.data + y * rows.stride;
+            for (int x = 0; x < rows.width; ++x, p += rows.channels) {
+                if (rows.channels == 1)
+                    digest.Add(p[0], p[0], p[0]);
+                else
+                    digest.Add(p[2], p[1], p[0]);
+            }
+        }
+    }
+    std::printf("%d %d %d %d %d %" PRIu64 "\n", result, warning, bitmap.width, bitmap.height, bitmap.bitsPerPixel,
+                result == imaging::kSuccess ? digest.Value() : 0);
+    std::fflush(stdout);
+    L_FreeBitmap(&bitmap);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: picture_probe <file>...\n");
+        return 2;
+    }
+    for (int i = 1; i < argc; ++i)
+        Load(argv[i]);
+    return 0;
+}
