@@ -429,7 +429,8 @@ StripData StripDataOf(const Bytes& file)
     return data;
 }
 
-// The file with its strips' data ending at `at`, as a file cut there whose directory came first.
+// The file with its strips' data ending at `at`, as a file cut there whose directory came
+// first: the byte counts end there.
 Bytes CutAt(Bytes file, const StripData& data, std::size_t at)
 {
     for (std::size_t strip = 0; strip < data.offsets.size(); ++strip) {
@@ -441,7 +442,6 @@ Bytes CutAt(Bytes file, const StripData& data, std::size_t at)
         else
             Put32(file, field, kept);
     }
-    file.resize(std::max(at, data.end));
     return file;
 }
 
