@@ -3,6 +3,7 @@
 // and skipping its coded data; the second decodes the first image into the bitmap.
 #include "imaging/GifCodec.h"
 
+#include "imaging/CodecReports.h"
 #include "imaging/ColourQuantiser.h"
 #include "imaging/LzwPixelCount.h"
 
@@ -114,9 +115,16 @@ int ResultOfReadError(int error)
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
-            // After a complete image, a missing trailer or stray bytes cost no pixel, as readers agree.
+            // After a complete image, a missing trailer costs nothing, and bytes that start no
+            // record cost no pixel of the image loaded but leave what follows them unread
+            // (CodecReports.h).
             if (images == 0 || gif->Error == D_GIF_ERR_NOT_ENOUGH_MEM)
                 return ResultOfReadError(gif->Error);
+            const CodecVerdict verdict = GiflibErrorAfterImageVerdict(gif->Error);
+            if (verdict == kCodecRefused)
+                return kErrorFileCorrupt;
+            if (verdict == kCodecWarned)
+                NoteLoadWarning(kLoadWarningUnreadData);
             info.pageCount = images;
             return kSuccess;
         }

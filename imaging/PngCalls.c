@@ -1,7 +1,10 @@
 // libpng's calls behind PngCalls.h. A failure of libpng ends in PngExitWithStatus, which
-// jumps back to the return point of the function here that made the call. Warnings
-// (damaged ancillary chunks, odd colour profiles) cost no pixel and are passed over.
+// jumps back to the return point of the function here that made the call. Its warnings are
+// judged by their words (CodecReports.h): those about the image data are kept for the load's
+// warning, the rest (damaged ancillary chunks, odd colour profiles) cost no pixel.
 #include "imaging/PngCalls.h"
+
+#include "imaging/CodecReports.h"
 
 #include <png.h>
 
@@ -28,6 +31,7 @@ struct PngReader {
     size_t position;
     size_t imageDataPastRows;  // bytes of IDAT data handed to libpng after the last row
     int isImageDataLeft;       // more than kPngImageDataPastRowsBytes were asked for
+    int isWarned;              // libpng warned of the image data
 };
 
 // Whether libpng has decoded the picture's last row (it reads on to the end of the stream
@@ -47,10 +51,14 @@ static void PngExitWithStatus(png_structp png, png_const_charp message)
     longjmp(reader->returnPoint, 1);
 }
 
-static void PngIgnoreWarning(png_structp png, png_const_charp message)
+static void PngJudgeWarning(png_structp png, png_const_charp message)
 {
-    (void)png;
-    (void)message;
+    struct PngReader* reader = (struct PngReader*)png_get_error_ptr(png);
+    const enum CodecVerdict verdict = LibpngWarningVerdict(message);
+    if (verdict == kCodecRefused)
+        png_error(png, message);
+    if (verdict == kCodecWarned)
+        reader->isWarned = 1;
 }
 
 // A chunk's data and its CRC must lie within the bytes given, checked as its header is read:
@@ -100,7 +108,7 @@ PngReader* PngReaderCreate(const unsigned char* data, size_t size)
         return NULL;
     reader->data = data;
     reader->size = size;
-    reader->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, PngExitWithStatus, PngIgnoreWarning);
+    reader->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, PngExitWithStatus, PngJudgeWarning);
     if (reader->png == NULL) {
         free(reader);
         return NULL;
@@ -194,4 +202,9 @@ int PngFinishDecoding(PngReader* reader)
         return reader->isImageDataLeft ? kPngOk : reader->status;
     png_read_end(reader->png, NULL);
     return kPngOk;
+}
+
+int PngHasDataWarning(const PngReader* reader)
+{
+    return reader->isWarned || reader->isImageDataLeft;
 }

@@ -41,6 +41,9 @@ int PngReadRows(PngReader* reader, unsigned char** rows, int count);
 // image data that goes on for kilobytes past the end of the rows' stream is left unread,
 // the rows being whole (libpng itself only warns of it).
 int PngFinishDecoding(PngReader* reader);
+// Whether the rows loaded with a warning of libpng's about the image data (more of it than
+// the rows take, a damaged end of its stream), or with image data left unread past them.
+int PngHasDataWarning(const PngReader* reader);
 
 #ifdef __cplusplus
 }

@@ -130,7 +130,10 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
                 row[x] = header.palette[row[x] < header.paletteSize ? row[x] : 0][0];
         }
     }
-    return PngResultOf(PngFinishDecoding(reader.get()));
+    result = PngResultOf(PngFinishDecoding(reader.get()));
+    if (result == kSuccess && PngHasDataWarning(reader.get()))
+        NoteLoadWarning(kLoadWarningUnreadData);
+    return result;
 }
 
 } // namespace imaging

@@ -325,6 +325,41 @@ TEST(CodecDamage, DamagedGifsAreCorruptAndIntactOnesLoad)
     }
 }
 
+// giflib stops at bytes that start no record (D_GIF_ERR_WRONG_RECORD): after a complete
+// image they cost none of its pixels but leave what follows unread, and the load says so;
+// a file that ends where a record would start lacks only its trailer and loads silently.
+TEST(CodecDamage, WhatFollowsAGifsImageIsJudgedByGiflibsCode)
+{
+    ScratchFolder folder;
+    TestBitmap image;
+    MakeBitmap(image, 64, 40, 24, PhotoLike);
+    const std::string path = folder.Path("intact.gif");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &image.handle, kFormatGif, 0, 0, nullptr));
+    const Bytes intact = ReadBytes(path);
+    ASSERT_EQ(0x3B, intact.back());
+    TestBitmap whole;
+    ASSERT_EQ(kSuccess, LoadPixels(folder, intact, "whole.gif", whole));
+    ASSERT_EQ(kLoadWarningNone, L_LoadWarning());
+    const Bytes withoutTrailer(intact.begin(), intact.end() - 1);
+    Bytes strayInsteadOfTrailer = withoutTrailer;
+    strayInsteadOfTrailer.insert(strayInsteadOfTrailer.end(), {0x5A, 0x5A, 0x5A});
+    Bytes strayBeforeTrailer = withoutTrailer;
+    strayBeforeTrailer.insert(strayBeforeTrailer.end(), {0x5A, 0x3B});
+    struct Case { const char* why; Bytes file; int warning; };
+    const Case kCases[] = {
+        {"the trailer missing", withoutTrailer, kLoadWarningNone},
+        {"stray bytes instead of the trailer", strayInsteadOfTrailer, kLoadWarningUnreadData},
+        {"a stray byte before the trailer", strayBeforeTrailer, kLoadWarningUnreadData},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        TestBitmap loaded;
+        ASSERT_EQ(kSuccess, LoadPixels(folder, c.file, "ending.gif", loaded));
+        EXPECT_EQ(c.warning, L_LoadWarning());
+        EXPECT_EQ(0, MaxDifference(whole.handle, loaded.handle));
+    }
+}
+
 // 16 x 16 RGB, one strip, in the compression given (1 none, 8 Deflate, 7 JPEG).
 Bytes RgbTiff(int compression, const Bytes& strip, int photometric = 2)
 {

@@ -4,6 +4,7 @@
 #include "ImageFixtures.h"
 
 #include <windows.h>
+#include <zlib.h>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace png_data_end_test {
@@ -34,10 +35,10 @@ Bytes BlackPngGoingOn(std::uint64_t tail)
     return MakePngOfData(kWidth, kHeight, 8, 2, DeflatedZerosQuickly(kRowBytes + tail));
 }
 
-// Stream data after the rows is damage libpng only warns of: the picture loads, whole. Past
-// what a stream's end takes it is not read at all: 8 GB of zeros after the rows (an 8 MB
-// file) would keep the load inflating for seconds, after its last progress report and
-// deaf to a cancel.
+// Stream data after the rows is damage libpng only warns of: the picture loads, whole, with
+// the load warning. Past what a stream's end takes it is not read at all: 8 GB of zeros
+// after the rows (an 8 MB file) would keep the load inflating for seconds, after its last
+// progress report and deaf to a cancel.
 TEST(PngDataEnd, DataAfterTheLastRowCostsNothingAndTheRowsLoad)
 {
     struct Case { const char* why; std::uint64_t tail; };
@@ -55,6 +56,7 @@ TEST(PngDataEnd, DataAfterTheLastRowCostsNothingAndTheRowsLoad)
         TestBitmap bitmap;
         const long long before = ThreadCpuMs();
         ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        EXPECT_EQ(c.tail == 0 ? kLoadWarningNone : kLoadWarningUnreadData, L_LoadWarning());
         const long long cpuMs = ThreadCpuMs() - before;
         EXPECT_LE(cpuMs, 1000);
         ASSERT_EQ(kWidth, bitmap.handle.width);
@@ -80,6 +82,151 @@ TEST(PngDataEnd, TheEndOfAStreamOfOrdinaryLengthIsStillChecked)
         TestBitmap bitmap;
         EXPECT_EQ(kErrorFileCorrupt, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr))
             << (file == &damagedCrc ? "damaged CRC" : "cut in the stream's end");
+    }
+}
+
+Colour NoiseAt(int x, int y)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return {static_cast<int>(h & 255), static_cast<int>(h >> 8 & 255), static_cast<int>(h >> 16 & 255)};
+}
+
+// Filtered RGB rows of noise (filter 0) in the order the file holds them: top to bottom,
+// or pass by pass (Adam7), each pass of no pixels left out as libpng leaves it.
+Bytes NoiseScanlines(int width, int height, bool isInterlaced)
+{
+    struct Pass { int x, y, xStep, yStep; };
+    const std::vector<Pass> passes = isInterlaced
+        ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+        : std::vector<Pass>{{0, 0, 1, 1}};
+    Bytes rows;
+    for (const Pass& p : passes) {
+        if (p.x >= width || p.y >= height)
+            continue;
+        for (int y = p.y; y < height; y += p.yStep) {
+            rows.push_back(0);
+            for (int x = p.x; x < width; x += p.xStep) {
+                const Colour c = NoiseAt(x, y);
+                rows.insert(rows.end(), {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
+            }
+        }
+    }
+    return rows;
+}
+
+struct Loaded {
+    int result = kErrorFileCorrupt;
+    int warning = kLoadWarningNone;
+    int otherPixels = 0;  // pixels other than the noise's
+};
+
+Loaded LoadNoise(const ScratchFolder& folder, const Bytes& file)
+{
+    const std::string path = folder.Path("noise.png");
+    WriteBytes(path, file);
+    TestBitmap bitmap;
+    Loaded loaded;
+    loaded.result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
+    loaded.warning = L_LoadWarning();
+    for (int y = 0; loaded.result == kSuccess && y < bitmap.handle.height; ++y) {
+        for (int x = 0; x < bitmap.handle.width; ++x)
+            loaded.otherPixels += PixelAt(bitmap.handle, x, y) != NoiseAt(x, y) ? 1 : 0;
+    }
+    return loaded;
+}
+
+// An interlaced file's last pass fills the rows between those of the first six, which
+// reach the bottom of the picture: it is rows, not data past them, however far past a
+// stream's end it goes (a 512 x 512 picture's last pass is 393 KB of rows).
+TEST(PngDataEnd, AnInterlacedFilesLastPassIsReadAsRows)
+{
+    ScratchFolder folder;
+    for (const bool isInterlaced : {true, false}) {
+        SCOPED_TRACE(isInterlaced ? "interlaced" : "plain");
+        const Loaded loaded = LoadNoise(folder, MakePng(512, 512, 8, 2, NoiseScanlines(512, 512, isInterlaced), {}, isInterlaced));
+        ASSERT_EQ(kSuccess, loaded.result);
+        EXPECT_EQ(kLoadWarningNone, loaded.warning);
+        EXPECT_EQ(0, loaded.otherPixels);
+    }
+}
+
+// A 64 x 48 noise picture whose zlib stream is flushed where its rows end, which the first
+// IDAT chunk holds; then `emptyBlocks` empty stored blocks (5 bytes each, inflating to
+// nothing) and the stream's end (an empty last block and the 4-byte check), in IDAT chunks
+// of `piece` bytes, which libpng reads only after the last row.
+Bytes NoiseWithStreamEndApart(int emptyBlocks, std::size_t piece)
+{
+    const Bytes rows = NoiseScanlines(kWidth, kHeight, false);
+    z_stream z{};
+    Bytes rowsPart(compressBound(static_cast<uLong>(rows.size())) + 64), endPart(64);
+    EXPECT_EQ(Z_OK, deflateInit(&z, 9));
+    z.next_in = const_cast<Bytef*>(rows.data());
+    z.avail_in = static_cast<uInt>(rows.size());
+    z.next_out = rowsPart.data();
+    z.avail_out = static_cast<uInt>(rowsPart.size());
+    EXPECT_EQ(Z_OK, deflate(&z, Z_FULL_FLUSH));
+    rowsPart.resize(rowsPart.size() - z.avail_out);
+    z.next_out = endPart.data();
+    z.avail_out = static_cast<uInt>(endPart.size());
+    EXPECT_EQ(Z_STREAM_END, deflate(&z, Z_FINISH));
+    endPart.resize(endPart.size() - z.avail_out);
+    deflateEnd(&z);
+    Bytes after;
+    for (int i = 0; i < emptyBlocks; ++i)
+        after.insert(after.end(), {0x00, 0x00, 0x00, 0xFF, 0xFF});
+    after.insert(after.end(), endPart.begin(), endPart.end());
+
+    Bytes png = MakePngOfData(kWidth, kHeight, 8, 2, rowsPart);
+    const Bytes end(png.end() - 12, png.end());
+    png.resize(png.size() - 12);
+    for (std::size_t at = 0; at < after.size(); at += piece)
+        AddPngChunk(png, "IDAT", Bytes(after.begin() + static_cast<std::ptrdiff_t>(at),
+                                       after.begin() + static_cast<std::ptrdiff_t>(std::min(after.size(), at + piece))));
+    png.insert(png.end(), end.begin(), end.end());
+    return png;
+}
+
+// What the stream holds after the last row is read up to 4 KB: a stream's end there, in
+// chunks of its own, is checked and costs nothing; damage in it is seen; only more than
+// that is left unread, and the load says so.
+TEST(PngDataEnd, AStreamsEndAfterTheLastRowIsReadAndChecked)
+{
+    enum Expected { kSilent, kWarned, kRefused, kWarnedOrRefused };
+    struct Case { const char* why; Bytes file; Expected expected; };
+    const Bytes apart = NoiseWithStreamEndApart(0, 1000);
+    Bytes badCheck = apart;
+    badCheck[badCheck.size() - 12 - 4 - 1] ^= 0x20;  // the stream's last byte, before its chunk's CRC
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, badCheck.data() + badCheck.size() - 12 - 4 - 6 - 4, 4 + 6));
+    Put32(badCheck, badCheck.size() - 12 - 4, crc, true);
+    Bytes badChunkCrc = apart;
+    badChunkCrc[badChunkCrc.size() - 12 - 2] ^= 0x55;
+    const Case kCases[] = {
+        {"the stream's end in an IDAT chunk of its own", apart, kSilent},
+        {"the stream's end in IDAT chunks of a byte each", NoiseWithStreamEndApart(0, 1), kSilent},
+        {"3,500 bytes of empty blocks, then the end", NoiseWithStreamEndApart(700, 1000), kSilent},
+        {"5,000 bytes of empty blocks, then the end: left unread", NoiseWithStreamEndApart(1000, 1000), kWarned},
+        {"the stream's check damaged", badCheck, kWarnedOrRefused},
+        {"the CRC of the chunk holding the stream's end damaged", badChunkCrc, kRefused},
+    };
+    ScratchFolder folder;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const Loaded loaded = LoadNoise(folder, c.file);
+        switch (c.expected) {
+        case kSilent:
+        case kWarned:
+            ASSERT_EQ(kSuccess, loaded.result);
+            EXPECT_EQ(c.expected == kSilent ? kLoadWarningNone : kLoadWarningUnreadData, loaded.warning);
+            EXPECT_EQ(0, loaded.otherPixels);
+            break;
+        case kRefused: EXPECT_EQ(kErrorFileCorrupt, loaded.result); break;
+        case kWarnedOrRefused:
+            EXPECT_TRUE(loaded.result == kErrorFileCorrupt || loaded.warning == kLoadWarningUnreadData);
+            break;
+        }
     }
 }
 
