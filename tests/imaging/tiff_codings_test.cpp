@@ -31,11 +31,17 @@ struct Coding {
     std::uint16_t compression;
     std::uint32_t group3Options;
     std::uint16_t predictor;
+    std::uint16_t fillOrder = FILLORDER_MSB2LSB;
 };
 
+const Coding kFaxRle{"fax Modified Huffman", COMPRESSION_CCITTRLE, 0, PREDICTOR_NONE};
 const Coding kFaxG3OneD{"fax G3 1D", COMPRESSION_CCITTFAX3, 0, PREDICTOR_NONE};
+const Coding kFaxG3OneDAligned{"fax G3 1D, byte-aligned EOLs", COMPRESSION_CCITTFAX3, GROUP3OPT_FILLBITS, PREDICTOR_NONE};
 const Coding kFaxG3TwoD{"fax G3 2D", COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING, PREDICTOR_NONE};
+const Coding kFaxG3TwoDLowBitFirst{"fax G3 2D, low bit first", COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING,
+                                   PREDICTOR_NONE, FILLORDER_LSB2MSB};
 const Coding kFaxG4{"fax G4", COMPRESSION_CCITTFAX4, 0, PREDICTOR_NONE};
+const Coding kFaxG4LowBitFirst{"fax G4, low bit first", COMPRESSION_CCITTFAX4, 0, PREDICTOR_NONE, FILLORDER_LSB2MSB};
 const Coding kLzw{"LZW", COMPRESSION_LZW, 0, PREDICTOR_NONE};
 const Coding kLzwPredictor{"LZW predictor", COMPRESSION_LZW, 0, PREDICTOR_HORIZONTAL};
 const Coding kDeflate{"Deflate", COMPRESSION_ADOBE_DEFLATE, 0, PREDICTOR_NONE};
@@ -180,6 +186,8 @@ bool WritePage(const Page& page, const std::string& path)
                  && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0f) == 1;
     if (page.coding.compression == COMPRESSION_CCITTFAX3)
         isSet = isSet && TIFFSetField(tiff, TIFFTAG_GROUP3OPTIONS, page.coding.group3Options) == 1;
+    if (page.coding.fillOrder != FILLORDER_MSB2LSB)
+        isSet = isSet && TIFFSetField(tiff, TIFFTAG_FILLORDER, page.coding.fillOrder) == 1;
     if (page.coding.predictor != PREDICTOR_NONE)
         isSet = isSet && TIFFSetField(tiff, TIFFTAG_PREDICTOR, page.coding.predictor) == 1;
     std::vector<std::uint16_t> red, green, blue;
@@ -266,7 +274,8 @@ Loaded LoadHere(const std::string& path)
 std::vector<Page> SoundPages()
 {
     std::vector<Page> pages;
-    for (const Coding& coding : {kFaxG3OneD, kFaxG3TwoD, kFaxG4}) {
+    for (const Coding& coding :
+         {kFaxRle, kFaxG3OneD, kFaxG3OneDAligned, kFaxG3TwoD, kFaxG3TwoDLowBitFirst, kFaxG4, kFaxG4LowBitFirst}) {
         for (const auto& size : {std::array<int, 2>{1, 1}, {37, 19}, {1728, 300}})
             pages.push_back({coding, Samples::kBilevel, size[0], size[1], 0});
         pages.push_back({coding, Samples::kBilevel, 2480, 3508, 3508});  // an A4 page at 300 dpi, one strip, as scanners write it
@@ -489,6 +498,7 @@ std::vector<DamagedCopy> DamagedCopiesOf(const Bytes& sound)
 TEST(TiffCodings, EveryDamagedPageLibtiffReportsIsWarnedOrRefused)
 {
     const Page kPages[] = {
+        {kFaxRle, Samples::kBilevel, 2480, 3508, 3508},    {kFaxG3OneDAligned, Samples::kBilevel, 2480, 3508, 3508},
         {kFaxG3OneD, Samples::kBilevel, 2480, 3508, 3508}, {kFaxG3TwoD, Samples::kBilevel, 2480, 3508, 3508},
         {kFaxG4, Samples::kBilevel, 2480, 3508, 3508},     {kFaxG4, Samples::kBilevel, 2480, 3508, 0},
         {kLzw, Samples::kRgb, 640, 480, 0},                {kLzwPredictor, Samples::kRgb, 640, 480, 0},
@@ -496,7 +506,7 @@ TEST(TiffCodings, EveryDamagedPageLibtiffReportsIsWarnedOrRefused)
         {kPackBits, Samples::kPalette8, 640, 480, 0},      {kPackBits, Samples::kBilevel, 640, 480, 0},
     };
     ScratchFolder folder;
-    std::printf("%-52s %8s %8s %8s | %8s %8s\n", "damaged copies of", "refused", "warned", "silent", "unseen",
+    std::printf("%-70s %8s %8s %8s | %8s %8s\n", "damaged copies of", "refused", "warned", "silent", "unseen",
                 "of them silent, other pixels");
     for (const Page& page : kPages) {
         SCOPED_TRACE(NameOf(page));
@@ -522,7 +532,7 @@ TEST(TiffCodings, EveryDamagedPageLibtiffReportsIsWarnedOrRefused)
             ++(loaded.result != kSuccess ? refused : isSilent ? silent : warned);
             EXPECT_FALSE(isSilent) << "libtiff said " << libtiff.first;
         }
-        std::printf("%-52s %8d %8d %8d | %8d %8d\n", NameOf(page).c_str(), refused, warned, silent, unseen, unseenOther);
+        std::printf("%-70s %8d %8d %8d | %8d %8d\n", NameOf(page).c_str(), refused, warned, silent, unseen, unseenOther);
     }
 }
 
