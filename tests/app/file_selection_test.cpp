@@ -465,7 +465,6 @@ TEST_F(FileSelection, SavingAndShellCommandsRefillTheList)
     EXPECT_EQ(4, List()->GetItemCount());
 }
 
-
 // A chain of folders below under whose whole path has exactly length characters, its
 // components cut in turn from pattern repeated, none longer than longest; empty when the
 // system would not make it.
@@ -518,7 +517,9 @@ TEST_F(StartFolder, EveryFolderTheTreeReachesIsSelectedAtStartAndAnyOtherSaidNot
     const auto shortName = [](const std::string& folder) {
         char typed[MAX_PATH] = {};
         const DWORD length = GetShortPathNameA(folder.c_str(), typed, sizeof typed);
-        return length > 0 && length < sizeof typed ? std::string(typed) : folder;
+        if (length == 0 || length >= folder.size())
+            ADD_FAILURE() << "no short name for " << folder;
+        return std::string(typed);
     };
     const StartFolderShape shapes[] = {
         {"few long components", 100, "f", {180, 188, 199, 232, 244, 249, 251, 253, 256, 257, 259}, asMade},

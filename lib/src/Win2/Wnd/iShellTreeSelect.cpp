@@ -134,9 +134,10 @@ void iShellTreeCtrl::SelectPath(CString path)
 
 bool iShellTreeCtrl::WalkToFolder(const CString& folder)
 {
-    // My Computer: the Desktop's child that the shell says is CSIDL_DRIVES.
+    // Only a drive's folders are under My Computer.
     if (folder.GetLength() < kDriveRootLength - 1 || folder[1] != ':')
         return false;
+    // My Computer: the Desktop's child that the shell says is CSIDL_DRIVES.
     LPITEMIDLIST drives = nullptr;
     if (FAILED(::SHGetSpecialFolderLocation(m_hWnd, CSIDL_DRIVES, &drives)) || !drives)
         return false;
