@@ -12,7 +12,9 @@ Option* g_pOption = nullptr;
 
 namespace {
 
-constexpr int kFolderWidth = 256;
+// The longest path a folder can have, less its terminator: a path cut to fit would name
+// another folder or none, and the one chosen would never open.
+constexpr int kFolderWidth = MAX_PATH - 1;
 constexpr const char* kFallbackFolder = "C:\\";
 
 // Format groups of the five types Save As offers: JPEG, TIFF, CompuServe GIF, Windows Bitmap, PaintBrush.

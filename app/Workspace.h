@@ -207,6 +207,12 @@ protected:
     void ShowStartFolder();
     // The controls Tab goes through, in the order they stand on screen.
     std::vector<CWnd*> TabOrder() const;
+    // Save without what follows it on screen: the question, the backup copy, the write over
+    // the opened file and the list's refill. True when the file was written.
+    bool WriteOverOriginal();
+    // After a save over the opened file: its details, the new-size inputs and the preview
+    // show the file as it now is.
+    void ShowFileAsSaved();
     // Reads the opened file's information again; on failure the record is kept and the
     // library's result is answered.
     int RereadFileInfo();

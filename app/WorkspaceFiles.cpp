@@ -25,8 +25,10 @@ void Workspace::OnFileItemChanged(CWnd* sender, NMHDR* header, LRESULT* result)
         if (m_isModified) {
             if (MsgBoxQuestion(MB_YESNO, kCaption, m_hWnd, "Changes have been made.\nSave the changes?") == IDYES) {
                 // The user has seen why it failed (the error, or their own No to the
-                // overwrite): the changes stay, and so does what shows them.
-                if (!SaveFile()) {
+                // overwrite): the changes stay, and so does what shows them. The file
+                // chosen next takes the details and the preview, so the saved one is not
+                // loaded again for them, unless nothing is to be shown instead.
+                if (!(path.IsEmpty() ? SaveFile() : WriteOverOriginal())) {
                     SelectListItem(m_fileInfo.GetPath(), change->iItem);
                     return;
                 }

@@ -90,6 +90,14 @@ bool IsSameFile(const char* one, const char* other)
 
 bool Workspace::SaveFile()
 {
+    if (!WriteOverOriginal())
+        return false;
+    ShowFileAsSaved();
+    return true;
+}
+
+bool Workspace::WriteOverOriginal()
+{
     if (!m_isOpen)
         return false;
     const Option::Common& options = g_pOption->m_common;
@@ -109,12 +117,19 @@ bool Workspace::SaveFile()
         return false;
     }
     m_isModified = false;
-    // The file now holds the result: its details, Reset and the percentages start from it,
-    // not from the image that was opened.
-    if (RereadFileInfo() == imaging::kSuccess)
-        ShowFileInfo();
     RefreshFileList();
     return true;
+}
+
+// The file now holds the result as its format keeps it (a GIF's palette, a JPEG's loss,
+// orientation 1): its details, Reset and the percentages start from it, and the preview
+// shows it as selecting it would, not the picture it held before.
+void Workspace::ShowFileAsSaved()
+{
+    if (RereadFileInfo() != imaging::kSuccess)
+        return;
+    ShowFileInfo();
+    LoadPreview();
 }
 
 int Workspace::RereadFileInfo()
@@ -148,8 +163,8 @@ bool Workspace::SaveFileAs()
         return false;
     }
     // Saved under the opened file's own name, the file is written over as by Save.
-    if (IsSameFile(dialog.m_fileBuffer, m_fileInfo.GetPath())
-        && !MayKeepOnlyFirstPicture(m_hWnd, m_fileInfo.GetInfo()))
+    const bool isOverOpened = IsSameFile(dialog.m_fileBuffer, m_fileInfo.GetPath());
+    if (isOverOpened && !MayKeepOnlyFirstPicture(m_hWnd, m_fileInfo.GetInfo()))
         return false;
     const int result = m_result->GetBitmap().Save(dialog.m_fileBuffer, type.imagingFormat, 0, type.quality, nullptr);
     if (result != imaging::kSuccess) {
@@ -158,5 +173,7 @@ bool Workspace::SaveFileAs()
     }
     m_isModified = false;
     RefreshFileList();
+    if (isOverOpened)
+        ShowFileAsSaved();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 #include "winlib/file_bytes.h"
+#include "winlib/scratch_folder.h"
 
 #include <shlobj.h>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -461,6 +463,118 @@ TEST_F(FileSelection, SavingAndShellCommandsRefillTheList)
     MakeImage("third.bmp", 4, 4);
     m_workspace->SendMessage(g_shellRefreshMessage, 1, 0);
     EXPECT_EQ(4, List()->GetItemCount());
+}
+
+// A chain of folders below under whose whole path has exactly length characters, its
+// components cut in turn from pattern repeated, none longer than longest; empty when the
+// system would not make it.
+std::string MakeChain(const std::string& under, std::size_t length, std::size_t longest, const std::string& pattern)
+{
+    std::string path = under;
+    std::size_t next = 0;
+    while (path.size() < length) {
+        const std::size_t left = length - path.size() - 1;
+        // The last component is never shorter than two characters.
+        const std::size_t take = left <= longest ? left : (left - longest >= 3 ? longest : left - 3);
+        std::string name;
+        while (name.size() < take)
+            name += pattern[next++ % pattern.size()];
+        // The system drops a name's trailing dots and blanks.
+        if (name.back() == '.' || name.back() == ' ')
+            name.back() = 'x';
+        path += "\\" + name;
+        if (!CreateDirectoryA(path.c_str(), nullptr))
+            return "";
+    }
+    return path;
+}
+
+// How a start folder is made and written in "Default open in".
+struct StartFolderShape {
+    const char* shape;
+    std::size_t longest;  // characters of a component
+    const char* pattern;
+    std::vector<std::size_t> lengths;
+    std::function<std::string(const std::string& folder)> typed;
+};
+
+// Every folder the tree reaches by clicking is selected at start, whatever its length (to
+// the 259 characters a path may have), the length and number of its components, their
+// blanks and dots, and the letter case, short names and trailing backslash it is written
+// with; one the tree does not reach (made after the tree filled the folder above it) is
+// said not found, as a missing folder is.
+TEST_F(StartFolder, EveryFolderTheTreeReachesIsSelectedAtStartAndAnyOtherSaidNotFound)
+{
+    // At the drive's root, so that the walk to each folder passes no folder of many files.
+    const std::string root = "C:\\start_folders";
+    shell_test::RemoveTree(root);
+    ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr)) << root;
+    const auto asMade = [](const std::string& folder) { return folder; };
+    const auto upper = [](std::string folder) {
+        CharUpperBuffA(&folder[0], static_cast<DWORD>(folder.size()));
+        return folder;
+    };
+    const auto shortName = [](const std::string& folder) {
+        char typed[MAX_PATH] = {};
+        const DWORD length = GetShortPathNameA(folder.c_str(), typed, sizeof typed);
+        if (length == 0 || length >= folder.size())
+            ADD_FAILURE() << "no short name for " << folder;
+        return std::string(typed);
+    };
+    const StartFolderShape shapes[] = {
+        {"few long components", 100, "f", {180, 188, 199, 232, 244, 249, 251, 253, 256, 257, 259}, asMade},
+        {"many short components", 16, "many", {199, 259}, asMade},
+        {"names with blanks and dots", 40, "Holiday 2004.raw v", {199, 253, 259}, asMade},
+        {"written in capitals", 100, "case", {199, 259}, upper},
+        {"written with a trailing backslash", 60, "t", {199, 259},
+         [](const std::string& folder) { return folder + "\\"; }},
+        {"written with short names", 40, "Holiday 2004.raw v", {199, 259}, shortName},
+    };
+    struct Row {
+        std::string what;
+        std::string folder;
+        std::string typed;
+    };
+    std::vector<Row> rows;
+    for (const StartFolderShape& shape : shapes) {
+        for (std::size_t length : shape.lengths) {
+            const std::string under = root + "\\" + std::to_string(rows.size());
+            ASSERT_TRUE(CreateDirectoryA(under.c_str(), nullptr));
+            const std::string folder = MakeChain(under, length, shape.longest, shape.pattern);
+            ASSERT_EQ(length, folder.size()) << shape.shape;
+            rows.push_back({std::to_string(length) + ", " + shape.shape, folder, shape.typed(folder)});
+        }
+    }
+    // As the program starts: the tree filled with every folder there.
+    Tree()->SetEnumFlags(Tree()->GetEnumFlags(), true);
+    std::vector<std::string> expected, seen;
+    const auto look = [&](const Row& row, bool isReachable) {
+        m_boxes.Clear();
+        ApplyStartFolder(row.typed);
+        const bool isSelected = lstrcmpiA(SelectedFolder().c_str(), row.folder.c_str()) == 0;
+        const bool isReported = m_boxes.Boxes().size() == 1 && m_boxes.Boxes()[0].caption == "Folder not found"
+                                && m_boxes.Boxes()[0].text == row.typed;
+        expected.push_back(row.what + ": " + (isReachable ? "selected" : "said not found"));
+        seen.push_back(row.what + ": " + (isSelected && m_boxes.Boxes().empty() ? "selected"
+                                          : !isSelected && isReported       ? "said not found"
+                                                                            : "selected " + SelectedFolder() + ", "
+                                                                                  + std::to_string(m_boxes.Boxes().size())
+                                                                                  + " box(es) " + m_boxes.Describe()));
+    };
+    for (const Row& row : rows)
+        look(row, true);
+    // The tree fills a folder once: one made in it afterwards is not among its items.
+    const std::string late = root + "\\late";
+    ASSERT_TRUE(CreateDirectoryA(late.c_str(), nullptr));
+    look({"made after the tree was filled", late, late}, false);
+    // The tree made a folder of the chain the current directory, which could not be removed.
+    SetCurrentDirectoryA(shell_test::LongTempFolder().c_str());
+    shell_test::RemoveTree(root);
+
+    std::string table;
+    for (std::size_t row = 0; row < seen.size(); ++row)
+        table += "\n  " + seen[row];
+    EXPECT_EQ(expected, seen) << table;
 }
 
 } // namespace

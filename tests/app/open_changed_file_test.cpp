@@ -1,8 +1,8 @@
 // Open and Reset work on the file as it is when they load it: a file replaced by another
-// size or format, turned by its orientation, emptied or deleted after it was chosen shows
-// the details, new-size inputs and preview of what is on disk then, and its Resize and
-// Save make that picture larger in its own proportions; one that cannot be loaded any
-// more says why and leaves nothing of it on screen.
+// picture (of the same size or not) or format, turned by its orientation, emptied or
+// deleted after it was chosen shows the details, new-size inputs and preview of what is on
+// disk then, and its Resize and Save make that picture larger in its own proportions; one
+// that cannot be loaded any more says why and leaves nothing of it on screen.
 #include "workspace_test_support.h"
 
 #include "lib/src/Win2/Wnd/iComboBox.h"
@@ -25,13 +25,15 @@ using workspace_test::WorkspaceTest;
 
 constexpr int kChosenWidth = 400;
 constexpr int kChosenHeight = 250;
+// The preview shows the pixels of the file on disk, not only a picture of its size.
+constexpr char kFilesPixels[] = ", the file's pixels";
 
 // What the user sees once the picture is loaded and enlarged to 200 % with proportions
 // kept, and what the Save leaves on disk; empty texts where nothing was loaded.
 struct Seen {
     std::string details;  // the "Original Image" dimensions and format
     std::string fields;   // the new size the dimension fields give, in pixels
-    std::string preview;  // the size of the picture the preview shows
+    std::string preview;  // the size of the picture the preview shows, and whose pixels
     std::string result;   // the result after Resize, and the file after Save
     bool operator==(const Seen& other) const
     {
@@ -69,7 +71,7 @@ Seen ExpectedFor(const std::string& path)
         return {};
     const char* format = info.format == imaging::kFormatJpeg ? "JPG" : info.format == imaging::kFormatBmp ? "BMP" : "?";
     return {SizeText(info.width, info.height) + " x 24b " + format, SizeText(2 * info.width, 2 * info.height),
-            SizeText(info.width, info.height),
+            SizeText(info.width, info.height) + kFilesPixels,
             SizeText(2 * info.width, 2 * info.height) + ", saved " + SizeText(2 * info.width, 2 * info.height) + " "
                 + format};
 }
@@ -93,8 +95,10 @@ protected:
             return seen;
         }
         seen.details = Text(m_workspace->GetDimensionsValue()) + " " + Text(m_workspace->GetFormatValue());
-        const iLBitmap& preview = m_workspace->GetPreview()->GetBitmap();
-        seen.preview = SizeText(preview.GetWidth(), preview.GetHeight());
+        iLBitmap& preview = m_workspace->GetPreview()->GetBitmap();
+        seen.preview = SizeText(preview.GetWidth(), preview.GetHeight())
+                       + (workspace_test::PaintedPixels(preview) == workspace_test::FilePixels(path) ? kFilesPixels
+                                                                                                   : ", other pixels");
         Choose(m_workspace->GetWidthUnit(), Workspace::kPercent);
         Type(m_workspace->GetWidthEdit(), "200");
         seen.fields = SizeText(static_cast<long long>(m_workspace->GetNewWidth() + 0.5),
@@ -122,6 +126,7 @@ protected:
             {"nothing", [](const std::string&) {}},
             {"another size, larger", jpeg(960, 300)},
             {"another size, smaller", jpeg(120, 90)},
+            {"another picture of the same size", jpeg(kChosenWidth, kChosenHeight)},
             {"another format", [](const std::string& path) {
                  ASSERT_EQ(imaging::kSuccess, test_images::SaveImage(path, 300, 200, imaging::kFormatBmp, 72,
                                                                      test_images::Plain(RGB(10, 10, 10))));

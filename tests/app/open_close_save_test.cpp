@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -274,6 +276,82 @@ TEST_F(OpenCloseSave, SaveWritesOverTheOriginalInItsOwnFormat)
     EXPECT_EQ(imaging::kFormatPcx, info.format);
     EXPECT_EQ(80, info.width);
     EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.Describe();
+}
+
+// After a save over the opened file, the preview shows the file as selecting it would
+// now: the saved size and proportions, its format's own pixels (a GIF's new palette, a
+// JPEG's loss) and its orientation; the details beside it agree, and the result picture
+// is left as it was.
+struct SavedLookCase {
+    const char* why;
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* widthPercent;
+    bool keepsProportions;
+    bool showsResultAfterResize;  // "Automatic Preview Display"
+    bool savesAs;                 // Save As under the opened file's own name, as a BMP
+    const char* savedSize;
+};
+
+TEST_F(OpenCloseSave, AfterASaveOverTheOpenedFileThePreviewShowsTheFileAsSelectingItWould)
+{
+    const auto image = [](int width, int height, int format) {
+        return [=](const std::string& path) {
+            // Colours that change across the picture, so that a resampling and a palette change them.
+            ASSERT_EQ(imaging::kSuccess,
+                      test_images::SaveImage(path, width, height, format, 72, [](int x, int y) {
+                          return RGB(40 + 7 * x % 200, 30 + 5 * y % 200, 90 + 3 * (x + y) % 150);
+                      }));
+        };
+    };
+    const SavedLookCase cases[] = {
+        {"a photo made wider without its proportions", "wide.jpg", image(500, 320, imaging::kFormatJpeg), "300",
+         false, false, false, "1500 x 320"},
+        {"a GIF, whose palette the save makes anew", "palette.gif", image(60, 40, imaging::kFormatGif), "200", true,
+         false, false, "120 x 80"},
+        {"a phone photo turned by its orientation, saved upright", "turned.jpg",
+         [&](const std::string& path) {
+             image(40, 25, imaging::kFormatJpeg)(path);
+             ASSERT_TRUE(test_images::MarkTurnedQuarterClockwise(path));
+         },
+         "200", true, false, false, "50 x 80"},
+        {"with the result shown in the preview: the JPEG's loss shows after the save", "shown.jpg",
+         image(60, 40, imaging::kFormatJpeg), "200", true, true, false, "120 x 80"},
+        {"Save As under the opened file's own name, in another format", "as.jpg", image(60, 40, imaging::kFormatJpeg),
+         "200", true, false, true, "120 x 80"},
+    };
+    for (const SavedLookCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = m_folder.Path(c.name);
+        c.make(path);
+        g_pOption->m_common.m_automaticPreviewDisplay.Value() = c.showsResultAfterResize ? 1 : 0;
+        OpenImage(path);
+        m_workspace->GetProportions()->SetCheck(c.keepsProportions ? BST_CHECKED : BST_UNCHECKED);
+        Type(m_workspace->GetWidthEdit(), c.widthPercent);
+        Click(m_workspace->GetResizeButton());
+        iLBitmap& result = m_workspace->GetResultPicture()->GetBitmap();
+        const std::vector<std::uint32_t> resultPixels = workspace_test::PaintedPixels(result);
+        m_boxes.Clear();
+        if (c.savesAs) {
+            ExpectSaveDialog(path, 3, true);
+            ASSERT_TRUE(m_workspace->SaveFileAs()) << m_boxes.Describe();
+            ASSERT_EQ(imaging::kFormatBmp, InfoOf(path).format);
+        } else {
+            ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+        }
+        EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.Describe();
+
+        iLBitmap& preview = m_workspace->GetPreview()->GetBitmap();
+        const std::string previewSize = std::to_string(preview.GetWidth()) + " x " + std::to_string(preview.GetHeight());
+        EXPECT_EQ(c.savedSize, previewSize);
+        EXPECT_EQ(previewSize + " x ", Text(m_workspace->GetDimensionsValue()).substr(0, previewSize.size() + 3));
+        const std::vector<std::uint32_t> filePixels = workspace_test::FilePixels(path);
+        ASSERT_FALSE(filePixels.empty());
+        EXPECT_TRUE(filePixels == workspace_test::PaintedPixels(preview)) << "the preview's pixels are not the file's";
+        EXPECT_TRUE(resultPixels == workspace_test::PaintedPixels(result)) << "the result picture changed";
+        EXPECT_TRUE(m_workspace->IsOpen());
+        m_workspace->CloseFile();
+    }
 }
 
 TEST_F(OpenCloseSave, ConfirmOverwriteAsksFirstAndNoWritesNothing)

@@ -146,7 +146,8 @@ TEST_F(SettingsStoreTest, StoredTextsAreCutToTheirFieldWidths)
                            static_cast<DWORD>(longMessage.size() + 1)));
     TestOption option;
     option.LoadFromRegistry();
-    EXPECT_EQ(longFolder.substr(0, 256), std::string(option.m_common.m_defaultOpenIn.GetText()));
+    // Room for the longest path a folder can have, 259 characters.
+    EXPECT_EQ(longFolder.substr(0, MAX_PATH - 1), std::string(option.m_common.m_defaultOpenIn.GetText()));
     TestUsage usage;
     usage.LoadFromRegistry();
     EXPECT_EQ(longMessage.substr(0, 1024), std::string(usage.m_sendToFriend.m_message.GetText()));

@@ -19,6 +19,7 @@ SaveDialogScript g_saveDialog;
 namespace {
 
 MsgBoxShowFunction g_previousShow = nullptr;
+AFX_MESSAGEBOX_FUNCTION g_previousFrameworkShow = nullptr;
 
 std::string g_bannerFolder;
 
@@ -109,11 +110,14 @@ BoxAnswers::BoxAnswers()
 {
     s_current = this;
     g_previousShow = SetMsgBoxShowFunction(&Show);
+    // The window library's controls show their boxes through the framework's.
+    g_previousFrameworkShow = AfxSetMessageBoxFunction(&Show);
 }
 
 BoxAnswers::~BoxAnswers()
 {
     SetMsgBoxShowFunction(g_previousShow);
+    AfxSetMessageBoxFunction(g_previousFrameworkShow);
     s_current = nullptr;
 }
 
@@ -286,6 +290,49 @@ void WorkspaceTest::OpenImage(const std::string& path)
 {
     m_workspace->ShowSelectedFile(path.c_str());
     ASSERT_TRUE(m_workspace->OpenSelectedFile()) << path << "\n" << m_boxes.Describe();
+}
+
+std::vector<std::uint32_t> PaintedPixels(iLBitmap& bitmap)
+{
+    const int width = static_cast<int>(bitmap.GetWidth());
+    const int height = static_cast<int>(bitmap.GetHeight());
+    if (!bitmap.IsLoaded() || width <= 0 || height <= 0)
+        return {};
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;  // top-down
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP canvas = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!canvas || !bits)
+        return {};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, canvas);
+    const RECT whole{0, 0, width, height};
+    const bool isPainted = bitmap.Paint(dc, &whole, nullptr, &whole, nullptr, SRCCOPY) == imaging::kSuccess;
+    GdiFlush();
+    std::vector<std::uint32_t> pixels;
+    if (isPainted) {
+        const auto* first = static_cast<const std::uint32_t*>(bits);
+        pixels.assign(first, first + static_cast<std::size_t>(width) * height);
+        for (std::uint32_t& pixel : pixels)
+            pixel &= 0xFFFFFF;
+    }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(canvas);
+    return pixels;
+}
+
+std::vector<std::uint32_t> FilePixels(const std::string& path)
+{
+    iLBitmap picture;
+    if (picture.Load(path.c_str(), 0, imaging::kColorOrderBgr, nullptr, nullptr) != imaging::kSuccess)
+        return {};
+    return PaintedPixels(picture);
 }
 
 } // namespace workspace_test

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -89,6 +90,13 @@ void ExpectSaveDialog(const std::string& name, int typeIndex, bool confirm);
 
 // The names of the files (not folders) in a folder, hidden ones included.
 std::vector<std::string> FolderFiles(const std::string& folder);
+
+// The bitmap as it paints at full size, top-down, each pixel 0x00RRGGBB: what a user sees
+// of it. Empty when nothing is loaded.
+std::vector<std::uint32_t> PaintedPixels(iLBitmap& bitmap);
+// The file's picture as selecting it shows it in the preview: loaded as the preview loads
+// it, then painted. Empty when it cannot be loaded.
+std::vector<std::uint32_t> FilePixels(const std::string& path);
 
 // A frame with the program's document and workspace view, below the test company's
 // registry key, with the options store in place; each test starts from a first run.

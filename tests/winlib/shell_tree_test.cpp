@@ -1,9 +1,9 @@
 // The shell folder tree on scratch trees in the prefix: the Desktop's level filled once,
 // buttons and on-demand children, folders only, hidden folders by the flags, selecting a
 // typed path (with the list and the current directory following) also through a folder
-// shown under another name, the suppress flag, the right click, and the folder bound on a
-// selection released whether or not a list shows it. Display texts are compared with the
-// shell's own answers.
+// shown under another name, a folder the tree leaves out said not found, the suppress
+// flag, the right click, and the folder bound on a selection released whether or not a
+// list shows it. Display texts are compared with the shell's own answers.
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 
 #include "shell_test_support.h"
@@ -203,31 +203,40 @@ TEST_F(ShellTreeTest, SelectingAPathMakesTreeDirectoryAndListAgree)
         std::string typed;
         std::string selected;  // the folder that ends selected
         DWORD flags;
+        bool isSaidNotFound;   // the tree does not reach it
     };
     const std::string dayOne = m_scratch.Path("Holiday 2004\\Day.one");
     std::string otherCase = dayOne;
     CharUpperBuffA(&otherCase[0], static_cast<DWORD>(otherCase.size()));
     const Case cases[] = {
-        {"an existing folder", dayOne, dayOne, BrowsePair::kTreeFlags},
-        {"with a trailing backslash", dayOne + "\\", dayOne, BrowsePair::kTreeFlags},
-        {"in other letter case", otherCase, dayOne, BrowsePair::kTreeFlags},
-        {"a drive root", "C:\\", "C:\\", BrowsePair::kTreeFlags},
-        {"a hidden component while hidden folders are left out: its parent",
+        {"an existing folder", dayOne, dayOne, BrowsePair::kTreeFlags, false},
+        {"with a trailing backslash", dayOne + "\\", dayOne, BrowsePair::kTreeFlags, false},
+        {"in other letter case", otherCase, dayOne, BrowsePair::kTreeFlags, false},
+        {"a drive root", "C:\\", "C:\\", BrowsePair::kTreeFlags, false},
+        {"a hidden component while hidden folders are left out: its parent, and said not found",
          m_scratch.Path("Holiday 2004\\secret\\inside"), m_scratch.Path("Holiday 2004"),
-         SHCONTF_FOLDERS | SHCONTF_NONFOLDERS},
+         SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, true},
         {"the hidden component with hidden folders shown", m_scratch.Path("Holiday 2004\\secret\\inside"),
-         m_scratch.Path("Holiday 2004\\secret\\inside"), BrowsePair::kTreeFlags},
+         m_scratch.Path("Holiday 2004\\secret\\inside"), BrowsePair::kTreeFlags, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         m_pair.tree->SetEnumFlags(c.flags, true);
         ASSERT_TRUE(m_pair.tree->IsSuppressed());
+        m_seams.seen = shell_test::Recorded();
         m_pair.tree->SelectPath(c.typed.c_str());
         EXPECT_FALSE(m_pair.tree->IsSuppressed());
         EXPECT_EQ(c.selected, m_pair.SelectedPath());
         EXPECT_EQ(0, lstrcmpiA(c.selected.c_str(), CurrentDirectory().c_str())) << CurrentDirectory();
         EXPECT_EQ(BrowsePair::FilesOf(c.selected), shell_test::Sorted(m_pair.ListNames()));
-        EXPECT_TRUE(m_seams.seen.boxTexts.empty());
+        if (c.isSaidNotFound) {
+            ASSERT_EQ(1u, m_seams.seen.boxTexts.size());
+            EXPECT_EQ(c.typed, m_seams.seen.boxTexts[0]);
+            EXPECT_EQ("Folder not found", m_seams.seen.boxCaptions[0]);
+            EXPECT_TRUE(m_seams.seen.boxStyles[0] & MB_ICONERROR);
+        } else {
+            EXPECT_TRUE(m_seams.seen.boxTexts.empty());
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The shell folder tree's paths: the path of an item or of the selection, and selecting
-// a folder by its path, one component at a time from the drive under My Computer.
+// a folder by its path, one component at a time from the drive under My Computer; a
+// folder the walk cannot reach is said not found, as a missing one is.
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 
 namespace {
@@ -7,6 +8,7 @@ namespace {
 // Drive roots such as "C:\" are accepted without the existence test, which cannot find them.
 constexpr int kDriveRootLength = 3;
 constexpr int kMatchDrive = 0;
+constexpr int kMatchName = 1;
 
 bool IsSeparator(char c)
 {
@@ -38,6 +40,23 @@ CString LastComponent(const CString& path)
     while (start > 0 && !IsSeparator(trimmed[start - 1]))
         --start;
     return trimmed.Mid(start);
+}
+
+// The folder as the file system names it, which is how the tree's items name it: whole
+// (no "." or ".." component, no doubled or forward separator, no trailing dot or blank)
+// and each component by its long name, since a short (8.3) name matches no item. The
+// path as given when it cannot be had so.
+CString FolderPathOnDisk(const CString& path)
+{
+    char full[MAX_PATH];
+    const DWORD fullLength = ::GetFullPathNameA(path, sizeof full, full, nullptr);
+    if (fullLength == 0 || fullLength >= sizeof full)
+        return path;
+    char longPath[MAX_PATH];
+    const DWORD longLength = ::GetLongPathNameA(full, longPath, sizeof longPath);
+    if (longLength == 0 || longLength >= sizeof longPath)
+        return full;
+    return longPath;
 }
 
 } // namespace
@@ -106,15 +125,22 @@ void iShellTreeCtrl::SelectPath(CString path)
         MessageBox(path, "Folder not found", MB_ICONERROR);
         return;
     }
-    if (path.IsEmpty() || !IsSeparator(path[path.GetLength() - 1]))
-        path += '\\';
-    char drive[_MAX_DRIVE], directory[_MAX_DIR], title[_MAX_FNAME], extension[_MAX_EXT];
-    m_shell.SplitPath(path, drive, directory, title, extension);
+    // A folder that is there but that the walk cannot reach (one the tree leaves out, such
+    // as a hidden folder, or one beyond the paths the shell answers) is not found either:
+    // the tree says so rather than stop short without a word.
+    if (!WalkToFolder(FolderPathOnDisk(path)))
+        MessageBox(path, "Folder not found", MB_ICONERROR);
+}
 
+bool iShellTreeCtrl::WalkToFolder(const CString& folder)
+{
+    // Only a drive's folders are under My Computer.
+    if (folder.GetLength() < kDriveRootLength - 1 || folder[1] != ':')
+        return false;
     // My Computer: the Desktop's child that the shell says is CSIDL_DRIVES.
     LPITEMIDLIST drives = nullptr;
     if (FAILED(::SHGetSpecialFolderLocation(m_hWnd, CSIDL_DRIVES, &drives)) || !drives)
-        return;
+        return false;
     HTREEITEM computer = nullptr;
     for (HTREEITEM child = GetChildItem(GetRootItem()); child && !computer; child = GetNextSiblingItem(child)) {
         const iShellTreeItem* record = GetRecord(child);
@@ -126,32 +152,34 @@ void iShellTreeCtrl::SelectPath(CString path)
     }
     ::CoTaskMemFree(drives);
     if (!computer)
-        return;
+        return false;
     // An item expanded before answers the expansion with failure; its children count.
     Expand(computer, TVE_EXPAND);
     HTREEITEM firstDrive = GetChildItem(computer);
-    if (!firstDrive || !SelectChild(firstDrive, drive, kMatchDrive))
-        return;
+    if (!firstDrive || !SelectChild(firstDrive, folder.Left(kDriveRootLength - 1), kMatchDrive))
+        return false;
 
+    // Each component as it comes in the whole path: no buffer of its own limits how long
+    // the folders above it may be.
     SetRedraw(FALSE);
-    const CString folders = directory;
-    int start = 0;
-    while (start < folders.GetLength()) {
+    bool isReached = true;
+    int start = kDriveRootLength - 1;
+    while (isReached && start < folder.GetLength()) {
         int end = start;
-        while (end < folders.GetLength() && !IsSeparator(folders[end]))
+        while (end < folder.GetLength() && !IsSeparator(folder[end]))
             ++end;
-        const CString component = folders.Mid(start, end - start);
+        const CString component = folder.Mid(start, end - start);
         start = end + 1;
         if (component.IsEmpty())
             continue;
         HTREEITEM selected = GetSelectedItem();
         Expand(selected, TVE_EXPAND);
         HTREEITEM firstChild = GetChildItem(selected);
-        if (!firstChild || !SelectChild(firstChild, component, 1))
-            break;
+        isReached = firstChild && SelectChild(firstChild, component, kMatchName);
     }
     SetRedraw(TRUE);
     ShowSelectionFromTheLeft();
+    return isReached;
 }
 
 // Making a long name visible scrolls the tree sideways until the folders above it, and
