@@ -4,7 +4,7 @@
 #include "imaging/TiffStream.h"
 
 #include "imaging/Codecs.h"
-#include "imaging/JpegCalls.h"
+#include "imaging/JpegReadCalls.h"
 
 #include <algorithm>
 #include <cstdio>
