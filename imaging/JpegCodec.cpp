@@ -1,7 +1,8 @@
-// JPEG through libjpeg-turbo (its calls in JpegReadCalls.c and JpegWriteCalls.c). Rows are decoded straight into
-// the bitmap and encoded straight from it, a band at a time, with progress between bands;
-// the coded file goes out as it is made, a large picture coded in strips on all cores
-// (JpegStrips.h). A decoded bitmap is then turned upright by the EXIF Orientation tag.
+// JPEG through libjpeg-turbo (its calls in JpegReadCalls.c and JpegWriteCalls.c). Rows are
+// decoded straight into the bitmap and encoded straight from it, a band at a time, with
+// progress between bands; the coded file goes out as it is made, a large picture coded in
+// strips on all cores (JpegStrips.h). A decoded bitmap is then turned upright by the EXIF
+// Orientation tag.
 #include "imaging/JpegCodec.h"
 
 #include "imaging/JpegMarkers.h"

@@ -17,9 +17,9 @@
 // The decoder's source: the file in memory, handed over in steps shorter than the 512
 // bytes a block that libjpeg-turbo's fast Huffman path wants at hand. That path decodes
 // an invalid code as a zero without a word, where the ordinary decoder warns of it; the
-// steps cost a load 5 to 10 % (see JpegCodec.cpp for the bench). Past the end it warns
-// that the data ended and gives an end of image, as libjpeg's own sources do: the Huffman
-// decoder then warns that it hit a marker only where it needed coded bits past the end.
+// steps cost a load 5 to 10 %. Past the end it warns that the data ended and gives an end
+// of image, as libjpeg's own sources do: the Huffman decoder then warns that it hit a
+// marker only where it needed coded bits past the end.
 enum { kJpegSourceStepBytes = 256 };
 
 struct JpegSource {

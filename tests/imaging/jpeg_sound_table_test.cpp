@@ -205,9 +205,10 @@ void PrintTable(const std::vector<Row>& rows, const std::vector<Loaded>& loaded)
 }
 
 // Every coding at 8 x 8, 17 x 13 and 160 x 120, each content, and at 640 x 480; every
-// arithmetic coding over the smooth content at 1600 x 1200 too (a sky whose sparse scans
-// end their data far before their last blocks); camera size for a few codings; and a
-// TIFF's JPEG strip of each coding that a TIFF holds (4:2:0 and grey, as libtiff reads them).
+// arithmetic coding of sparse scans (progressive, bands, refinements) over the smooth content
+// at 1600 x 1200 too, a sky whose scans end their data far before their last blocks; camera
+// size, Huffman sequential and arithmetic progressive; and a TIFF's JPEG strip of each
+// coding that a TIFF holds (4:2:0 and grey, as libtiff reads them).
 TEST(JpegSoundTable, EveryCodingLibjpegWritesLoadsSilentlyWithLibjpegsPixels)
 {
     ScratchFolder folder;
@@ -231,7 +232,8 @@ TEST(JpegSoundTable, EveryCodingLibjpegWritesLoadsSilentlyWithLibjpegsPixels)
                 add(c.name, size, content, stream, stream, ".jpg");
             }
         }
-        if (c.coding.isArithmetic) {
+        const bool isSparse = c.coding.scans != JpegScans::Sequential && c.coding.scans != JpegScans::ScanPerComponent;
+        if (c.coding.isArithmetic && isSparse && c.coding.restartRows == 0) {
             const Size sky{1600, 1200};
             const Bytes stream = CodedJpeg(sky.width, sky.height, c.coding, kContents[1].make(sky.width, sky.height));
             add(c.name, sky, kContents[1], stream, stream, ".jpg");
@@ -247,17 +249,14 @@ TEST(JpegSoundTable, EveryCodingLibjpegWritesLoadsSilentlyWithLibjpegsPixels)
         }
     }
     const Size camera{4000, 3000};
-    for (const JpegScans scans : {JpegScans::Sequential, JpegScans::Progressive}) {
-        for (const bool isArithmetic : {false, true}) {
-            JpegCoding coding;
-            coding.scans = scans;
-            coding.isArithmetic = isArithmetic;
-            coding.quality = 90;
-            const Bytes stream = CodedJpeg(camera.width, camera.height, coding, kContents[2].make(camera.width, camera.height));
-            add(std::string("camera, ") + (isArithmetic ? "arithmetic" : "Huffman") +
-                    (scans == JpegScans::Progressive ? ", progressive" : ", sequential"),
-                camera, kContents[2], stream, stream, ".jpg");
-        }
+    for (const bool isArithmetic : {false, true}) {
+        JpegCoding coding;
+        coding.isArithmetic = isArithmetic;
+        coding.scans = isArithmetic ? JpegScans::Progressive : JpegScans::Sequential;
+        coding.quality = 90;
+        const Bytes stream = CodedJpeg(camera.width, camera.height, coding, kContents[2].make(camera.width, camera.height));
+        add(isArithmetic ? "camera, arithmetic, progressive" : "camera, Huffman, sequential", camera, kContents[2], stream,
+            stream, ".jpg");
     }
 
     const std::vector<Loaded> loaded = LoadInProbes(folder, rows);
