@@ -1,8 +1,9 @@
 // Times refusing files that claim far more than their data holds (the goal: each refused
 // within half a second and 64 MB above what the process held), as a click in the Files list
-// reads them: file information, then the load. JPEG files whose arithmetic-coded data ends
-// early, in a file or in a TIFF's strips and tiles, a TIFF's JPEG tiles smaller than their
-// tiles, interlaced pictures with data for their first pass, PNG chunks claiming a gigabyte.
+// reads them: file information, then the load. Huffman-coded JPEG files and a TIFF's JPEG
+// tiles smaller than their tiles, interlaced pictures with data for their first pass, PNG
+// chunks claiming a gigabyte. (An arithmetic-coded JPEG may be sound however small: such a
+// claim costs its picture, which jpeg_sound_bench times.)
 // Also what sound files cost beside them: flat arithmetic-coded pictures, whose data ends
 // far before their last rows, and an interlaced PNG, whose early passes are weighed first,
 // beside the same size plain; PNG files whose data goes on for gigabytes after their rows,
@@ -171,29 +172,10 @@ int main(int argc, char** argv)
     const Case kCases[] = {
         {"JPEG, Huffman colour, 16 x 16 data claiming 26000 x 26000",
          Claiming(CodedJpeg(16, 16, colour, PhotoLike), side, side)},
-        {"JPEG, arithmetic colour, 16 x 16 data claiming 26000 x 26000",
-         Claiming(CodedJpeg(16, 16, arithmetic, PhotoLike), side, side)},
-        {"JPEG, arithmetic grey, 16 x 16 data claiming 40000 x 40000",
-         Claiming(CodedJpeg(16, 16, arithmeticGrey, PhotoLike), 40000, 40000)},
-        {"JPEG, arithmetic progressive, 16 x 16 claiming 20000 x 20000",
-         Claiming(CodedJpeg(16, 16, arithmeticProgressive, PhotoLike), 20000, 20000)},
-        {"JPEG, arithmetic 1200 x 900 photo cut in half", CutInHalf(CodedJpeg(1200, 900, arithmetic, PhotoLike))},
-        {"JPEG, arithmetic grey 1200 x 900 photo cut in half", CutInHalf(CodedJpeg(1200, 900, arithmeticGrey, PhotoLike))},
-        {"JPEG, arithmetic progressive 1200 x 900 cut in half",
-         CutInHalf(CodedJpeg(1200, 900, arithmeticProgressive, PhotoLike))},
         {"TIFF 2048 x 2048, tiles of 1024 each a 256 x 256 JPEG", JpegTiledTiff(2048, 1024, tile)},
         {"TIFF 26000 x 26000, 676 tiles at one 256 x 256 JPEG", JpegTiledTiff(side, 1024, tile)},
         {"TIFF 26000 x 26000, 676 tiles at one JPEG cut in half",
          JpegTiledTiff(side, 1024, CutInHalf(CodedJpeg(1024, 1024, colour, PhotoLike)))},
-        {"TIFF 26000 x 26000, one strip, arithmetic 16 x 16 data",
-         JpegStripTiff(side, side, side, false, Claiming(CodedJpeg(16, 16, arithmetic, PhotoLike), side, side))},
-        {"TIFF 26000 x 26000 grey, one strip, arithmetic 16 x 16 data",
-         JpegStripTiff(side, side, side, true, Claiming(CodedJpeg(16, 16, arithmeticGrey, PhotoLike), side, side))},
-        {"TIFF 20000 x 20000, one strip, progressive arithmetic 16 x 16",
-         JpegStripTiff(20000, 20000, 20000, false,
-                       Claiming(CodedJpeg(16, 16, arithmeticProgressive, PhotoLike), 20000, 20000))},
-        {"TIFF 26000 x 26000, 676 tiles at one arithmetic 16 x 16",
-         JpegTiledTiff(side, 1024, Claiming(CodedJpeg(16, 16, arithmetic, PhotoLike), 1024, 1024))},
         {"PNG, interlaced RGB 26000 x 26000, data for pass 1",
          MakePngOfData(side, side, 8, 2, DeflatedBytes(PassBytes(side, side, 3, 0), zero), {}, true)},
         {"PNG, interlaced grey 26000 x 26000, data for pass 1",

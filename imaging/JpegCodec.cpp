@@ -1,13 +1,15 @@
-// JPEG through libjpeg-turbo (its calls in JpegCalls.c). Rows are decoded straight into
-// the bitmap and encoded straight from it, a band at a time, with progress between bands;
-// the coded file goes out as it is made, a large picture coded in strips on all cores
-// (JpegStrips.h). A decoded bitmap is then turned upright by the EXIF Orientation tag.
+// JPEG through libjpeg-turbo (its calls in JpegReadCalls.c and JpegWriteCalls.c). Rows are
+// decoded straight into the bitmap and encoded straight from it, a band at a time, with
+// progress between bands; the coded file goes out as it is made, a large picture coded in
+// strips on all cores (JpegStrips.h). A decoded bitmap is then turned upright by the EXIF
+// Orientation tag.
 #include "imaging/JpegCodec.h"
 
-#include "imaging/JpegCalls.h"
 #include "imaging/JpegMarkers.h"
 #include "imaging/JpegMetadata.h"
+#include "imaging/JpegReadCalls.h"
 #include "imaging/JpegStrips.h"
+#include "imaging/JpegWriteCalls.h"
 #include "imaging/Orientation.h"
 #include "imaging/Parallel.h"
 
@@ -31,22 +33,6 @@ constexpr int kJpegScansShare = 70;
 // coded, so the coded file is held two waves at a time: about 12 MB for 8000 pixels a row at
 // quality 100 (a camera-like picture, 35 MB whole).
 constexpr int kJpegWaveRows = 1024;
-
-// What the decoder may hold besides the bitmap: a progressive file's coefficients take
-// two bytes a sample of every component.
-constexpr long kMaxDecoderBytes = static_cast<long>(kMaxImageBytes);
-
-int JpegResultOf(int status)
-{
-    switch (status) {
-    case kJpegOk: return kSuccess;
-    case kJpegUnsupported: return kErrorFileFormat;
-    case kJpegNoMemory: return kErrorNoMemory;
-    case kJpegTooLarge: return kErrorImageTooLarge;
-    case kJpegCancelled: return kErrorCancelled;
-    default: return kErrorFileCorrupt;
-    }
-}
 
 // The encoder's write function: the output's own error is kept for the caller, since the
 // encoder only learns that the write failed.
@@ -219,47 +205,12 @@ Resolution JpegResolution(const JpegHeader& header, const FileBytes& file)
     reader.reset(JpegReaderCreate());
     if (!reader)
         return kErrorNoMemory;
-    const int result = JpegResultOf(JpegReadHeader(reader.get(), file.data(), file.size(), kMaxDecoderBytes, &header));
+    const int result = JpegResultOf(JpegReadHeader(reader.get(), file.data(), file.size(), kMaxJpegDecoderBytes, &header));
     if (result != kSuccess)
         return result;
     if (header.components != 1 && header.components != 3 && header.components != 4)
         return kErrorFileFormat;
     return CheckImageSize(header.width, header.height, header.components == 1 ? 1 : 3);
-}
-
-// The MCU rows of each scan that a file of several arithmetic-coded scans is first tried
-// over: more than the rows the scan watch lets follow the end of a scan's data (JpegCalls.c).
-constexpr int kTriedMcuRows = 8;
-
-// A file of several scans has the coefficients of the whole picture held before its first
-// row comes out, and an arithmetic-coded scan that ends early is only seen as its blocks
-// are decoded. So such a file is first decoded under a frame of its first MCU rows alone:
-// libjpeg reads those rows of every scan (passing over the rest of each as bytes it skips),
-// and a scan whose data ended early is refused before the whole picture's memory is asked for.
-[[nodiscard]] int TryFirstRowsOfEachScan(const FileBytes& file, const JpegHeader& header)
-{
-    constexpr int kTriedRows = kTriedMcuRows * 16;  // an MCU is 8 or 16 rows
-    if (!header.isArithmetic || !header.hasMultipleScans || header.height <= kTriedRows)
-        return kSuccess;
-    FileBytes tried = file;
-    for (const JpegSegmentView& segment : JpegSegmentsBeforeScan(tried.data(), tried.size())) {
-        const bool isFrame = segment.marker >= 0xC0 && segment.marker <= 0xCF && segment.marker != 0xC4
-                             && segment.marker != 0xC8 && segment.marker != 0xCC;
-        if (isFrame && segment.size >= 5) {
-            const std::size_t heightAt = static_cast<std::size_t>(segment.data - tried.data()) + 1;
-            tried[heightAt] = static_cast<std::uint8_t>(kTriedRows >> 8);
-            tried[heightAt + 1] = static_cast<std::uint8_t>(kTriedRows & 0xFF);
-            break;
-        }
-    }
-    JpegReaderPtr reader(JpegReaderCreate());
-    if (!reader)
-        return kErrorNoMemory;
-    JpegHeader triedHeader{};
-    int status = JpegReadHeader(reader.get(), tried.data(), tried.size(), kMaxDecoderBytes, &triedHeader);
-    if (status == kJpegOk && triedHeader.height == kTriedRows)
-        status = JpegStartDecoding(reader.get(), kJpegOutputGrey, nullptr, nullptr);
-    return status == kJpegCorrupt ? kErrorFileCorrupt : kSuccess;
 }
 
 // A row of CMYK samples to blue, green, red, in place (the row holds four bytes a pixel).
@@ -285,6 +236,18 @@ void CmykToBgr(std::uint8_t* row, int width, bool isInverted)
 
 } // namespace
 
+int JpegResultOf(int status)
+{
+    switch (status) {
+    case kJpegOk: return kSuccess;
+    case kJpegUnsupported: return kErrorFileFormat;
+    case kJpegNoMemory: return kErrorNoMemory;
+    case kJpegTooLarge: return kErrorImageTooLarge;
+    case kJpegCancelled: return kErrorCancelled;
+    default: return kErrorFileCorrupt;
+    }
+}
+
 JpegQuality JpegQualityForFactor(int qualityFactor)
 {
     JpegQuality settings;
@@ -294,18 +257,6 @@ JpegQuality JpegQualityForFactor(int qualityFactor)
     settings.quality = 100 - ((factor - 2) * 99 + 126) / 253;
     settings.isFullChroma = settings.quality >= 90;
     return settings;
-}
-
-int JpegTryFirstRowsOfEachScan(const FileBytes& stream)
-{
-    JpegReaderPtr reader(JpegReaderCreate());
-    if (!reader)
-        return kErrorNoMemory;
-    JpegHeader header{};
-    // Headers libjpeg cannot read are the later decoding's to refuse.
-    if (JpegReadHeader(reader.get(), stream.data(), stream.size(), kMaxDecoderBytes, &header) != kJpegOk)
-        return kSuccess;
-    return TryFirstRowsOfEachScan(stream, header);
 }
 
 int JpegReadInfo(int, const FileBytes& file, ImageInfo& info)
@@ -332,17 +283,13 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     int result = OpenJpegReader(file, reader, header);
     if (result != kSuccess)
         return result;
-    // A picture whose data ends before it is filled is refused, in every coding, before it
-    // costs more than its data. Every block of a Huffman-coded scan takes at least a bit, so
-    // a file too short for a bit a block is refused before anything is allocated (a file of
-    // several scans would have the coefficients of the whole picture held first). An
-    // arithmetic-coded block may take far less, and such a scan is refused where its data
-    // ends early instead (JpegCalls.h), before a whole picture's coefficients are asked for.
+    // Every block of a Huffman-coded scan takes at least a bit, so a file too short for a bit
+    // a block is refused before anything is allocated (a file of several scans would have
+    // the coefficients of the whole picture held first). An arithmetic-coded block may take
+    // far less: such a file costs what its picture does within the limits, libjpeg's memory
+    // limit holding its coefficients, with progress and a cancel all through.
     if (!header.isArithmetic && header.blocks > 8.0 * static_cast<double>(file.size()))
         return kErrorFileCorrupt;
-    result = TryFirstRowsOfEachScan(file, header);
-    if (result != kSuccess)
-        return result;
     const bool isGrey = header.components == 1 && bitsPerPixel != 24;
     const bool isCmyk = header.components == 4;
     result = bitmap.AllocateForDecoding(header.width, header.height, isGrey ? 8 : 24, kViewTopDown);
@@ -390,7 +337,7 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
             return kErrorCancelled;
     }
     result = JpegResultOf(JpegFinishDecoding(reader.get()));
-    // Pixels whole but maybe wrong (the damage rule, JpegCalls.h): the load tells so.
+    // Pixels whole but maybe wrong (the damage rule, JpegReadCalls.h): the load tells so.
     if (result == kSuccess && JpegIsWarned(reader.get()))
         NoteLoadWarning(kLoadWarningUnreadData);
     if (result != kSuccess)

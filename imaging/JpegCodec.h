@@ -4,7 +4,7 @@
 
 #include "imaging/Codecs.h"
 
-struct JpegSettings;  // JpegCalls.h
+struct JpegSettings;  // JpegWriteCalls.h
 
 namespace imaging {
 
@@ -15,11 +15,11 @@ namespace imaging {
 [[nodiscard]] int JpegEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
                              ByteSink& out);
 
-// For a stream whose pixels another decoder reads, the trial a JPEG file of several
-// arithmetic-coded scans gets before its decoding holds the whole picture's coefficients:
-// kErrorFileCorrupt where a scan's data ends within its first MCU rows, else kSuccess
-// (kErrorNoMemory).
-[[nodiscard]] int JpegTryFirstRowsOfEachScan(const FileBytes& stream);
+// What the decoder may hold besides the bitmap, libjpeg's memory limit: a file of several
+// scans holds its coefficients, two bytes a sample of every component.
+constexpr long kMaxJpegDecoderBytes = static_cast<long>(kMaxImageBytes);
+// The library's result for a JpegStatus.
+[[nodiscard]] int JpegResultOf(int status);
 
 // The encoder's settings for a quality factor. Factor 0 is libjpeg's default (quality 75,
 // colour at half resolution both ways). Factors 1 to 255 map linearly, and rounded, onto

@@ -121,7 +121,7 @@ void FinishPlainRow(std::uint8_t* row, int width, const TiffLayout& layout, int 
     }
 }
 
-[[nodiscard]] int ReadPlainStrips(TIFF* tiff, const TiffLayout& layout, ProgressReporter& progress, OwnedBitmap& bitmap)
+[[nodiscard]] int ReadPlainStrips(TIFF* tiff, const TiffLayout& layout, const ProgressFn& report, OwnedBitmap& bitmap)
 {
     BitmapHandle& target = bitmap.get();
     const int channels = ChannelsOf(target);
@@ -133,7 +133,7 @@ void FinishPlainRow(std::uint8_t* row, int width, const TiffLayout& layout, int 
         if (TIFFReadScanline(tiff, row, y, 0) != 1)
             return kErrorFileCorrupt;
         FinishPlainRow(row, static_cast<int>(layout.width), layout, channels);
-        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 100 / layout.height)))
+        if (!report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 100 / layout.height)))
             return kErrorCancelled;
     }
     return kSuccess;
@@ -184,7 +184,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 // neither libtiff nor we hold a whole strip. A JPEG strip whose data ran out goes on giving
 // rows libjpeg makes up; its warning has marked the file failed by then, and reading stops.
 [[nodiscard]] int ReadRgbaScanlines(const TiffStream& stream, TIFFRGBAImage& image, const TiffLayout& layout,
-                                    ProgressReporter& progress, OwnedBitmap& bitmap)
+                                    const ProgressFn& report, OwnedBitmap& bitmap)
 {
     TIFF* tiff = stream.Get();
     const tmsize_t scanlineBytes = TIFFScanlineSize(tiff);
@@ -199,7 +199,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
         const int result = StoreRgbaRows(rgba.data(), y, 1, 0, layout.width, bitmap);
         if (result != kSuccess)
             return result;
-        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 100 / layout.height)))
+        if (!report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 100 / layout.height)))
             return kErrorCancelled;
     }
     return kSuccess;
@@ -210,7 +210,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 // time across the band, so that the read stops at the first that fails. The band is held
 // to the same limits as a bitmap.
 [[nodiscard]] int ReadRgbaBands(const TiffStream& stream, TIFFRGBAImage& image, const TiffLayout& layout,
-                                ProgressReporter& progress, OwnedBitmap& bitmap)
+                                const ProgressFn& report, OwnedBitmap& bitmap)
 {
     TIFF* tiff = stream.Get();
     std::uint32_t unitRows = 0, unitColumns = layout.width;
@@ -239,13 +239,13 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
             if (result != kSuccess)
                 return result;
         }
-        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(top + count) * 100 / layout.height)))
+        if (!report(static_cast<int>(static_cast<std::int64_t>(top + count) * 100 / layout.height)))
             return kErrorCancelled;
     }
     return kSuccess;
 }
 
-[[nodiscard]] int ReadThroughRgba(const TiffStream& stream, const TiffLayout& layout, ProgressReporter& progress,
+[[nodiscard]] int ReadThroughRgba(const TiffStream& stream, const TiffLayout& layout, const ProgressFn& report,
                                   OwnedBitmap& bitmap)
 {
     TIFF* tiff = stream.Get();
@@ -265,25 +265,26 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
                 image.UaToAa[alpha << 8 | value] = static_cast<std::uint8_t>(value);
         }
     }
-    const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(stream, image, layout, progress, bitmap)
-                                                    : ReadRgbaBands(stream, image, layout, progress, bitmap);
+    const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(stream, image, layout, report, bitmap)
+                                                    : ReadRgbaBands(stream, image, layout, report, bitmap);
     TIFFRGBAImageEnd(&image);
     return result;
 }
 
+// The share of a JPEG TIFF's load that judging its streams gets: each is decoded at an
+// eighth of its size, about two thirds of what libtiff's reading of it costs.
+constexpr int kJpegJudgementShare = 40;
+
 // Every strip or tile must show that its stored bytes can fill it before libtiff decodes any
-// of them or the bitmap is made, on every path: libtiff decodes a unit whose data ran out
-// on to its end (an arithmetic-coded JPEG without a word), so a small file claiming a huge
-// picture would otherwise cost all of it. The most a stored byte can become bounds most
-// codings; a JPEG stream, which in arithmetic coding may code a block in far less than a
-// bit, is judged by our own decoding, which refuses it where its data ends before its
-// blocks do: the same judgement each stream needs anyway, made before libtiff's reading
-// rather than after it.
-[[nodiscard]] int CheckUnitsCanBeFilled(TIFF* tiff, const TiffLayout& layout, std::uint64_t fileBytes)
+// of them or the bitmap is made, on every path. The most a stored byte can become bounds most
+// codings; a JPEG stream is judged by our own decoding (TiffJpegStrips.h), the judgement
+// each stream needs anyway, made before libtiff's reading rather than after it.
+[[nodiscard]] int CheckUnitsCanBeFilled(TIFF* tiff, const TiffLayout& layout, std::uint64_t fileBytes,
+                                        const ProgressFn& report)
 {
     if (!CanTiffDataFillItsUnits(tiff, fileBytes))
         return kErrorFileCorrupt;
-    return layout.compression == COMPRESSION_JPEG ? CheckTiffJpegStrips(tiff) : kSuccess;
+    return layout.compression == COMPRESSION_JPEG ? CheckTiffJpegStrips(tiff, report) : kSuccess;
 }
 
 [[nodiscard]] int ReadInfoOf(TiffStream& stream, ImageInfo& info)
@@ -325,7 +326,8 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     if (result != kSuccess)
         return result;
     TIFF* tiff = stream.Get();
-    result = CheckUnitsCanBeFilled(tiff, layout, file.size());
+    const int judgedShare = layout.compression == COMPRESSION_JPEG ? kJpegJudgementShare : 0;
+    result = CheckUnitsCanBeFilled(tiff, layout, file.size(), progress.Span(0, judgedShare));
     if (result != kSuccess)
         return result;
     const bool isGrey = bitsPerPixel != 24 && IsGreyImage(tiff, layout);
@@ -337,8 +339,9 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     target.xResolution = TiffResolutionOf(tiff, TIFFTAG_XRESOLUTION);
     target.yResolution = TiffResolutionOf(tiff, TIFFTAG_YRESOLUTION);
 
-    result = IsPlainStripImage(tiff, layout) ? ReadPlainStrips(tiff, layout, progress, bitmap)
-                                             : ReadThroughRgba(stream, layout, progress, bitmap);
+    const ProgressFn report = progress.Span(judgedShare, 100);
+    result = IsPlainStripImage(tiff, layout) ? ReadPlainStrips(tiff, layout, report, bitmap)
+                                             : ReadThroughRgba(stream, layout, report, bitmap);
     if (result == kSuccess && stream.HasFailed())
         result = kErrorFileCorrupt;
     if (result == kErrorFileCorrupt && stream.IsOutOfMemory())

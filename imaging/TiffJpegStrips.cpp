@@ -5,9 +5,9 @@
 #include "imaging/TiffJpegStrips.h"
 
 #include "imaging/Codecs.h"
-#include "imaging/JpegCalls.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegMarkers.h"
+#include "imaging/JpegReadCalls.h"
 
 #include <vector>
 
@@ -20,21 +20,31 @@ bool IsWholeStream(const std::uint8_t* data, std::size_t size)
            && data[size - 2] == kJpegMarkerPrefix && data[size - 1] == kJpegMarkerEndOfImage;
 }
 
-// One stream judged by the damage rule of a JPEG file, in one decoding: libtiff's libjpeg
-// decoded an invalid code without a word and says nothing of bytes left in what it read ahead.
-// It is first tried over its first rows as a file is, so that a stream of several scans
-// whose data ends early costs no more than its data before it is refused.
-[[nodiscard]] int CheckStream(const FileBytes& stream)
+// The progress of judging stream `index` of `count`, given to the judgement's report.
+struct StreamProgress {
+    const ProgressFn& report;
+    std::uint32_t index;
+    std::uint32_t count;
+};
+
+int ReportStreamProgress(void* context, int permille)
 {
-    const int tried = JpegTryFirstRowsOfEachScan(stream);
-    if (tried != kSuccess)
-        return tried;
+    const StreamProgress& stream = *static_cast<const StreamProgress*>(context);
+    return stream.report(static_cast<int>((stream.index * 1000.0 + permille) / stream.count / 10)) ? 1 : 0;
+}
+
+// One stream judged by the damage rule of a JPEG file, in one decoding: libtiff's libjpeg
+// decodes an invalid code without a word and says nothing of bytes left in what it read
+// ahead. A stream of several scans holds its coefficients within the decoder's memory limit.
+[[nodiscard]] int CheckStream(const FileBytes& stream, StreamProgress& progress)
+{
     int isWarned = 0;
-    const int status = JpegJudgeStream(stream.data(), stream.size(), &isWarned);
+    const int status = JpegJudgeStream(stream.data(), stream.size(), kMaxJpegDecoderBytes, ReportStreamProgress,
+                                       &progress, &isWarned);
     // A stream this decoding cannot read otherwise (a colour conversion libjpeg lacks) is
     // left to libtiff's reading, which has read it.
-    if (status == kJpegCorrupt)
-        return kErrorFileCorrupt;
+    if (status == kJpegCorrupt || status == kJpegCancelled || status == kJpegTooLarge)
+        return JpegResultOf(status);
     if (status == kJpegOk && isWarned)
         NoteLoadWarning(kLoadWarningUnreadData);
     return status == kJpegNoMemory ? kErrorNoMemory : kSuccess;
@@ -42,7 +52,7 @@ bool IsWholeStream(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-int CheckTiffJpegStrips(TIFF* tiff)
+int CheckTiffJpegStrips(TIFF* tiff, const ProgressFn& report)
 {
     std::uint32_t tablesBytes = 0;
     const void* tablesData = nullptr;
@@ -68,7 +78,8 @@ int CheckTiffJpegStrips(TIFF* tiff)
             return kErrorFileCorrupt;
         if (hasTables)
             stream.erase(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.begin() + static_cast<std::ptrdiff_t>(at) + 2);
-        const int result = CheckStream(stream);
+        StreamProgress progress{report, i, count};
+        const int result = CheckStream(stream, progress);
         if (result != kSuccess)
             return result;
     }

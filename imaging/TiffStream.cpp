@@ -5,7 +5,7 @@
 
 #include "imaging/CodecReports.h"
 #include "imaging/Codecs.h"
-#include "imaging/JpegCalls.h"
+#include "imaging/JpegReadCalls.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -202,7 +202,7 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed, int fewestS
         LibjpegWarning warning;
         const bool isStrictlySound = DecodeRowsByLibjpeg(stream, [](int, const std::uint8_t*, int) {}, 4096, nullptr, &warning);
         copies.push_back({picture.name, picture.name + ", " + why, file, picture.file, picture.isTiff, isSound,
-                          !isStrictlySound, warning});
+                          !isStrictlySound, warning, stream});
     };
     for (const SweepPicture& picture : pictures) {
         const SweepBytes& stream = picture.isTiff ? picture.stream : picture.file;

@@ -25,6 +25,7 @@ struct DamagedCopy {
     bool isSound;             // stray bytes after complete data: must load, and with no warning
     bool isRefusedStrictly;   // libjpeg warned or failed reading the JPEG stream strictly
     LibjpegWarning strictWarning;  // the warning that refused it, if one did
+    std::vector<std::uint8_t> stream;  // the JPEG stream changed: the file, or a TIFF's strip or tile
 };
 
 // `perKind` copies of each kind of change for every picture, the changes spread evenly over

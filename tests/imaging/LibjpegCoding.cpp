@@ -51,6 +51,44 @@ std::vector<jpeg_scan_info> EveryCoefficientInThreeSteps()
     return scans;
 }
 
+// A scan for each component, each coding all its coefficients: the non-interleaved
+// sequential coding.
+std::vector<jpeg_scan_info> ScanPerComponent(int components)
+{
+    std::vector<jpeg_scan_info> scans;
+    for (int c = 0; c < components; ++c)
+        scans.push_back({1, {c, 0, 0, 0}, 0, 63, 0, 0});
+    return scans;
+}
+
+// The DC of all components in one scan, then each component's AC coefficients in three bands.
+std::vector<jpeg_scan_info> SpectralBands(int components)
+{
+    std::vector<jpeg_scan_info> scans = {{components, {0, 1, 2, 0}, 0, 0, 0, 0}};
+    for (int c = 0; c < components; ++c) {
+        scans.push_back({1, {c, 0, 0, 0}, 1, 5, 0, 0});
+        scans.push_back({1, {c, 0, 0, 0}, 6, 20, 0, 0});
+        scans.push_back({1, {c, 0, 0, 0}, 21, 63, 0, 0});
+    }
+    return scans;
+}
+
+// Successive approximation over single coefficients: the DC of all components and each AC
+// coefficient of each component at half precision, then the DC and every component's AC
+// coefficients refined by their last bit.
+std::vector<jpeg_scan_info> EveryCoefficientRefined(int components)
+{
+    std::vector<jpeg_scan_info> scans = {{components, {0, 1, 2, 0}, 0, 0, 0, 1}};
+    for (int c = 0; c < components; ++c) {
+        for (int k = 1; k < 64; ++k)
+            scans.push_back({1, {c, 0, 0, 0}, k, k, 0, 1});
+    }
+    scans.push_back({components, {0, 1, 2, 0}, 0, 0, 1, 0});
+    for (int c = 0; c < components; ++c)
+        scans.push_back({1, {c, 0, 0, 0}, 1, 63, 1, 0});
+    return scans;
+}
+
 // Each coefficient alone at every bit libjpeg's encoder takes: the first scan at its 11th
 // bit, then one refinement a bit; the DC first, as the standard asks.
 std::vector<jpeg_scan_info> EveryCoefficientAtEveryBit()
@@ -119,8 +157,15 @@ std::vector<std::uint8_t> CodedJpeg(int width, int height, const JpegCoding& cod
     failure.manager.error_exit = FixtureExit;
     unsigned char* coded = nullptr;
     unsigned long codedBytes = 0;
+    const int components = coding.isGrey ? 1 : 3;
     std::vector<jpeg_scan_info> scans;
-    if (coding.scans == JpegScans::EveryCoefficientInThreeSteps)
+    if (coding.scans == JpegScans::ScanPerComponent)
+        scans = ScanPerComponent(components);
+    else if (coding.scans == JpegScans::SpectralBands)
+        scans = SpectralBands(components);
+    else if (coding.scans == JpegScans::EveryCoefficientRefined)
+        scans = EveryCoefficientRefined(components);
+    else if (coding.scans == JpegScans::EveryCoefficientInThreeSteps)
         scans = EveryCoefficientInThreeSteps();
     else if (coding.scans == JpegScans::EveryCoefficientAtEveryBit)
         scans = EveryCoefficientAtEveryBit();
@@ -138,6 +183,10 @@ std::vector<std::uint8_t> CodedJpeg(int width, int height, const JpegCoding& cod
     info.in_color_space = coding.isGrey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, coding.quality, TRUE);
+    if (!coding.isGrey) {
+        info.comp_info[0].h_samp_factor = coding.sampling == JpegSampling::Full ? 1 : 2;
+        info.comp_info[0].v_samp_factor = coding.sampling == JpegSampling::Halved ? 2 : 1;
+    }
     info.arith_code = coding.isArithmetic ? TRUE : FALSE;
     info.restart_in_rows = coding.restartRows;
     if (coding.scans == JpegScans::Progressive) {

@@ -10,17 +10,31 @@
 
 namespace imaging_test {
 
-// How libjpeg is asked to code a picture: colour 4:2:0 or grey, Huffman or arithmetic, in
-// one scan, libjpeg's progressive scans, or every coefficient in a scan of its own: first
-// at a quarter and then refined twice (grey only: 190 scans), or at every bit libjpeg's
-// encoder takes, the 11th first, then refined a bit at a time (grey only: 704 scans).
-enum class JpegScans { Sequential, Progressive, EveryCoefficientInThreeSteps, EveryCoefficientAtEveryBit };
+// How libjpeg is asked to code a picture: colour (4:2:0, 4:2:2 or 4:4:4) or grey, Huffman or
+// arithmetic, in one scan, libjpeg's progressive scans, or a scan script: a scan for each
+// component (the sequential scans the standard allows beside one interleaved scan); the DC
+// of all components, then each component's coefficients in three bands; each coefficient of
+// each component in a scan of its own at half precision, then refined; every coefficient in a
+// scan of its own, first at a quarter and then refined twice (grey only: 190 scans), or at
+// every bit libjpeg's encoder takes, the 11th first, then refined a bit at a time (grey
+// only: 704 scans).
+enum class JpegScans {
+    Sequential,
+    Progressive,
+    ScanPerComponent,
+    SpectralBands,
+    EveryCoefficientRefined,
+    EveryCoefficientInThreeSteps,
+    EveryCoefficientAtEveryBit
+};
+enum class JpegSampling { Halved, HalvedAcross, Full };  // 4:2:0, 4:2:2, 4:4:4
 struct JpegCoding {
     bool isGrey = false;
     bool isArithmetic = false;
     JpegScans scans = JpegScans::Sequential;
     int restartRows = 0;  // MCU rows between restart markers; 0 for none
     int quality = 75;     // libjpeg's default
+    JpegSampling sampling = JpegSampling::Halved;
 };
 // The file libjpeg makes of the picture; empty when libjpeg failed.
 std::vector<std::uint8_t> CodedJpeg(int width, int height, const JpegCoding& coding,

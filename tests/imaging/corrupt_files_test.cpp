@@ -20,12 +20,14 @@ namespace {
 struct DamagedFormat {
     const char* name;
     int format;
-    bool needsLastByte;  // GIF's last byte is its trailer, whose loss costs no pixel
+    // The bytes at the end whose loss costs no pixel: GIF's trailer, and JPEG's end marker,
+    // without which a JPEG loads with the load warning.
+    int trailerBytes;
 };
 
 const DamagedFormat kDamagedFormats[] = {
-    {"Bmp", kFormatBmp, true}, {"Tif", kFormatTif, true}, {"Pcx", kFormatPcx, true},
-    {"Gif", kFormatGif, false}, {"Jpeg", kFormatJpeg, true},
+    {"Bmp", kFormatBmp, 0}, {"Tif", kFormatTif, 0}, {"Pcx", kFormatPcx, 0},
+    {"Gif", kFormatGif, 1}, {"Jpeg", kFormatJpeg, 2},
 };
 
 class CorruptFiles : public ::testing::TestWithParam<DamagedFormat> {
@@ -70,10 +72,14 @@ TEST_P(CorruptFiles, TruncatedFilesAreRefused)
     const std::size_t size = good.size();
     const std::size_t kCuts[] = {0, 1, 2, 8, 14, 30, size / 4, size / 2, size * 3 / 4, size - 2, size - 1};
     for (std::size_t cut : kCuts) {
-        if (cut == size - 1 && !GetParam().needsLastByte)
-            continue;
         SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(size));
-        EXPECT_NE(kSuccess, Load(Bytes(good.begin(), good.begin() + cut)));
+        const int result = Load(Bytes(good.begin(), good.begin() + cut));
+        if (cut + GetParam().trailerBytes < size) {
+            EXPECT_NE(kSuccess, result);
+        } else if (GetParam().format == kFormatJpeg) {
+            EXPECT_EQ(kSuccess, result);
+            EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning());
+        }
     }
 }
 

@@ -1,12 +1,13 @@
-// The damage rule of every JPEG stream (JpegCalls.h): a stream loads silently only when
+// The damage rule of every JPEG stream (JpegReadCalls.h): a stream loads silently only when
 // libjpeg warns of nothing but metadata or of at most 3 bytes passed over before a marker;
-// one missing pixels is refused; any other warning loads it with L_LoadWarning. The damage
-// sweep (JpegDamageSweep.h) over every coding and container, then the places bytes are
-// passed over, made on purpose. (The bench of the same name counts the sweep over other seeds.)
+// one whose scan's data ended before its blocks is refused; any other warning loads it with
+// L_LoadWarning. The damage sweep (JpegDamageSweep.h) over every coding and container, then
+// the places bytes are passed over, made on purpose. (The bench of the same name counts the
+// sweep over other seeds.)
 #include "ImageFixtures.h"
 #include "JpegDamageSweep.h"
 #include "JpegFixtures.h"
-#include "imaging/JpegCalls.h"
+#include "imaging/JpegReadCalls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,9 @@ using namespace imaging_test;
 
 namespace {
 
+// The bytes the loader gives libjpeg at a time (JpegReadCalls.c).
+constexpr std::size_t kLoaderStepBytes = 256;
+
 int LoadSweptCopy(const ScratchFolder& folder, const Bytes& file, TestBitmap& bitmap)
 {
     const std::string path = folder.Path("swept");
@@ -29,9 +33,11 @@ int LoadSweptCopy(const ScratchFolder& folder, const Bytes& file, TestBitmap& bi
 
 // Every copy of the sweep, by the rule: sound copies with 1 to 3 stray bytes load as their
 // picture with no warning; no copy that libjpeg read strictly refuses loads silently with
-// other pixels, save where all libjpeg said is 1 to 3 bytes passed over (damage that left
-// what stray bytes leave, which no count can tell from them). The counts per picture are
-// printed: refused, warned, silent of the strictly refused copies, and the sound ones.
+// other pixels, save where all libjpeg said, given the data as the loader gives it (256
+// bytes at a time, so that its Huffman decoder reads ahead as the loader's does), is 1 to 3
+// bytes passed over: damage that left what stray bytes leave, which no count can tell from
+// them. The counts per picture are printed: refused, warned, silent of the strictly refused
+// copies, and the sound ones.
 TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirFile)
 {
     struct Counts {
@@ -61,7 +67,9 @@ TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirFile)
             continue;
         ++(result != kSuccess ? c.refused : isSilent ? c.silent : c.warned);
         if (isSilent && MaxDifference(intact.handle, loaded.handle) != 0) {
-            EXPECT_TRUE(IsStrayBytesWarning(copy.strictWarning)) << "loaded silently, libjpeg's warning " << copy.strictWarning.code;
+            LibjpegWarning asLoaded;
+            DecodeRowsByLibjpeg(copy.stream, [](int, const std::uint8_t*, int) {}, kLoaderStepBytes, nullptr, &asLoaded);
+            EXPECT_TRUE(IsStrayBytesWarning(asLoaded)) << "loaded silently, libjpeg's warning " << asLoaded.code;
         }
     }
     std::printf("%-32s %8s %8s %8s | %6s %6s %6s\n", "picture", "refused", "warned", "silent", "stray", "warned", "refused");
@@ -139,8 +147,9 @@ TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsNeverSilent)
 // after a decoder thrown out of step does: a picture coded with one row of MCUs more than
 // its frame then says. The picture loads, with the warning; the same picture with stray
 // bytes after complete data loads with none. Every coding and layout that scans come in, the
-// rest of the data skipped by libjpeg with a warning, or (one block a row) all within the
-// bits the decoder reads ahead, where libjpeg says nothing.
+// rest of the data skipped by libjpeg with a warning; where (one block a row) it all lies
+// within the bits the decoder reads ahead, libjpeg says nothing, and the picture loads as
+// libjpeg reads it, silently.
 TEST(JpegDamageSweep, ScanDataGoingOnPastItsFrameLoadsWithAWarning)
 {
     const auto [colour, grey, restarts, progressive] = ScanCodings();
@@ -177,7 +186,7 @@ TEST(JpegDamageSweep, ScanDataGoingOnPastItsFrameLoadsWithAWarning)
         struct Load { const char* what; Bytes file; int result; int warning; };
         const Load loads[] = {
             {"data past the frame", c.isInTiff ? JpegStripTiffOf(c.height, passed) : passed, c.result,
-             c.result == kSuccess ? kLoadWarningUnreadData : kLoadWarningNone},
+             c.result == kSuccess && !c.isLeftWithinReadAhead ? kLoadWarningUnreadData : kLoadWarningNone},
             {"stray bytes", c.isInTiff ? JpegStripTiffOf(c.height, stray) : stray, kSuccess, kLoadWarningNone},
         };
         for (const Load& load : loads) {
@@ -235,42 +244,42 @@ Bytes WithBytesAt(const Bytes& jpeg, const Bytes& bytes, Place place)
     return result;
 }
 
-// Bytes passed over before a marker, in every place and coding, counted however libjpeg
-// reports them: 1 to 3 load silently as the picture, more load it with the warning. (Before
-// the end of a Huffman-coded scan the decoder may read up to 7 of them ahead into its bit
-// buffer, which libjpeg never reports: ScanDataGoingOnPastItsFrameLoadsWithAWarning has
-// them all there.) An arithmetic decoder takes up to 2 bytes after its data into its code
-// register, uncounted (its rows start at 7), and decodes its last blocks from them where
-// the coder dropped the zeros that end its code: its pixels are not compared, as no decoder
-// can tell those bytes from its data.
-TEST(JpegDamageSweep, BytesPassedOverLoadSilentlyUpToThreeAndWithTheWarningBeyond)
+// Bytes passed over before a marker, in every place and coding, judged by libjpeg's own
+// count of them, given the data as the loader gives it: at most 3 load silently as the
+// picture, more load it with the warning. libjpeg counts fewer than there are where its
+// decoder read them ahead (a Huffman decoder up to 7 bytes before a scan's end, an
+// arithmetic one 2 into its code register), and where a Huffman decoder's read-ahead meets a
+// restart marker it adds the bytes it held to a count it reports at a later marker, the
+// bytes of several restarts summed. So 1 to 3 bytes before the end or after every scan load
+// silently, 17 and more warned everywhere, and each count between as libjpeg counts it. An
+// arithmetic decoder decodes its last blocks from the bytes it took where the coder dropped
+// the zeros that end its code: its pixels are not compared, as no decoder can tell those
+// bytes from its data.
+TEST(JpegDamageSweep, BytesPassedOverLoadAsLibjpegCountsThemSilentlyUpToThree)
 {
     const auto [colour, grey, restarts, progressive] = ScanCodings();
     JpegCoding arithmetic = colour;
     arithmetic.isArithmetic = true;
     JpegCoding arithmeticProgressive = progressive;
     arithmeticProgressive.isArithmetic = true;
-    // Where the decoder's read-ahead meets the next restart marker, libjpeg adds the bytes
-    // it held to a count it reports at a later marker, with what was skipped there.
     JpegCoding everyRow = colour;
     everyRow.restartRows = 1;
     struct Case {
         const char* why;
         JpegCoding coding;
         Place place;
-        int fewestWarned;  // bytes
         bool isInTiff;
     };
     const Case kCases[] = {
-        {"baseline, before the end", colour, Place::BeforeTheEnd, 4, false},
-        {"grey, before the end", grey, Place::BeforeTheEnd, 4, false},
-        {"before every restart", restarts, Place::BeforeEveryRestart, 4, false},
-        {"before every restart, one a row of MCUs", everyRow, Place::BeforeEveryRestart, 4, false},
-        {"progressive, after every scan", progressive, Place::AfterEveryScan, 4, false},
-        {"inside the headers, past the tables' length", colour, Place::AfterTheTables, 4, false},
-        {"a TIFF's JPEG strip, before the end", colour, Place::BeforeTheEnd, 4, true},
-        {"arithmetic, before the end", arithmetic, Place::BeforeTheEnd, 7, false},
-        {"arithmetic progressive, after every scan", arithmeticProgressive, Place::AfterEveryScan, 7, false},
+        {"baseline, before the end", colour, Place::BeforeTheEnd, false},
+        {"grey, before the end", grey, Place::BeforeTheEnd, false},
+        {"before every restart", restarts, Place::BeforeEveryRestart, false},
+        {"before every restart, one a row of MCUs", everyRow, Place::BeforeEveryRestart, false},
+        {"progressive, after every scan", progressive, Place::AfterEveryScan, false},
+        {"inside the headers, past the tables' length", colour, Place::AfterTheTables, false},
+        {"a TIFF's JPEG strip, before the end", colour, Place::BeforeTheEnd, true},
+        {"arithmetic, before the end", arithmetic, Place::BeforeTheEnd, false},
+        {"arithmetic progressive, after every scan", arithmeticProgressive, Place::AfterEveryScan, false},
     };
     const int kCounts[] = {1, 2, 3, 4, 5, 6, 7, 17, 34};
     ScratchFolder folder;
@@ -281,16 +290,23 @@ TEST(JpegDamageSweep, BytesPassedOverLoadSilentlyUpToThreeAndWithTheWarningBeyon
         TestBitmap sound;
         ASSERT_EQ(kSuccess, LoadSweptCopy(folder, held(intact), sound));
         for (const int count : kCounts) {
-            if (count > 3 && count < c.fewestWarned)
-                continue;
             SCOPED_TRACE(std::to_string(count) + " bytes");
             Bytes bytes;
             for (int i = 0; i < count; ++i)
                 bytes.push_back(static_cast<std::uint8_t>(0x11 + i * 29 % 200));
             const Bytes stream = WithBytesAt(intact, bytes, c.place);
+            LibjpegWarning counted;
+            const bool isUnwarned = DecodeRowsByLibjpeg(stream, [](int, const std::uint8_t*, int) {}, kLoaderStepBytes, nullptr, &counted);
+            const bool isSilentByCount = isUnwarned || IsStrayBytesWarning(counted);
+            if (count <= 3 && c.place != Place::BeforeEveryRestart) {
+                EXPECT_TRUE(isSilentByCount) << "libjpeg's count " << counted.bytesPassedOver;
+            }
+            if (count >= 17) {
+                EXPECT_FALSE(isSilentByCount);
+            }
             TestBitmap loaded;
             ASSERT_EQ(kSuccess, LoadSweptCopy(folder, held(stream), loaded));
-            EXPECT_EQ(count <= 3 ? kLoadWarningNone : kLoadWarningUnreadData, L_LoadWarning());
+            EXPECT_EQ(isSilentByCount ? kLoadWarningNone : kLoadWarningUnreadData, L_LoadWarning());
             if (!c.coding.isArithmetic) {
                 EXPECT_EQ(0, MaxDifference(sound.handle, loaded.handle));
             }
@@ -315,7 +331,7 @@ TEST(JpegDamageSweep, WarningsInLibjpegsWordsAreJudgedByTheSameRule)
         {"Invalid SOS parameters for sequential JPEG", Warned},
         {"Inconsistent progression sequence for component 0 coefficient 5", Warned},
         {"a warning libjpeg never words", Warned},
-        {"Premature end of JPEG file", Refused},
+        {"Premature end of JPEG file", Warned},
         {"Corrupt JPEG data: premature end of data segment", Refused},
         {"Corrupt JPEG data: found marker 0xd5 instead of RST2", Refused},
         {"Corrupt JPEG data: bad arithmetic code", Refused},

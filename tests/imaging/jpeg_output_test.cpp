@@ -5,7 +5,7 @@
 // write's own error.
 #include "ImageFixtures.h"
 
-#include "imaging/JpegCalls.h"
+#include "imaging/JpegWriteCalls.h"
 #include "imaging/JpegCodec.h"
 #include "imaging/StatusProgress.h"
 

@@ -1,12 +1,14 @@
-// Where a JPEG's coded data ends: a picture whose data ends before it is filled is refused
-// in every coding (Huffman and arithmetic, sequential and progressive, grey and colour) at
-// the cost of its data, while sound arithmetic-coded files, whose coder drops the zero bytes
-// that end its code, load exactly as libjpeg decodes them; a TIFF's JPEG streams must fill
-// their strips and tiles; a file of many scans moves the progress with every scan.
+// Where a JPEG's coded data ends: a Huffman-coded picture whose data ends inside a scan is
+// refused at the cost of its data; data that ends between scans, or lacks only its end
+// marker, loads with the warning; an arithmetic-coded scan whose data ends at a marker
+// loads as libjpeg reads it (its coder drops the zero bytes that end its code, so no decoder
+// can tell), and one claiming a huge picture hears a cancel in every pass, in a file and in
+// a TIFF; a TIFF's JPEG streams must fill their strips and tiles; a file of many scans moves
+// the progress with every scan.
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
 
-#include "imaging/JpegCalls.h"
+#include "imaging/JpegReadCalls.h"
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace jpeg_scan_end_test {
@@ -47,11 +49,14 @@ const Coding kCodings[] = {
 
 // A 16 x 16 picture's data under a frame of 20000 x 20000 (1.2 GB of bitmap), and a photo
 // cut in half with an end of image put after it: the data ends long before the picture is
-// filled, and the load stops where it ends, committing little more than its data needs.
-TEST(JpegScanEnd, PicturesWhoseDataEndsEarlyAreRefusedInEveryCodingAtTheCostOfTheirData)
+// filled, libjpeg's Huffman decoder says so, and the load stops where it ends, committing
+// little more than its data needs.
+TEST(JpegScanEnd, HuffmanPicturesWhoseDataEndsInsideAScanAreRefusedAtTheCostOfTheirData)
 {
     ScratchFolder folder;
     for (const Coding& c : kCodings) {
+        if (c.coding.isArithmetic)
+            continue;
         SCOPED_TRACE(c.name);
         std::size_t committed = 0;
         const Bytes lying = WithFrameSize(CodedJpeg(16, 16, c.coding, PhotoLike), 20000, 20000);
@@ -60,6 +65,13 @@ TEST(JpegScanEnd, PicturesWhoseDataEndsEarlyAreRefusedInEveryCodingAtTheCostOfTh
         const Bytes cut = CutInItsLongestScan(CodedJpeg(320, 240, c.coding, PhotoLike), 0.5);
         EXPECT_EQ(kErrorFileCorrupt, LoadBytesMeasuringGrowth(folder, "scan.jpg", cut, committed)) << "a photo cut in half, an end of image after it";
     }
+}
+
+int LoadSweptFile(const ScratchFolder& folder, const Bytes& file, TestBitmap& bitmap)
+{
+    const std::string path = folder.Path("ended.jpg");
+    WriteBytes(path, file);
+    return L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
 }
 
 // The picture loaded equals libjpeg's own decoding of the file (djpeg's), row by row.
@@ -87,7 +99,9 @@ void ExpectLoadsAsLibjpegDecodes(const ScratchFolder& folder, const Bytes& file)
 }
 
 // Sound arithmetic-coded files, among them pictures whose data ends far before their last
-// rows because those rows are flat, load with exactly the pixels libjpeg decodes.
+// rows because those rows are flat, load with exactly the pixels libjpeg decodes; so does
+// one whose data was cut and followed by a marker, which libjpeg reads as it reads a sound
+// file's dropped zeros, without a word.
 TEST(JpegScanEnd, SoundArithmeticFilesLoadAsLibjpegDecodesThem)
 {
     ScratchFolder folder;
@@ -98,10 +112,130 @@ TEST(JpegScanEnd, SoundArithmeticFilesLoadAsLibjpegDecodesThem)
         ExpectLoadsAsLibjpegDecodes(folder, CodedJpeg(320, 240, c.coding, PhotoLike));
         ExpectLoadsAsLibjpegDecodes(folder, CodedJpeg(320, 240, c.coding, PhotoOverFlat));
         ExpectLoadsAsLibjpegDecodes(folder, CodedJpeg(512, 384, c.coding, Flat));
+        const Bytes cut = CutInItsLongestScan(CodedJpeg(320, 240, c.coding, PhotoLike), 0.5);
+        if (c.coding.restartRows == 0) {
+            ExpectLoadsAsLibjpegDecodes(folder, cut);
+        } else {
+            // libjpeg sees the restart markers that the cut lost, and the rule refuses.
+            TestBitmap none;
+            EXPECT_EQ(kErrorFileCorrupt, LoadSweptFile(folder, cut, none));
+        }
     }
     SCOPED_TRACE("flat 8000 x 8000, its data a few bytes");
     ExpectLoadsAsLibjpegDecodes(folder, CodedJpeg(8000, 8000, {false, true, JpegScans::Sequential, 0}, Flat));
     ExpectLoadsAsLibjpegDecodes(folder, CodedJpeg(8000, 8000, {true, true, JpegScans::Progressive, 0}, Flat));
+}
+
+// The file without its last bytes from `from` on.
+Bytes CutAt(const Bytes& file, std::size_t from)
+{
+    return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
+// Where the first scan's coded data ends, at the marker after it; 0 for a file of one scan.
+std::size_t FirstScanEnd(const Bytes& file)
+{
+    std::size_t at = 2;
+    while (at + 3 < file.size() && !(file[at] == 0xFF && file[at + 1] == 0xDA))
+        at += 2 + (file[at + 2] << 8 | file[at + 3]);
+    if (at + 3 >= file.size())
+        return 0;
+    at += 2 + (file[at + 2] << 8 | file[at + 3]);
+    while (at + 1 < file.size()
+           && !(file[at] == 0xFF && file[at + 1] != 0x00 && (file[at + 1] < 0xD0 || file[at + 1] > 0xD7)))
+        ++at;
+    return at + 1 < file.size() && file[at + 1] != 0xD9 ? at : 0;
+}
+
+// Data that ends outside a scan's coded data leaves every pixel of the scans it holds:
+// a file that lacks only its end marker, in every coding, loads with the warning and the
+// pixels of the complete file; a file of several scans cut after its first scan's data
+// loads with the warning. A Huffman-coded scan cut with no marker after it is refused
+// where the decoder needs the bits past the end.
+TEST(JpegScanEnd, DataEndingOutsideAScansCodedDataLoadsWithTheWarning)
+{
+    JpegCoding perComponent;
+    perComponent.scans = JpegScans::ScanPerComponent;
+    JpegCoding arithmeticPerComponent = perComponent;
+    arithmeticPerComponent.isArithmetic = true;
+    std::vector<Coding> codings(std::begin(kCodings), std::end(kCodings));
+    codings.push_back({"Huffman, a scan per component", perComponent});
+    codings.push_back({"arithmetic, a scan per component", arithmeticPerComponent});
+    ScratchFolder folder;
+    for (const Coding& c : codings) {
+        SCOPED_TRACE(c.name);
+        const Bytes whole = CodedJpeg(320, 240, c.coding, PhotoLike);
+        TestBitmap complete;
+        ASSERT_EQ(kSuccess, LoadSweptFile(folder, whole, complete));
+        ASSERT_EQ(kLoadWarningNone, L_LoadWarning());
+        TestBitmap unended;
+        ASSERT_EQ(kSuccess, LoadSweptFile(folder, CutAt(whole, whole.size() - 2), unended)) << "the end marker missing";
+        EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning());
+        EXPECT_EQ(0, MaxDifference(complete.handle, unended.handle));
+        const std::size_t firstScanEnd = FirstScanEnd(whole);
+        if (firstScanEnd != 0) {
+            TestBitmap firstScan;
+            EXPECT_EQ(kSuccess, LoadSweptFile(folder, CutAt(whole, firstScanEnd), firstScan)) << "cut after the first scan";
+            EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning());
+        }
+        if (!c.coding.isArithmetic) {
+            const Bytes cut = CutInItsLongestScan(whole, 0.5);
+            TestBitmap none;
+            EXPECT_EQ(kErrorFileCorrupt, LoadSweptFile(folder, CutAt(cut, cut.size() - 2), none)) << "cut in a scan, no marker after it";
+        }
+    }
+}
+
+// An arithmetic-coded scan may code a block in far less than a bit, so a small file may
+// claim a huge picture and be sound: such a file costs what its picture does, with the
+// progress moving a percent at a time and a cancel heard at once in every pass: a file's
+// scans and rows, and a TIFF's judgement of its JPEG streams (strips of one MCU row, or one
+// strip of the whole picture) and libtiff's reading after it. The judgement reported nothing
+// once: a cancel waited for all of it (13 s for 26000 x 26000). A small picture's data under
+// a larger frame stands for the claim where libjpeg reads it on from zeros without a word;
+// libjpeg's progressive decoder warns of bad codes made up that way, so the progressive
+// file is a flat picture's, coded by libjpeg in a few bytes.
+TEST(JpegScanEnd, ArithmeticPicturesClaimingHugeSizesHearACancelInEveryPass)
+{
+    const int side = 6000;
+    struct Case {
+        std::string why;
+        Bytes file;
+        const char* name;
+        std::vector<int> cancelAts;
+    };
+    std::vector<Case> cases;
+    for (const JpegScans scans : {JpegScans::Sequential, JpegScans::Progressive}) {
+        JpegCoding coding;
+        coding.isArithmetic = true;
+        coding.scans = scans;
+        const Bytes small = CodedJpeg(16, 16, coding, PhotoLike);
+        const std::string kind = scans == JpegScans::Progressive ? "progressive" : "sequential";
+        cases.push_back({"JPEG, " + kind,
+                         scans == JpegScans::Progressive ? CodedJpeg(side, side, coding, Flat) : WithFrameSize(small, side, side),
+                         "claims.jpg", scans == JpegScans::Progressive ? std::vector<int>{1, 35, 95} : std::vector<int>{1, 50}});
+        if (scans == JpegScans::Sequential) {
+            const JpegTiffLayout strips{"strips", false, false};
+            cases.push_back({"TIFF, strips of one MCU row, " + kind,
+                             JpegTiff(strips, side, side, 16, WithFrameSize(small, side, 16)), "claims.tif", {1, 20, 60}});
+            cases.push_back({"TIFF, one strip, " + kind, JpegTiff(strips, side, side, side, WithFrameSize(small, side, side)),
+                             "claims.tif", {1, 20}});
+        }
+    }
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        const std::string path = folder.Path(c.name);
+        WriteBytes(path, c.file);
+        for (const int cancelAt : c.cancelAts) {
+            SCOPED_TRACE(c.why + ", a cancel at " + std::to_string(cancelAt) + " %");
+            StatusRecorder cancelling(cancelAt);
+            TestBitmap cancelled;
+            EXPECT_EQ(kErrorCancelled, L_LoadBitmap(path.c_str(), &cancelled.handle, 0, kColorOrderBgr, nullptr, nullptr));
+            EXPECT_EQ(nullptr, cancelled.handle.pixels);
+            ASSERT_FALSE(cancelling.Reports().empty());
+            EXPECT_EQ(cancelAt, cancelling.Reports().back()) << "the progress jumped past the cancel";
+        }
+    }
 }
 
 // A JPEG of 190 scans, every coefficient in a scan of its own refined twice: the progress
@@ -116,7 +250,7 @@ TEST(JpegProgress, AProgressiveFileOfManyScansMovesWithEveryScan)
     JpegHeader header{};
     ASSERT_EQ(kJpegOk, JpegReadHeader(reader.get(), file.data(), file.size(), 1 << 30, &header));
     std::vector<int> permilles;
-    const JpegInputProgress record = [](void* context, int permille) {
+    const JpegProgress record = [](void* context, int permille) {
         static_cast<std::vector<int>*>(context)->push_back(permille);
         return 1;
     };

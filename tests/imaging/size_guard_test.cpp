@@ -195,24 +195,19 @@ const JpegTiffLayout kJpegTiffReadPaths[] = {
     {"strips, grey", false, true},
 };
 
-// A TIFF's JPEG streams cost what their data does, in every coding and on every path:
-// a 16 x 16 picture's data under a frame of one unit as large as the picture, or of each of
-// 676 tiles or 204 strips pointing at it. An arithmetic-coded stream may code a block in
-// far less than a bit, so its size bounds nothing, and libjpeg inside libtiff reads zeros
-// after its data without a word: such a file cost its whole picture (6 to 13 s, 2 GB)
-// unless each stream is judged before libtiff decodes it. A progressive Huffman-coded strip
-// read a scanline at a time had libjpeg hold the whole strip's coefficients (1.2 GB) before
-// its first row; a progressive arithmetic-coded one had our judgement of it commit them
-// (1.1 GB) before its first scan's data was seen to end. (A stream of one or two MCU rows
-// whose data ends early is, as in a JPEG file, a flat end that its coder left out.)
+// A TIFF's Huffman-coded JPEG streams cost what their data does, on every path: a 16 x 16
+// picture's data under a frame of one unit as large as the picture, or of each of 676
+// tiles or 204 strips pointing at it. A progressive stream read a scanline at a time had
+// libjpeg hold the whole strip's coefficients (1.2 GB) before its first row. (An
+// arithmetic-coded stream may code a block in far less than a bit, so its size bounds
+// nothing: such a claim costs what its picture does, with a cancel heard all through;
+// jpeg_scan_end_test.cpp has it.)
 TEST(SizeGuards, TiffJpegStreamsClaimingFarMoreThanTheirDataAreRefusedOnEveryReadPath)
 {
-    struct Coding { const char* name; bool isArithmetic; JpegScans scans; };
+    struct Coding { const char* name; JpegScans scans; };
     const Coding kCodings[] = {
-        {"Huffman", false, JpegScans::Sequential},
-        {"Huffman, progressive", false, JpegScans::Progressive},
-        {"arithmetic", true, JpegScans::Sequential},
-        {"arithmetic, progressive", true, JpegScans::Progressive},
+        {"Huffman", JpegScans::Sequential},
+        {"Huffman, progressive", JpegScans::Progressive},
     };
     const int side = 26000;
     ScratchFolder folder;
@@ -220,7 +215,6 @@ TEST(SizeGuards, TiffJpegStreamsClaimingFarMoreThanTheirDataAreRefusedOnEveryRea
         for (const JpegTiffLayout& layout : kJpegTiffReadPaths) {
             JpegCoding coding;
             coding.isGrey = layout.isGrey;
-            coding.isArithmetic = c.isArithmetic;
             coding.scans = c.scans;
             const Bytes small = CodedJpeg(16, 16, coding, PhotoLike);
             for (const int unitSide : {side, layout.isTile ? 1024 : 128}) {

@@ -1,4 +1,4 @@
-// The digest the picture probe prints of a loaded bitmap and the tests make of the pixels
+// The digest the load and picture probes print of a loaded bitmap and the tests make of the pixels
 // they expect: FNV-1a over each pixel's red, green and blue, rows from the top, so that
 // grey and colour bitmaps of the same picture digest alike.
 #pragma once

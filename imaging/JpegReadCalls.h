@@ -1,0 +1,86 @@
+// libjpeg's decoding calls, made from C (JpegFailure.h), and the damage rule of every JPEG
+// stream. Every function answers a JpegStatus; after a failure only the Destroy call is left.
+//
+// The damage rule, on what libjpeg reports and where the data ends: a stream loads
+// silently when libjpeg warns of nothing but its metadata or of at most 3 bytes passed over
+// before a marker; it is refused when libjpeg says a scan's coded data ended before its
+// blocks did (at a marker, or where the data ends), that a restart marker was lost or that
+// an arithmetic code was bad; any other warning, the data's end reached outside a scan's
+// coded data (between scans, or only the end marker missing) among them, loads it with the
+// load warning (JpegIsWarned). What libjpeg cannot see (an arithmetic-coded scan whose data
+// ends early at a marker reads zeros from there, as a sound coder's last bytes ask) loads as
+// libjpeg reads it.
+#pragma once
+
+#include "imaging/JpegStatus.h"
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum JpegOutput { kJpegOutputGrey, kJpegOutputBgr, kJpegOutputCmyk };
+
+// What a file's headers say.
+struct JpegHeader {
+    int width;
+    int height;
+    int components;
+    int densityUnit;  // 0 aspect ratio only, 1 per inch, 2 per centimetre
+    int xDensity;
+    int yDensity;
+    int isInvertedCmyk;  // Adobe's CMYK, stored with 255 meaning no ink
+    int hasMultipleScans;  // progressive, or one scan per component: coefficients are held whole
+    int isArithmetic;      // arithmetic coding, which may code a block in less than a bit
+    double blocks;         // 8 x 8 blocks of all components together
+};
+
+// The damage rule over a warning given as its text, as libjpeg words it, for libjpeg inside
+// libtiff, which hands on only the words: kJpegCorrupt where the rule refuses the stream,
+// else kJpegOk with *isWarned telling whether it warns.
+int JpegJudgeWarningText(const char* text, int* isWarned);
+
+typedef struct JpegReader JpegReader;
+
+// Null when out of memory.
+JpegReader* JpegReaderCreate(void);
+void JpegReaderDestroy(JpegReader* reader);
+// Reads the headers of `size` bytes, which must outlive the reader. maxMemoryBytes caps
+// what the decoder may hold besides the rows it is given (libjpeg's max_memory_to_use: a
+// file of several scans holds the coefficients of its whole picture).
+int JpegReadHeader(JpegReader* reader, const unsigned char* data, size_t size, long maxMemoryBytes,
+                   struct JpegHeader* header);
+// Told how far a pass has come, in thousandths; answers 0 to cancel. libjpeg calls it from
+// C, and it returns: no C++ frame is ever jumped over.
+typedef int (*JpegProgress)(void* context, int permille);
+
+// Before the first row of a file of several scans comes out, all its scans are taken in:
+// `progress` (which may be null) hears how far that has come, a step with every scan
+// however many the file holds. The damage rule holds from the headers on: a warning it
+// refuses fails the call that meets it with kJpegCorrupt.
+int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegProgress progress, void* context);
+// Decodes the next `count` rows into rows[0..count-1].
+int JpegReadRows(JpegReader* reader, unsigned char** rows, int count);
+// Reads to the end of the data, so that damage after the last row is seen too.
+int JpegFinishDecoding(JpegReader* reader);
+// Whether the rule loads the stream with the load warning, as far as it was read.
+int JpegIsWarned(const JpegReader* reader);
+
+// Decodes a whole stream (`size` bytes) by the damage rule, its pixels at an eighth of its
+// size, for a stream whose pixels another decoder reads: its status, and in *isWarned
+// whether it is warned. maxMemoryBytes as for JpegReadHeader; `progress` (which may be
+// null) hears the whole decoding, its scans and its rows.
+int JpegJudgeStream(const unsigned char* data, size_t size, long maxMemoryBytes, JpegProgress progress, void* context,
+                    int* isWarned);
+
+#ifdef __cplusplus
+}
+
+#include <memory>
+
+struct JpegReaderDeleter {
+    void operator()(JpegReader* reader) const { JpegReaderDestroy(reader); }
+};
+using JpegReaderPtr = std::unique_ptr<JpegReader, JpegReaderDeleter>;
+#endif
