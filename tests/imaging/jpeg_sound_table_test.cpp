@@ -3,17 +3,15 @@
 // spectral bands and successive approximation, restarts, 4:4:4, 4:2:2, 4:2:0 and grey),
 // at sizes from 8 pixels to a camera's, over flat, smooth and busy pictures, in a file and
 // in a TIFF's JPEG strip, loads silently with exactly the pixels libjpeg decodes. Each file
-// is loaded by the load probe, a batch to a process, so that a load that ends its process
+// is loaded by the picture probe, a batch to a process, so that a load that ends its process
 // fails its own row and the rest go on in another.
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
+#include "PictureProbe.h"
 #include "probe/PixelDigest.h"
-#include "framework/probe_output_test_support.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace jpeg_sound_table_test {
@@ -135,39 +133,22 @@ struct Loaded {
     int result;
 };
 
-// Loads every row in the load probe, a batch to a process; a process that ends leaves the
-// row it was loading ended, and the rows after it go to the next process.
-std::vector<Loaded> LoadInProbes(const ScratchFolder& folder, const std::vector<Row>& rows)
+// Loads every row in picture probes and tells its outcome beside libjpeg's own decoding.
+std::vector<Loaded> LoadInProbes(const std::vector<Row>& rows)
 {
-    constexpr std::size_t kBatch = 60;
-    std::vector<Loaded> loaded(rows.size(), {Outcome::Ended, 0});
-    std::size_t next = 0;
-    while (next < rows.size()) {
-        const std::size_t end = std::min(rows.size(), next + kBatch);
-        const std::string listPath = folder.Path("list.txt");
-        {
-            std::ofstream list(listPath, std::ios::trunc);
-            for (std::size_t i = next; i < end; ++i)
-                list << rows[i].path << "\n";
-        }
-        std::string output;
-        EXPECT_TRUE(test_support::RunProbe("load_probe.exe", "--digests \"" + listPath + "\"", output));
-        std::istringstream lines(output);
-        std::size_t done = next;
-        int index = 0, result = 0, warning = 0;
-        std::string digest;
-        while (lines >> index >> result >> warning >> digest) {
-            const std::size_t i = next + static_cast<std::size_t>(index);
-            const bool isExact = std::stoull(digest, nullptr, 16) == rows[i].digest;
-            loaded[i] = {result != kSuccess                     ? Outcome::Refused
-                         : !isExact                             ? Outcome::OtherPixels
-                         : warning != kLoadWarningNone          ? Outcome::Warned
-                                                                : Outcome::Silent,
-                         result};
-            done = i + 1;
-        }
-        // The row after the last line ended the process; the next batch starts after it.
-        next = done < end ? done + 1 : end;
+    std::vector<std::string> paths;
+    for (const Row& row : rows)
+        paths.push_back(row.path);
+    const std::vector<ProbedLoad> probed = LoadInPictureProbes(paths);
+    std::vector<Loaded> loaded;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ProbedLoad& p = probed[i];
+        loaded.push_back({p.hasEnded                       ? Outcome::Ended
+                          : p.result != kSuccess           ? Outcome::Refused
+                          : p.digest != rows[i].digest     ? Outcome::OtherPixels
+                          : p.warning != kLoadWarningNone  ? Outcome::Warned
+                                                           : Outcome::Silent,
+                          p.result});
     }
     return loaded;
 }
@@ -259,7 +240,7 @@ TEST(JpegSoundTable, EveryCodingLibjpegWritesLoadsSilentlyWithLibjpegsPixels)
             stream, ".jpg");
     }
 
-    const std::vector<Loaded> loaded = LoadInProbes(folder, rows);
+    const std::vector<Loaded> loaded = LoadInProbes(rows);
     PrintTable(rows, loaded);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(Outcome::Silent, loaded[i].outcome)

@@ -6,15 +6,13 @@
 // copy, warning or error, the load warns of or refuses; a copy libtiff reads without a word
 // loads as libtiff reads it.
 #include "ImageFixtures.h"
-#include "framework/probe_output_test_support.h"
+#include "PictureProbe.h"
 #include "probe/PixelDigest.h"
 
 #include <tiffio.h>
 
-#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
-#include <sstream>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace tiff_codings_test {
@@ -209,45 +207,10 @@ bool WritePage(const Page& page, const std::string& path)
     return isSet;
 }
 
-// What a load in the picture probe's process answered.
-struct Loaded {
-    bool hasEnded = false;  // the probe's process ended without its line
-    int result = kErrorFileCorrupt;
-    int warning = kLoadWarningNone;
-    int width = 0, height = 0, bitsPerPixel = 0;
-    std::uint64_t digest = 0;
-};
-
-// Loads the files in picture probes: one process for all of them, and after a load that
-// ended its process, a new one for the files after it.
-std::vector<Loaded> LoadInProbes(const std::vector<std::string>& paths)
-{
-    std::vector<Loaded> loaded(paths.size());
-    std::size_t next = 0;
-    while (next < paths.size()) {
-        std::string arguments, output;
-        for (std::size_t i = next; i < paths.size(); ++i)
-            arguments += "\"" + paths[i] + "\" ";
-        test_support::RunProbe("picture_probe.exe", arguments, output);
-        std::istringstream lines(output);
-        std::string line;
-        while (next < paths.size() && std::getline(lines, line)) {
-            Loaded& l = loaded[next];
-            if (std::sscanf(line.c_str(), "%d %d %d %d %d %" SCNu64, &l.result, &l.warning, &l.width, &l.height,
-                            &l.bitsPerPixel, &l.digest)
-                == 6)
-                ++next;
-        }
-        if (next < paths.size())
-            loaded[next++].hasEnded = true;
-    }
-    return loaded;
-}
-
 // The same load in this process.
-Loaded LoadHere(const std::string& path)
+ProbedLoad LoadHere(const std::string& path)
 {
-    Loaded loaded;
+    ProbedLoad loaded;
     TestBitmap bitmap;
     loaded.result = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
     loaded.warning = L_LoadWarning();
@@ -303,11 +266,11 @@ TEST(TiffCodings, EverySoundPageLoadsSilentlyWithItsExactPixels)
         paths.push_back(folder.Path("sound" + std::to_string(paths.size()) + ".tif"));
         ASSERT_TRUE(WritePage(page, paths.back())) << NameOf(page);
     }
-    const std::vector<Loaded> loads = LoadInProbes(paths);
+    const std::vector<ProbedLoad> loads = LoadInPictureProbes(paths);
     int silent = 0, warned = 0, refused = 0, ended = 0, wrong = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const Page& page = pages[i];
-        const Loaded& loaded = loads[i];
+        const ProbedLoad& loaded = loads[i];
         SCOPED_TRACE(NameOf(page));
         const std::uint64_t digest = DigestOf(page);
         EXPECT_FALSE(loaded.hasEnded) << "the load ended its process";
@@ -519,7 +482,7 @@ TEST(TiffCodings, EveryDamagedPageLibtiffReportsIsWarnedOrRefused)
             SCOPED_TRACE(copy.why);
             WriteBytes(path, copy.file);
             const LibtiffReport libtiff = ReadWithLibtiff(path);
-            const Loaded loaded = LoadHere(path);
+            const ProbedLoad loaded = LoadHere(path);
             const bool isSilent = loaded.result == kSuccess && loaded.warning == kLoadWarningNone;
             if (libtiff.warnings + libtiff.errors == 0) {
                 ++unseen;

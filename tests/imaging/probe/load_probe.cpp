@@ -13,14 +13,7 @@
 //        load_probe --both <file> the information and the load whatever it answered (the
 //                                 load's result)
 //        load_probe --hold <MB> <touched 0|1>  commits that much, touches it or not, frees it
-//        load_probe --digests <list>  loads each file the list names (a path a line) and
-//                                     prints a line for each as it is done: its number in
-//                                     the list, the load's result, its load warning and a
-//                                     digest of its pixels (PixelDigest); a load that ends
-//                                     the process leaves its line and the lines after it out
 #include "CountedMemory.h"
-#include "PixelDigest.h"
-#include "imaging/BitmapStorage.h"
 #include "imaging/ImagingApi.h"
 
 #include <windows.h>
@@ -53,48 +46,10 @@ int HoldBriefly(std::size_t bytes, bool isTouched)
     return imaging::kSuccess;
 }
 
-// The --digests mode: each line goes out as soon as its load is done.
-int LoadAndDigest(const char* listPath)
-{
-    std::FILE* list = std::fopen(listPath, "r");
-    if (list == nullptr)
-        return 2;
-    char path[1024];
-    for (int index = 0; std::fgets(path, sizeof path, list) != nullptr; ++index) {
-        path[std::strcspn(path, "\r\n")] = '\0';
-        imaging::BitmapHandle bitmap{};
-        const int result = L_LoadBitmap(path, &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
-        const int warning = L_LoadWarning();
-        std::uint64_t digest = 0;
-        if (result == imaging::kSuccess) {
-            const imaging::PixelBuffer rows = imaging::TopDownView(bitmap);
-            probe::PixelDigest pixels;
-            for (int y = 0; y < rows.height; ++y) {
-                const std::uint8_t* row = rows.data + y * rows.stride;
-                for (int x = 0; x < rows.width; ++x) {
-                    const std::uint8_t* p = row + x * rows.channels;
-                    if (rows.channels == 1)
-                        pixels.Add(p[0], p[0], p[0]);
-                    else
-                        pixels.Add(p[2], p[1], p[0]);
-                }
-            }
-            digest = pixels.Value();
-        }
-        L_FreeBitmap(&bitmap);
-        std::printf("%d %d %d %016llx\n", index, result, warning, static_cast<unsigned long long>(digest));
-        std::fflush(stdout);
-    }
-    std::fclose(list);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--digests") == 0)
-        return LoadAndDigest(argv[2]);
     const bool isHold = argc == 4 && std::strcmp(argv[1], "--hold") == 0;
     const bool isLoadAlone = argc == 3 && std::strcmp(argv[1], "--load") == 0;
     const bool isBoth = argc == 3 && std::strcmp(argv[1], "--both") == 0;

@@ -1,0 +1,24 @@
+// Loads files in picture probes, a batch of them to a process, so that a load that ends its
+// process fails its own file and not the test run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace imaging_test {
+
+// What the picture probe answered for one file.
+struct ProbedLoad {
+    bool hasEnded = false;  // the probe's process ended while loading it
+    int result = 0;
+    int warning = 0;
+    int width = 0, height = 0, bitsPerPixel = 0;
+    std::uint64_t digest = 0;  // probe::PixelDigest of the loaded pixels; 0 when refused
+};
+
+// One answer a path, in order. After a load that ended its process, the files after it go
+// to a new one.
+std::vector<ProbedLoad> LoadInPictureProbes(const std::vector<std::string>& paths);
+
+} // namespace imaging_test
