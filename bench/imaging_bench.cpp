@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -281,7 +282,7 @@ void ReportScaling(const Image& large, const Image& enlarged, int allThreads)
 // The everyday bicubic enlargements, whose rows' ends take the horizontal pass's bound:
 // by 3 (the odd factors centre every third output on a source pixel), and the common 150
 // and 200 %.
-void ReportEnlargements(const Image& large, int allThreads)
+void ReportEnlargements(const Image& large, const std::vector<int>& threadCounts)
 {
     const Image small = MakeTestImage(640, 480, 20240603u);
     struct Enlargement {
@@ -293,7 +294,7 @@ void ReportEnlargements(const Image& large, int allThreads)
     std::printf("%-22s %-10s %-10s %7s %10s %9s %10s %9s\n", "case", "source", "target", "threads", "warm ms",
                 "warm MP/s", "fresh ms", "fresh MP/s");
     for (const Enlargement& e : kEnlargements)
-        for (int threads : {1, allThreads})
+        for (int threads : threadCounts)
             PrintRow("bicubic enlargement", e.source, e.targetWidth, e.targetHeight, threads,
                      TimeCase(e.source, e.targetWidth, e.targetHeight, threads,
                               ResizeWith(imaging::ResampleMethod::Bicubic)));
@@ -302,7 +303,8 @@ void ReportEnlargements(const Image& large, int allThreads)
 } // namespace
 
 // No argument: the whole bench. "scaling": only the thread scaling of resize and sharpen.
-// "enlarge": only the everyday bicubic enlargements.
+// "enlarge [threads]": only the everyday bicubic enlargements, on one thread and on all or
+// on the threads given.
 int main(int argc, char** argv)
 {
     const int allThreads = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -311,7 +313,7 @@ int main(int argc, char** argv)
 
     const Image large = MakeTestImage(4000, 3000, 20240601u);
     if (argc > 1 && std::strcmp(argv[1], "enlarge") == 0) {
-        ReportEnlargements(large, allThreads);
+        ReportEnlargements(large, argc > 2 ? std::vector<int>{std::atoi(argv[2])} : std::vector<int>{1, allThreads});
         return 0;
     }
     const Image medium = MakeTestImage(3000, 2000, 20240602u);

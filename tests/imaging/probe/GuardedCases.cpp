@@ -13,17 +13,16 @@ namespace {
 using imaging::ResampleMethod;
 
 // Lengths from 1 to a few thousand: every small one, powers of two and their neighbours,
-// and rows that end on a page (1365 x 3 = 4095, 2731 x 3 = 8193, 4096 x 1).
-const int kLengths[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,    11,   13,   15,   16,   17,   21,   31,  32,
-                        33,  47,  63,  64,  65,  100, 127, 128, 129,  255,  256,  257,  341,  640,  1024, 1365,
-                        1366, 2048, 2731, 4096};
+// and rows of about a page or two (1365 x 3 = 4095 bytes, 1366 x 3 = 4098, 2731 x 3 = 8193).
+const int kLengths[] = {1,  2,  3,  4,   5,   6,   7,   8,   9,   11,  13,   15,   16,   17,   21,   31,   32,   33, 47,
+                        63, 64, 65, 100, 127, 128, 129, 255, 256, 257, 341, 640, 1024, 1365, 1366, 2048, 2731, 4096};
 
-// Factors from 1/8 to 8: every whole one and its inverse, and the common percentages.
+// Factors from 1/8 to 8: every whole one and its inverse, and 67, 150, 250 and 333 %.
 struct Factor {
     int numerator;
     int denominator;
 };
-const Factor kFactors[] = {{1, 8}, {1, 7}, {1, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2},   {2, 3}, {1, 1}, {3, 2},
+const Factor kFactors[] = {{1, 8}, {1, 7}, {1, 6}, {1, 5}, {1, 4},     {1, 3}, {1, 2}, {2, 3}, {1, 1}, {3, 2},
                            {2, 1}, {5, 2}, {3, 1}, {333, 100}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}};
 
 const ResampleMethod kMethods[] = {ResampleMethod::Nearest, ResampleMethod::Bilinear, ResampleMethod::Bicubic};

@@ -1,7 +1,8 @@
 // The kernels' bounds table built natively with AddressSanitizer: every block is a heap
 // block of exactly its bytes, whose red zones catch a touch past either end. Each error is
 // counted against its case and the run goes on (built with -fsanitize-recover=address, run
-// with halt_on_error=0); prints each faulting case once and a count a path.
+// with halt_on_error=0, every error reported however often its place repeats); prints each
+// faulting case once and a count a path.
 // Built and run by tools/asan-kernels.
 #include "GuardedCases.h"
 
@@ -38,18 +39,14 @@ private:
 int g_case = -1;
 std::set<int> g_faulted;
 
-void OnReport(const char* report)
-{
-    if (g_faulted.insert(g_case).second) {
-        const char* kind = std::strstr(report, "ERROR: AddressSanitizer: ");
-        std::printf("  case %d: %.60s\n", g_case, kind != nullptr ? kind + 25 : "error");
-    }
-}
+void OnReport(const char*) { g_faulted.insert(g_case); }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Unbuffered: a run with errors ends through the sanitizer's own exit, which flushes nothing.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     __asan_set_error_report_callback(OnReport);
     const std::vector<guarded::Case> cases = guarded::KernelCases();
     int faults = 0;
