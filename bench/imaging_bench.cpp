@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -278,9 +279,32 @@ void ReportScaling(const Image& large, const Image& enlarged, int allThreads)
                 FirstTouchMs(8000, 6000));
 }
 
+// The everyday bicubic enlargements, whose rows' ends take the horizontal pass's bound:
+// by 3 (the odd factors centre every third output on a source pixel), and the common 150
+// and 200 %.
+void ReportEnlargements(const Image& large, const std::vector<int>& threadCounts)
+{
+    const Image small = MakeTestImage(640, 480, 20240603u);
+    struct Enlargement {
+        const Image& source;
+        int targetWidth, targetHeight;
+    };
+    const Enlargement kEnlargements[] = {
+        {small, 1920, 1440}, {large, 12000, 9000}, {large, 6000, 4500}, {large, 8000, 6000}};
+    std::printf("%-22s %-10s %-10s %7s %10s %9s %10s %9s\n", "case", "source", "target", "threads", "warm ms",
+                "warm MP/s", "fresh ms", "fresh MP/s");
+    for (const Enlargement& e : kEnlargements)
+        for (int threads : threadCounts)
+            PrintRow("bicubic enlargement", e.source, e.targetWidth, e.targetHeight, threads,
+                     TimeCase(e.source, e.targetWidth, e.targetHeight, threads,
+                              ResizeWith(imaging::ResampleMethod::Bicubic)));
+}
+
 } // namespace
 
 // No argument: the whole bench. "scaling": only the thread scaling of resize and sharpen.
+// "enlarge [threads]": only the everyday bicubic enlargements, on one thread and on all or
+// on the threads given.
 int main(int argc, char** argv)
 {
     const int allThreads = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -288,6 +312,10 @@ int main(int argc, char** argv)
                 imaging::KernelPathName(imaging::ActiveKernelPath()), kRuns);
 
     const Image large = MakeTestImage(4000, 3000, 20240601u);
+    if (argc > 1 && std::strcmp(argv[1], "enlarge") == 0) {
+        ReportEnlargements(large, argc > 2 ? std::vector<int>{std::atoi(argv[2])} : std::vector<int>{1, allThreads});
+        return 0;
+    }
     const Image medium = MakeTestImage(3000, 2000, 20240602u);
     if (argc <= 1)
         ReportResizeMemory(large);

@@ -91,8 +91,9 @@ using HorizontalColourFn = void (*)(const std::uint8_t* source, const AxisWeight
 void HorizontalRowByShuffle(HorizontalColourFn colour, const std::uint8_t* source, std::size_t rowBytes,
                             const AxisWeights& weights, int channels, std::int16_t* out);
 
-// How many leading outputs of a row can load `reachBytes` from their first tap's pixel
-// without passing the row's end (first indexes never decrease along a row).
+// How many leading outputs of a row can each load `reachBytes` from their first tap's pixel
+// without passing the row's end: the outputs before the first one that cannot, found from
+// the row's end by the furthest first so far (a first index alone may step back).
 [[nodiscard]] int OutputsWithinReach(const AxisWeights& weights, int channels, std::size_t rowBytes,
                                      std::size_t reachBytes);
 

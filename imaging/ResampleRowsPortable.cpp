@@ -49,7 +49,7 @@ void VerticalRowPortable(const std::int16_t* const* rows, const std::int16_t* we
 int OutputsWithinReach(const AxisWeights& weights, int channels, std::size_t rowBytes, std::size_t reachBytes)
 {
     int count = int(weights.first.size());
-    while (count > 0 && std::size_t(weights.first[std::size_t(count - 1)]) * channels + reachBytes > rowBytes)
+    while (count > 0 && std::size_t(weights.furthestFirst[std::size_t(count - 1)]) * channels + reachBytes > rowBytes)
         --count;
     return count;
 }

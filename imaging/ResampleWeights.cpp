@@ -176,6 +176,7 @@ AxisWeights ComputeAxisWeights(int sourceLength, int targetLength, ResampleMetho
     }
     axis.tapStride = (axis.taps + 3) & ~3;
     axis.first.resize(std::size_t(targetLength));
+    axis.furthestFirst.resize(std::size_t(targetLength));
     axis.weights.assign(std::size_t(targetLength) * axis.tapStride, 0);
     axis.isPointSampling = axis.taps == 1;
     for (int i = 0; i < targetLength; ++i) {
@@ -184,6 +185,7 @@ AxisWeights ComputeAxisWeights(int sourceLength, int targetLength, ResampleMetho
         int first = std::min(footprintFirst, sourceLength - axis.taps);
         int offset = footprintFirst - first;
         axis.first[std::size_t(i)] = first;
+        axis.furthestFirst[std::size_t(i)] = i > 0 ? std::max(first, axis.furthestFirst[std::size_t(i) - 1]) : first;
         std::int16_t* w = axis.weights.data() + std::size_t(i) * axis.tapStride;
         ToFixedPoint(footprints.weights.data() + footprints.start[std::size_t(i)], footprints.SizeOf(i), w + offset);
     }

@@ -3,7 +3,10 @@
 // row loops only multiply and add.
 // Invariants: (1) first[i] + taps <= source length; (2) the weights of each output sum to
 // exactly kWeightOne, so a constant image stays constant; (3) weights past `taps` up to
-// `tapStride` are zero, so SIMD loops may read whole groups of four.
+// `tapStride` are zero, so SIMD loops may read whole groups of four; (4) furthestFirst[i]
+// is the largest of first[0..i]. first itself may step back: an output centred on a source
+// pixel (every third of a bicubic enlargement by 3) keeps that pixel alone and starts
+// there, past the windows of the outputs after it.
 #pragma once
 
 #include "imaging/PixelKernels.h"
@@ -32,6 +35,7 @@ struct AxisWeights {
     int tapStride = 0;  // taps rounded up to a multiple of four
     bool isPointSampling = false;  // every output takes exactly one source sample whole
     ScratchVector<int> first;
+    ScratchVector<int> furthestFirst;  // never decreases (keeps 4)
     ScratchVector<std::int16_t> weights;  // [output][tapStride]
 
     const std::int16_t* WeightsOf(int output) const { return weights.data() + std::size_t(output) * tapStride; }
