@@ -46,7 +46,8 @@ uint8_t* FreshImage(mgFileControl* index)
 // whether the record has that key); once the write has succeeded they become the saved
 // images and are exchanged with the current ones, so that the written record is current
 // and the one before it saved. A refused write leaves both as they were.
-void TakeFreshKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length, const bool* valid)
+void TakeFreshKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length, const bool* valid,
+                   uint32_t takenAgain)
 {
     int16_t* list = mgMemberList(data->fileNumber);
     for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
@@ -59,8 +60,16 @@ void TakeFreshKeys(mgFileControl* data, const uint8_t* record, uint32_t position
     }
     data->savedPosition = position;
     data->savedLength = length;
-    data->savedIdentity = mgIdentityOf(data, record, length);
+    data->savedIdentity = mgIdentityOf(data, record, length, takenAgain);
     mgSaveRestorePosition(data->fileNumber, 2);
+}
+
+// The count of places taken again that the header image of a record's place holds once the
+// call has taken that place under the header lock (an add, a record moved): read there, it is
+// as new as the place.
+uint32_t TakenAgainAtTake(mgFileControl* data)
+{
+    return mgH32(mgIsFixed(data) ? data : mgSpaceFile(data), kHdrTakenAgain);
 }
 
 int16_t WriteAnswer(uint16_t code, uint16_t file)
@@ -133,7 +142,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
         added[count++] = number;
     }
     if (!error) {
-        TakeFreshKeys(data, record, position, length, valid);
+        TakeFreshKeys(data, record, position, length, valid, TakenAgainAtTake(data));
         return 0;
     }
     uint16_t result = error;
@@ -294,9 +303,10 @@ struct StillCurrent {
 // taken again under (the data file's for fixed-length records, its space's for variable-
 // length ones), once it proves still to be the record this handle made current; nothing is
 // written otherwise. The lock is held over no other wait: space a variable-length record
-// leaves over is in `leftOver`, to be freed after.
+// leaves over is in `leftOver`, to be freed after. *takenAgain is the place's count of
+// places taken again as on disk under that lock.
 uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length,
-                           StillCurrent& check, uint32_t* leftOver)
+                           StillCurrent& check, uint32_t* leftOver, uint32_t* takenAgain)
 {
     assert(position != 0 && position == data->currentPosition); // keeps 4
     mgFileControl* guard = mgIsFixed(data) ? data : mgSpaceFile(data);
@@ -304,6 +314,7 @@ uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* r
     if (uint16_t error = mgLockHeader(header, guard, true))
         return error;
     uint16_t error = check.Check()();
+    *takenAgain = mgTakenAgainNow(data);
     if (!error)
         error = mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
                                 : mgWriteVariableRecord(data, position, record, length, false, leftOver);
@@ -500,9 +511,10 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
     if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
         return int16_t(error);
     StillCurrent check{data};
-    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr))
+    uint32_t takenAgain = 0;
+    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr, &takenAgain))
         return UndoneRewrite(data, position, position, changes, error, check);
-    TakeFreshKeys(data, bytes, position, mgRecordLength(data), valid);
+    TakeFreshKeys(data, bytes, position, mgRecordLength(data), valid, takenAgain);
     if (ctx->flags & kMgReleaseAfterRewrite)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
     return WriteAnswer(0, dataFile);
@@ -579,18 +591,21 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     if (newPosition == position) {
         // A record that stays in its place is written as a fixed-length one.
         uint32_t leftOver = 0;
-        if (uint16_t error = WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver)) {
+        uint32_t takenAgain = 0;
+        if (uint16_t error =
+                WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver, &takenAgain)) {
             *roomChanged = error == kMgDataTooLong && !check.gone;
             check.gone = check.gone || (*roomChanged && lastTry);
             return UndoneRewrite(data, position, position, changes, error, check);
         }
-        TakeFreshKeys(data, bytes, position, uint32_t(length), valid);
+        TakeFreshKeys(data, bytes, position, uint32_t(length), valid, takenAgain);
         uint16_t error = leftOver ? mgFreeLeftOver(data, position, leftOver) : 0;
         if (!error && (ctx->flags & kMgReleaseAfterRewrite))
             error = mgLockRecord(dataFile, kMgLockRelease, position);
         return WriteAnswer(error, dataFile);
     }
     // A moved record goes to a piece of its own; the piece it leaves is freed after it.
+    uint32_t takenAgain = TakenAgainAtTake(data);
     if (uint16_t error = mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false))
         return UndoneRewrite(data, newPosition, position, changes, error, check);
     // A free that fails leaves the old place as it was: the rewrite is taken back with it, or
@@ -598,7 +613,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     if (uint16_t error = mgFreeSpace(data, -1, position, check.Check()))
         return UndoneRewrite(data, newPosition, position, changes, error, check);
     mgMarkPlaceFreed(data, position);
-    TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid);
+    TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid, takenAgain);
     uint16_t error = (ctx->flags & kMgReleaseAfterRewrite) ? mgLockRecord(dataFile, kMgLockRelease, newPosition) : 0;
     return WriteAnswer(error, dataFile);
 }
