@@ -107,6 +107,27 @@ void FreeNewRecord(mgFileControl* data, uint32_t position)
     ctx->uerr_cod = keep;
 }
 
+// Enters a key of a record at a place the call has just taken (an add's, a moved record's).
+// An index with duplicates keys a record by its value and its place, and no other record is
+// at that place: an entry already there in a shared index is one that another handle's
+// rewrite put in for the record the place held before, ahead of its check under the header
+// lock; finding that record gone there, the rewrite takes its key back. The key is entered
+// then, waited for over the instance's lock wait, never refused as a duplicate.
+uint16_t AddKeyAtTakenPlace(int number, const uint8_t* key, uint32_t position)
+{
+    mgInstanceContext* ctx = mgCtx();
+    mgFileControl* index = IndexAt(number);
+    for (int tries = 0;; ++tries) {
+        uint16_t error = mgAddKey(number, key, position, 0);
+        if (error != kMgDuplicateKey || !index->header[kHdrDuplicates] || !mgIsShared(index))
+            return error;
+        if (tries >= ctx->lockRetries)
+            return mgSetError(kMgNodeLockFailed);
+        mgSleep(DWORD(ctx->lockSleepMs));
+        mgSetError(0);
+    }
+}
+
 // Enters the record's keys into every index; on failure removes those entered (undo of an
 // add) and answers the error, its file in isam_file.
 uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length)
@@ -134,7 +155,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
             continue;
         }
         valid[k] = true;
-        if (uint16_t e = mgAddKey(number, FreshImage(index), position, 0)) {
+        if (uint16_t e = AddKeyAtTakenPlace(number, FreshImage(index), position)) {
             error = e;
             errorFile = uint16_t(number);
             break;
@@ -179,8 +200,12 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
     return whole;
 }
 
+// Changes the keys of the current record for its rewrite from `oldPosition` to `newPosition`
+// (the same place, or one just taken). A new key that an index with duplicates already holds
+// at the record's own place is another record's, which took the place of the record read
+// (gone, *gone set): the changes are taken back.
 uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPosition, uint32_t oldPosition,
-                     uint32_t length, uint8_t* changes, bool* valid)
+                     uint32_t length, uint8_t* changes, bool* valid, bool* gone)
 {
     assert(oldPosition != 0 && oldPosition == data->currentPosition); // keeps 4
     mgInstanceContext* ctx = mgCtx();
@@ -221,7 +246,11 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
             continue;
         }
         if (freshValid) {
-            if ((error = mgAddKey(number, fresh, newPosition, 0)) != 0) {
+            error = newPosition == oldPosition ? mgAddKey(number, fresh, newPosition, 0)
+                                               : AddKeyAtTakenPlace(number, fresh, newPosition);
+            if (error) {
+                *gone = error == kMgDuplicateKey && index->header[kHdrDuplicates] && mgIsShared(index) &&
+                        newPosition == oldPosition;
                 errorFile = uint16_t(number);
                 break;
             }
@@ -344,6 +373,16 @@ uint16_t TakeSetSessions(mgFileControl* data)
 int16_t GoneAnswer(mgFileControl* data, int changed)
 {
     return int16_t(mgSetIsamError(kMgKeyNotFound, changed >= 0 ? uint16_t(changed) : uint16_t(data->fileNumber)));
+}
+
+// The answer of a rewrite whose new key met another record's at the record's place (its key
+// changes taken back): the record read is gone, answered as GoneAnswer, naming the index the
+// check finds another key in.
+int16_t KeysMetAnotherRecord(mgFileControl* data)
+{
+    int changed = -1;
+    mgCheckCurrentRecord(data, &changed);
+    return GoneAnswer(data, changed);
 }
 
 // The answer of a rewrite whose record write failed or whose record proved gone: its key
@@ -508,8 +547,9 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
     uint8_t changes[kMgMaxIndexes] = {};
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
-        return int16_t(error);
+    bool gone = false;
+    if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid, &gone))
+        return gone && error == kMgDuplicateKey ? KeysMetAnotherRecord(data) : int16_t(error);
     StillCurrent check{data};
     uint32_t takenAgain = 0;
     if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr, &takenAgain))
@@ -583,10 +623,11 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     uint8_t changes[kMgMaxIndexes] = {};
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    if (uint16_t error = RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid)) {
+    bool gone = false;
+    if (uint16_t error = RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid, &gone)) {
         if (newPosition != position)
             mgFreeSpace(data, -1, newPosition);
-        return int16_t(error);
+        return gone && error == kMgDuplicateKey ? KeysMetAnotherRecord(data) : int16_t(error);
     }
     if (newPosition == position) {
         // A record that stays in its place is written as a fixed-length one.
