@@ -11,9 +11,9 @@
 // record (a variable-length record read through an index is read whole for it) and the
 // file's count of places taken again (taken_again) as it was on disk right before the read.
 // A record whose bytes are all as read is the one read (or one no reader could tell from
-// it); one whose bytes changed is the one read, rewritten, only when no freed place has been
-// taken again since the read; with one taken again it may be another record, and is
-// answered as one.
+// it); one whose bytes or keys changed is the one read, rewritten, only when no freed place
+// has been taken again since the read; with one taken again it may be another record, and
+// is answered as one.
 #include "database/mgRecord.h"
 
 #include <algorithm>
@@ -109,12 +109,14 @@ void mgMarkPlaceFreed(mgFileControl* data, uint32_t position)
         data->savedIdentity.freed = true;
 }
 
-bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index)
+bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index,
+                       bool adopt)
 {
     mgInstanceContext* ctx = mgCtx();
     *index = -1;
+    int changedKey = -1;
     int16_t* list = mgMemberList(data->fileNumber);
-    for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
+    for (int k = 0; k < kMgMaxIndexes && list[k] != -1 && changedKey < 0; ++k) {
         int number = list[k];
         if (number == kMgSkippedIndex)
             continue;
@@ -125,23 +127,38 @@ bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyL
         ctx->isam_code = pending;
         bool same = (built != 0) == keyed->currentKeyValid &&
                     (built == 0 || memcmp(key, keyed->keyImages + mgKeyLength(keyed), size_t(mgKeyLength(keyed))) == 0);
-        if (!same) {
-            *index = number;
-            return false;
-        }
+        if (!same)
+            changedKey = number;
     }
+    bool shared = mgIsShared(data);
     bool same = !data->currentIdentity.freed;
-    if (same && mgIsShared(data) && Digest(record, length) != data->currentIdentity.digest) {
+    // Another program's rewrite changes the record's bytes, its keys perhaps: with no freed
+    // place taken since the read it is the record read. A record whose keys changed is taken
+    // as it is now only where the caller is about to change its keys from them.
+    bool changed = changedKey >= 0 || (shared && Digest(record, length) != data->currentIdentity.digest);
+    if (same && changed) {
         uint16_t pending = ctx->isam_code;
-        same = NoPlaceTakenSince(data);
+        same = shared && (changedKey < 0 || adopt) && NoPlaceTakenSince(data);
         ctx->isam_code = pending;
     }
+    if (same && changedKey >= 0) {
+        for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
+            if (list[k] == kMgSkippedIndex)
+                continue;
+            mgFileControl* keyed = ctx->files[list[k]];
+            uint16_t pending = ctx->isam_code;
+            mgSetKeyImage(int16_t(list[k]), record, data->currentPosition, 0, keyLength);
+            ctx->isam_code = pending;
+            memcpy(keyed->keyImages, keyed->keyImages + mgKeyLength(keyed), size_t(mgKeyLength(keyed)));
+        }
+        data->currentIdentity = mgIdentityOf(data, record, length, data->currentIdentity.takenAgain);
+    }
     if (!same)
-        *index = FirstIndexOf(data);
+        *index = changedKey >= 0 ? changedKey : FirstIndexOf(data);
     return same;
 }
 
-uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index)
+uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt)
 {
     *index = FirstIndexOf(data);
     uint32_t position = data->currentPosition;
@@ -178,5 +195,5 @@ uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index)
         if (shared)
             length = std::min<uint32_t>(total, uint32_t(record.size()));
     }
-    return mgIsCurrentRecord(data, record.data(), keyLength, length, index) ? 0 : kMgRecordChanged;
+    return mgIsCurrentRecord(data, record.data(), keyLength, length, index, adopt) ? 0 : kMgRecordChanged;
 }

@@ -572,7 +572,7 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
     // The record this handle made current gone, or another in its place: not made current.
     int changed = -1;
     if (total < data->currentLength ||
-        !mgIsCurrentRecord(data, static_cast<const uint8_t*>(buffer), data->currentLength, total, &changed)) {
+        !mgIsCurrentRecord(data, static_cast<const uint8_t*>(buffer), data->currentLength, total, &changed, true)) {
         ctx->readThrough = 0;
         if (bits)
             mgLockRecord(dataFile, kMgLockRelease, position);
@@ -616,7 +616,7 @@ uint32_t mgVariableRecordLength(uint16_t dataFile)
     // The length of another record that took the place of the current one since it was read
     // would be taken for this record's: such a record answers as a record gone.
     int changed = -1;
-    if (uint16_t error = mgCheckCurrentRecord(data, &changed)) {
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true)) {
         mgSetIsamError(error, dataFile);
         return 0;
     }

@@ -426,7 +426,7 @@ uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
     if (mgLockCurrentRecord(data->currentPosition, dataFile) != 0)
         return 0;
     int changed = -1;
-    if (uint16_t error = mgCheckCurrentRecord(data, &changed)) {
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true)) {
         if (error == kMgRecordChanged)
             GoneAnswer(data, changed);
         else
@@ -528,7 +528,9 @@ int16_t mgAddVariableRecord(uint16_t dataFile, void* record, int32_t length)
     return AddRecord(dataFile, record, length, true);
 }
 
-int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
+namespace {
+
+int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
 {
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
@@ -559,8 +561,6 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
     return WriteAnswer(0, dataFile);
 }
-
-namespace {
 
 // How many times a variable-length rewrite whose piece shrank under it starts again.
 constexpr int kRoomTries = 10;
@@ -659,24 +659,60 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     return WriteAnswer(error, dataFile);
 }
 
+// How many times a call on the current record that another program's rewrite changed under
+// it starts again.
+constexpr int kRewrittenTries = 10;
+
+// A call on the current record that answered 4 wrote nothing. Where its record proves still
+// to be the one read, another program's rewrite having changed it (its keys perhaps) between
+// the call's steps, the call starts again on the record as it is now, instead of calling it
+// gone.
+template <typename Call>
+int16_t AgainWhileRewritten(uint16_t dataFile, Call call)
+{
+    for (int tries = 1;; ++tries) {
+        int16_t answer = call();
+        if (answer != int16_t(kMgKeyNotFound) || tries == kRewrittenTries)
+            return answer;
+        mgInstanceContext* ctx = mgCtx();
+        mgFileControl* data = ctx->files[dataFile];
+        if (!mgIsShared(data) || data->currentPosition == 0)
+            return answer;
+        uint16_t isamFile = ctx->isam_file;
+        int changed = -1;
+        if (mgCheckCurrentRecord(data, &changed, true) != 0) {
+            mgSetError(kMgKeyNotFound);
+            mgSetIsamError(kMgKeyNotFound, isamFile);
+            return answer;
+        }
+    }
+}
+
 } // namespace
+
+int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
+{
+    return AgainWhileRewritten(dataFile, [&] { return RewriteRecordOnce(dataFile, record); });
+}
 
 int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t length)
 {
-    for (int tries = 1;; ++tries) {
-        bool roomChanged = false;
-        int16_t answer = RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged);
-        if (!roomChanged || tries == kRoomTries)
-            return answer;
-    }
+    return AgainWhileRewritten(dataFile, [&] {
+        for (int tries = 1;; ++tries) {
+            bool roomChanged = false;
+            int16_t answer = RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged);
+            if (!roomChanged || tries == kRoomTries)
+                return answer;
+        }
+    });
 }
 
 int16_t mgDeleteRecord(uint16_t dataFile)
 {
-    return DeleteRecord(dataFile, false);
+    return AgainWhileRewritten(dataFile, [&] { return DeleteRecord(dataFile, false); });
 }
 
 int16_t mgDeleteVariableRecord(uint16_t dataFile)
 {
-    return DeleteRecord(dataFile, true);
+    return AgainWhileRewritten(dataFile, [&] { return DeleteRecord(dataFile, true); });
 }
