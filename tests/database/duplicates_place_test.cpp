@@ -154,9 +154,11 @@ int RunDuplicatesPlaceChild(int argc, char** argv)
     FaultyIo io;
     GoneInstances instances;
     GoneHandle b{"second", layout, argv[3]};
-    if (b.Open(true) != 0)
+    if (StartNamedInstance("second") != 0)
         return 101;
     mgSetLockWait(30000, 1);
+    if (b.Open(true) != 0)
+        return 101;
     SetEvent(ready.handle);
     if (WaitForSingleObject(go.handle, 60000) != WAIT_OBJECT_0)
         return 102;

@@ -39,12 +39,13 @@ GoneBytes Record3(GoneLayout layout)
 }
 
 // How the record read differs from what is at its place at the call.
-enum class Differs { Inside, Past, Nothing };
+enum class Differs { Inside, Past, Keys, Nothing };
 
 const char* DiffersName(Differs d)
 {
     return d == Differs::Inside ? "differing inside the fixed part"
            : d == Differs::Past ? "differing only in its last byte, past the fixed part"
+           : d == Differs::Keys ? "differing in every key"
                                 : "differing nowhere";
 }
 
@@ -55,6 +56,8 @@ GoneBytes Changed(const GoneBytes& record, Differs d)
         changed[30] ^= 0x5A;
     else if (d == Differs::Past)
         changed.back() ^= 0x5A;
+    else if (d == Differs::Keys)
+        changed = TableRecord(changed.size() == 64 ? GoneLayout::Fixed : GoneLayout::Variable, 3, 77, "other");
     return changed;
 }
 
@@ -167,8 +170,10 @@ std::vector<IdentityRow> IdentityRows()
                 continue;
             for (Fate fate : {Fate::TakenByThis, Fate::FreedByThis, Fate::TakenByOther, Fate::RewrittenBefore,
                               Fate::RewrittenAfter, Fate::RewrittenOnly})
-                for (Differs differs : {Differs::Inside, Differs::Past, Differs::Nothing}) {
+                for (Differs differs : {Differs::Inside, Differs::Past, Differs::Keys, Differs::Nothing}) {
                     if (differs == Differs::Past && layout != GoneLayout::Variable)
+                        continue;
+                    if (differs == Differs::Keys && (IsGone(fate) || kinds == KeyKinds::None))
                         continue;
                     if (differs == Differs::Nothing && fate == Fate::TakenByOther)
                         continue;
@@ -405,8 +410,9 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
 
 // Every layout and kind of index, record 3 read through an index, by a walk or whole, then
 // gone (its place taken by a record that differs inside the fixed part, only past it, or,
-// where this handle freed the place, nowhere) or only rewritten by another handle (a freed
-// place taken before the read, after it where the record's bytes stayed, or none), then each
+// where this handle freed the place, nowhere) or only rewritten by another handle (inside
+// the fixed part, past it, in every key, or to the same bytes; a freed place taken before
+// the read, after it where the record's bytes stayed, or none), then each
 // call on the current record. A gone record answers 4 (a read 160) and the record in its
 // place stays as added; a rewritten one answers 0 and the call does what it asks. Every
 // index walks the records the data file holds, and the checker finds the set whole.

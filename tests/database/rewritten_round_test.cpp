@@ -24,8 +24,8 @@ using namespace dbtest;
 
 namespace {
 
-constexpr uint32_t kRoundPool = 24;
-constexpr int kRoundGroups = 4;
+constexpr uint32_t kRoundPool = 12;
+constexpr int kRoundGroups = 3;
 constexpr size_t kRoundLength = 83;
 
 std::string GroupText(uint32_t group)
@@ -93,22 +93,26 @@ struct RoundTally {
 
 } // namespace
 
-// One process of the round: "--child idround <path> <seed> <steps> <report>". Exit code 0
-// once its tally is written.
+// One process of the round: "--child idround <path> <seed> <steps> <report> <tag>",
+// starting its steps when the round's "go" event is set. Exit code 0 once its tally is
+// written.
 int RunRewrittenRoundChild(int argc, char** argv)
 {
-    if (argc < 7)
+    if (argc < 8)
         return 100;
+    TaggedEvent go("go", argv[7]);
     InstallHooks();
     std::string path = argv[3];
     uint32_t seed = uint32_t(atol(argv[4]));
     long steps = atol(argv[5]);
     GoneInstances instances;
     GoneHandle h{"round", GoneLayout::Variable, path};
+    // As a program waits for the others' locks, its open too.
+    if (StartNamedInstance("round") != 0)
+        return 101;
+    mgSetLockWait(30000, 1);
     if (h.Open(true) != 0)
         return 101;
-    // As a program waits for the others' locks.
-    mgSetLockWait(30000, 1);
     HANDLE raw = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              0, nullptr);
     if (raw == INVALID_HANDLE_VALUE)
@@ -120,6 +124,8 @@ int RunRewrittenRoundChild(int argc, char** argv)
         known.push_back({id, id % kRoundGroups});
     uint32_t next = seed * 100000;
     RoundTally t;
+    if (WaitForSingleObject(go.handle, 60000) != WAIT_OBJECT_0)
+        return 105;
     for (long step = 0; step < steps; ++step) {
         int action = int(random() % 100);
         if (action < 20) {
@@ -170,7 +176,7 @@ int RunRewrittenRoundChild(int argc, char** argv)
     return 0;
 }
 
-// Four processes, 400 steps each, on a set of 24 records in 4 groups.
+// Four processes, 400 steps each, started together on a set of 12 records in 3 groups.
 TEST(RewrittenRound, NoRecordOnlyRewrittenIsCalledGoneAndNoAddIsCalledADuplicate)
 {
     InstallHooks();
@@ -184,13 +190,18 @@ TEST(RewrittenRound, NoRecordOnlyRewrittenIsCalledGoneAndNoAddIsCalledADuplicate
         ASSERT_EQ(0, a.Add(RoundRecord(id, id % kRoundGroups, 0)));
     ASSERT_EQ(0, a.Close());
     constexpr int kProcesses = 4;
+    std::string tag = std::to_string(GetCurrentProcessId()) + "-idround";
+    TaggedEvent go("go", tag);
     std::vector<std::unique_ptr<ChildProcess>> children;
     for (int p = 0; p < kProcesses; ++p) {
         children.push_back(std::make_unique<ChildProcess>());
         std::string report = pair.folder.File("report" + std::to_string(p));
         ASSERT_TRUE(children.back()->Start("idround \"" + a.path + "\" " + std::to_string(p + 1) + " 400 \"" +
-                                           report + "\""));
+                                           report + "\" " + tag));
     }
+    // Every process opened the set and waits: they start their steps together.
+    Sleep(1500);
+    SetEvent(go.handle);
     RoundTally sum;
     for (int p = 0; p < kProcesses; ++p) {
         std::optional<DWORD> code = children[size_t(p)]->WaitForEnd(120000);
