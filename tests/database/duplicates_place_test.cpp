@@ -75,8 +75,8 @@ std::map<uint32_t, GoneBytes> FirstPartsOf(const std::map<uint32_t, GoneBytes>& 
 std::string FillGroupSet(GonePair& pair, std::map<uint32_t, GoneBytes>* added, uint32_t* place)
 {
     GoneLayout layout = pair.a.layout;
-    std::string failure =
-        pair.Make([layout](const ScratchFolder& folder) { return MakeSameKeysSet(folder, layout, KeyKinds::Duplicates); });
+    std::string failure = pair.Make(
+        [layout](const ScratchFolder& folder) { return MakeSameKeysSet(folder, layout, KeyKinds::Duplicates); });
     if (!failure.empty())
         return failure;
     if (int error = pair.a.Open(true))

@@ -194,7 +194,7 @@ std::vector<IdentityRow> IdentityRows()
     return rows;
 }
 
-// Makes record `id`, added at `place`, current through index 1 (an index with duplicates
+// Makes `record`, added at `place`, current through index 1 (an index with duplicates
 // keys it by its place too).
 int16_t ReadByKey(GoneHandle& h, const GoneBytes& record, uint32_t place)
 {
