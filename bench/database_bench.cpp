@@ -164,6 +164,7 @@ int RunSide(int argc, char** argv)
     o.perOperation = uint32_t(atol(argv[7]));
     o.sqliteDefaults = strcmp(argv[8], "defaults") == 0;
     o.dataBuffers = atoi(argv[9]);
+    o.shared = argc > 10 && strcmp(argv[10], "shared") == 0;
     if (strcmp(argv[2], "engine") == 0)
         return dbbench::RunEngineSide(o);
     if (strcmp(argv[2], "sqlite") == 0)

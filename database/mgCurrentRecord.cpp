@@ -7,13 +7,16 @@
 // from the one read: an index with duplicates keys a record by its value and its place, so
 // a record added into the freed place with the same values, or a record without keys, builds
 // the same images. So the handle also knows whether it freed the place itself since, and in
-// a file opened shared, where other programs free and take places, the record's bytes and
-// the file's count of places taken again (taken_again). A record whose bytes are as read is
-// the one read (or one no reader could tell from it); one whose bytes changed is the one
-// read, rewritten, only when no freed place has been taken again since the read; with one
-// taken again it may be another record, and is answered as one.
+// a file opened shared, where other programs free and take places, the digest of the whole
+// record (a variable-length record read through an index is read whole for it) and the
+// file's count of places taken again (taken_again) as it was on disk right before the read.
+// A record whose bytes are all as read is the one read (or one no reader could tell from
+// it); one whose bytes or keys changed is the one read, rewritten, only when no freed place
+// has been taken again since the read; with one taken again it may be another record, and
+// is answered as one.
 #include "database/mgRecord.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "database/mgFileSet.h"
 #include "database/mgKey.h"
 #include "database/mgNode.h"
+#include "database/mgOs.h"
 #include "database/mgRuntime.h"
 #include "database/mgSpace.h"
 
@@ -44,7 +48,7 @@ mgFileControl* PlaceFile(mgFileControl* data)
 
 // Whether no freed place of the file has been taken again since the current record was read:
 // taken_again as on disk now (read again under the header lock, which a caller may hold
-// already) against the count the handle knew then. A header that cannot be read says no.
+// already) against the count on disk before the read. A header that cannot be read says no.
 bool NoPlaceTakenSince(mgFileControl* data)
 {
     mgFileControl* place = PlaceFile(data);
@@ -70,12 +74,29 @@ uint64_t Digest(const uint8_t* record, uint32_t length)
 
 } // namespace
 
-mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length)
+uint32_t mgTakenAgainNow(mgFileControl* data)
+{
+    mgFileControl* place = PlaceFile(data);
+    if (!mgIsShared(data))
+        return 0;
+    mgInstanceContext* ctx = mgCtx();
+    uint16_t pending = ctx->uerr_cod;
+    uint8_t word[4];
+    uint16_t error = mgReadWrite(kMgRead | kMgHeaderTransfer, place, mgHeaderPosition(place) + kHdrTakenAgain, word,
+                                 sizeof word, nullptr);
+    ctx->uerr_cod = pending;
+    // The image is older than the disk, or as old: a record rewritten since may then answer
+    // as gone, never one gone as still there.
+    return error ? mgH32(place, kHdrTakenAgain) : mgGet32(word);
+}
+
+mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length, uint32_t takenAgain)
 {
     mgRecordIdentity identity{};
     if (mgIsShared(data)) {
         identity.digest = Digest(record, length);
-        identity.takenAgain = mgH32(PlaceFile(data), kHdrTakenAgain);
+        identity.length = length;
+        identity.takenAgain = takenAgain;
     }
     return identity;
 }
@@ -88,44 +109,65 @@ void mgMarkPlaceFreed(mgFileControl* data, uint32_t position)
         data->savedIdentity.freed = true;
 }
 
-bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t length, int* index)
+bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index,
+                       bool adopt)
 {
     mgInstanceContext* ctx = mgCtx();
     *index = -1;
+    int changedKey = -1;
     int16_t* list = mgMemberList(data->fileNumber);
-    for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
+    for (int k = 0; k < kMgMaxIndexes && list[k] != -1 && changedKey < 0; ++k) {
         int number = list[k];
         if (number == kMgSkippedIndex)
             continue;
         mgFileControl* keyed = ctx->files[number];
         uint8_t key[kMgMaxKeyLength + 8];
         uint16_t pending = ctx->isam_code;
-        int16_t built = mgBuildKey(int16_t(number), record, key, data->currentPosition, length);
+        int16_t built = mgBuildKey(int16_t(number), record, key, data->currentPosition, keyLength);
         ctx->isam_code = pending;
         bool same = (built != 0) == keyed->currentKeyValid &&
                     (built == 0 || memcmp(key, keyed->keyImages + mgKeyLength(keyed), size_t(mgKeyLength(keyed))) == 0);
-        if (!same) {
-            *index = number;
-            return false;
-        }
+        if (!same)
+            changedKey = number;
     }
+    bool shared = mgIsShared(data);
     bool same = !data->currentIdentity.freed;
-    if (same && mgIsShared(data) && Digest(record, length) != data->currentIdentity.digest) {
+    // Another program's rewrite changes the record's bytes, its keys perhaps: with no freed
+    // place taken since the read it is the record read. A record whose keys changed is taken
+    // as it is now only where the caller is about to change its keys from them.
+    bool changed = changedKey >= 0 || (shared && Digest(record, length) != data->currentIdentity.digest);
+    if (same && changed) {
         uint16_t pending = ctx->isam_code;
-        same = NoPlaceTakenSince(data);
+        same = shared && (changedKey < 0 || adopt) && NoPlaceTakenSince(data);
         ctx->isam_code = pending;
     }
+    if (same && changedKey >= 0) {
+        for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
+            if (list[k] == kMgSkippedIndex)
+                continue;
+            mgFileControl* keyed = ctx->files[list[k]];
+            uint16_t pending = ctx->isam_code;
+            mgSetKeyImage(int16_t(list[k]), record, data->currentPosition, 0, keyLength);
+            ctx->isam_code = pending;
+            memcpy(keyed->keyImages, keyed->keyImages + mgKeyLength(keyed), size_t(mgKeyLength(keyed)));
+        }
+        data->currentIdentity = mgIdentityOf(data, record, length, data->currentIdentity.takenAgain);
+    }
     if (!same)
-        *index = FirstIndexOf(data);
+        *index = changedKey >= 0 ? changedKey : FirstIndexOf(data);
     return same;
 }
 
-uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index)
+uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt)
 {
     *index = FirstIndexOf(data);
     uint32_t position = data->currentPosition;
-    uint32_t length = data->currentLength;
-    std::vector<uint8_t> record(length > 2 ? length : 2);
+    uint32_t keyLength = data->currentLength;
+    uint32_t length = keyLength;
+    bool shared = mgIsShared(data);
+    // A shared variable-length record is read whole, as long as it was when read (a longer
+    // one is read again at its length).
+    std::vector<uint8_t> record(std::max<uint32_t>({length, shared ? data->currentIdentity.length : 0u, 2u}));
     if (mgIsFixed(data)) {
         if (mgIsMember(data)) {
             mgVarHeader piece;
@@ -140,11 +182,18 @@ uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index)
             return kMgRecordChanged;
     } else {
         uint32_t total = 0;
-        if (uint16_t error = mgReadVariableRecordAt(data, position, record.data(), long(length), false, &total))
+        if (uint16_t error = mgReadVariableRecordAt(data, position, record.data(), long(record.size()), false, &total))
             return error;
+        if (shared && total > record.size()) {
+            record.resize(total);
+            if (uint16_t error = mgReadVariableRecordAt(data, position, record.data(), long(total), false, &total))
+                return error;
+        }
         // A record shorter than the bytes the keys were built from is another record.
-        if (total < length)
+        if (total < keyLength)
             return kMgRecordChanged;
+        if (shared)
+            length = std::min<uint32_t>(total, uint32_t(record.size()));
     }
-    return mgIsCurrentRecord(data, record.data(), length, index) ? 0 : kMgRecordChanged;
+    return mgIsCurrentRecord(data, record.data(), keyLength, length, index, adopt) ? 0 : kMgRecordChanged;
 }

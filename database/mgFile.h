@@ -132,9 +132,11 @@ constexpr uint32_t kMgSessionFailed = 0x20000000;
 // What a handle knows of the current (or saved) record beyond its keys, so that a record
 // that took the place of the one it read is told from it (mgCheckCurrentRecord).
 struct mgRecordIdentity {
-    // Of the bytes the key images were built from; kept in files opened shared only.
+    // Of the whole record (a variable-length record read through an index too, whose key
+    // images are built from its fixed part); kept in files opened shared only.
     uint64_t digest;
-    // The place's file's taken_again as this handle last knew it, when it read the record.
+    uint32_t length;
+    // The place's file's taken_again as it was on disk right before the record was read.
     uint32_t takenAgain;
     // This handle freed the record's place since.
     bool freed;

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
@@ -44,7 +45,10 @@ uint8_t* Image(mgFileControl* index, int which)
     return index->keyImages + which * mgKeyLength(index);
 }
 
-uint16_t MakeCurrent(mgFileControl* data, uint32_t position, const uint8_t* record, uint32_t length)
+// Makes the record read current, its keys built from its first `length` bytes; `identity`
+// is what the handle keeps of it besides (mgIdentityOf).
+uint16_t MakeCurrent(mgFileControl* data, uint32_t position, const uint8_t* record, uint32_t length,
+                     const mgRecordIdentity& identity)
 {
     mgInstanceContext* ctx = mgCtx();
     uint16_t result = 0;
@@ -61,7 +65,7 @@ uint16_t MakeCurrent(mgFileControl* data, uint32_t position, const uint8_t* reco
     }
     data->currentPosition = position;
     data->currentLength = length;
-    data->currentIdentity = mgIdentityOf(data, record, length);
+    data->currentIdentity = identity;
     ctx->isam_code = result;
     return result;
 }
@@ -85,6 +89,11 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
     ctx->readThrough = 0;
     uint32_t got = mgRecordLength(data);
     bool whole = true;
+    bool shared = mgIsShared(data);
+    uint32_t takenAgain = mgTakenAgainNow(data);
+    // A shared variable-length record read through its fixed part is known by all of it: a
+    // record that takes its place may differ only past that part.
+    std::vector<uint8_t> rest;
     if (mgIsFixed(data)) {
         if (mgIsMember(data)) {
             mgVarHeader piece;
@@ -108,6 +117,13 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
         whole = total <= got;
         if (total < got)
             got = total;
+        if (shared && !whole) {
+            rest.resize(total);
+            memcpy(rest.data(), buffer, got);
+            if (uint16_t error = mgReadWrite(kMgRead, data, position + mgDataOffset(data) + got, rest.data() + got,
+                                             total - got, nullptr))
+                return error;
+        }
     }
     if (pathIndex >= 0) {
         mgFileControl* index = ctx->files[pathIndex];
@@ -121,7 +137,10 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
             ctx->readThrough = int16_t(pathIndex + 1);
         }
     }
-    return MakeCurrent(data, position, static_cast<const uint8_t*>(buffer), got);
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    mgRecordIdentity identity = rest.empty() ? mgIdentityOf(data, bytes, got, takenAgain)
+                                             : mgIdentityOf(data, rest.data(), uint32_t(rest.size()), takenAgain);
+    return MakeCurrent(data, position, bytes, got, identity);
 }
 
 // A record position read from an index must name a record of its data: inside the file,
@@ -545,6 +564,7 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         return int16_t(error);
     if (bits)
         mgLockRecord(dataFile, (bits & 0x04) ? kMgLockWriteNoWait : kMgLockWriteWait, position);
+    uint32_t takenAgain = mgTakenAgainNow(data);
     if (mgIsShared(data)) {
         if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, size, true, &total))
             return Answer(error, dataFile);
@@ -552,7 +572,7 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
     // The record this handle made current gone, or another in its place: not made current.
     int changed = -1;
     if (total < data->currentLength ||
-        !mgIsCurrentRecord(data, static_cast<const uint8_t*>(buffer), data->currentLength, &changed)) {
+        !mgIsCurrentRecord(data, static_cast<const uint8_t*>(buffer), data->currentLength, total, &changed, true)) {
         ctx->readThrough = 0;
         if (bits)
             mgLockRecord(dataFile, kMgLockRelease, position);
@@ -569,7 +589,8 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
             return Answer(kMgRecordChanged, dataFile);
         }
     }
-    return Answer(MakeCurrent(data, position, static_cast<const uint8_t*>(buffer), total), dataFile);
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    return Answer(MakeCurrent(data, position, bytes, total, mgIdentityOf(data, bytes, total, takenAgain)), dataFile);
 }
 
 uint32_t mgVariableRecordLength(uint16_t dataFile)
@@ -595,7 +616,7 @@ uint32_t mgVariableRecordLength(uint16_t dataFile)
     // The length of another record that took the place of the current one since it was read
     // would be taken for this record's: such a record answers as a record gone.
     int changed = -1;
-    if (uint16_t error = mgCheckCurrentRecord(data, &changed)) {
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true)) {
         mgSetIsamError(error, dataFile);
         return 0;
     }

@@ -46,7 +46,8 @@ uint8_t* FreshImage(mgFileControl* index)
 // whether the record has that key); once the write has succeeded they become the saved
 // images and are exchanged with the current ones, so that the written record is current
 // and the one before it saved. A refused write leaves both as they were.
-void TakeFreshKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length, const bool* valid)
+void TakeFreshKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length, const bool* valid,
+                   uint32_t takenAgain)
 {
     int16_t* list = mgMemberList(data->fileNumber);
     for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
@@ -59,8 +60,16 @@ void TakeFreshKeys(mgFileControl* data, const uint8_t* record, uint32_t position
     }
     data->savedPosition = position;
     data->savedLength = length;
-    data->savedIdentity = mgIdentityOf(data, record, length);
+    data->savedIdentity = mgIdentityOf(data, record, length, takenAgain);
     mgSaveRestorePosition(data->fileNumber, 2);
+}
+
+// The count of places taken again that the header image of a record's place holds once the
+// call has taken that place under the header lock (an add, a record moved): read there, it is
+// as new as the place.
+uint32_t TakenAgainAtTake(mgFileControl* data)
+{
+    return mgH32(mgIsFixed(data) ? data : mgSpaceFile(data), kHdrTakenAgain);
 }
 
 int16_t WriteAnswer(uint16_t code, uint16_t file)
@@ -98,6 +107,27 @@ void FreeNewRecord(mgFileControl* data, uint32_t position)
     ctx->uerr_cod = keep;
 }
 
+// Enters a key of a record at a place the call has just taken (an add's, a moved record's).
+// An index with duplicates keys a record by its value and its place, and no other record is
+// at that place: an entry already there in a shared index is one that another handle's
+// rewrite put in for the record the place held before, ahead of its check under the header
+// lock; finding that record gone there, the rewrite takes its key back. The key is entered
+// then, waited for over the instance's lock wait, never refused as a duplicate.
+uint16_t AddKeyAtTakenPlace(int number, const uint8_t* key, uint32_t position)
+{
+    mgInstanceContext* ctx = mgCtx();
+    mgFileControl* index = IndexAt(number);
+    for (int tries = 0;; ++tries) {
+        uint16_t error = mgAddKey(number, key, position, 0);
+        if (error != kMgDuplicateKey || !index->header[kHdrDuplicates] || !mgIsShared(index))
+            return error;
+        if (tries >= ctx->lockRetries)
+            return mgSetError(kMgNodeLockFailed);
+        mgSleep(DWORD(ctx->lockSleepMs));
+        mgSetError(0);
+    }
+}
+
 // Enters the record's keys into every index; on failure removes those entered (undo of an
 // add) and answers the error, its file in isam_file.
 uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length)
@@ -125,7 +155,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
             continue;
         }
         valid[k] = true;
-        if (uint16_t e = mgAddKey(number, FreshImage(index), position, 0)) {
+        if (uint16_t e = AddKeyAtTakenPlace(number, FreshImage(index), position)) {
             error = e;
             errorFile = uint16_t(number);
             break;
@@ -133,7 +163,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
         added[count++] = number;
     }
     if (!error) {
-        TakeFreshKeys(data, record, position, length, valid);
+        TakeFreshKeys(data, record, position, length, valid, TakenAgainAtTake(data));
         return 0;
     }
     uint16_t result = error;
@@ -170,8 +200,12 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
     return whole;
 }
 
+// Changes the keys of the current record for its rewrite from `oldPosition` to `newPosition`
+// (the same place, or one just taken). A new key that an index with duplicates already holds
+// at the record's own place is another record's, which took the place of the record read
+// (gone, *gone set): the changes are taken back.
 uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPosition, uint32_t oldPosition,
-                     uint32_t length, uint8_t* changes, bool* valid)
+                     uint32_t length, uint8_t* changes, bool* valid, bool* gone)
 {
     assert(oldPosition != 0 && oldPosition == data->currentPosition); // keeps 4
     mgInstanceContext* ctx = mgCtx();
@@ -212,7 +246,11 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
             continue;
         }
         if (freshValid) {
-            if ((error = mgAddKey(number, fresh, newPosition, 0)) != 0) {
+            error = newPosition == oldPosition ? mgAddKey(number, fresh, newPosition, 0)
+                                               : AddKeyAtTakenPlace(number, fresh, newPosition);
+            if (error) {
+                *gone = error == kMgDuplicateKey && index->header[kHdrDuplicates] && mgIsShared(index) &&
+                        newPosition == oldPosition;
                 errorFile = uint16_t(number);
                 break;
             }
@@ -294,9 +332,10 @@ struct StillCurrent {
 // taken again under (the data file's for fixed-length records, its space's for variable-
 // length ones), once it proves still to be the record this handle made current; nothing is
 // written otherwise. The lock is held over no other wait: space a variable-length record
-// leaves over is in `leftOver`, to be freed after.
+// leaves over is in `leftOver`, to be freed after. *takenAgain is the place's count of
+// places taken again as on disk under that lock.
 uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length,
-                           StillCurrent& check, uint32_t* leftOver)
+                           StillCurrent& check, uint32_t* leftOver, uint32_t* takenAgain)
 {
     assert(position != 0 && position == data->currentPosition); // keeps 4
     mgFileControl* guard = mgIsFixed(data) ? data : mgSpaceFile(data);
@@ -304,6 +343,7 @@ uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* r
     if (uint16_t error = mgLockHeader(header, guard, true))
         return error;
     uint16_t error = check.Check()();
+    *takenAgain = mgTakenAgainNow(data);
     if (!error)
         error = mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
                                 : mgWriteVariableRecord(data, position, record, length, false, leftOver);
@@ -333,6 +373,16 @@ uint16_t TakeSetSessions(mgFileControl* data)
 int16_t GoneAnswer(mgFileControl* data, int changed)
 {
     return int16_t(mgSetIsamError(kMgKeyNotFound, changed >= 0 ? uint16_t(changed) : uint16_t(data->fileNumber)));
+}
+
+// The answer of a rewrite whose new key met another record's at the record's place (its key
+// changes taken back): the record read is gone, answered as GoneAnswer, naming the index the
+// check finds another key in.
+int16_t KeysMetAnotherRecord(mgFileControl* data)
+{
+    int changed = -1;
+    mgCheckCurrentRecord(data, &changed);
+    return GoneAnswer(data, changed);
 }
 
 // The answer of a rewrite whose record write failed or whose record proved gone: its key
@@ -376,7 +426,7 @@ uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
     if (mgLockCurrentRecord(data->currentPosition, dataFile) != 0)
         return 0;
     int changed = -1;
-    if (uint16_t error = mgCheckCurrentRecord(data, &changed)) {
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true)) {
         if (error == kMgRecordChanged)
             GoneAnswer(data, changed);
         else
@@ -478,7 +528,9 @@ int16_t mgAddVariableRecord(uint16_t dataFile, void* record, int32_t length)
     return AddRecord(dataFile, record, length, true);
 }
 
-int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
+namespace {
+
+int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
 {
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
@@ -497,18 +549,18 @@ int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
     uint8_t changes[kMgMaxIndexes] = {};
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
-        return int16_t(error);
+    bool gone = false;
+    if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid, &gone))
+        return gone && error == kMgDuplicateKey ? KeysMetAnotherRecord(data) : int16_t(error);
     StillCurrent check{data};
-    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr))
+    uint32_t takenAgain = 0;
+    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr, &takenAgain))
         return UndoneRewrite(data, position, position, changes, error, check);
-    TakeFreshKeys(data, bytes, position, mgRecordLength(data), valid);
+    TakeFreshKeys(data, bytes, position, mgRecordLength(data), valid, takenAgain);
     if (ctx->flags & kMgReleaseAfterRewrite)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
     return WriteAnswer(0, dataFile);
 }
-
-namespace {
 
 // How many times a variable-length rewrite whose piece shrank under it starts again.
 constexpr int kRoomTries = 10;
@@ -571,26 +623,30 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     uint8_t changes[kMgMaxIndexes] = {};
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    if (uint16_t error = RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid)) {
+    bool gone = false;
+    if (uint16_t error = RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid, &gone)) {
         if (newPosition != position)
             mgFreeSpace(data, -1, newPosition);
-        return int16_t(error);
+        return gone && error == kMgDuplicateKey ? KeysMetAnotherRecord(data) : int16_t(error);
     }
     if (newPosition == position) {
         // A record that stays in its place is written as a fixed-length one.
         uint32_t leftOver = 0;
-        if (uint16_t error = WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver)) {
+        uint32_t takenAgain = 0;
+        if (uint16_t error =
+                WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver, &takenAgain)) {
             *roomChanged = error == kMgDataTooLong && !check.gone;
             check.gone = check.gone || (*roomChanged && lastTry);
             return UndoneRewrite(data, position, position, changes, error, check);
         }
-        TakeFreshKeys(data, bytes, position, uint32_t(length), valid);
+        TakeFreshKeys(data, bytes, position, uint32_t(length), valid, takenAgain);
         uint16_t error = leftOver ? mgFreeLeftOver(data, position, leftOver) : 0;
         if (!error && (ctx->flags & kMgReleaseAfterRewrite))
             error = mgLockRecord(dataFile, kMgLockRelease, position);
         return WriteAnswer(error, dataFile);
     }
     // A moved record goes to a piece of its own; the piece it leaves is freed after it.
+    uint32_t takenAgain = TakenAgainAtTake(data);
     if (uint16_t error = mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false))
         return UndoneRewrite(data, newPosition, position, changes, error, check);
     // A free that fails leaves the old place as it was: the rewrite is taken back with it, or
@@ -598,29 +654,65 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     if (uint16_t error = mgFreeSpace(data, -1, position, check.Check()))
         return UndoneRewrite(data, newPosition, position, changes, error, check);
     mgMarkPlaceFreed(data, position);
-    TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid);
+    TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid, takenAgain);
     uint16_t error = (ctx->flags & kMgReleaseAfterRewrite) ? mgLockRecord(dataFile, kMgLockRelease, newPosition) : 0;
     return WriteAnswer(error, dataFile);
 }
 
+// How many times a call on the current record that another program's rewrite changed under
+// it starts again.
+constexpr int kRewrittenTries = 10;
+
+// A call on the current record that answered 4 wrote nothing. Where its record proves still
+// to be the one read, another program's rewrite having changed it (its keys perhaps) between
+// the call's steps, the call starts again on the record as it is now, instead of calling it
+// gone.
+template <typename Call>
+int16_t AgainWhileRewritten(uint16_t dataFile, Call call)
+{
+    for (int tries = 1;; ++tries) {
+        int16_t answer = call();
+        if (answer != int16_t(kMgKeyNotFound) || tries == kRewrittenTries)
+            return answer;
+        mgInstanceContext* ctx = mgCtx();
+        mgFileControl* data = ctx->files[dataFile];
+        if (!mgIsShared(data) || data->currentPosition == 0)
+            return answer;
+        uint16_t isamFile = ctx->isam_file;
+        int changed = -1;
+        if (mgCheckCurrentRecord(data, &changed, true) != 0) {
+            mgSetError(kMgKeyNotFound);
+            mgSetIsamError(kMgKeyNotFound, isamFile);
+            return answer;
+        }
+    }
+}
+
 } // namespace
+
+int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
+{
+    return AgainWhileRewritten(dataFile, [&] { return RewriteRecordOnce(dataFile, record); });
+}
 
 int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t length)
 {
-    for (int tries = 1;; ++tries) {
-        bool roomChanged = false;
-        int16_t answer = RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged);
-        if (!roomChanged || tries == kRoomTries)
-            return answer;
-    }
+    return AgainWhileRewritten(dataFile, [&] {
+        for (int tries = 1;; ++tries) {
+            bool roomChanged = false;
+            int16_t answer = RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged);
+            if (!roomChanged || tries == kRoomTries)
+                return answer;
+        }
+    });
 }
 
 int16_t mgDeleteRecord(uint16_t dataFile)
 {
-    return DeleteRecord(dataFile, false);
+    return AgainWhileRewritten(dataFile, [&] { return DeleteRecord(dataFile, false); });
 }
 
 int16_t mgDeleteVariableRecord(uint16_t dataFile)
 {
-    return DeleteRecord(dataFile, true);
+    return AgainWhileRewritten(dataFile, [&] { return DeleteRecord(dataFile, true); });
 }

@@ -732,6 +732,13 @@ uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const
             } else {
                 piece.allocated = uint32_t(wanted);
                 error = mgWriteVarHeader(f, position, piece);
+                if (error) {
+                    // The end goes back, or it would name bytes no piece holds; where that
+                    // write fails too, the failed session has the set refused at its next open.
+                    mgSetH32(space, kHdrLogicalEnd, oldEnd);
+                    mgWriteHeader(space);
+                    mgSetError(error);
+                }
                 *grown = error == 0;
             }
         }

@@ -20,6 +20,9 @@ struct SideOptions {
     // Inserts made one transaction each, into a set of their own.
     uint32_t perOperation = 100000;
     bool sqliteDefaults = false;
+    // The engine's set opened shared (as several programs open it), its inserts made one at
+    // a time and not those made one transaction each.
+    bool shared = false;
 };
 
 int RunEngineSide(const SideOptions& options);

@@ -96,8 +96,11 @@ bool FindA(const EngineSet& set, int32_t a, std::vector<uint8_t>& buffer)
 
 class Batch {
   public:
+    explicit Batch(bool shared) : shared_(shared) {}
     void Step()
     {
+        if (shared_)
+            return;
         if (ops_ == 0)
             mgBeginTransaction(48);
         if (++ops_ == kTransactionOps)
@@ -111,6 +114,7 @@ class Batch {
     }
 
   private:
+    bool shared_;
     int ops_ = 0;
 };
 
@@ -132,7 +136,7 @@ int RunEngineSide(const SideOptions& o)
     std::vector<uint8_t> buffer(kFixedPart + 512);
 
     // Inserts, one transaction per operation, into a set of their own.
-    {
+    if (!o.shared) {
         EngineSet perOp(folder + "\\perop", o.variable);
         if (!perOp.Create())
             return 4;
@@ -152,7 +156,15 @@ int RunEngineSide(const SideOptions& o)
     EngineSet set(folder + "\\set", o.variable);
     if (!set.Create())
         return 4;
-    Batch batch;
+    if (o.shared) {
+        if (mgCloseFileSet(&set.def) != 0)
+            return 4;
+        int opened = mgOpenFileSetFromResource(-1, (set.name + ".dat").c_str(), kMgModeShared);
+        if (opened < 0)
+            return 4;
+        set.data = uint16_t(opened);
+    }
+    Batch batch(o.shared);
     Stopwatch load;
     for (uint32_t number : w.order) {
         std::vector<uint8_t> r = Record(w, number, w.KeyA(number));
@@ -239,7 +251,7 @@ int RunEngineSide(const SideOptions& o)
     }
     batch.End();
     Report("delete_rate", plan.deletes.size() / deletes.Seconds());
-    if (mgCloseFileSet(&set.def) != 0)
+    if ((o.shared ? mgCloseFileSetByNumber(set.data) : mgCloseFileSet(&set.def)) != 0)
         return 12;
     Report("deleted_mb", SetBytes(set.name) / 1048576.0);
 

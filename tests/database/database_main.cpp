@@ -2,7 +2,9 @@
 // cross-process tests instead: "--child writer ..." one of the shared set's writers,
 // "--child mixed ..." a process of a mixed round, "--child openrace ..." a writer or opener of
 // a round of opens racing writers, "--child freeing ..." the process that deletes a record
-// another rewrites, any other scenario the second process of the lock tests.
+// another rewrites, "--child dupplace ..." the one that adds a record into a place another's
+// rewrite keyed, "--child idround ..." a process of a round that rewrites, deletes and adds,
+// any other scenario the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +15,8 @@
 int RunLockChild(int argc, char** argv);
 int RunSharedWriter(int argc, char** argv);
 int RunFreeingChild(int argc, char** argv);
+int RunDuplicatesPlaceChild(int argc, char** argv);
+int RunRewrittenRoundChild(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -25,6 +29,10 @@ int main(int argc, char** argv)
             return dbtest::RunOpenRaceChild(argc, argv);
         if (strcmp(argv[2], "freeing") == 0)
             return RunFreeingChild(argc, argv);
+        if (strcmp(argv[2], "dupplace") == 0)
+            return RunDuplicatesPlaceChild(argc, argv);
+        if (strcmp(argv[2], "idround") == 0)
+            return RunRewrittenRoundChild(argc, argv);
         return RunLockChild(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);

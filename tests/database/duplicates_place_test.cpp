@@ -1,0 +1,224 @@
+// An index with duplicates keys a record by its value and its place. A key-changing rewrite
+// puts its new key in before it checks its record under the header lock; its record gone
+// meanwhile and its place taken by a record of the new value, the two keys are one image.
+// Neither call is refused as a duplicate: the rewrite, whose record is gone, answers 4; the
+// add waits for the rewrite to take its key back, and answers 0.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "child_process_support.h"
+#include "current_record_support.h"
+#include "database/mgCheck.h"
+#include "database/mgErrors.h"
+#include "database/mgOs.h"
+#include "same_keys_set.h"
+
+using namespace dbtest;
+
+namespace {
+
+// Record `id` keyed by `text` in the set's one index, which allows duplicates.
+GoneBytes GroupRecord(GoneLayout layout, uint32_t id, const char* text)
+{
+    GoneBytes record = MakeRecord(id, text, layout == GoneLayout::Variable ? 80 : 64, uint8_t(id));
+    mgPut32(record.data() + kIdAt, id);
+    return record;
+}
+
+// What the set holds: its records by number (physical walk), the index's walk, the checker.
+struct GroupVerdict {
+    std::map<uint32_t, GoneBytes> records;
+    int walkEnd = -1;
+    long indexed = -1;
+    int indexEnd = -1;
+    int checker = -1;
+    std::string checkerText;
+};
+
+GroupVerdict JudgeGroupSet(GoneHandle& h)
+{
+    GroupVerdict v;
+    v.records = RecordsOf(h, int16_t(h.data), &v.walkEnd);
+    v.indexed = long(RecordsOf(h, int16_t(h.data + 1), &v.indexEnd).size());
+    mgCheckReport report{};
+    v.checker = mgCheckFileSet(uint16_t(h.data), &report);
+    v.checkerText = report.first;
+    if (v.checker == 0 && h.layout == GoneLayout::Member) {
+        mgCheckReport hostReport{};
+        v.checker = mgCheckHost(h.cache.host, &hostReport);
+        v.checkerText = hostReport.first;
+    }
+    return v;
+}
+
+void ExpectGroupSet(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expected)
+{
+    GroupVerdict v = JudgeGroupSet(h);
+    EXPECT_EQ(0, v.walkEnd);
+    EXPECT_TRUE(v.records == expected) << "the data file's records";
+    EXPECT_EQ(0, v.indexEnd);
+    EXPECT_EQ(long(expected.size()), v.indexed) << "the records through the index";
+    EXPECT_EQ(0, v.checker) << v.checkerText;
+}
+
+std::map<uint32_t, GoneBytes> FirstPartsOf(const std::map<uint32_t, GoneBytes>& records)
+{
+    std::map<uint32_t, GoneBytes> parts;
+    for (const auto& [id, record] : records)
+        parts[id] = GoneBytes(record.begin(), record.begin() + 64);
+    return parts;
+}
+
+// Opens the pair shared on a set whose one index allows duplicates, records 1 to 6 keyed
+// "seven"; the first handle reads record 3 and *place is its place.
+std::string FillGroupSet(GonePair& pair, std::map<uint32_t, GoneBytes>* added, uint32_t* place)
+{
+    GoneLayout layout = pair.a.layout;
+    std::string failure = pair.Make(
+        [layout](const ScratchFolder& folder) { return MakeSameKeysSet(folder, layout, KeyKinds::Duplicates); });
+    if (!failure.empty())
+        return failure;
+    if (int error = pair.a.Open(true))
+        return "the first handle's open answered " + std::to_string(error);
+    for (uint32_t id = 1; id <= 6; ++id) {
+        GoneBytes record = GroupRecord(layout, id, "seven");
+        if (int error = pair.a.Add(record))
+            return "the add of record " + std::to_string(id) + " answered " + std::to_string(error);
+        (*added)[id] = record;
+    }
+    if (int error = ReadById(pair.a, 3))
+        return "the read of record 3 answered " + std::to_string(error);
+    *place = pair.a.Current();
+    return "";
+}
+
+} // namespace
+
+// Record 3 gone between the rewrite's check and its keys, record 99 of the rewrite's new value
+// added into its place: the rewrite meets record 99's key at its place and answers 4, taking
+// its changes back; record 99 keeps its key.
+TEST(DuplicatesPlace, ARewriteMeetingAnotherRecordsKeyAtItsPlaceAnswersGone)
+{
+    InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
+        SCOPED_TRACE(GoneLayoutName(layout));
+        GonePair pair(layout);
+        GoneHandle& a = pair.a;
+        GoneHandle& b = pair.b;
+        std::map<uint32_t, GoneBytes> expected;
+        uint32_t place = 0;
+        ASSERT_EQ("", FillGroupSet(pair, &expected, &place));
+        ASSERT_EQ(0, b.Open(true));
+        GoneBytes taker = GroupRecord(layout, 99, "eight");
+        int16_t othersDelete = -1;
+        int16_t othersAdd = -1;
+        uint32_t takerPlace = 0;
+        FaultPlan plan;
+        // The rewrite's first lock below the session bytes: its key's leaf.
+        plan.beforeLockWhere = [](const std::string&, uint64_t offset) { return offset <= kMgLockAreaTop; };
+        plan.beforeLock = [&] {
+            if (ReadById(b, 3) == 0)
+                othersDelete = b.Delete();
+            othersAdd = b.Add(taker);
+            takerPlace = b.Current();
+            a.Use();
+        };
+        pair.io.Plan(plan);
+        a.Use();
+        EXPECT_EQ(kMgKeyNotFound, a.Rewrite(GroupRecord(layout, 3, "eight"))) << "the rewrite of the gone record";
+        pair.io.Plan(FaultPlan{});
+        EXPECT_EQ(0, othersDelete);
+        EXPECT_EQ(0, othersAdd);
+        EXPECT_EQ(place, takerPlace) << "record 99 took record 3's place";
+        expected.erase(3);
+        expected[99] = taker;
+        ExpectGroupSet(a, FirstPartsOf(expected));
+        EXPECT_EQ(0, b.Close());
+        EXPECT_EQ(0, a.Close());
+    }
+}
+
+// The other process of the next test: opens the set, says it is ready and, when told,
+// deletes record 3 and adds record 99 keyed "eight" into its place, saying so after the
+// delete. Exit code: the add's answer (0), or 100 and more for a step before it.
+int RunDuplicatesPlaceChild(int argc, char** argv)
+{
+    if (argc < 6)
+        return 100;
+    InstallHooks();
+    GoneLayout layout = GoneLayout(atoi(argv[4]));
+    TaggedEvent ready("ready", argv[5]);
+    TaggedEvent go("go", argv[5]);
+    TaggedEvent deleted("deleted", argv[5]);
+    FaultyIo io;
+    GoneInstances instances;
+    GoneHandle b{"second", layout, argv[3]};
+    if (StartNamedInstance("second") != 0)
+        return 101;
+    mgSetLockWait(30000, 1);
+    if (b.Open(true) != 0)
+        return 101;
+    SetEvent(ready.handle);
+    if (WaitForSingleObject(go.handle, 60000) != WAIT_OBJECT_0)
+        return 102;
+    if (ReadById(b, 3) != 0 || b.Delete() != 0)
+        return 103;
+    SetEvent(deleted.handle);
+    int16_t answer = b.Add(GroupRecord(layout, 99, "eight"));
+    int closed = b.Close();
+    return answer ? answer : closed ? 104 : 0;
+}
+
+// Another process deletes record 3 and adds record 99 keyed "eight" into its place while
+// this one's key-changing rewrite of record 3 has put its key "eight" in (the index's one
+// leaf let go after it) and not yet taken the old key out: the add meets that key at its
+// place and waits; the rewrite, its old key gone, answers 4 and takes its new key back; the
+// add then answers 0.
+TEST(DuplicatesPlace, AnAddMeetingAGoneRewritesKeyAtItsPlaceWaitsAndIsNotRefused)
+{
+    InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Variable}) {
+        SCOPED_TRACE(GoneLayoutName(layout));
+        GonePair pair(layout);
+        GoneHandle& a = pair.a;
+        std::map<uint32_t, GoneBytes> expected;
+        uint32_t place = 0;
+        ASSERT_EQ("", FillGroupSet(pair, &expected, &place));
+        std::string tag = std::to_string(GetCurrentProcessId()) + "-dupplace-" + std::to_string(int(layout));
+        TaggedEvent ready("ready", tag);
+        TaggedEvent go("go", tag);
+        TaggedEvent deleted("deleted", tag);
+        ChildProcess child;
+        ASSERT_TRUE(child.Start("dupplace \"" + a.path + "\" " + std::to_string(int(layout)) + " " + tag));
+        ASSERT_TRUE(child.WaitFor(ready, 60000)) << "the other process did not start";
+        a.Use();
+        mgFileControl* index = mgCtx()->files[a.data + 1];
+        bool met = false;
+        FaultPlan plan;
+        plan.afterUnlockOf = mgLockOffset(index, mgH32(index, kHdrRootNode), false);
+        plan.afterUnlock = [&] {
+            SetEvent(go.handle);
+            met = child.WaitFor(deleted, 60000);
+            // The add takes the place and meets the key while this process waits.
+            Sleep(500);
+        };
+        pair.io.Plan(plan);
+        EXPECT_EQ(kMgKeyNotFound, a.Rewrite(GroupRecord(layout, 3, "eight"))) << "the rewrite of the gone record";
+        pair.io.Plan(FaultPlan{});
+        EXPECT_TRUE(met) << "the other process's delete";
+        std::optional<DWORD> code = child.WaitForEnd(60000);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(0u, *code) << "the other process's add (its answer)";
+        expected.erase(3);
+        expected[99] = GroupRecord(layout, 99, "eight");
+        ExpectGroupSet(a, FirstPartsOf(expected));
+        GoneHandle& b = pair.b;
+        ASSERT_EQ(0, b.Open(true));
+        b.Use();
+        EXPECT_EQ(0, ReadById(b, 99));
+        EXPECT_EQ(place, b.Current()) << "record 99 in record 3's place";
+        EXPECT_EQ(0, b.Close());
+        EXPECT_EQ(0, a.Close());
+    }
+}

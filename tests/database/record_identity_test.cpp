@@ -1,0 +1,446 @@
+// A call on the current record of a shared set answers 4 (the reads 160) and writes nothing
+// exactly when the record it read is no longer there: deleted, its place taken by another
+// record that differs from it inside the bytes a keyed read gives, only past them (a
+// variable-length record's last byte), or nowhere where this handle freed the place. A record
+// another handle only rewrote, a freed place taken elsewhere before the read or none, is the
+// one read: the call does what it was asked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "current_record_support.h"
+#include "database/mgCheck.h"
+#include "database/mgErrors.h"
+#include "same_keys_set.h"
+
+using namespace dbtest;
+
+namespace {
+
+// Records of the table: 64 bytes, a variable-length one 83 (its fixed part 64, its length
+// no multiple of 8), the number at byte 40 as in SameKeysRecord.
+size_t BaseLength(GoneLayout layout)
+{
+    return layout == GoneLayout::Variable ? 83 : 64;
+}
+
+GoneBytes TableRecord(GoneLayout layout, uint32_t id, uint32_t keyA, const char* text, size_t length = 0)
+{
+    GoneBytes record = MakeRecord(keyA, text, length ? length : BaseLength(layout), uint8_t(id));
+    mgPut32(record.data() + kIdAt, id);
+    return record;
+}
+
+GoneBytes Record3(GoneLayout layout)
+{
+    return TableRecord(layout, 3, 3, "seven");
+}
+
+// How the record read differs from what is at its place at the call.
+enum class Differs { Inside, Past, Keys, Nothing };
+
+const char* DiffersName(Differs d)
+{
+    return d == Differs::Inside ? "differing inside the fixed part"
+           : d == Differs::Past ? "differing only in its last byte, past the fixed part"
+           : d == Differs::Keys ? "differing in every key"
+                                : "differing nowhere";
+}
+
+GoneBytes Changed(const GoneBytes& record, Differs d)
+{
+    GoneBytes changed = record;
+    if (d == Differs::Inside)
+        changed[30] ^= 0x5A;
+    else if (d == Differs::Past)
+        changed.back() ^= 0x5A;
+    else if (d == Differs::Keys)
+        changed = TableRecord(changed.size() == 64 ? GoneLayout::Fixed : GoneLayout::Variable, 3, 77, "other");
+    return changed;
+}
+
+// What happened to record 3 between the first handle's read and its call.
+enum class Fate {
+    TakenByThis,      // this handle deleted it and added the taker (its position restored)
+    FreedByThis,      // this handle deleted it, the other handle added the taker
+    TakenByOther,     // the other handle deleted it and added the taker
+    RewrittenBefore,  // the other handle rewrote it; record 5's place was taken before the read
+    RewrittenAfter,   // ... taken after the read
+    RewrittenOnly,    // ... and no place was taken
+};
+
+const char* FateName(Fate f)
+{
+    switch (f) {
+    case Fate::TakenByThis: return "deleted and its place taken by this handle";
+    case Fate::FreedByThis: return "deleted by this handle, its place taken by the other";
+    case Fate::TakenByOther: return "deleted and its place taken by the other handle";
+    case Fate::RewrittenBefore: return "rewritten by the other handle, a place taken before the read";
+    case Fate::RewrittenAfter: return "rewritten by the other handle, a place taken after the read";
+    case Fate::RewrittenOnly: return "rewritten by the other handle, no place taken";
+    }
+    return "";
+}
+
+bool IsGone(Fate f)
+{
+    return f == Fate::TakenByThis || f == Fate::FreedByThis || f == Fate::TakenByOther;
+}
+
+enum class ReadBy { Key, Walk, Whole };
+
+const char* ReadByName(ReadBy r)
+{
+    return r == ReadBy::Key ? "read through index 1" : r == ReadBy::Walk ? "read by a walk of the data file"
+                                                                         : "read whole";
+}
+
+enum class CallKind { RewriteKept, RewriteChanged, Longer, Shorter, Delete, WholeRead, LengthRead };
+
+struct IdentityCall {
+    const char* why;
+    CallKind kind;
+    bool variableOnly;
+    bool read;
+};
+
+const IdentityCall kIdentityCalls[] = {
+    {"a rewrite with its keys kept", CallKind::RewriteKept, false, false},
+    {"a rewrite that changes its keys", CallKind::RewriteChanged, false, false},
+    {"a longer rewrite", CallKind::Longer, true, false},
+    {"a shorter rewrite", CallKind::Shorter, true, false},
+    {"a delete", CallKind::Delete, false, false},
+    {"a read of the whole record", CallKind::WholeRead, true, true},
+    {"a read of the record's length", CallKind::LengthRead, true, true},
+};
+
+// The bytes a rewrite of the call writes as record 3.
+GoneBytes RewriteBytes(GoneLayout layout, CallKind kind)
+{
+    GoneBytes bytes = kind == CallKind::RewriteChanged ? TableRecord(layout, 3, 33, "eight")
+                      : kind == CallKind::Longer       ? TableRecord(layout, 3, 3, "seven", BaseLength(layout) + 200)
+                      : kind == CallKind::Shorter      ? TableRecord(layout, 3, 3, "seven", 70)
+                                                       : Record3(layout);
+    bytes[50] ^= 0x33;
+    return bytes;
+}
+
+struct IdentityRow {
+    GoneLayout layout;
+    KeyKinds kinds;
+    Fate fate;
+    Differs differs;
+    ReadBy read;
+    const IdentityCall* call;
+};
+
+std::string IdentityRowName(const IdentityRow& row)
+{
+    return std::string(GoneLayoutName(row.layout)) + ", " + KeyKindsName(row.kinds) + ", record 3 " +
+           ReadByName(row.read) + ", then " + FateName(row.fate) + ", " + DiffersName(row.differs) + ", then " +
+           row.call->why;
+}
+
+// Whether a row makes a call after a read: every call after a read through the first index
+// of a set with both kinds of index; elsewhere a rewrite that changes the keys and a delete
+// (the calls that change every index), and after a walk or a whole read the calls that
+// keep them and the whole read.
+bool CallsAfter(KeyKinds kinds, ReadBy read, CallKind kind)
+{
+    if (read == ReadBy::Key && kinds == KeyKinds::Mixed)
+        return true;
+    if (read == ReadBy::Key || kinds == KeyKinds::None)
+        return kind == CallKind::RewriteChanged || kind == CallKind::Delete;
+    return kind == CallKind::RewriteKept || kind == CallKind::Delete || kind == CallKind::WholeRead;
+}
+
+// The rows whose answer follows from what the handle can know: a record that differs only
+// past the fixed part is variable-length; one that took a place this handle did not free
+// and differs nowhere is told from the record read by nothing it holds, nor is a record
+// rewritten while a place was taken after the read (both left out). The host's members take
+// both kinds of index, or one allowing duplicates.
+std::vector<IdentityRow> IdentityRows()
+{
+    std::vector<IdentityRow> rows;
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable})
+        for (KeyKinds kinds : {KeyKinds::Unique, KeyKinds::Duplicates, KeyKinds::None, KeyKinds::Mixed}) {
+            if (layout == GoneLayout::Member && (kinds == KeyKinds::Unique || kinds == KeyKinds::None))
+                continue;
+            for (Fate fate : {Fate::TakenByThis, Fate::FreedByThis, Fate::TakenByOther, Fate::RewrittenBefore,
+                              Fate::RewrittenAfter, Fate::RewrittenOnly})
+                for (Differs differs : {Differs::Inside, Differs::Past, Differs::Keys, Differs::Nothing}) {
+                    if (differs == Differs::Past && layout != GoneLayout::Variable)
+                        continue;
+                    if (differs == Differs::Keys && (IsGone(fate) || kinds == KeyKinds::None))
+                        continue;
+                    if (differs == Differs::Nothing && fate == Fate::TakenByOther)
+                        continue;
+                    if (differs != Differs::Nothing && fate == Fate::RewrittenAfter)
+                        continue;
+                    for (ReadBy read : {ReadBy::Key, ReadBy::Walk, ReadBy::Whole}) {
+                        if ((read == ReadBy::Key && kinds == KeyKinds::None) ||
+                            (read != ReadBy::Key && kinds != KeyKinds::Mixed && kinds != KeyKinds::None) ||
+                            (read == ReadBy::Whole && layout != GoneLayout::Variable))
+                            continue;
+                        for (const IdentityCall& call : kIdentityCalls)
+                            if ((!call.variableOnly || layout == GoneLayout::Variable) &&
+                                CallsAfter(kinds, read, call.kind))
+                                rows.push_back(IdentityRow{layout, kinds, fate, differs, read, &call});
+                    }
+                }
+        }
+    return rows;
+}
+
+// Makes `record`, added at `place`, current through index 1 (an index with duplicates
+// keys it by its place too).
+int16_t ReadByKey(GoneHandle& h, const GoneBytes& record, uint32_t place)
+{
+    h.Use();
+    uint16_t index = uint16_t(h.data + 1);
+    uint8_t key[kMgMaxKeyLength + 8];
+    if (mgBuildKey(int16_t(index), record.data(), key, place, uint32_t(record.size())) == 0)
+        return kNoKeyBuilt;
+    GoneBytes found(record.size() + 300);
+    return mgGetGreaterOrEqualRecord(index, key, found.data());
+}
+
+int16_t ReadWhole(GoneHandle& h, GoneBytes* whole)
+{
+    h.Use();
+    whole->assign(400, 0);
+    int16_t answer = mgReadVariableRecord(uint16_t(h.data), whole->data(), int32_t(whole->size()));
+    if (answer == 0)
+        whole->resize(mgVariableRecordLength(uint16_t(h.data)));
+    return answer;
+}
+
+// The records of the data file, whole, in physical order.
+std::vector<GoneBytes> WholeRecords(GoneHandle& h, int* end)
+{
+    h.Use();
+    std::vector<GoneBytes> records;
+    GoneBytes record(400);
+    int16_t answer = mgFirstRecord(uint16_t(h.data), record.data());
+    for (; answer == 0; answer = mgNextRecord(uint16_t(h.data), record.data())) {
+        GoneBytes whole(record.begin(), record.begin() + long(BaseLength(h.layout)));
+        if (h.layout == GoneLayout::Variable && (answer = ReadWhole(h, &whole)) != 0)
+            break;
+        records.push_back(whole);
+    }
+    *end = answer == kMgNoRecord ? 0 : answer;
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+long IndexWalkCount(GoneHandle& h, int k, int* end)
+{
+    h.Use();
+    long count = 0;
+    GoneBytes record(400);
+    int16_t answer = mgFirstRecord(uint16_t(h.data + k), record.data());
+    for (; answer == 0; answer = mgNextRecord(uint16_t(h.data + k), record.data()))
+        ++count;
+    *end = answer == kMgNoRecord ? 0 : answer;
+    return count;
+}
+
+struct IdentityOutcome {
+    std::string setupFailure;
+    int16_t answer = -1;
+    GoneBytes readBack;                 // what a read call gave
+    std::vector<GoneBytes> expected;    // the set's records as they should be, sorted
+    std::vector<GoneBytes> found;       // as they are
+    GoneBytes expectedRead;             // what a read call should give
+    int walkEnd = -1;
+    std::vector<long> indexCounts;      // records each index walk met
+    std::vector<int> indexEnds;
+    int checker = -1;
+    std::string checkerText;
+    int closeAnswer = -1;
+};
+
+IdentityOutcome RunIdentityRow(const IdentityRow& row)
+{
+    IdentityOutcome out;
+    auto failed = [&out](const std::string& step, int answer) {
+        out.setupFailure = step + " answered " + std::to_string(answer);
+        return out;
+    };
+    GoneLayout layout = row.layout;
+    GonePair pair(layout);
+    GoneHandle& a = pair.a;
+    GoneHandle& b = pair.b;
+    out.setupFailure =
+        pair.Make([&row](const ScratchFolder& folder) { return MakeSameKeysSet(folder, row.layout, row.kinds); });
+    if (!out.setupFailure.empty())
+        return out;
+    if (int error = a.Open(true))
+        return failed("the first handle's open", error);
+    std::vector<GoneBytes> records;
+    uint32_t place3 = 0;
+    uint32_t place5 = 0;
+    for (uint32_t id = 1; id <= 6; ++id) {
+        GoneBytes record = id == 3 ? Record3(layout) : TableRecord(layout, id, id, "seven");
+        if (int error = a.Add(record))
+            return failed("the add of record " + std::to_string(id), error);
+        if (id == 3)
+            place3 = a.Current();
+        if (id == 5)
+            place5 = a.Current();
+        records.push_back(record);
+    }
+    if (int error = b.Open(true))
+        return failed("the second handle's open", error);
+    GoneBytes record98 = TableRecord(layout, 98, 98, "seven");
+    auto takeFive = [&]() -> std::string {
+        if (int error = ReadById(b, 5))
+            return "the read of record 5 answered " + std::to_string(error);
+        if (int error = b.Delete())
+            return "the delete of record 5 answered " + std::to_string(error);
+        if (int error = b.Add(record98))
+            return "the add of record 98 answered " + std::to_string(error);
+        if (b.Current() != place5)
+            return "record 98 took another place than record 5's";
+        records.erase(std::find(records.begin(), records.end(), TableRecord(layout, 5, 5, "seven")));
+        records.push_back(record98);
+        return "";
+    };
+    if (row.fate == Fate::RewrittenBefore) {
+        if (!(out.setupFailure = takeFive()).empty())
+            return out;
+    }
+
+    GoneBytes three = Record3(layout);
+    int16_t read = row.read == ReadBy::Key ? ReadByKey(a, three, place3) : ReadById(a, 3);
+    if (read == 0 && row.read == ReadBy::Whole) {
+        GoneBytes whole;
+        read = ReadWhole(a, &whole);
+    }
+    if (read != 0)
+        return failed("the first handle's read of record 3", read);
+    if (a.Current() != place3)
+        return failed("the first handle's read met another record than 3, at", int(a.Current()));
+
+    GoneBytes now = Changed(three, row.differs);
+    if (IsGone(row.fate)) {
+        // The taker: record 99 in record 3's place, with record 3's keys.
+        if (row.differs == Differs::Inside)
+            mgPut32(now.data() + kIdAt, 99);
+        GoneHandle& freer = row.fate == Fate::TakenByOther ? b : a;
+        GoneHandle& taker = row.fate == Fate::TakenByThis ? a : b;
+        if (&freer == &a && mgSaveRestorePosition(uint16_t(a.data), 0) != 0)
+            return failed("the save of the position", mgCtx()->isam_code);
+        if (&freer == &b) {
+            if (int error = ReadById(b, 3))
+                return failed("the other handle's read of record 3", error);
+        }
+        if (int error = freer.Delete())
+            return failed("the delete of record 3", error);
+        if (&taker == &b && &freer == &a) {
+            // This handle's current record moves on before its position comes back.
+            if (int error = ReadById(a, 4))
+                return failed("the read of record 4", error);
+        }
+        if (int error = taker.Add(now))
+            return failed("the add of the taker", error);
+        if (taker.Current() != place3)
+            return failed("the taker took another place than record 3's, at", int(taker.Current()));
+        a.Use();
+        if (&freer == &a && mgSaveRestorePosition(uint16_t(a.data), 1) != 0)
+            return failed("the restore of the position", mgCtx()->isam_code);
+    } else {
+        if (int error = ReadById(b, 3))
+            return failed("the other handle's read of record 3", error);
+        if (int error = b.Rewrite(now))
+            return failed("the other handle's rewrite of record 3", error);
+        if (row.fate == Fate::RewrittenAfter) {
+            if (!(out.setupFailure = takeFive()).empty())
+                return out;
+        }
+    }
+    std::replace(records.begin(), records.end(), three, now);
+
+    a.Use();
+    CallKind kind = row.call->kind;
+    if (kind == CallKind::WholeRead) {
+        out.answer = ReadWhole(a, &out.readBack);
+    } else if (kind == CallKind::LengthRead) {
+        uint32_t length = mgVariableRecordLength(uint16_t(a.data));
+        out.answer = length == 0 ? int16_t(mgCtx()->isam_code) : int16_t(0);
+        out.readBack.assign(length, 0);
+    } else if (kind == CallKind::Delete) {
+        out.answer = a.Delete();
+    } else {
+        out.answer = a.Rewrite(RewriteBytes(layout, kind));
+    }
+    if (!IsGone(row.fate)) {
+        auto at = std::find(records.begin(), records.end(), now);
+        if (kind == CallKind::Delete)
+            records.erase(at);
+        else if (!row.call->read)
+            *at = RewriteBytes(layout, kind);
+        out.expectedRead = kind == CallKind::LengthRead ? GoneBytes(now.size(), 0) : now;
+    }
+    std::sort(records.begin(), records.end());
+    out.expected = records;
+    out.found = WholeRecords(a, &out.walkEnd);
+    for (int k = 1; k <= IndexCount(row.kinds); ++k) {
+        int end = -1;
+        out.indexCounts.push_back(IndexWalkCount(a, k, &end));
+        out.indexEnds.push_back(end);
+    }
+    mgCheckReport report{};
+    out.checker = mgCheckFileSet(uint16_t(a.data), &report);
+    out.checkerText = report.first;
+    if (out.checker == 0 && layout == GoneLayout::Member) {
+        mgCheckReport hostReport{};
+        out.checker = mgCheckHost(a.cache.host, &hostReport);
+        out.checkerText = hostReport.first;
+    }
+    int closeB = b.Close();
+    int closeA = a.Close();
+    out.closeAnswer = closeB ? closeB : closeA;
+    return out;
+}
+
+} // namespace
+
+// Every layout and kind of index, record 3 read through an index, by a walk or whole, then
+// gone (its place taken by a record that differs inside the fixed part, only past it, or,
+// where this handle freed the place, nowhere) or only rewritten by another handle (inside
+// the fixed part, past it, in every key, or to the same bytes; a freed place taken before
+// the read, after it where the record's bytes stayed, or none), then each
+// call on the current record. A gone record answers 4 (a read 160) and the record in its
+// place stays as added; a rewritten one answers 0 and the call does what it asks. Every
+// index walks the records the data file holds, and the checker finds the set whole.
+TEST(RecordIdentity, ACallAnswersGoneExactlyWhenTheRecordReadIsNoLongerThere)
+{
+    InstallHooks();
+    for (const IdentityRow& row : IdentityRows()) {
+        SCOPED_TRACE(IdentityRowName(row));
+        IdentityOutcome out = RunIdentityRow(row);
+        ASSERT_EQ("", out.setupFailure);
+        if (IsGone(row.fate)) {
+            EXPECT_EQ(row.call->read ? int16_t(kMgRecordChanged) : int16_t(kMgKeyNotFound), out.answer)
+                << "the call on the gone record";
+        } else {
+            EXPECT_EQ(0, out.answer) << "the call on the rewritten record";
+            if (row.call->read) {
+                EXPECT_EQ(out.expectedRead.size(), out.readBack.size()) << "the length read";
+                if (row.call->kind == CallKind::WholeRead)
+                    EXPECT_TRUE(out.expectedRead == out.readBack) << "the record read whole";
+            }
+        }
+        EXPECT_EQ(0, out.walkEnd) << "the walk of the data file";
+        EXPECT_TRUE(out.found == out.expected) << "the data file's records, whole";
+        for (size_t k = 0; k < out.indexCounts.size(); ++k) {
+            EXPECT_EQ(0, out.indexEnds[k]) << "the walk of index " << k + 1;
+            EXPECT_EQ(long(out.expected.size()), out.indexCounts[k]) << "the records through index " << k + 1;
+        }
+        EXPECT_EQ(0, out.checker) << out.checkerText;
+        EXPECT_EQ(0, out.closeAnswer);
+    }
+}

@@ -1,0 +1,234 @@
+// A round of several processes on one shared variable-length set whose one index allows
+// duplicates: each reads a record through the index, waits a little, then rewrites it (its
+// key kept or changed), deletes it or adds a record of its own. A call that answers 4 on a
+// record still at the place it was read, no freed place taken since the read (the count in
+// the data file's header as before the read), called gone a record only rewritten; no add or
+// rewrite may answer 2 in an index that allows duplicates.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "child_process_support.h"
+#include "current_record_support.h"
+#include "database/mgCheck.h"
+#include "database/mgErrors.h"
+#include "same_keys_set.h"
+
+using namespace dbtest;
+
+namespace {
+
+constexpr uint32_t kRoundPool = 12;
+constexpr int kRoundGroups = 3;
+constexpr size_t kRoundLength = 83;
+
+std::string GroupText(uint32_t group)
+{
+    return "group" + std::to_string(group);
+}
+
+GoneBytes RoundRecord(uint32_t id, uint32_t group, uint8_t version)
+{
+    GoneBytes record = MakeRecord(id, GroupText(group), kRoundLength, version);
+    mgPut32(record.data() + kIdAt, id);
+    return record;
+}
+
+// The data file header's count of places taken again, as on disk.
+uint32_t TakenAgainOnDisk(HANDLE file)
+{
+    uint8_t word[4] = {};
+    DWORD got = 0;
+    OVERLAPPED at{};
+    at.Offset = kHdrTakenAgain;
+    if (!ReadFile(file, word, sizeof word, &got, &at) || got != sizeof word)
+        return ~0u;
+    return mgGet32(word);
+}
+
+// Makes record `id` of group `group` current through the index: 0, or the read's answer.
+int16_t ReadInGroup(GoneHandle& h, uint32_t id, uint32_t group)
+{
+    h.Use();
+    GoneBytes probe = RoundRecord(0, group, 0);
+    uint8_t key[kMgMaxKeyLength + 8];
+    if (mgBuildKey(int16_t(h.data + 1), probe.data(), key, 0, uint32_t(probe.size())) == 0)
+        return kNoKeyBuilt;
+    GoneBytes found(400);
+    std::string text = GroupText(group);
+    int16_t answer = mgGetGreaterOrEqualRecord(uint16_t(h.data + 1), key, found.data());
+    for (; answer == 0 && memcmp(found.data() + 5, probe.data() + 5, 16) == 0;
+         answer = mgNextRecord(uint16_t(h.data + 1), found.data()))
+        if (SameKeysId(found) == id)
+            return 0;
+    return answer ? answer : int16_t(kMgNoRecord);
+}
+
+// The place of record `id` by a walk of the data file, 0 when it is not there.
+uint32_t PlaceOf(GoneHandle& h, uint32_t id)
+{
+    h.Use();
+    GoneBytes record(400);
+    for (int16_t answer = mgFirstRecord(uint16_t(h.data), record.data()); answer == 0;
+         answer = mgNextRecord(uint16_t(h.data), record.data()))
+        if (SameKeysId(record) == id)
+            return h.Current();
+    return 0;
+}
+
+struct RoundTally {
+    long calls = 0;
+    long gone = 0;       // rewrites and deletes answering 4
+    long stillThere = 0; // ... on a record at the place it was read (rewritten meanwhile)
+    long untaken = 0;    // ... with no place taken since the read
+    long duplicates = 0; // adds and rewrites answering 2
+    long others = 0;     // any other answer but 0
+};
+
+} // namespace
+
+// One process of the round: "--child idround <path> <seed> <steps> <report> <tag>",
+// starting its steps when the round's "go" event is set. Exit code 0 once its tally is
+// written.
+int RunRewrittenRoundChild(int argc, char** argv)
+{
+    if (argc < 8)
+        return 100;
+    TaggedEvent go("go", argv[7]);
+    InstallHooks();
+    std::string path = argv[3];
+    uint32_t seed = uint32_t(atol(argv[4]));
+    long steps = atol(argv[5]);
+    GoneInstances instances;
+    GoneHandle h{"round", GoneLayout::Variable, path};
+    // As a program waits for the others' locks, its open too.
+    if (StartNamedInstance("round") != 0)
+        return 101;
+    mgSetLockWait(30000, 1);
+    if (h.Open(true) != 0)
+        return 101;
+    HANDLE raw = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             0, nullptr);
+    if (raw == INVALID_HANDLE_VALUE)
+        return 102;
+    std::mt19937 random(seed);
+    // Record ids and groups as this process last knew them; its own adds from seed * 100000.
+    std::vector<std::pair<uint32_t, uint32_t>> known;
+    for (uint32_t id = 1; id <= kRoundPool; ++id)
+        known.push_back({id, id % kRoundGroups});
+    uint32_t next = seed * 100000;
+    RoundTally t;
+    if (WaitForSingleObject(go.handle, 60000) != WAIT_OBJECT_0)
+        return 105;
+    for (long step = 0; step < steps; ++step) {
+        int action = int(random() % 100);
+        if (action < 20) {
+            uint32_t group = random() % kRoundGroups;
+            int16_t answer = h.Add(RoundRecord(++next, group, uint8_t(random())));
+            ++t.calls;
+            t.duplicates += answer == kMgDuplicateKey;
+            t.others += answer != 0 && answer != kMgDuplicateKey;
+            if (answer == 0)
+                known.push_back({next, group});
+            continue;
+        }
+        auto& [id, group] = known[random() % known.size()];
+        uint32_t before = TakenAgainOnDisk(raw);
+        if (ReadInGroup(h, id, group) != 0)
+            continue;
+        uint32_t place = h.Current();
+        Sleep(random() % 5);
+        int16_t answer = 0;
+        if (action < 40) {
+            answer = h.Delete();
+        } else {
+            uint32_t newGroup = action < 60 ? uint32_t(random() % kRoundGroups) : group;
+            answer = h.Rewrite(RoundRecord(id, newGroup, uint8_t(random())));
+            if (answer == 0)
+                group = newGroup;
+        }
+        ++t.calls;
+        uint32_t after = TakenAgainOnDisk(raw);
+        if (answer == kMgKeyNotFound) {
+            ++t.gone;
+            if (PlaceOf(h, id) == place) {
+                ++t.stillThere;
+                t.untaken += after == before;
+            }
+        }
+        t.duplicates += answer == kMgDuplicateKey;
+        t.others += answer != 0 && answer != kMgKeyNotFound && answer != kMgDuplicateKey;
+    }
+    CloseHandle(raw);
+    if (h.Close() != 0)
+        return 103;
+    FILE* report = fopen(argv[6], "w");
+    if (!report)
+        return 104;
+    fprintf(report, "%ld %ld %ld %ld %ld %ld\n", t.calls, t.gone, t.stillThere, t.untaken, t.duplicates, t.others);
+    fclose(report);
+    return 0;
+}
+
+// Four processes, 400 steps each, started together on a set of 12 records in 3 groups.
+TEST(RewrittenRound, NoRecordOnlyRewrittenIsCalledGoneAndNoAddIsCalledADuplicate)
+{
+    InstallHooks();
+    GonePair pair(GoneLayout::Variable);
+    GoneHandle& a = pair.a;
+    ASSERT_EQ("", pair.Make([](const ScratchFolder& folder) {
+        return MakeSameKeysSet(folder, GoneLayout::Variable, KeyKinds::Duplicates);
+    }));
+    ASSERT_EQ(0, a.Open(true));
+    for (uint32_t id = 1; id <= kRoundPool; ++id)
+        ASSERT_EQ(0, a.Add(RoundRecord(id, id % kRoundGroups, 0)));
+    ASSERT_EQ(0, a.Close());
+    constexpr int kProcesses = 4;
+    std::string tag = std::to_string(GetCurrentProcessId()) + "-idround";
+    TaggedEvent go("go", tag);
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        children.push_back(std::make_unique<ChildProcess>());
+        std::string report = pair.folder.File("report" + std::to_string(p));
+        ASSERT_TRUE(children.back()->Start("idround \"" + a.path + "\" " + std::to_string(p + 1) + " 400 \"" +
+                                           report + "\" " + tag));
+    }
+    // Every process opened the set and waits: they start their steps together.
+    Sleep(1500);
+    SetEvent(go.handle);
+    RoundTally sum;
+    for (int p = 0; p < kProcesses; ++p) {
+        std::optional<DWORD> code = children[size_t(p)]->WaitForEnd(120000);
+        ASSERT_TRUE(code.has_value()) << "process " << p << " did not end";
+        ASSERT_EQ(0u, *code) << "process " << p;
+        FILE* report = fopen(pair.folder.File("report" + std::to_string(p)).c_str(), "r");
+        ASSERT_NE(nullptr, report);
+        RoundTally t;
+        int read = fscanf(report, "%ld %ld %ld %ld %ld %ld", &t.calls, &t.gone, &t.stillThere, &t.untaken,
+                          &t.duplicates, &t.others);
+        fclose(report);
+        ASSERT_EQ(6, read);
+        sum.calls += t.calls;
+        sum.gone += t.gone;
+        sum.stillThere += t.stillThere;
+        sum.untaken += t.untaken;
+        sum.duplicates += t.duplicates;
+        sum.others += t.others;
+    }
+    printf("[ round    ] %ld calls, %ld answered 4, %ld of them on a record still there, %ld with no place "
+           "taken since the read; %ld answered 2, %ld otherwise\n",
+           sum.calls, sum.gone, sum.stillThere, sum.untaken, sum.duplicates, sum.others);
+    EXPECT_EQ(0, sum.untaken) << "records only rewritten, no place taken since the read, called gone";
+    EXPECT_EQ(0, sum.duplicates) << "adds and rewrites refused as duplicates";
+    EXPECT_EQ(0, sum.others);
+    ASSERT_EQ(0, a.Open(true));
+    mgCheckReport report{};
+    EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+    EXPECT_EQ(0, a.Close());
+}
