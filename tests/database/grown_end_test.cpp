@@ -74,8 +74,9 @@ TEST(GrownEnd, AFailedWriteOfALastPieceGrowingInPlaceLeavesTheEndAsItWas)
                      [](const IoEvent& e) { return e.kind == 'w'; });
         ASSERT_GE(writes.size(), size_t(plan.failWriteAt));
         EXPECT_TRUE(writes[0].position == 0 && writes[0].length == uint32_t(kMgHeaderSize));
-        if (plan.failWriteAt == 2)
+        if (plan.failWriteAt == 2) {
             EXPECT_TRUE(writes[1].position == place && writes[1].length == 10);
+        }
         EXPECT_EQ(end, LogicalEndOnDisk(a.path)) << "the end on disk";
         a.Use();
         GoneBytes buffer(400);

@@ -430,8 +430,9 @@ TEST(RecordIdentity, ACallAnswersGoneExactlyWhenTheRecordReadIsNoLongerThere)
             EXPECT_EQ(0, out.answer) << "the call on the rewritten record";
             if (row.call->read) {
                 EXPECT_EQ(out.expectedRead.size(), out.readBack.size()) << "the length read";
-                if (row.call->kind == CallKind::WholeRead)
+                if (row.call->kind == CallKind::WholeRead) {
                     EXPECT_TRUE(out.expectedRead == out.readBack) << "the record read whole";
+                }
             }
         }
         EXPECT_EQ(0, out.walkEnd) << "the walk of the data file";
