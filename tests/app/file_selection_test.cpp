@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -489,6 +490,49 @@ std::string MakeChain(const std::string& under, std::size_t length, std::size_t 
     return path;
 }
 
+// A folder of exactly the name of path, beside one whose name differs only in letter case,
+// as a case-sensitive file system holds them; false where the system cannot make it. Every
+// Windows call folds case, so under Wine the host's own mkdir makes it.
+bool MakeFolderOfExactName(const std::string& path)
+{
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const FARPROC exported = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(exported));
+    const std::size_t split = path.rfind('\\');
+    const std::string parent = path.substr(0, split);
+    char* unixParent = unixName ? unixName(std::wstring(parent.begin(), parent.end()).c_str()) : nullptr;
+    if (!unixParent)
+        return false;
+    // The names it is given have no blanks: the host's mkdir takes them unquoted.
+    std::string command = "Z:\\bin\\mkdir " + std::string(unixParent) + "/" + path.substr(split + 1);
+    HeapFree(GetProcessHeap(), 0, unixParent);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine's handle on a host program neither waits for it nor hands its exit code on: the
+    // folder is looked for until it comes, for ten seconds at most.
+    const std::string name = path.substr(split + 1);
+    for (int tries = 0; tries < 200; ++tries) {
+        WIN32_FIND_DATAA entry;
+        HANDLE search = FindFirstFileA((parent + "\\*").c_str(), &entry);
+        bool isMade = false;
+        if (search != INVALID_HANDLE_VALUE) {
+            do
+                isMade = isMade || name == entry.cFileName;
+            while (FindNextFileA(search, &entry));
+            FindClose(search);
+        }
+        if (isMade)
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
 // How a start folder is made and written in "Default open in".
 struct StartFolderShape {
     const char* shape;
@@ -500,9 +544,10 @@ struct StartFolderShape {
 
 // Every folder the tree reaches by clicking is selected at start, whatever its length (to
 // the 259 characters a path may have), the length and number of its components, their
-// blanks and dots, and the letter case, short names and trailing backslash it is written
-// with; one the tree does not reach (made after the tree filled the folder above it) is
-// said not found, as a missing folder is.
+// blanks and dots, the letter case, short names and trailing backslash it is written with,
+// and folders beside it whose names differ from its own only in letter case (a Unix file
+// system holds such, and lists them in an order of its own); one the tree does not reach
+// (made after the tree filled the folder above it) is said not found, as a missing one is.
 TEST_F(StartFolder, EveryFolderTheTreeReachesIsSelectedAtStartAndAnyOtherSaidNotFound)
 {
     // At the drive's root, so that the walk to each folder passes no folder of many files.
@@ -543,6 +588,23 @@ TEST_F(StartFolder, EveryFolderTheTreeReachesIsSelectedAtStartAndAnyOtherSaidNot
             const std::string folder = MakeChain(under, length, shape.longest, shape.pattern);
             ASSERT_EQ(length, folder.size()) << shape.shape;
             rows.push_back({std::to_string(length) + ", " + shape.shape, folder, shape.typed(folder)});
+        }
+    }
+    // Beside the chain's first folder, one whose name differs only in letter case: the walk
+    // takes the folder of the very name, in whichever order the tree lists the two.
+    for (std::size_t length : {199, 253}) {
+        for (const bool isTwinInCapitals : {true, false}) {
+            const std::string under = root + "\\" + std::to_string(rows.size());
+            ASSERT_TRUE(CreateDirectoryA(under.c_str(), nullptr));
+            const std::string folder = MakeChain(under, length, 100, isTwinInCapitals ? "twin" : "TWIN");
+            ASSERT_EQ(length, folder.size());
+            std::string twin = folder.substr(0, folder.find('\\', under.size() + 1));
+            for (std::size_t at = under.size() + 1; at < twin.size(); ++at)
+                twin[at] = static_cast<char>(isTwinInCapitals ? toupper(twin[at]) : tolower(twin[at]));
+            ASSERT_TRUE(MakeFolderOfExactName(twin)) << twin;
+            rows.push_back({std::to_string(length) + ", beside a folder of its name in " +
+                                (isTwinInCapitals ? "capitals" : "small letters"),
+                            folder, folder});
         }
     }
     // As the program starts: the tree filled with every folder there.

@@ -49,7 +49,8 @@ public:
     // The selected folder's path; TRUE when one was stored in path.
     virtual BOOL GetSelectedPath(CString& path);
     // Selects the first of first and its following siblings whose drive (mode 0) or name
-    // (mode 1) equals name, letter case aside; TRUE when one was selected.
+    // (mode 1) equals name, in the same letter case if one does, else in any; TRUE when
+    // one was selected.
     virtual BOOL SelectChild(HTREEITEM first, CString name, int mode);
 
     // Stores the enumeration flags; with refill, refills the tree with the suppress flag set.

@@ -91,30 +91,34 @@ BOOL iShellTreeCtrl::GetItemPath(HTREEITEM item, CString& path)
 
 // Names are compared with what the folder is called on disk, not with the text the tree
 // shows: a folder with a display name of its own (a localised name) must not stop a walk.
+// A name is looked for in its own letter case before in any other: a case-sensitive file
+// system (a Unix one under Wine) may hold folders whose names differ only in case, and the
+// one the path names is the one of that exact name.
 BOOL iShellTreeCtrl::SelectChild(HTREEITEM first, CString name, int mode)
 {
     const CString wanted = UpperCase(name);
-    BOOL selected = FALSE;
-    for (HTREEITEM item = first; item && !selected; item = GetNextSiblingItem(item)) {
-        // Items the parent cannot bind to, and items outside the file system, are passed over.
-        CString path;
-        if (!PathWithAttribute(item, SFGAO_FILESYSTEM, path))
-            continue;
-        CString text;
-        if (mode == kMatchDrive) {
-            char drive[_MAX_DRIVE], directory[_MAX_DIR], title[_MAX_FNAME], extension[_MAX_EXT];
-            m_shell.SplitPath(path, drive, directory, title, extension);
-            text = drive;
-        } else {
-            text = LastComponent(path);
-        }
-        if (UpperCase(text) == wanted) {
-            EnsureVisible(item);
-            SelectItem(item);
-            selected = TRUE;
+    for (const bool isExactCase : {true, false}) {
+        for (HTREEITEM item = first; item; item = GetNextSiblingItem(item)) {
+            // Items the parent cannot bind to, and items outside the file system, are passed over.
+            CString path;
+            if (!PathWithAttribute(item, SFGAO_FILESYSTEM, path))
+                continue;
+            CString text;
+            if (mode == kMatchDrive) {
+                char drive[_MAX_DRIVE], directory[_MAX_DIR], title[_MAX_FNAME], extension[_MAX_EXT];
+                m_shell.SplitPath(path, drive, directory, title, extension);
+                text = drive;
+            } else {
+                text = LastComponent(path);
+            }
+            if (isExactCase ? text == name : UpperCase(text) == wanted) {
+                EnsureVisible(item);
+                SelectItem(item);
+                return TRUE;
+            }
         }
     }
-    return selected;
+    return FALSE;
 }
 
 void iShellTreeCtrl::SelectPath(CString path)
