@@ -4,46 +4,56 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 namespace test_support {
 
 // Runs `probe` (a file name beside this program) with `arguments`, waits for its end and
-// gives what it wrote to its output and error streams; false when it could not start.
+// gives what it wrote to its output and error streams; false when it could not start. The
+// output goes to a file read once the probe has ended, not through a pipe: a probe that
+// paints starts Wine's desktop process the first time, which inherits the probe's handles
+// and would hold a pipe open after the probe ends.
 inline bool RunProbe(const std::string& probe, const std::string& arguments, std::string& output)
 {
     char self[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path(self, length);
-    path = path.substr(0, path.find_last_of('\\') + 1) + probe;
+    const std::string selfPath(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
+    const std::string path = selfPath.substr(0, selfPath.find_last_of('\\') + 1) + probe;
     std::string command = "\"" + path + "\" " + arguments;
-
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+    char outputPath[MAX_PATH];
+    char temporary[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, temporary) == 0 || GetTempFileNameA(temporary, "prb", 0, outputPath) == 0)
         return false;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileA(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DeleteFileA(outputPath);
+        return false;
+    }
     STARTUPINFOA start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdOutput = writeEnd;
-    start.hStdError = writeEnd;
+    start.hStdOutput = file;
+    start.hStdError = file;
     start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION process{};
     const BOOL isStarted =
         CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
-    CloseHandle(writeEnd);
+    CloseHandle(file);
     output.clear();
     if (isStarted) {
-        char buffer[256];
-        DWORD read = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
-            output.append(buffer, read);
         WaitForSingleObject(process.hProcess, INFINITE);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
+        if (std::FILE* written = std::fopen(outputPath, "rb")) {
+            char buffer[4096];
+            for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, written)) > 0;)
+                output.append(buffer, read);
+            std::fclose(written);
+        }
     }
-    CloseHandle(readEnd);
+    DeleteFileA(outputPath);
     return isStarted != FALSE;
 }
 

@@ -2,6 +2,7 @@
 // whole-buffer kernel on every path the processor has, and the public calls on bitmaps as
 // storage makes them, each over a generated table run by the guard probe with inaccessible
 // pages beside its blocks. A touch of them ends that case's probe process, not this one.
+#include "framework/probe_output_test_support.h"
 #include "imaging/KernelPath.h"
 
 #include <windows.h>
@@ -15,51 +16,6 @@
 
 namespace kernel_bounds_test {
 namespace {
-
-// Runs guard_probe.exe (beside this program) with `arguments` and gives what it printed;
-// false when it could not start. Its output goes to a file read once it has ended, not
-// through a pipe: painting starts Wine's desktop process from the probe the first time,
-// which inherits the probe's handles and would hold a pipe open after the probe ends.
-bool RunGuardProbe(const std::string& arguments, std::string& output)
-{
-    char self[MAX_PATH];
-    const std::string selfPath(self, GetModuleFileNameA(nullptr, self, MAX_PATH));
-    const std::string path = selfPath.substr(0, selfPath.find_last_of('\\') + 1) + "guard_probe.exe";
-    std::string command = "\"" + path + "\" " + arguments;
-    char outputPath[MAX_PATH];
-    char temporary[MAX_PATH];
-    if (GetTempPathA(MAX_PATH, temporary) == 0 || GetTempFileNameA(temporary, "grd", 0, outputPath) == 0)
-        return false;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE file = CreateFileA(outputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    STARTUPINFOA start{};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdOutput = file;
-    start.hStdError = file;
-    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process{};
-    const BOOL isStarted =
-        CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
-    CloseHandle(file);
-    output.clear();
-    if (isStarted) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        if (FILE* written = std::fopen(outputPath, "rb")) {
-            char buffer[4096];
-            for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, written)) > 0;)
-                output.append(buffer, read);
-            std::fclose(written);
-        }
-    }
-    DeleteFileA(outputPath);
-    return isStarted != FALSE;
-}
 
 // Faults after which a table stops: enough to show a fault's pattern, few enough that a
 // table full of faults ends in seconds (each costs a probe's start).
@@ -80,7 +36,7 @@ TableRun RunTable(const std::string& arguments)
     int first = 0;
     while (run.cases < 0 && run.error.empty()) {
         std::string output;
-        if (!RunGuardProbe(arguments + " " + std::to_string(first), output)) {
+        if (!test_support::RunProbe("guard_probe.exe", arguments + " " + std::to_string(first), output)) {
             run.error = "the guard probe did not start";
             break;
         }
@@ -135,7 +91,7 @@ TEST(KernelBounds, ProbeReportsATouchBesideABlock)
 {
     for (const char* side : {"end", "start"}) {
         std::string output;
-        ASSERT_TRUE(RunGuardProbe(std::string("touch ") + side, output));
+        ASSERT_TRUE(test_support::RunProbe("guard_probe.exe", std::string("touch ") + side, output));
         const std::string expected = side == std::string("end") ? "past the end of the block" : "before the start of the block";
         EXPECT_NE(output.find("fault 0 touch " + std::string(side) + ": read "), std::string::npos) << output;
         EXPECT_NE(output.find(expected), std::string::npos) << output;

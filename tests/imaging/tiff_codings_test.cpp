@@ -219,18 +219,7 @@ ProbedLoad LoadHere(const std::string& path)
     loaded.width = bitmap.handle.width;
     loaded.height = bitmap.handle.height;
     loaded.bitsPerPixel = bitmap.handle.bitsPerPixel;
-    const PixelBuffer rows = TopDownView(bitmap.handle);
-    probe::PixelDigest digest;
-    for (int y = 0; y < rows.height; ++y) {
-        const std::uint8_t* p = rows.data + y * rows.stride;
-        for (int x = 0; x < rows.width; ++x, p += rows.channels) {
-            if (rows.channels == 1)
-                digest.Add(p[0], p[0], p[0]);
-            else
-                digest.Add(p[2], p[1], p[0]);
-        }
-    }
-    loaded.digest = digest.Value();
+    loaded.digest = probe::DigestOfBitmap(bitmap.handle);
     return loaded;
 }
 

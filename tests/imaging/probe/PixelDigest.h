@@ -3,6 +3,8 @@
 // grey and colour bitmaps of the same picture digest alike.
 #pragma once
 
+#include "imaging/BitmapStorage.h"
+
 #include <cstdint>
 #include <initializer_list>
 
@@ -20,5 +22,22 @@ public:
 private:
     std::uint64_t m_value = 0xCBF29CE484222325ull;
 };
+
+// The digest of a loaded bitmap's pixels, kept in blue, green, red order or grey.
+inline std::uint64_t DigestOfBitmap(const imaging::BitmapHandle& bitmap)
+{
+    const imaging::PixelBuffer rows = imaging::TopDownView(bitmap);
+    PixelDigest digest;
+    for (int y = 0; y < rows.height; ++y) {
+        const std::uint8_t* p = rows.data + y * rows.stride;
+        for (int x = 0; x < rows.width; ++x, p += rows.channels) {
+            if (rows.channels == 1)
+                digest.Add(p[0], p[0], p[0]);
+            else
+                digest.Add(p[2], p[1], p[0]);
+        }
+    }
+    return digest.Value();
+}
 
 } // namespace probe

@@ -5,7 +5,6 @@
 // its line is the one whose load ended the process, or one after it.
 // Usage: picture_probe <file>...
 #include "PixelDigest.h"
-#include "imaging/BitmapStorage.h"
 #include "imaging/ImagingApi.h"
 
 #include <cinttypes>
@@ -18,21 +17,8 @@ void Load(const char* path)
     imaging::BitmapHandle bitmap{};
     const int result = L_LoadBitmap(path, &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
     const int warning = L_LoadWarning();
-    probe::PixelDigest digest;
-    if (result == imaging::kSuccess) {
-        const imaging::PixelBuffer rows = imaging::TopDownView(bitmap);
-        for (int y = 0; y < rows.height; ++y) {
-            const std::uint8_t* p = rows.data + y * rows.stride;
-            for (int x = 0; x < rows.width; ++x, p += rows.channels) {
-                if (rows.channels == 1)
-                    digest.Add(p[0], p[0], p[0]);
-                else
-                    digest.Add(p[2], p[1], p[0]);
-            }
-        }
-    }
     std::printf("%d %d %d %d %d %" PRIu64 "\n", result, warning, bitmap.width, bitmap.height, bitmap.bitsPerPixel,
-                result == imaging::kSuccess ? digest.Value() : 0);
+                result == imaging::kSuccess ? probe::DigestOfBitmap(bitmap) : 0);
     std::fflush(stdout);
     L_FreeBitmap(&bitmap);
 }
