@@ -335,15 +335,20 @@ TEST_F(BannerCacheTest, HostileRepliesAreNeitherShownNorCachedAsPages)
          {Send("HTTP/1.0 200" + nul + "404 Not Found\r\nContent-Type: text/html\r\n\r\n" + page), Close()}, 9},
         {"a NUL in a header's name", {Send(ok + "X-N" + nul + "ote: a\r\n\r\n" + page), Close()}, 9},
     };
+    // Short bounds only where the line wait is what ends a case: elsewhere a loaded machine
+    // that keeps the server from sending for a while must not end the fetch first.
     constexpr int kLineWaitMs = 400;
     constexpr int kFetchMs = 1500;
-    BannerSurroundings::SetWorkerFetchBounds(kLineWaitMs, kFetchMs);
+    constexpr int kPatientFetchMs = 15000;
     BannerSurroundings::SetNow(1700000000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        const int lineWaitMs = net_test::LineWaitFor(c.result, kLineWaitMs);
+        const int fetchMs = c.result == 7 ? kFetchMs : kPatientFetchMs;
+        BannerSurroundings::SetWorkerFetchBounds(lineWaitMs, fetchMs);
         m_server.SetPageScript(kPromoted, c.reply);
-        net_test::TestHttpClient client(m_server.Port(), kLineWaitMs);
-        client.SetExchangeTimeOut(kFetchMs);
+        net_test::TestHttpClient client(m_server.Port(), lineWaitMs);
+        client.SetExchangeTimeOut(fetchMs);
         EXPECT_EQ(c.result, client.Get(("http://127.0.0.1" + BannerServer::PagePath(kPromoted)).c_str()));
 
         // An old record of the page, so that the banner fetches it again.

@@ -106,9 +106,14 @@ std::vector<std::string> ScratchFolder::FileNames() const
 bool RunLoadProbe(const std::string& arguments, ProbeFigures& figures)
 {
     std::string output;
-    return test_support::RunProbe("load_probe.exe", arguments, output) &&
-           std::sscanf(output.c_str(), "%d %lld %zu %zu", &figures.result, &figures.ms, &figures.workingSetBytes,
-                       &figures.committedBytes) == 4;
+    if (!test_support::RunProbe("load_probe.exe", arguments, output)) {
+        ADD_FAILURE() << "load_probe.exe did not start: error " << GetLastError();
+        return false;
+    }
+    const bool isRead = std::sscanf(output.c_str(), "%d %lld %zu %zu", &figures.result, &figures.ms,
+                                    &figures.workingSetBytes, &figures.committedBytes) == 4;
+    EXPECT_TRUE(isRead) << "load_probe.exe " << arguments << " printed: " << output;
+    return isRead;
 }
 
 bool ProbeLoad(const std::string& path, ProbeFigures& figures) { return RunLoadProbe("\"" + path + "\"", figures); }

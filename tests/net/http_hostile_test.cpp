@@ -25,7 +25,8 @@ const std::string kHeaders =
     "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 24\r\n\r\n";
 const std::string kValidReply = kHeaders + "<p>one</p>\r\n<p>two</p>\r\n";
 
-// Shortened bounds, so that the whole run takes seconds.
+// Shortened bounds, so that the whole run takes seconds: the line wait where it is what
+// ends a case (LineWaitFor).
 constexpr int kLineWaitMs = 300;
 // The test client's bound for a whole fetch is 15 s. A case that ends in far less but took
 // longer than half of it has hung until a bound it should not have needed; each case takes
@@ -49,7 +50,7 @@ void ExpectReplies(const std::vector<ReplyCase>& cases, int lineWaitMs, const st
         HttpServer server;
         server.Route("/", c.reply);
         ASSERT_TRUE(server.Start());
-        TestHttpClient client(server.Port(), lineWaitMs);
+        TestHttpClient client(server.Port(), LineWaitFor(c.result, lineWaitMs));
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
         EXPECT_LT(watch.ElapsedMs(), kHangGuardMs);
@@ -69,9 +70,10 @@ TEST(HttpHostile, EveryCutOfAValidReplyIsIncomplete)
     ASSERT_TRUE(server.Start());
     for (size_t cut = 0; cut <= kValidReply.size(); ++cut) {
         SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
-        TestHttpClient client(server.Port(), kLineWaitMs);
+        const int expected = cut == kValidReply.size() ? 0 : 7;
+        TestHttpClient client(server.Port(), LineWaitFor(expected, kLineWaitMs));
         Stopwatch watch;
-        EXPECT_EQ(cut == kValidReply.size() ? 0 : 7, client.Get(("http://127.0.0.1/cut/" + std::to_string(cut)).c_str()));
+        EXPECT_EQ(expected, client.Get(("http://127.0.0.1/cut/" + std::to_string(cut)).c_str()));
         EXPECT_LT(watch.ElapsedMs(), kHangGuardMs);
     }
     EXPECT_EQ(spy.opened.load(), spy.closed.load());
@@ -114,7 +116,8 @@ TEST(HttpHostile, MutatedRepliesEndWithADefinedResult)
     std::map<int, int> seen;
     for (int i = 0; i < kCases; ++i) {
         SCOPED_TRACE("mutated reply " + std::to_string(i));
-        TestHttpClient client(server.Port(), kLineWaitMs);
+        // Every reply ends with a close, which ends the fetch before any line wait.
+        TestHttpClient client(server.Port(), kPatientLineWaitMs);
         Stopwatch watch;
         int result = client.Get(("http://127.0.0.1/m/" + std::to_string(i)).c_str());
         ++seen[result];
@@ -171,14 +174,14 @@ TEST(HttpHostile, HostileServersAreCutOffAtTheirBound)
     }
     const Case kCases[] = {
         {"a 1 MB header line, then a good end", {Send(start + "X-Long: " + oneMegabyte + "\r\n\r\nbody"), Close()}, 0,
-         kPatientMs, kLineWaitMs, 9, 0, 16383, oneMegabyte.size() + 1024},
-        {"2000 header lines", {Send(manyHeaders + "\r\nbody"), Close()}, 0, kPatientMs, kLineWaitMs, 0, 0,
+         kPatientMs, kPatientMs, 9, 0, 16383, oneMegabyte.size() + 1024},
+        {"2000 header lines", {Send(manyHeaders + "\r\nbody"), Close()}, 0, kPatientMs, kPatientMs, 0, 0,
          manyHeaders.size(), manyHeaders.size() + 6},
         {"header lines without end, over the size bound", {Send(start), SendForever(padLines)}, 1 << 20, kPatientMs,
          kPatientMs, 8, 0, 1 << 20, (1 << 20) + 1},
         {"2000 header lines over a 32 KB size bound", {Send(manyHeaders + "\r\nbody"), Close()}, 32 * 1024,
-         kPatientMs, kLineWaitMs, 8, 0, 32 * 1024, 32 * 1024 + 1},
-        {"a body of one 1 MB line", {Send(start + "\r\n" + oneMegabyte), Close()}, 0, kPatientMs, kLineWaitMs, 0, 0,
+         kPatientMs, kPatientMs, 8, 0, 32 * 1024, 32 * 1024 + 1},
+        {"a body of one 1 MB line", {Send(start + "\r\n" + oneMegabyte), Close()}, 0, kPatientMs, kPatientMs, 0, 0,
          oneMegabyte.size(), oneMegabyte.size() + start.size() + 2},
         {"accepts and never sends", {Pause(kPatientMs)}, 0, kPatientMs, kLineWaitMs, 7, kLineWaitMs - 50, 0, 0},
         // The trickle ends with a close after 4 s: without the time bound the fetch ends
@@ -191,7 +194,7 @@ TEST(HttpHostile, HostileServersAreCutOffAtTheirBound)
         // 20 s, and the bytes tell the two apart.
         {"sends without end, over the time bound", steady, 0, 1000, kPatientMs, 8, 900, 0, kDefaultBound / 2},
         {"a Content-Length past the size bound", {Send(start + "Content-Length: 5000000\r\n\r\nabc"), Pause(3000)},
-         1 << 20, kPatientMs, kLineWaitMs, 8, 0, 0, 1024},
+         1 << 20, kPatientMs, kPatientMs, 8, 0, 0, 1024},
         {"resets in the middle of the headers", {Send(start), Pause(100), Reset()}, 0, kPatientMs, kLineWaitMs, 7, 0,
          start.size(), start.size()},
     };
@@ -224,7 +227,7 @@ TEST(HttpHostile, LongBodyLinesComeInPiecesThatJoinIntoTheWholeBody)
     HttpServer server;
     server.Route("/", {Send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + oneMegabyte), Close()});
     ASSERT_TRUE(server.Start());
-    TestHttpClient client(server.Port(), kLineWaitMs);
+    TestHttpClient client(server.Port(), kPatientLineWaitMs);
     ASSERT_EQ(0, client.Get("http://127.0.0.1/"));
     std::vector<std::string> lines = client.BodyLines();
     ASSERT_EQ((oneMegabyte.size() + 16382) / 16383, lines.size());
@@ -439,7 +442,7 @@ TEST(HttpHostile, AControlByteAnywhereInTheStatusOrHeaderLinesMakesTheReplyMalfo
     SocketCallSpy spy;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
-        TestHttpClient client(server.Port(), kLineWaitMs);
+        TestHttpClient client(server.Port(), LineWaitFor(9, kLineWaitMs));
         EXPECT_EQ(9, client.Get(("http://127.0.0.1" + c.first).c_str()));
         EXPECT_EQ("", client.Body());
     }

@@ -10,6 +10,18 @@
 
 namespace net_test {
 
+// A line wait no case reaches: the fetch's own bound (15 s) ends it first.
+constexpr int kPatientLineWaitMs = 30000;
+
+// The line wait for a case that must end with `result`: the short one given where the line
+// wait is what ends the case (7: the server falls silent on an open connection), so that a
+// run takes seconds, and the patient one elsewhere, so that a loaded machine that keeps the
+// test's server from sending for a while cannot end the case before its bytes come.
+inline int LineWaitFor(int result, int shortMs)
+{
+    return result == 7 ? shortMs : kPatientLineWaitMs;
+}
+
 class TestHttpClient : public iHTTPClient {
 public:
     explicit TestHttpClient(int port, int lineWaitMs = 1000)
