@@ -58,13 +58,16 @@ std::uint8_t* TakeSparePixels(std::size_t bytes)
 // took 80 to 90 ms on one thread and 24 ms on eight, natively and under Wine alike, while
 // decoding the JPEG that fills them takes 31 ms into pages already there. A decoder fills its
 // bitmap row by row on one thread, so the pages it is about to write are committed a step
-// ahead of its rows, 2 MB at first and then each step as large as all before it, and brought
-// in before the rows are written; once its rows have filled 1 MB, the pool brings in each
-// next step while the decoder fills the one before it (bench/codec_bench.cpp, "JPEG load";
-// see performance.md). A file whose data ends early has cost two steps past its data at
+// ahead of its rows, 2 MB at first and then each step as large as all before it up to 64 MB,
+// and brought in before the rows are written; once its rows have filled 1 MB, the pool brings
+// in each next step while the decoder fills the one before it (bench/codec_bench.cpp, "JPEG
+// load"; see performance.md). A decoder that catches the pool up waits for the rest of a
+// step, on two cores over a second for one of 1 GB, with no progress reported meanwhile:
+// hence the largest step. A file whose data ends early has cost two steps past its data at
 // most, and one whose data ends within its first megabyte of rows no start of the pool.
 // Work that fills rows on the pool faults them in side by side anyway.
 constexpr std::size_t kFirstStepBytes = 2u << 20;
+constexpr std::size_t kLargestStepBytes = 64u << 20;
 constexpr std::size_t kPoolFromBytes = 1u << 20;
 constexpr std::size_t kFaultChunkBytes = 256u << 10;
 constexpr std::size_t kPageBytes = 4096;
@@ -75,6 +78,9 @@ bool CommitPixels(std::uint8_t* from, std::size_t bytes)
 }
 
 std::size_t WholePages(std::size_t bytes) { return (bytes + kPageBytes - 1) / kPageBytes * kPageBytes; }
+
+// Where the step after `bytes` ready ends.
+std::size_t NextStepEnd(std::size_t bytes) { return bytes + std::min(bytes, kLargestStepBytes); }
 
 int ChunksOf(std::size_t bytes) { return static_cast<int>((bytes + kFaultChunkBytes - 1) / kFaultChunkBytes); }
 
@@ -288,7 +294,7 @@ int OwnedBitmap::PrepareRows(int endRow)
         if (needed > m_readyBytes) {
             // The first step, or rows asked for far ahead.
             const std::size_t target =
-                std::min(m_bitmap.pixelBytes, WholePages(std::max({needed, 2 * m_readyBytes, kFirstStepBytes})));
+                std::min(m_bitmap.pixelBytes, WholePages(std::max({needed, NextStepEnd(m_readyBytes), kFirstStepBytes})));
             std::uint8_t* from = m_bitmap.pixels + m_readyBytes;
             const std::size_t bytes = target - m_readyBytes;
             if (!CommitPixels(from, bytes))
@@ -309,7 +315,7 @@ int OwnedBitmap::PrepareRows(int endRow)
 
 void OwnedBitmap::FaultInNextStep()
 {
-    const std::size_t target = std::min(m_bitmap.pixelBytes, WholePages(2 * m_committedBytes));
+    const std::size_t target = std::min(m_bitmap.pixelBytes, WholePages(NextStepEnd(m_committedBytes)));
     std::uint8_t* from = m_bitmap.pixels + m_committedBytes;
     const std::size_t bytes = target - m_committedBytes;
     const int chunks = ChunksOf(bytes);

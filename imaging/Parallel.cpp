@@ -261,7 +261,8 @@ private:
     SharedRun& m_run;
 };
 
-// The calling thread's reports: each rise of the finished share, held below 100.
+// The calling thread's reports: the finished share after each piece and each wait, held
+// below 100; the operation's reporter decides which reach the callback.
 class ProgressReports {
 public:
     ProgressReports(const ProgressFn& progress, const SharedRun& run) : m_progress(progress), m_run(run) {}
@@ -269,17 +270,14 @@ public:
     // False when the callback cancels.
     [[nodiscard]] bool Update()
     {
-        const int percent = int(std::min<long long>(99, m_run.RowsDone() * 100LL / m_run.RowCount()));
-        if (percent <= m_last || !m_progress)
+        if (!m_progress)
             return true;
-        m_last = percent;
-        return m_progress(percent);
+        return m_progress(int(std::min<long long>(99, m_run.RowsDone() * 100LL / m_run.RowCount())));
     }
 
 private:
     const ProgressFn& m_progress;
     const SharedRun& m_run;
-    int m_last = 0;
 };
 
 // Rows on the pool alone until the calling thread finishes them with it.

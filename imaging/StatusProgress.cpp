@@ -4,6 +4,8 @@
 #include "imaging/ApiEdge.h"
 #include "imaging/ImagingApi.h"
 
+#include <windows.h>
+
 namespace imaging {
 namespace {
 
@@ -20,6 +22,7 @@ ProgressReporter::~ProgressReporter() { Finish(); }
 bool ProgressReporter::Send(int percent)
 {
     m_last = percent;
+    m_lastSentMs = GetTickCount64();
     if (m_callback == nullptr)
         return true;
     return m_callback(percent, m_userData) != 0;
@@ -41,8 +44,11 @@ bool ProgressReporter::Report(int percent)
         return false;
     if (percent > 99)
         percent = 99;
-    if (percent <= m_last)
-        return true;
+    if (percent <= m_last) {
+        if (GetTickCount64() - m_lastSentMs < kQuietLimitMs)
+            return true;
+        percent = m_last;
+    }
     if (!Send(percent))
         m_isCancelled = true;
     return !m_isCancelled;

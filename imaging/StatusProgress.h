@@ -1,12 +1,15 @@
 // Progress of one library operation, reported through the installed status callback:
-// percentages rise from 0, and an operation that has started ends with exactly one 100
-// unless the callback cancelled it.
+// percentages never fall from 0, and an operation that has started ends with exactly one
+// 100 unless the callback cancelled it.
 #pragma once
 
 #include "imaging/ImagingApi.h"
 #include "imaging/PixelKernels.h"
 
 namespace imaging {
+
+// The longest the callback goes unheard while an operation reports: a cancel waits no longer.
+constexpr unsigned long long kQuietLimitMs = 250;
 
 class ProgressReporter {
 public:
@@ -19,7 +22,9 @@ public:
 
     // Reports 0. False when the callback cancels.
     [[nodiscard]] bool Start();
-    // Reports `percent` (held within 0..99) when it is above the last report. False
+    // Reports `percent` (held within 0..99) when it is above the last report, and the last
+    // report again once the callback has not been heard for kQuietLimitMs: a share of a long
+    // operation can take many seconds, and the callback is how a cancel is asked for. False
     // when the callback cancels, now or before.
     [[nodiscard]] bool Report(int percent);
     // Sends the one final 100 of a started operation; the callback's answer no longer matters.
@@ -35,6 +40,7 @@ private:
     StatusCallback m_callback;
     void* m_userData;
     int m_last = -1;
+    unsigned long long m_lastSentMs = 0;
     bool m_isStarted = false;
     bool m_isFinished = false;
     bool m_isCancelled = false;

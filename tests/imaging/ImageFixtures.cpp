@@ -230,8 +230,8 @@ int MemorySink::Write(const std::uint8_t* data, std::size_t size)
     if (reports.back() != 100 || std::count(reports.begin(), reports.end(), 100) != 1)
         return ::testing::AssertionFailure() << "does not end in exactly one 100: " << show();
     for (std::size_t i = 1; i < reports.size(); ++i) {
-        if (reports[i] <= reports[i - 1])
-            return ::testing::AssertionFailure() << "does not rise: " << show();
+        if (reports[i] < reports[i - 1])
+            return ::testing::AssertionFailure() << "falls: " << show();
     }
     return ::testing::AssertionSuccess();
 }

@@ -224,7 +224,7 @@ private:
     std::vector<std::size_t> m_writeSizes;
 };
 
-// Whether reports rise from 0 and end in exactly one 100.
+// Whether reports go from 0 without falling and end in exactly one 100.
 ::testing::AssertionResult IsCompleteProgress(const std::vector<int>& reports);
 
 } // namespace imaging_test

@@ -3,6 +3,9 @@
 // rows, and a decoding stopped part way frees its bitmap with the pool stopped first.
 #include "ImageFixtures.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cstring>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
@@ -70,6 +73,34 @@ TEST(DecodeStorage, ADecodingStoppedPartWayIsFreedWithThePoolStoppedFirst)
         bitmap.Reset();
         EXPECT_EQ(nullptr, bitmap.get().pixels);
     }
+}
+
+// The bytes committed from `pixels` on without a gap.
+std::size_t CommittedFrom(const std::uint8_t* pixels)
+{
+    std::size_t bytes = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    while (VirtualQuery(pixels + bytes, &region, sizeof region) == sizeof region && region.State == MEM_COMMIT)
+        bytes += region.RegionSize - static_cast<std::size_t>(pixels + bytes - static_cast<const std::uint8_t*>(region.BaseAddress));
+    return bytes;
+}
+
+// A decoder that catches the pool up waits for the rest of the step being faulted in, and
+// reports no progress meanwhile: however large the picture, no step is over 64 MB, so the
+// memory committed past the rows asked for is two steps at most.
+TEST(DecodeStorage, NoStepOfALargePictureIsOver64Megabytes)
+{
+    const int width = 20000, height = 20000;
+    const std::size_t kLargestStep = 64u << 20;
+    OwnedBitmap bitmap;
+    ASSERT_EQ(kSuccess, bitmap.AllocateForDecoding(width, height, 24, kViewTopDown));
+    const std::size_t stride = static_cast<std::size_t>(bitmap.get().bytesPerLine);
+    std::size_t mostAhead = 0;
+    for (int end = 16; end * stride <= (300u << 20); end += 16) {
+        ASSERT_EQ(kSuccess, bitmap.PrepareRows(end));
+        mostAhead = std::max(mostAhead, CommittedFrom(bitmap.get().pixels) - end * stride);
+    }
+    EXPECT_LE(mostAhead, 2 * kLargestStep + 4096);
 }
 
 } // namespace

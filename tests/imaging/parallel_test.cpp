@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -80,7 +81,7 @@ TEST(RowBands, OthersTakeOverTheRowsOfAStalledWorker)
     EXPECT_LT(rowsBy[0].load(), kRows / 32);
 }
 
-TEST(RowBands, ProgressRisesFromZeroToNinetyNineOnCallingThread)
+TEST(RowBands, ProgressGoesFromZeroToNinetyNineOnCallingThread)
 {
     std::vector<int> seen;
     const std::thread::id caller = std::this_thread::get_id();
@@ -99,11 +100,11 @@ TEST(RowBands, ProgressRisesFromZeroToNinetyNineOnCallingThread)
         }
     };
     EXPECT_EQ(BandResult::Done, RunRowBands(300, 2, progress, work));
-    ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(0, seen.front());
     EXPECT_EQ(99, seen.back());
     for (std::size_t i = 1; i < seen.size(); ++i)
-        EXPECT_LT(seen[i - 1], seen[i]);
+        EXPECT_LE(seen[i - 1], seen[i]);
+    EXPECT_GE(std::set<int>(seen.begin(), seen.end()).size(), 3u);
     EXPECT_TRUE(onCaller);
 }
 

@@ -1,5 +1,5 @@
 // The status callback: during load, save, resize and sharpen it hears percentages rising
-// from 0 and exactly one final 100; answering 0 cancels with kErrorCancelled and leaves
+// from 0, the last again while a share takes long, and exactly one final 100; answering 0 cancels with kErrorCancelled and leaves
 // the bitmap and the target file as they were.
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
@@ -208,6 +208,48 @@ TEST_F(Progress, EveryEncoderStopsAtTheRowWhereTheCancelCame)
             EXPECT_LT(cut.size(), whole.size() / 2);
         }
     }
+}
+
+// One share of a long operation can take many seconds: the callback hears the last
+// percentage again once it has gone unheard for the quiet limit, so that a cancel asked for
+// meanwhile is heard then, and no more often than that.
+TEST(StatusCallBack, IsHeardAgainWhenAShareTakesLong)
+{
+    struct Heard {
+        std::vector<int> percents;
+        bool isCancelling = false;
+    } heard;
+    const StatusCallback original = L_SetStatusCallBack(
+        [](int percent, void* data) {
+            auto& self = *static_cast<Heard*>(data);
+            self.percents.push_back(percent);
+            return self.isCancelling ? 0 : 1;
+        },
+        &heard);
+    {
+        ProgressReporter progress;
+        ASSERT_TRUE(progress.Start());
+        ASSERT_TRUE(progress.Report(40));
+        Sleep(static_cast<DWORD>(kQuietLimitMs) + 50);
+        // A lower share, as a pass mapped onto part of the operation may give: the last again.
+        ASSERT_TRUE(progress.Report(30));
+        EXPECT_EQ((std::vector<int>{0, 40, 40}), heard.percents);
+
+        const ULONGLONG from = GetTickCount64();
+        for (int i = 0; i < 100000; ++i)
+            ASSERT_TRUE(progress.Report(40));
+        const ULONGLONG elapsed = GetTickCount64() - from;
+        EXPECT_LE(heard.percents.size() - 3, elapsed / kQuietLimitMs + 1);
+
+        heard.isCancelling = true;
+        const std::size_t before = heard.percents.size();
+        Sleep(static_cast<DWORD>(kQuietLimitMs) + 50);
+        EXPECT_FALSE(progress.Report(40));
+        EXPECT_TRUE(progress.IsCancelled());
+        EXPECT_EQ(before + 1, heard.percents.size());
+    }
+    L_SetStatusCallBack(original, nullptr);
+    EXPECT_EQ(40, heard.percents.back());
 }
 
 TEST(StatusCallBack, InstallingAnswersThePreviousCallback)

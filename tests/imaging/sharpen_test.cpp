@@ -160,7 +160,7 @@ TEST(Sharpen, NeverWritesTheSource)
     EXPECT_EQ(before, source.bytes);
 }
 
-TEST(Sharpen, ProgressRisesAndCancelReturnsFalse)
+TEST(Sharpen, ProgressNeverFallsAndCancelReturnsFalse)
 {
     TestImage source = NoiseImage(1200, 900, 3, 13);
     TestImage target(1200, 900, 3);
@@ -172,7 +172,7 @@ TEST(Sharpen, ProgressRisesAndCancelReturnsFalse)
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(0, seen.front());
     EXPECT_EQ(99, seen.back());
-    EXPECT_TRUE(std::adjacent_find(seen.begin(), seen.end(), [](int a, int b) { return b <= a; }) == seen.end());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 
     TestImage untouched(1200, 900, 3);
     EXPECT_FALSE(imaging::Sharpen(source.Buffer(), untouched.Buffer(), 750, [](int) { return false; }));
