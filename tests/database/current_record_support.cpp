@@ -95,6 +95,20 @@ std::string GonePair::Fill(bool shared, bool twoHandles)
 }
 
 
+GoneCheck CheckGoneSet(GoneHandle& h)
+{
+    GoneCheck check;
+    mgCheckReport report{};
+    check.answer = mgCheckFileSet(uint16_t(h.data), &report);
+    check.text = report.first;
+    if (check.answer == 0 && h.layout == GoneLayout::Member) {
+        mgCheckReport hostReport{};
+        check.answer = mgCheckHost(h.cache.host, &hostReport);
+        check.text = hostReport.first;
+    }
+    return check;
+}
+
 GoneVerdict JudgeGoneSet(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expected,
                          const std::vector<GoneBytes>& absent)
 {

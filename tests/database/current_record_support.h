@@ -169,6 +169,14 @@ struct GonePair {
     std::string Fill(bool shared, bool twoHandles);
 };
 
+// The checker over a handle's set and, where its records are members, over their host:
+// the first answer that is not 0 (0 when both find them whole) and the fault it names.
+struct GoneCheck {
+    int answer = -1;
+    std::string text;
+};
+GoneCheck CheckGoneSet(GoneHandle& h);
+
 // What a set holds after calls that met a record that went, against what it should hold:
 // every record of `expected` found by every key, none of `absent` by any, a walk meeting the
 // expected records in key order, the checker finding the set (and a host) whole, and a

@@ -41,14 +41,9 @@ GroupVerdict JudgeGroupSet(GoneHandle& h)
     GroupVerdict v;
     v.records = RecordsOf(h, int16_t(h.data), &v.walkEnd);
     v.indexed = long(RecordsOf(h, int16_t(h.data + 1), &v.indexEnd).size());
-    mgCheckReport report{};
-    v.checker = mgCheckFileSet(uint16_t(h.data), &report);
-    v.checkerText = report.first;
-    if (v.checker == 0 && h.layout == GoneLayout::Member) {
-        mgCheckReport hostReport{};
-        v.checker = mgCheckHost(h.cache.host, &hostReport);
-        v.checkerText = hostReport.first;
-    }
+    const GoneCheck check = CheckGoneSet(h);
+    v.checker = check.answer;
+    v.checkerText = check.text;
     return v;
 }
 

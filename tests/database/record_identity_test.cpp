@@ -392,14 +392,9 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
         out.indexCounts.push_back(IndexWalkCount(a, k, &end));
         out.indexEnds.push_back(end);
     }
-    mgCheckReport report{};
-    out.checker = mgCheckFileSet(uint16_t(a.data), &report);
-    out.checkerText = report.first;
-    if (out.checker == 0 && layout == GoneLayout::Member) {
-        mgCheckReport hostReport{};
-        out.checker = mgCheckHost(a.cache.host, &hostReport);
-        out.checkerText = hostReport.first;
-    }
+    const GoneCheck check = CheckGoneSet(a);
+    out.checker = check.answer;
+    out.checkerText = check.text;
     int closeB = b.Close();
     int closeA = a.Close();
     out.closeAnswer = closeB ? closeB : closeA;

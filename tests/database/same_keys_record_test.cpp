@@ -157,14 +157,9 @@ SameKeysOutcome RunSameKeysRow(const SameKeysRow& row)
         out.byIndex.push_back(RecordsOf(a, int16_t(a.data + k), &end));
         out.indexWalkEnds.push_back(end);
     }
-    mgCheckReport report{};
-    out.checker = mgCheckFileSet(uint16_t(a.data), &report);
-    out.checkerText = report.first;
-    if (out.checker == 0 && row.layout == GoneLayout::Member) {
-        mgCheckReport hostReport{};
-        out.checker = mgCheckHost(a.cache.host, &hostReport);
-        out.checkerText = hostReport.first;
-    }
+    const GoneCheck check = CheckGoneSet(a);
+    out.checker = check.answer;
+    out.checkerText = check.text;
     int closeB = twoHandles ? b.Close() : 0;
     int closeA = a.Close();
     out.closeAnswer = closeB ? closeB : closeA;

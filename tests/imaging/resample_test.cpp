@@ -4,6 +4,7 @@
 #include "imaging/KernelPath.h"
 #include "imaging/PixelKernels.h"
 #include "kernel_test_images.h"
+#include "probe/MethodName.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,11 @@ namespace resample_test {
 
 using imaging::ResampleMethod;
 using namespace kerneltest;
+using probe::MethodName;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-const char* MethodName(ResampleMethod method)
-{
-    switch (method) {
-    case ResampleMethod::Nearest: return "nearest";
-    case ResampleMethod::Bilinear: return "bilinear";
-    case ResampleMethod::Bicubic: return "bicubic";
-    }
-    return "?";
-}
 
 // The reference: the documented kernels evaluated in double, with no intermediate rounding.
 double ReferenceKernel(ResampleMethod method, double x)

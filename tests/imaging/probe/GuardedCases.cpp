@@ -1,6 +1,8 @@
 // The bounds table's cases and how each is run.
 #include "GuardedCases.h"
 
+#include "MethodName.h"
+
 #include "imaging/ResampleRows.h"
 #include "imaging/ResampleWeights.h"
 #include "imaging/SharpenRows.h"
@@ -136,16 +138,6 @@ const imaging::ProgressFn kGoOn = [](int) { return true; };
 
 } // namespace
 
-const char* MethodName(ResampleMethod method)
-{
-    switch (method) {
-    case ResampleMethod::Nearest: return "nearest";
-    case ResampleMethod::Bilinear: return "bilinear";
-    case ResampleMethod::Bicubic: return "bicubic";
-    }
-    return "?";
-}
-
 std::vector<Case> KernelCases()
 {
     std::vector<Case> cases;
@@ -186,11 +178,11 @@ std::string Describe(const Case& c)
     switch (c.kind) {
     case CaseKind::Rows:
         std::snprintf(text, sizeof text, "%s %d -> %d %s x%d (%s)", kKinds[int(c.kind)], c.width, c.targetWidth,
-                      MethodName(c.method), c.channels, at);
+                      probe::MethodName(c.method), c.channels, at);
         break;
     case CaseKind::Resample:
         std::snprintf(text, sizeof text, "%s %dx%d -> %dx%d %s x%d (%s)", kKinds[int(c.kind)], c.width, c.height,
-                      c.targetWidth, c.targetHeight, MethodName(c.method), c.channels, at);
+                      c.targetWidth, c.targetHeight, probe::MethodName(c.method), c.channels, at);
         break;
     case CaseKind::SharpenRow:
     case CaseKind::Sharpen:

@@ -50,7 +50,6 @@ struct Case {
 std::vector<Case> KernelCases();
 
 std::string Describe(const Case& c);
-const char* MethodName(imaging::ResampleMethod method);
 
 // Runs one case on `path` (already forced): false when a kernel refused its buffers.
 bool RunCase(const Case& c, imaging::KernelPath path, Blocks& blocks);
