@@ -290,14 +290,21 @@ std::size_t GifImageAt(const Bytes& gif)
     return 13 + ((gif[10] & 0x80) ? 3u << ((gif[10] & 7) + 1) : 0);
 }
 
-TEST(CodecDamage, DamagedGifsAreCorruptAndIntactOnesLoad)
+// A sound GIF of 64 x 40 as the library writes it, saved in `folder` as "intact.gif".
+Bytes IntactGif(const ScratchFolder& folder)
 {
-    ScratchFolder folder;
     TestBitmap image;
     MakeBitmap(image, 64, 40, 24, PhotoLike);
     const std::string path = folder.Path("intact.gif");
-    ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &image.handle, kFormatGif, 0, 0, nullptr));
-    const Bytes intact = ReadBytes(path);
+    EXPECT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &image.handle, kFormatGif, 0, 0, nullptr));
+    return ReadBytes(path);
+}
+
+TEST(CodecDamage, DamagedGifsAreCorruptAndIntactOnesLoad)
+{
+    ScratchFolder folder;
+    const Bytes intact = IntactGif(folder);
+    ASSERT_FALSE(intact.empty());
     ASSERT_EQ(kSuccess, LoadBytes(folder, intact, "intact.gif"));
     const std::size_t descriptor = GifImageAt(intact);
     ASSERT_EQ(0x2C, intact[descriptor]);
@@ -331,11 +338,8 @@ TEST(CodecDamage, DamagedGifsAreCorruptAndIntactOnesLoad)
 TEST(CodecDamage, WhatFollowsAGifsImageIsJudgedByGiflibsCode)
 {
     ScratchFolder folder;
-    TestBitmap image;
-    MakeBitmap(image, 64, 40, 24, PhotoLike);
-    const std::string path = folder.Path("intact.gif");
-    ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &image.handle, kFormatGif, 0, 0, nullptr));
-    const Bytes intact = ReadBytes(path);
+    const Bytes intact = IntactGif(folder);
+    ASSERT_FALSE(intact.empty());
     ASSERT_EQ(0x3B, intact.back());
     TestBitmap whole;
     ASSERT_EQ(kSuccess, LoadPixels(folder, intact, "whole.gif", whole));
