@@ -13,6 +13,7 @@
 #include "ImageFileBytes.h"
 #include "LibjpegCoding.h"
 #include "bench/bench_timing.h"
+#include "bench/progress_stretch.h"
 #include "imaging/ImagingApi.h"
 
 #include <windows.h>
@@ -148,19 +149,10 @@ int Time(const std::string& path, int runs)
         warning = L_LoadWarning();
         L_FreeBitmap(&bitmap);
         L_SetStatusCallBack(nullptr, nullptr);
-        double previous = startMs, gap = 0;
-        int after = -1;  // the percent reported before the longest stretch; -1 for the load's start
-        for (std::size_t i = 0; i <= reports.atMs.size(); ++i) {
-            const double at = i < reports.atMs.size() ? reports.atMs[i] : endMs;
-            if (at - previous > gap) {
-                gap = at - previous;
-                after = i == 0 ? -1 : reports.percents[i - 1];
-            }
-            previous = at;
-        }
+        const bench::Stretch stretch = bench::LongestStretch(startMs, reports.atMs, reports.percents, endMs);
         loads.push_back(endMs - startMs);
-        longest.push_back(gap);
-        longestAfter = after;
+        longest.push_back(stretch.ms);
+        longestAfter = stretch.afterPercent;
     }
     std::printf("%-34s code %3d, warning %d, load %8.0f ms (processor %6.0f ms), longest without a report %7.0f ms"
                 " (median of %d; the last run's after %d %%)\n",

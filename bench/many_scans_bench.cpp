@@ -10,6 +10,7 @@
 // Usage: many_scans_bench <work folder> [side] [runs] [stray]
 #include "LibjpegCoding.h"
 #include "bench/bench_timing.h"
+#include "bench/progress_stretch.h"
 #include "imaging/ImagingApi.h"
 
 #include <windows.h>
@@ -199,18 +200,10 @@ int main(int argc, char** argv)
         Reports reports;
         const int result = Load(path, reports);
         const double endMs = bench::NowMs();
-        double longest = 0, previous = reports.startMs;
-        int from = -1;
-        for (std::size_t i = 0; i <= reports.atMs.size(); ++i) {
-            const double at = i < reports.atMs.size() ? reports.atMs[i] : endMs;
-            if (at - previous > longest) {
-                longest = at - previous;
-                from = i == 0 ? -1 : reports.percents[i - 1];
-            }
-            previous = at;
-        }
+        const bench::Stretch longest = bench::LongestStretch(reports.startMs, reports.atMs, reports.percents, endMs);
         loadMs = endMs - reports.startMs;
-        std::printf("%4d %8.0f %8zu %23.0f ms %14d   (code %d)\n", run + 1, loadMs, reports.atMs.size(), longest, from, result);
+        std::printf("%4d %8.0f %8zu %23.0f ms %14d   (code %d)\n", run + 1, loadMs, reports.atMs.size(), longest.ms,
+                    longest.afterPercent, result);
     }
 
     // A cancel asked for at a share of the load's time, as a user's click is: heard at the
