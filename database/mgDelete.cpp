@@ -77,7 +77,8 @@ uint16_t delkey(mgFileControl* f, const uint8_t* key, uint32_t position, int fla
     // was and its count agreeing.
     if ((error = mgAdjustKeyCount(f, -1)) != 0) {
         int directory = mgSuperfileKind(f) == kMgDirectory ? 0x10 : 0;
-        mgAddKeyTo(f, entryKey, position, (mgIsIndex(f) ? 0x80 : 0) | 0x20 | directory | kMgKeyUncounted);
+        if (mgAddKeyTo(f, entryKey, position, (mgIsIndex(f) ? 0x80 : 0) | 0x20 | directory | kMgKeyUncounted) != 0)
+            error = mgTakeBackFailed(f);
         mgSetError(error);
     }
     return error;

@@ -293,6 +293,12 @@ void mgMarkFailed(mgFileControl* f)
     }
 }
 
+uint16_t mgTakeBackFailed(mgFileControl* f)
+{
+    mgMarkFailed(f);
+    return kMgKeyNotRestored;
+}
+
 uint16_t mgMarkUpdate(mgFileControl* f)
 {
     mgFileControl* first = mgGroupFirst(f);

@@ -30,7 +30,8 @@ uint16_t CountAddedKey(mgFileControl* f, const uint8_t* key, uint32_t position, 
         return 0;
     uint16_t error = mgAdjustKeyCount(f, 1);
     if (error) {
-        delkey(f, key, position, (mgIsIndex(f) ? 0x81 : 0x01) | kMgKeyUncounted);
+        if (delkey(f, key, position, (mgIsIndex(f) ? 0x81 : 0x01) | kMgKeyUncounted) != 0)
+            error = mgTakeBackFailed(f);
         mgSetError(error);
     }
     return error;

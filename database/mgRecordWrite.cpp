@@ -95,15 +95,15 @@ void WriteSerial(mgFileControl* data, void* record)
         memcpy(static_cast<uint8_t*>(record) + offset, bytes, length);
 }
 
-// Gives back the space of a record whose add failed.
+// Gives back the space a failed add or rewrite took; space that cannot be given back is
+// in use and named by nothing, so the file is marked as a failed take-back.
 void FreeNewRecord(mgFileControl* data, uint32_t position)
 {
     mgInstanceContext* ctx = mgCtx();
     uint16_t keep = ctx->uerr_cod;
-    if (mgIsFixed(data))
-        mgFreeNewRecord(data, position);
-    else
-        mgFreeSpace(data, -1, position);
+    const uint16_t error = mgIsFixed(data) ? mgFreeNewRecord(data, position) : mgFreeSpace(data, -1, position);
+    if (error)
+        mgTakeBackFailed(data);
     ctx->uerr_cod = keep;
 }
 
@@ -170,7 +170,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
     for (int i = count - 1; i >= 0; --i) {
         mgFileControl* index = IndexAt(added[i]);
         if (mgDeleteKey(added[i], FreshImage(index), position) != 0)
-            result = kMgKeyNotRestored;
+            result = mgTakeBackFailed(index);
     }
     FreeNewRecord(data, position);
     mgSetIsamError(result, errorFile);
@@ -195,6 +195,8 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
             if (changes[j] & kAdded)
                 restored = mgDeleteKey(list[j], FreshImage(index), newPosition) == 0 && restored;
         }
+        if (!restored)
+            mgTakeBackFailed(index);
         whole = whole && restored;
     }
     return whole;
@@ -298,7 +300,7 @@ uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* c
             for (int i = *count - 1; i >= 0; --i) {
                 mgFileControl* restored = IndexAt(deleted[i]);
                 if (mgAddKey(deleted[i], CurrentImage(restored), position, 0) != 0)
-                    error = kMgKeyNotRestored;
+                    error = mgTakeBackFailed(restored);
             }
             mgSetIsamError(error, uint16_t(number));
             return error;
@@ -395,7 +397,7 @@ int16_t UndoneRewrite(mgFileControl* data, uint32_t newPosition, uint32_t positi
     if (UndoRewrite(data, newPosition, position, changes) != 0)
         return WriteAnswer(kMgKeyNotRestored, dataFile);
     if (newPosition != position)
-        mgFreeSpace(data, -1, newPosition);
+        FreeNewRecord(data, newPosition);
     return check.gone ? GoneAnswer(data, check.changed) : WriteAnswer(result, dataFile);
 }
 
@@ -505,8 +507,10 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
         bool restored = true;
         for (int i = count - 1; i >= 0; --i) {
             mgFileControl* index = IndexAt(deleted[i]);
-            if (mgAddKey(deleted[i], CurrentImage(index), position, 0) != 0)
+            if (mgAddKey(deleted[i], CurrentImage(index), position, 0) != 0) {
+                mgTakeBackFailed(index);
                 restored = false;
+            }
         }
         if (!restored)
             return WriteAnswer(kMgKeyNotRestored, dataFile);
@@ -614,7 +618,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
                 return WriteAnswer(ctx->uerr_cod ? ctx->uerr_cod : kMgFileTooLarge, dataFile);
             ctx->justAdded = 1;
             if (uint16_t error = mgLockCurrentRecord(newPosition, dataFile)) {
-                mgFreeSpace(data, -1, newPosition);
+                FreeNewRecord(data, newPosition);
                 return WriteAnswer(error, dataFile);
             }
         }
@@ -626,7 +630,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     bool gone = false;
     if (uint16_t error = RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid, &gone)) {
         if (newPosition != position)
-            mgFreeSpace(data, -1, newPosition);
+            FreeNewRecord(data, newPosition);
         return gone && error == kMgDuplicateKey ? KeysMetAnotherRecord(data) : int16_t(error);
     }
     if (newPosition == position) {
