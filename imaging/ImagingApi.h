@@ -103,8 +103,9 @@ struct LoadOptions;
 struct SaveOptions;
 
 // Called with a percentage and the user data given to L_SetStatusCallBack. During each
-// load, save, resize and sharpen the percentages rise from 0, and every operation that
-// has reported 0 ends with exactly one final 100, whether it succeeded or failed.
+// load, save, resize and sharpen the percentages rise from 0, the last one heard again
+// while a share takes long (see kQuietLimitMs), and every operation that has reported 0
+// ends with exactly one final 100, whether it succeeded or failed.
 // Answering 0 to anything before that 100 cancels the operation: it answers
 // kErrorCancelled, leaves the bitmap and the target file unchanged and reports no more.
 using StatusCallback = int (*)(int percent, void* userData);

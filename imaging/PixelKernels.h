@@ -18,7 +18,7 @@ struct PixelBuffer {
     std::ptrdiff_t stride = 0;
 };
 
-// Called on the calling thread with a rising percentage from 0 to 99; the caller
+// Called on the calling thread with a percentage from 0 to 99 that never falls; the caller
 // of the kernel sends the final 100 itself. Answering false cancels the operation.
 using ProgressFn = std::function<bool(int percent)>;
 
