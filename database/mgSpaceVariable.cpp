@@ -227,20 +227,25 @@ uint16_t ListPiece(mgFileControl* space, const uint8_t* key, uint32_t position)
 // (`freed`), its header as it was before (`before`) is written again, and the free piece it
 // had joined (key `joinedKey` at `joinedAt`, none when null), whose header the join left as
 // it was, is listed again. Free and listed nowhere, no add would find the piece, and the
-// keys of a deleted record, put back by its caller, would name it.
+// keys of a deleted record, put back by its caller, would name it: a take-back that fails
+// marks the file.
 void TakeBackFree(mgFileControl* f, uint32_t position, const mgVarHeader& before, const mgVarHeader& freed,
                   const uint8_t* joinedKey, uint32_t joinedAt)
 {
     mgFileControl* space = mgSpaceFile(f);
     uint32_t headerAt = mgHeaderPosition(space);
-    if (mgLockHeader(headerAt, space, true) != 0)
+    if (mgLockHeader(headerAt, space, true) != 0) {
+        mgTakeBackFailed(f);
         return;
+    }
     mgVarHeader now;
     bool restored = mgReadVarHeader(f, position, &now) == 0 && now.mark == freed.mark &&
                     now.allocated == freed.allocated && mgWriteVarHeader(f, position, before) == 0;
     mgUnlockHeader(headerAt, space);
     if (restored && joinedKey)
-        ListPiece(space, joinedKey, joinedAt);
+        restored = ListPiece(space, joinedKey, joinedAt) == 0;
+    if (!restored)
+        mgTakeBackFailed(f);
 }
 
 // Takes the free piece split off after the record at `position`, which could not be listed,
@@ -679,8 +684,12 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
 uint16_t mgFreeLeftOver(mgFileControl* f, uint32_t position, uint32_t leftOver)
 {
     uint16_t error = mgFreeSpace(f, -1, leftOver);
-    if (error && TakeBackLeftOver(f, position, leftOver) == 0)
-        error = 0;
+    if (error) {
+        if (TakeBackLeftOver(f, position, leftOver) == 0)
+            error = 0;
+        else
+            mgTakeBackFailed(f);
+    }
     return mgSetError(error);
 }
 

@@ -2,7 +2,8 @@
 // where even that is refused, the set is left marked, so that no later open trusts what is
 // half made. Each call (a delete, a rewrite changing every key, an add), in each layout, is
 // made once to count the locks it asks for, and then once for each of them on a set of its
-// own with every lock from that one on refused, as when another program holds them all:
+// own with every lock from that one on refused (of every file, or of the data file alone,
+// where a variable-length set lists its free pieces), as when another program holds them:
 // the call answers 0 and has done all it should, or answers an error and, once its set is
 // closed, the set opens whole as it was before the call or is refused as not closed cleanly.
 #include <gtest/gtest.h>
@@ -43,10 +44,15 @@ const LockCall kLockCalls[] = {
 // refused at its next open.
 enum class Ending { Done, Whole, Marked, Count };
 
+// Whose locks are refused: every file's, or the data file's alone, where a variable-length
+// set lists its free pieces, while its indexes take their keys back.
+enum class Refused { EveryFile, DataFileOnly };
+
 // The call on a fresh shared set of records 1 to 6, record 3 current, with every lock from
-// the `refusedFrom`th on refused (0: none): "" when the set holds afterwards, else what is
-// wrong. `locks` is the count of locks the call asked for.
-std::string RunWithLocksRefused(GoneLayout layout, const LockCall& c, long refusedFrom, long* locks, Ending* ending)
+// the `refusedFrom`th on of the files `refused` names refused (0: none): "" when the set holds
+// afterwards, else what is wrong. `locks` is the count of those locks the call asked for.
+std::string RunWithLocksRefused(GoneLayout layout, const LockCall& c, Refused refused, long refusedFrom, long* locks,
+                                Ending* ending)
 {
     GonePair pair(layout);
     std::string made = pair.Make();
@@ -60,7 +66,9 @@ std::string RunWithLocksRefused(GoneLayout layout, const LockCall& c, long refus
     std::map<uint32_t, GoneBytes> records = pair.added;
     long asked = 0;
     FaultPlan plan;
-    plan.refuseLockWhere = [&asked, refusedFrom](const std::string&, uint64_t) {
+    plan.refuseLockWhere = [&asked, refused, refusedFrom](const std::string& file, uint64_t) {
+        if (refused == Refused::DataFileOnly && file.substr(file.size() - 4) != ".dat")
+            return false;
         ++asked;
         return refusedFrom > 0 && asked >= refusedFrom;
     };
@@ -94,16 +102,22 @@ TEST(RefusedLockUndo, ACallStoppedByLocksAtAnyPointLeavesTheSetWholeOrMarked)
 {
     InstallHooks();
     long endings[int(Ending::Count)] = {};
-    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
+    struct Mode { GoneLayout layout; Refused refused; };
+    // The host's members and their keys are one file.
+    const Mode kModes[] = {{GoneLayout::Fixed, Refused::EveryFile}, {GoneLayout::Member, Refused::EveryFile},
+                           {GoneLayout::Variable, Refused::EveryFile}, {GoneLayout::Fixed, Refused::DataFileOnly},
+                           {GoneLayout::Variable, Refused::DataFileOnly}};
+    for (const Mode& mode : kModes) {
         for (const LockCall& c : kLockCalls) {
-            SCOPED_TRACE(std::string(GoneLayoutName(layout)) + ", " + c.why);
+            SCOPED_TRACE(std::string(GoneLayoutName(mode.layout)) + ", " + c.why +
+                         (mode.refused == Refused::DataFileOnly ? ", the data file's locks" : ", every file's locks"));
             long locks = 0;
             Ending ending = Ending::Done;
-            ASSERT_EQ("", RunWithLocksRefused(layout, c, 0, &locks, &ending)) << "with no lock refused";
+            ASSERT_EQ("", RunWithLocksRefused(mode.layout, c, mode.refused, 0, &locks, &ending)) << "with no lock refused";
             ASSERT_GT(locks, 0) << "the call on a shared set asked for no lock";
             for (long from = 1; from <= locks; ++from) {
                 long asked = 0;
-                EXPECT_EQ("", RunWithLocksRefused(layout, c, from, &asked, &ending))
+                EXPECT_EQ("", RunWithLocksRefused(mode.layout, c, mode.refused, from, &asked, &ending))
                     << "every lock from the " << from << "th of " << locks << " refused";
                 ++endings[int(ending)];
             }
