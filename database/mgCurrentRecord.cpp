@@ -9,11 +9,14 @@
 // the same images. So the handle also knows whether it freed the place itself since, and in
 // a file opened shared, where other programs free and take places, the digest of the whole
 // record (a variable-length record read through an index is read whole for it) and the
-// file's count of places taken again (taken_again) as it was on disk right before the read.
-// A record whose bytes are all as read is the one read (or one no reader could tell from
-// it); one whose bytes or keys changed is the one read, rewritten, only when no freed place
-// has been taken again since the read; with one taken again it may be another record, and
-// is answered as one.
+// file's counts of places freed and taken again (places_freed, taken_again) as they were on
+// disk right before the read. Another record is in the place read exactly where the place
+// was taken again since the read: while at most two places were taken since, the header
+// names them (last_taken); beyond, or where an older build took one unnamed, a place can
+// have been taken again only where both counts moved. A place taken again holds another record, whatever its bytes; one not taken
+// again holds the record read, rewritten where its bytes or keys changed; where the header
+// can no longer tell, a record whose bytes are all as read is the one read (or one no reader
+// could tell from it), and one whose bytes or keys changed is answered as another.
 #include "database/mgRecord.h"
 
 #include <algorithm>
@@ -40,20 +43,39 @@ int FirstIndexOf(mgFileControl* data)
 }
 
 // The file whose header lock a record's place is freed and taken again under, and whose
-// taken_again counts the takes.
+// places_freed and taken_again count the frees and the takes.
 mgFileControl* PlaceFile(mgFileControl* data)
 {
     return mgIsFixed(data) ? data : mgSpaceFile(data);
 }
 
-// Whether no freed place of the file has been taken again since the current record was read:
-// taken_again as on disk now (read again under the header lock, which a caller may hold
-// already) against the count on disk before the read. A header that cannot be read says no.
-bool NoPlaceTakenSince(mgFileControl* data)
+enum class SinceRead { Kept, TakenAgain, Unknown };
+
+// Whether the current record's place has been taken again since the read, from the header as
+// on disk now (read again under the header lock, which a caller may hold already, its error
+// in *error) against the counts on disk before the read.
+SinceRead PlaceSinceRead(mgFileControl* data, uint16_t* error)
 {
     mgFileControl* place = PlaceFile(data);
-    uint16_t error = place->headerLocked ? mgRefreshHeader(place) : mgRefreshHeaderLocked(place);
-    return error == 0 && mgH32(place, kHdrTakenAgain) == data->currentIdentity.takenAgain;
+    if ((*error = place->headerLocked ? mgRefreshHeader(place) : mgRefreshHeaderLocked(place)) != 0)
+        return SinceRead::Unknown;
+    const mgPlaceCounts& read = data->currentIdentity.counts;
+    uint32_t taken = mgH32(place, kHdrTakenAgain);
+    uint32_t takes = taken - read.takenAgain;
+    // A take the header does not name was an older build's, which counts no frees either.
+    if (takes <= kMgLastTakenKept) {
+        bool allNamed = true;
+        for (uint32_t n = taken; n != read.takenAgain; --n) {
+            uint32_t took = mgLastTaken(place, n);
+            if (took == data->currentPosition)
+                return SinceRead::TakenAgain;
+            allNamed = allNamed && took != 0;
+        }
+        return allNamed ? SinceRead::Kept : SinceRead::Unknown;
+    }
+    if (mgLastTaken(place, taken) == 0)
+        return SinceRead::Unknown;
+    return mgH32(place, kHdrPlacesFreed) == read.freed ? SinceRead::Kept : SinceRead::Unknown;
 }
 
 // Eight bytes a step: a shared read of a 2 KB record pays well under a microsecond.
@@ -74,29 +96,36 @@ uint64_t Digest(const uint8_t* record, uint32_t length)
 
 } // namespace
 
-uint32_t mgTakenAgainNow(mgFileControl* data)
+mgPlaceCounts mgPlaceCountsIn(mgFileControl* data)
 {
     mgFileControl* place = PlaceFile(data);
+    return mgPlaceCounts{mgH32(place, kHdrPlacesFreed), mgH32(place, kHdrTakenAgain)};
+}
+
+mgPlaceCounts mgPlaceCountsNow(mgFileControl* data)
+{
     if (!mgIsShared(data))
-        return 0;
+        return mgPlaceCounts{};
+    static_assert(kHdrTakenAgain == kHdrPlacesFreed + 4, "the counts are read in one transfer");
+    mgFileControl* place = PlaceFile(data);
     mgInstanceContext* ctx = mgCtx();
     uint16_t pending = ctx->uerr_cod;
-    uint8_t word[4];
-    uint16_t error = mgReadWrite(kMgRead | kMgHeaderTransfer, place, mgHeaderPosition(place) + kHdrTakenAgain, word,
-                                 sizeof word, nullptr);
+    uint8_t words[8];
+    uint16_t error = mgReadWrite(kMgRead | kMgHeaderTransfer, place, mgHeaderPosition(place) + kHdrPlacesFreed, words,
+                                 sizeof words, nullptr);
     ctx->uerr_cod = pending;
     // The image is older than the disk, or as old: a record rewritten since may then answer
     // as gone, never one gone as still there.
-    return error ? mgH32(place, kHdrTakenAgain) : mgGet32(word);
+    return error ? mgPlaceCountsIn(data) : mgPlaceCounts{mgGet32(words), mgGet32(words + 4)};
 }
 
-mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length, uint32_t takenAgain)
+mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length, mgPlaceCounts counts)
 {
     mgRecordIdentity identity{};
     if (mgIsShared(data)) {
         identity.digest = Digest(record, length);
         identity.length = length;
-        identity.takenAgain = takenAgain;
+        identity.counts = counts;
     }
     return identity;
 }
@@ -109,8 +138,8 @@ void mgMarkPlaceFreed(mgFileControl* data, uint32_t position)
         data->savedIdentity.freed = true;
 }
 
-bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index,
-                       bool adopt)
+uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index,
+                           bool adopt)
 {
     mgInstanceContext* ctx = mgCtx();
     *index = -1;
@@ -132,14 +161,22 @@ bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyL
     }
     bool shared = mgIsShared(data);
     bool same = !data->currentIdentity.freed;
-    // Another program's rewrite changes the record's bytes, its keys perhaps: with no freed
-    // place taken since the read it is the record read. A record whose keys changed is taken
-    // as it is now only where the caller is about to change its keys from them.
+    // Another program's rewrite changes the record's bytes, its keys perhaps: where its
+    // place has not been taken again since the read it is the record read. A record whose
+    // keys changed is taken as it is now only where the caller is about to change its keys
+    // from them.
     bool changed = changedKey >= 0 || (shared && Digest(record, length) != data->currentIdentity.digest);
-    if (same && changed) {
+    if (same && shared) {
         uint16_t pending = ctx->isam_code;
-        same = shared && (changedKey < 0 || adopt) && NoPlaceTakenSince(data);
+        uint16_t error = 0;
+        SinceRead since = PlaceSinceRead(data, &error);
         ctx->isam_code = pending;
+        if (error)
+            return error;
+        same = since != SinceRead::TakenAgain &&
+               (!changed || ((changedKey < 0 || adopt) && since == SinceRead::Kept));
+    } else if (changed) {
+        same = false;
     }
     if (same && changedKey >= 0) {
         for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
@@ -151,11 +188,11 @@ bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyL
             ctx->isam_code = pending;
             memcpy(keyed->keyImages, keyed->keyImages + mgKeyLength(keyed), size_t(mgKeyLength(keyed)));
         }
-        data->currentIdentity = mgIdentityOf(data, record, length, data->currentIdentity.takenAgain);
+        data->currentIdentity = mgIdentityOf(data, record, length, data->currentIdentity.counts);
     }
     if (!same)
         *index = changedKey >= 0 ? changedKey : FirstIndexOf(data);
-    return same;
+    return same ? 0 : kMgRecordChanged;
 }
 
 uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt)
@@ -195,5 +232,5 @@ uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt)
         if (shared)
             length = std::min<uint32_t>(total, uint32_t(record.size()));
     }
-    return mgIsCurrentRecord(data, record.data(), keyLength, length, index, adopt) ? 0 : kMgRecordChanged;
+    return mgIsCurrentRecord(data, record.data(), keyLength, length, index, adopt);
 }

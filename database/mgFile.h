@@ -4,7 +4,7 @@
 // On-disk header (all numbers little-endian; the control block keeps an exact image):
 //   0x00 u32 physical_end      0x04 u32 delete_head      0x08 u32 logical_end
 //   0x0c u32 resource_anchor   0x10 u32 member_counter   0x14 u32 serial_number
-//   0x18 u32 entry_count       0x1c u32 root_node        0x20 u32 reserved
+//   0x18 u32 entry_count       0x1c u32 root_node        0x20 u32 places_freed (below)
 //   0x24 u32 taken_again (below)
 //   0x28 u16 format_version    0x2a u16 node_size_code   0x2c u16 record_length
 //   0x2e u16 extension_size    0x30 u16 file_mode        0x32 u16 create_mode
@@ -13,11 +13,11 @@
 //   0x3c u8 pad_byte           0x3d u8[3] attribute bytes (2, 8, 4)
 //   0x40 u16 file_kind         0x42 u16 key_length       0x44 u16 member_count
 //   0x46 u16 member_number     0x48 u32 first_leaf       0x4c u32 member_id
-//   0x50 u32 header_position   0x54 u32 directory_position  0x58 u32 reserved
+//   0x50 u32 header_position   0x54 u32 directory_position  0x58 u32 last_taken[0] (below)
 //   0x5c u16 superfile_kind    0x5e u16 leaf_slots       0x60 u16 name_limit
-//   0x62 u16 attribute_flags   0x64 u32 format_code      0x68 u32 reserved word
+//   0x62 u16 attribute_flags   0x64 u32 format_code      0x68 u32 last_taken[1]
 //   0x6c u32 write_count       0x70 u32 close_time       0x74 u32 recovery_mark
-//   0x78 u32 sessions (below)  0x7c u32 reserved
+//   0x78 u32 sessions (below)  0x7c u16[2] last_taken_counts
 // Invariants: 1. a file with update_flag non-zero on disk was left in the middle of a
 // change and is refused at open (14); 2. the flag is on disk, flushed, before the first
 // byte of any change reaches the file; 3. every value of a header read from disk is checked
@@ -25,8 +25,14 @@
 // taken_again counts the record places of a data file taken again after a free (a fixed-
 // length file's deleted records, in its own header; the free pieces of a variable-length
 // file or host, in the header of the file that holds them), raised under the header lock the
-// place is taken under and written with that header's other counts. Files written before
-// it hold 0 there, as a new file does.
+// place is taken under and written with that header's other counts. places_freed counts the
+// places freed in the same header, raised where a freed place becomes one to take (put on
+// the deleted-record chain, listed in the free-space index), so that no place is taken again
+// before its free is counted. last_taken names the places of the last two takes, written
+// with the count: the take that raised taken_again to n in last_taken[n % 2], the low 16 bits
+// of n in last_taken_counts[n % 2], so that a word no take has written since n (a build
+// before these words raises taken_again alone) is known for one. Files written before them
+// hold 0 in all these words, as a new file does.
 #pragma once
 
 #include <windows.h>
@@ -48,6 +54,7 @@ enum : int {
     kHdrSerialNumber = 0x14,
     kHdrEntryCount = 0x18,
     kHdrRootNode = 0x1c,
+    kHdrPlacesFreed = 0x20,
     kHdrTakenAgain = 0x24,
     kHdrFormatVersion = 0x28,
     kHdrNodeSizeCode = 0x2a,
@@ -71,16 +78,18 @@ enum : int {
     kHdrMemberId = 0x4c,
     kHdrHeaderPosition = 0x50,
     kHdrDirectoryPosition = 0x54,
+    kHdrLastTaken0 = 0x58,
     kHdrSuperfileKind = 0x5c,
     kHdrLeafSlots = 0x5e,
     kHdrNameLimit = 0x60,
     kHdrAttributeFlags = 0x62,
     kHdrFormatCode = 0x64,
-    kHdrReservedWord = 0x68,
+    kHdrLastTaken1 = 0x68,
     kHdrWriteCount = 0x6c,
     kHdrCloseTime = 0x70,
     kHdrRecoveryMark = 0x74,
     kHdrSessions = 0x78,
+    kHdrLastTakenCounts = 0x7c,
 };
 
 constexpr int kMgHeaderSize = 128;
@@ -129,6 +138,12 @@ constexpr uint32_t kMgLockedTransfers = 0x10000000;
 // close, so that the next open refuses the file (14) instead of trusting a half-made change.
 constexpr uint32_t kMgSessionFailed = 0x20000000;
 
+// The counts of places freed and taken again that the header of a record's place keeps.
+struct mgPlaceCounts {
+    uint32_t freed;
+    uint32_t takenAgain;
+};
+
 // What a handle knows of the current (or saved) record beyond its keys, so that a record
 // that took the place of the one it read is told from it (mgCheckCurrentRecord).
 struct mgRecordIdentity {
@@ -136,8 +151,9 @@ struct mgRecordIdentity {
     // images are built from its fixed part); kept in files opened shared only.
     uint64_t digest;
     uint32_t length;
-    // The place's file's taken_again as it was on disk right before the record was read.
-    uint32_t takenAgain;
+    // The place's file's places_freed and taken_again as they were on disk right before the
+    // record was read.
+    mgPlaceCounts counts;
     // This handle freed the record's place since.
     bool freed;
 };
@@ -307,6 +323,22 @@ uint16_t mgWriteHeader(mgFileControl* f);
 uint16_t mgWriteHeaderStart(mgFileControl* f);
 uint16_t mgWriteHeaderTail(mgFileControl* f);
 void mgInitHeader(mgFileControl* f);
+// A take of the freed place at `position` in the header image, under the header lock it is
+// taken under: taken_again raised, the place named in last_taken. The words as they were, to
+// be put back where the header cannot be written.
+struct mgTakenWords {
+    uint32_t count;
+    uint32_t named;
+    uint32_t namedCounts;
+};
+mgTakenWords mgCountTakenAgain(mgFileControl* f, uint32_t position);
+void mgPutBackTakenAgain(mgFileControl* f, const mgTakenWords& was);
+// The places the header names: those of the takes that raised taken_again to one of its last
+// kMgLastTakenKept counts.
+constexpr uint32_t kMgLastTakenKept = 2;
+// The place the take that raised taken_again to `count` took, as the header image names it;
+// 0 (never a record's place) where it names that take no more.
+uint32_t mgLastTaken(const mgFileControl* f, uint32_t count);
 // Before the first change of a file: writes and flushes its update flag (and its host's).
 // Every write of the file calls it. A file with the pending-update bit keeps the flag until
 // its close; a file opened shared also takes a session byte (below) for as long as it is

@@ -441,10 +441,47 @@ void mgInitHeader(mgFileControl* f)
     memcpy(f->header + kHdrAttributeBytes, ctx->attributeBytes, 3);
     mgSetH16(f, kHdrNameLimit, mgIsSuperfile(f) ? uint32_t(ctx->memberNameWidth) : 255u);
     static const int kZeroed[] = {kHdrDeleteHead, kHdrResourceAnchor, kHdrMemberCounter, kHdrSerialNumber,
-                                  kHdrEntryCount, kHdrRootNode,       kHdrFirstLeaf,     0x20,
-                                  0x24,           0x58};
+                                  kHdrEntryCount, kHdrRootNode,       kHdrFirstLeaf,     kHdrPlacesFreed,
+                                  kHdrTakenAgain, kHdrLastTaken0, kHdrLastTaken1, kHdrLastTakenCounts};
     for (int offset : kZeroed)
         mgSetH32(f, offset, 0);
+}
+
+namespace {
+
+int LastTakenWord(uint32_t count)
+{
+    return count % kMgLastTakenKept ? kHdrLastTaken1 : kHdrLastTaken0;
+}
+
+int LastTakenCountAt(uint32_t count)
+{
+    return kHdrLastTakenCounts + 2 * int(count % kMgLastTakenKept);
+}
+
+} // namespace
+
+mgTakenWords mgCountTakenAgain(mgFileControl* f, uint32_t position)
+{
+    uint32_t count = mgH32(f, kHdrTakenAgain);
+    uint32_t raised = count + 1;
+    mgTakenWords was{count, mgH32(f, LastTakenWord(raised)), mgH32(f, kHdrLastTakenCounts)};
+    mgSetH32(f, kHdrTakenAgain, raised);
+    mgSetH32(f, LastTakenWord(raised), position);
+    mgSetH16(f, LastTakenCountAt(raised), uint16_t(raised));
+    return was;
+}
+
+void mgPutBackTakenAgain(mgFileControl* f, const mgTakenWords& was)
+{
+    mgSetH32(f, LastTakenWord(was.count + 1), was.named);
+    mgSetH32(f, kHdrLastTakenCounts, was.namedCounts);
+    mgSetH32(f, kHdrTakenAgain, was.count);
+}
+
+uint32_t mgLastTaken(const mgFileControl* f, uint32_t count)
+{
+    return mgH16(f, LastTakenCountAt(count)) == uint16_t(count) ? mgH32(f, LastTakenWord(count)) : 0;
 }
 
 void mgComputeDerivedSizes(mgFileControl* f)

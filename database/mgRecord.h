@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "database/mgFile.h"
+
 struct mgFileControl;
 struct mgRecordIdentity;
 
@@ -37,26 +39,30 @@ int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode);
 
 // Whether the record now at the current position of a data file is still the one its handle
 // made current: a record in use there whose keys, built again over the bytes the current key
-// images were built from, are those images, or, in a file opened shared, whose bytes or keys
-// another program's rewrite changed while no freed place was taken again. Another handle or
-// this one may have deleted it since, and another record may have taken its place. With
-// `adopt`, a record whose keys changed so is taken as it is now, its key images built again
-// (for a call about to change the keys from them); without, it answers as changed. 0;
-// kMgRecordChanged with *index the first index whose key differs (the first of the set when
-// no record is in use there, -1 when the set has none); or the error of the read.
+// images were built from, are those images, and, in a file opened shared, whose place has not
+// been taken again since the read; there, a record whose bytes or keys another program's
+// rewrite changed is the one read only where its header tells its place was not taken again.
+// Another handle or this one may have deleted it since, and another record may have taken
+// its place. With `adopt`, a record whose keys changed so is taken as it is now, its key
+// images built again (for a call about to change the keys from them); without, it answers as
+// changed. 0; kMgRecordChanged with *index the first index whose key differs (the first of
+// the set when no record is in use there, -1 when the set has none); or the error of a read.
 uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt = false);
 // The same for a record already read whole from the current position: its keys built from
 // its first `keyLength` bytes (as the current key images were), its `length` bytes digested.
-bool mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index,
-                       bool adopt);
-// The count of places taken again of the file a record's place is freed and taken under, as
-// it is on disk now (the handle's image when the read fails): read right before a record of
-// a file opened shared, so that a place taken after it is seen, whatever the image knew.
-uint32_t mgTakenAgainNow(mgFileControl* data);
+uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index,
+                           bool adopt);
+// The counts of places freed and taken again of the file a record's place is freed and taken
+// under: as its header image holds them (read under the header lock a place was just taken
+// under, as new as the place), and as they are on disk now (the image's when the read fails),
+// read right before a record of a file opened shared is read, so that a place freed or taken
+// after it is seen, whatever the image knew (0, 0 in a file not opened shared).
+mgPlaceCounts mgPlaceCountsIn(mgFileControl* data);
+mgPlaceCounts mgPlaceCountsNow(mgFileControl* data);
 // What the handle keeps of a record it reads or writes besides its keys, in a file opened
-// shared: the digest of the whole record (`length` bytes) and `takenAgain`, taken before the
+// shared: the digest of the whole record (`length` bytes) and `counts`, taken before the
 // record was read, or under the header lock it was written under.
-mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length, uint32_t takenAgain);
+mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length, mgPlaceCounts counts);
 // After this handle freed the place at `position`: the current or saved record there is gone.
 void mgMarkPlaceFreed(mgFileControl* data, uint32_t position);
 

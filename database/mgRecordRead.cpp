@@ -90,7 +90,7 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
     uint32_t got = mgRecordLength(data);
     bool whole = true;
     bool shared = mgIsShared(data);
-    uint32_t takenAgain = mgTakenAgainNow(data);
+    mgPlaceCounts counts = mgPlaceCountsNow(data);
     // A shared variable-length record read through its fixed part is known by all of it: a
     // record that takes its place may differ only past that part.
     std::vector<uint8_t> rest;
@@ -138,8 +138,8 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
         }
     }
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-    mgRecordIdentity identity = rest.empty() ? mgIdentityOf(data, bytes, got, takenAgain)
-                                             : mgIdentityOf(data, rest.data(), uint32_t(rest.size()), takenAgain);
+    mgRecordIdentity identity = rest.empty() ? mgIdentityOf(data, bytes, got, counts)
+                                             : mgIdentityOf(data, rest.data(), uint32_t(rest.size()), counts);
     return MakeCurrent(data, position, bytes, got, identity);
 }
 
@@ -564,19 +564,22 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         return int16_t(error);
     if (bits)
         mgLockRecord(dataFile, (bits & 0x04) ? kMgLockWriteNoWait : kMgLockWriteWait, position);
-    uint32_t takenAgain = mgTakenAgainNow(data);
+    mgPlaceCounts counts = mgPlaceCountsNow(data);
     if (mgIsShared(data)) {
         if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, size, true, &total))
             return Answer(error, dataFile);
     }
     // The record this handle made current gone, or another in its place: not made current.
     int changed = -1;
-    if (total < data->currentLength ||
-        !mgIsCurrentRecord(data, static_cast<const uint8_t*>(buffer), data->currentLength, total, &changed, true)) {
+    uint16_t verdict =
+        total < data->currentLength
+            ? uint16_t(kMgRecordChanged)
+            : mgIsCurrentRecord(data, static_cast<const uint8_t*>(buffer), data->currentLength, total, &changed, true);
+    if (verdict) {
         ctx->readThrough = 0;
         if (bits)
             mgLockRecord(dataFile, kMgLockRelease, position);
-        return Answer(kMgRecordChanged, dataFile);
+        return Answer(verdict, dataFile);
     }
     if (ctx->readThrough > 0) {
         int number = ctx->readThrough - 1;
@@ -590,7 +593,7 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         }
     }
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-    return Answer(MakeCurrent(data, position, bytes, total, mgIdentityOf(data, bytes, total, takenAgain)), dataFile);
+    return Answer(MakeCurrent(data, position, bytes, total, mgIdentityOf(data, bytes, total, counts)), dataFile);
 }
 
 uint32_t mgVariableRecordLength(uint16_t dataFile)

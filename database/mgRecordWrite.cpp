@@ -47,7 +47,7 @@ uint8_t* FreshImage(mgFileControl* index)
 // images and are exchanged with the current ones, so that the written record is current
 // and the one before it saved. A refused write leaves both as they were.
 void TakeFreshKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length, const bool* valid,
-                   uint32_t takenAgain)
+                   mgPlaceCounts counts)
 {
     int16_t* list = mgMemberList(data->fileNumber);
     for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
@@ -60,16 +60,8 @@ void TakeFreshKeys(mgFileControl* data, const uint8_t* record, uint32_t position
     }
     data->savedPosition = position;
     data->savedLength = length;
-    data->savedIdentity = mgIdentityOf(data, record, length, takenAgain);
+    data->savedIdentity = mgIdentityOf(data, record, length, counts);
     mgSaveRestorePosition(data->fileNumber, 2);
-}
-
-// The count of places taken again that the header image of a record's place holds once the
-// call has taken that place under the header lock (an add, a record moved): read there, it is
-// as new as the place.
-uint32_t TakenAgainAtTake(mgFileControl* data)
-{
-    return mgH32(mgIsFixed(data) ? data : mgSpaceFile(data), kHdrTakenAgain);
 }
 
 int16_t WriteAnswer(uint16_t code, uint16_t file)
@@ -128,9 +120,10 @@ uint16_t AddKeyAtTakenPlace(int number, const uint8_t* key, uint32_t position)
     }
 }
 
-// Enters the record's keys into every index; on failure removes those entered (undo of an
-// add) and answers the error, its file in isam_file.
-uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length)
+// Enters the record's keys into every index, `counts` those of its place when the add took
+// it; on failure removes those entered (undo of an add) and answers the error, its file in
+// isam_file.
+uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length, mgPlaceCounts counts)
 {
     mgInstanceContext* ctx = mgCtx();
     int16_t* list = mgMemberList(data->fileNumber);
@@ -163,7 +156,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
         added[count++] = number;
     }
     if (!error) {
-        TakeFreshKeys(data, record, position, length, valid, TakenAgainAtTake(data));
+        TakeFreshKeys(data, record, position, length, valid, counts);
         return 0;
     }
     uint16_t result = error;
@@ -334,10 +327,10 @@ struct StillCurrent {
 // taken again under (the data file's for fixed-length records, its space's for variable-
 // length ones), once it proves still to be the record this handle made current; nothing is
 // written otherwise. The lock is held over no other wait: space a variable-length record
-// leaves over is in `leftOver`, to be freed after. *takenAgain is the place's count of
-// places taken again as on disk under that lock.
+// leaves over is in `leftOver`, to be freed after. *counts are the place's counts of places
+// freed and taken again as on disk under that lock.
 uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length,
-                           StillCurrent& check, uint32_t* leftOver, uint32_t* takenAgain)
+                           StillCurrent& check, uint32_t* leftOver, mgPlaceCounts* counts)
 {
     assert(position != 0 && position == data->currentPosition); // keeps 4
     mgFileControl* guard = mgIsFixed(data) ? data : mgSpaceFile(data);
@@ -345,7 +338,7 @@ uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* r
     if (uint16_t error = mgLockHeader(header, guard, true))
         return error;
     uint16_t error = check.Check()();
-    *takenAgain = mgTakenAgainNow(data);
+    *counts = mgPlaceCountsNow(data);
     if (!error)
         error = mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
                                 : mgWriteVariableRecord(data, position, record, length, false, leftOver);
@@ -463,6 +456,8 @@ int16_t AddRecord(uint16_t dataFile, void* record, int32_t length, bool variable
     uint32_t position = variable ? mgNewVariableRecord(data, uint32_t(length)) : mgNewRecordPosition(data);
     if (position == 0)
         return WriteAnswer(ctx->uerr_cod ? ctx->uerr_cod : kMgFileTooLarge, dataFile);
+    // Read under the header lock the place was just taken under: as new as the place.
+    mgPlaceCounts counts = mgPlaceCountsIn(data);
     WriteSerial(data, record);
     ctx->justAdded = 1;
     if (uint16_t error = mgLockCurrentRecord(position, dataFile)) {
@@ -476,7 +471,7 @@ int16_t AddRecord(uint16_t dataFile, void* record, int32_t length, bool variable
         FreeNewRecord(data, position);
         return WriteAnswer(error, dataFile);
     }
-    if (uint16_t e = AddKeys(data, static_cast<const uint8_t*>(record), position, uint32_t(length)))
+    if (uint16_t e = AddKeys(data, static_cast<const uint8_t*>(record), position, uint32_t(length), counts))
         return int16_t(e);
     if (ctx->flags & kMgReleaseAfterAdd)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
@@ -557,10 +552,10 @@ int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
     if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid, &gone))
         return gone && error == kMgDuplicateKey ? KeysMetAnotherRecord(data) : int16_t(error);
     StillCurrent check{data};
-    uint32_t takenAgain = 0;
-    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr, &takenAgain))
+    mgPlaceCounts counts{};
+    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr, &counts))
         return UndoneRewrite(data, position, position, changes, error, check);
-    TakeFreshKeys(data, bytes, position, mgRecordLength(data), valid, takenAgain);
+    TakeFreshKeys(data, bytes, position, mgRecordLength(data), valid, counts);
     if (ctx->flags & kMgReleaseAfterRewrite)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
     return WriteAnswer(0, dataFile);
@@ -636,21 +631,21 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     if (newPosition == position) {
         // A record that stays in its place is written as a fixed-length one.
         uint32_t leftOver = 0;
-        uint32_t takenAgain = 0;
+        mgPlaceCounts counts{};
         if (uint16_t error =
-                WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver, &takenAgain)) {
+                WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver, &counts)) {
             *roomChanged = error == kMgDataTooLong && !check.gone;
             check.gone = check.gone || (*roomChanged && lastTry);
             return UndoneRewrite(data, position, position, changes, error, check);
         }
-        TakeFreshKeys(data, bytes, position, uint32_t(length), valid, takenAgain);
+        TakeFreshKeys(data, bytes, position, uint32_t(length), valid, counts);
         uint16_t error = leftOver ? mgFreeLeftOver(data, position, leftOver) : 0;
         if (!error && (ctx->flags & kMgReleaseAfterRewrite))
             error = mgLockRecord(dataFile, kMgLockRelease, position);
         return WriteAnswer(error, dataFile);
     }
     // A moved record goes to a piece of its own; the piece it leaves is freed after it.
-    uint32_t takenAgain = TakenAgainAtTake(data);
+    mgPlaceCounts counts = mgPlaceCountsIn(data);
     if (uint16_t error = mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false))
         return UndoneRewrite(data, newPosition, position, changes, error, check);
     // A free that fails leaves the old place as it was: the rewrite is taken back with it, or
@@ -658,7 +653,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     if (uint16_t error = mgFreeSpace(data, -1, position, check.Check()))
         return UndoneRewrite(data, newPosition, position, changes, error, check);
     mgMarkPlaceFreed(data, position);
-    TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid, takenAgain);
+    TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid, counts);
     uint16_t error = (ctx->flags & kMgReleaseAfterRewrite) ? mgLockRecord(dataFile, kMgLockRelease, newPosition) : 0;
     return WriteAnswer(error, dataFile);
 }

@@ -150,13 +150,12 @@ uint32_t mgNewRecordPosition(mgFileControl* f)
             if (!error && next != 0)
                 error = CheckChainLink(f, next);
             if (!error) {
-                uint32_t takenAgain = mgH32(f, kHdrTakenAgain);
                 mgSetH32(f, kHdrDeleteHead, next);
-                mgSetH32(f, kHdrTakenAgain, takenAgain + 1);
+                mgTakenWords was = mgCountTakenAgain(f, head);
                 error = mgWriteHeader(f);
                 if (error) {
                     mgSetH32(f, kHdrDeleteHead, head);
-                    mgSetH32(f, kHdrTakenAgain, takenAgain);
+                    mgPutBackTakenAgain(f, was);
                 }
             }
             if (error)
@@ -217,14 +216,17 @@ uint16_t FreePlace(mgFileControl* f, uint32_t position, int count, const mgStill
         mgPut32(mark + 1, oldHead);
         error = mgReadWrite(kMgWrite, f, position + mgDataOffset(f), mark, 5, nullptr);
         if (!error) {
+            uint32_t freed = mgH32(f, kHdrPlacesFreed);
             if (count)
                 mgSetH32(f, kHdrEntryCount, mgH32(f, kHdrEntryCount) - 1);
             mgSetH32(f, kHdrDeleteHead, position);
+            mgSetH32(f, kHdrPlacesFreed, freed + 1);
             error = mgWriteHeader(f);
             if (error) {
                 if (count)
                     mgSetH32(f, kHdrEntryCount, mgH32(f, kHdrEntryCount) + 1);
                 mgSetH32(f, kHdrDeleteHead, oldHead);
+                mgSetH32(f, kHdrPlacesFreed, freed);
                 // The record's first bytes as they were: marked deleted and on no chain, it
                 // would be found by none of the keys its caller puts back.
                 mgReadWrite(kMgWrite, f, position + mgDataOffset(f), was, sizeof was, nullptr);

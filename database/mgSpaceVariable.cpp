@@ -110,11 +110,11 @@ uint16_t CountClaim(mgFileControl* space)
     return error;
 }
 
-// Counts the piece an add took (its key removed uncounted) and, when the add counts its
-// record, the record: under the header lock of the file and, where the free-space index is
-// another file's (a member's host), of that one too, a member's own header locked before
-// its host's, the order a new index node takes them in.
-uint16_t CountTaken(mgFileControl* f, mgFileControl* space, bool counting, bool serial)
+// Counts the piece at `position` an add took (its key removed uncounted), naming it the last
+// taken, and, when the add counts its record, the record: under the header lock of the file
+// and, where the free-space index is another file's (a member's host), of that one too, a
+// member's own header locked before its host's, the order a new index node takes them in.
+uint16_t CountTaken(mgFileControl* f, mgFileControl* space, uint32_t position, bool counting, bool serial)
 {
     bool own = counting && f != space;
     uint32_t fileHeader = mgHeaderPosition(f);
@@ -134,13 +134,12 @@ uint16_t CountTaken(mgFileControl* f, mgFileControl* space, bool counting, bool 
         if (!error && own)
             error = mgWriteHeader(f);
         uint32_t count = mgH32(space, kHdrEntryCount);
-        uint32_t takenAgain = mgH32(space, kHdrTakenAgain);
         if (!error) {
             mgSetH32(space, kHdrEntryCount, count - 1);
-            mgSetH32(space, kHdrTakenAgain, takenAgain + 1);
+            mgTakenWords was = mgCountTakenAgain(space, position);
             if ((error = mgWriteHeader(space)) != 0) {
                 mgSetH32(space, kHdrEntryCount, count);
-                mgSetH32(space, kHdrTakenAgain, takenAgain);
+                mgPutBackTakenAgain(space, was);
             }
         }
         if (error && raised)
@@ -209,14 +208,42 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
     return 0;
 }
 
-// Lists a freed piece in the free-space index, its key and the count together: a count that
-// cannot be changed takes the key out again, and the piece is left unlisted to the caller.
-uint16_t ListPiece(mgFileControl* space, const uint8_t* key, uint32_t position)
+// Raises (by 1) or lowers (by -1) the count of listed pieces under the header lock, a raise
+// counting one more place freed with it in the same write; the image is left as it was on
+// failure.
+uint16_t CountListed(mgFileControl* space, int delta)
 {
-    if (mgAddKeyTo(space, key, position, 0x20 | kMgKeyUncounted) != 0)
+    uint32_t header = mgHeaderPosition(space);
+    if (uint16_t error = mgLockHeader(header, space, true))
+        return error;
+    uint16_t error = mgRefreshHeader(space);
+    if (!error) {
+        uint32_t count = mgH32(space, kHdrEntryCount);
+        uint32_t freed = mgH32(space, kHdrPlacesFreed);
+        mgSetH32(space, kHdrEntryCount, count + uint32_t(delta));
+        if (delta > 0)
+            mgSetH32(space, kHdrPlacesFreed, freed + 1);
+        if ((error = mgWriteHeaderTail(space)) != 0) {
+            mgSetH32(space, kHdrEntryCount, count);
+            mgSetH32(space, kHdrPlacesFreed, freed);
+        }
+    }
+    uint16_t unlock = mgUnlockHeader(header, space);
+    return error ? error : unlock;
+}
+
+// Lists a freed piece in the free-space index. The count goes first, and the free with it: a
+// piece no add can find until its key is in is never taken again before its free is counted.
+// A key that cannot go in takes the count back; the piece is left unlisted to the caller.
+uint16_t ListPiece(mgFileControl* f, const uint8_t* key, uint32_t position)
+{
+    mgFileControl* space = mgSpaceFile(f);
+    if (CountListed(space, 1) != 0)
         return mgSetError(kMgSpaceIndexFailed);
-    if (mgAdjustKeyCount(space, 1) != 0) {
-        mgDeleteKeyFrom(space, key, position, kMgKeyUncounted);
+    if (mgAddKeyTo(space, key, position, 0x20 | kMgKeyUncounted) != 0) {
+        // A count left one too high would be taken for a piece no index lists.
+        if (CountListed(space, -1) != 0)
+            mgTakeBackFailed(f);
         return mgSetError(kMgSpaceIndexFailed);
     }
     return 0;
@@ -243,7 +270,7 @@ void TakeBackFree(mgFileControl* f, uint32_t position, const mgVarHeader& before
                     now.allocated == freed.allocated && mgWriteVarHeader(f, position, before) == 0;
     mgUnlockHeader(headerAt, space);
     if (restored && joinedKey)
-        restored = ListPiece(space, joinedKey, joinedAt) == 0;
+        restored = ListPiece(f, joinedKey, joinedAt) == 0;
     if (!restored)
         mgTakeBackFailed(f);
 }
@@ -446,7 +473,7 @@ uint32_t mgAllocSpace(mgFileControl* f, int lockFile, uint32_t length, uint32_t 
             if (position) {
                 // A piece taken for an add that cannot be counted goes back: its key out of
                 // the index, no later add would ever find it.
-                if ((error = CountTaken(f, space, counting, serial)) != 0) {
+                if ((error = CountTaken(f, space, position, counting, serial)) != 0) {
                     GiveBack(space, taken, position);
                     mgSetError(error);
                     return 0;
@@ -673,7 +700,7 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
         return mgSetError(error ? error : unlock);
     uint8_t key[12];
     SpaceKey(key, memberId, header.allocated, position);
-    if (uint16_t listed = ListPiece(space, key, position)) {
+    if (uint16_t listed = ListPiece(f, key, position)) {
         TakeBackFree(f, position, before, header, joinedAt ? joinedKey : nullptr, joinedAt);
         return mgSetError(listed);
     }

@@ -1,9 +1,9 @@
 // A call on the current record of a shared set answers 4 (the reads 160) and writes nothing
 // exactly when the record it read is no longer there: deleted, its place taken by another
 // record that differs from it inside the bytes a keyed read gives, only past them (a
-// variable-length record's last byte), or nowhere where this handle freed the place. A record
-// another handle only rewrote, a freed place taken elsewhere before the read or none, is the
-// one read: the call does what it was asked.
+// variable-length record's last byte), or nowhere while the header still names the places
+// taken since the read. A record another handle only rewrote, whatever places were freed and
+// taken before and after the read, is the one read: the call does what it was asked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,9 +66,13 @@ enum class Fate {
     TakenByThis,      // this handle deleted it and added the taker (its position restored)
     FreedByThis,      // this handle deleted it, the other handle added the taker
     TakenByOther,     // the other handle deleted it and added the taker
-    RewrittenBefore,  // the other handle rewrote it; record 5's place was taken before the read
-    RewrittenAfter,   // ... taken after the read
-    RewrittenOnly,    // ... and no place was taken
+    TakenThenMore,    // ... then freed three more places and took them again
+    TakenUnnamed,     // ... the free uncounted and the take unnamed, as a build before them leaves them
+    RewrittenBefore,  // the other handle rewrote it; record 5's place was freed and taken before the read
+    RewrittenTaken,   // ... freed before the read, taken after it
+    RewrittenAfter,   // ... freed and taken after the read
+    RewrittenMany,    // ... four places freed before the read, taken after it
+    RewrittenOnly,    // ... and no place was freed or taken
 };
 
 const char* FateName(Fate f)
@@ -77,16 +81,21 @@ const char* FateName(Fate f)
     case Fate::TakenByThis: return "deleted and its place taken by this handle";
     case Fate::FreedByThis: return "deleted by this handle, its place taken by the other";
     case Fate::TakenByOther: return "deleted and its place taken by the other handle";
-    case Fate::RewrittenBefore: return "rewritten by the other handle, a place taken before the read";
-    case Fate::RewrittenAfter: return "rewritten by the other handle, a place taken after the read";
-    case Fate::RewrittenOnly: return "rewritten by the other handle, no place taken";
+    case Fate::TakenThenMore: return "deleted and its place taken by the other handle, then three more places";
+    case Fate::TakenUnnamed: return "deleted and its place taken by the other handle, as a build counting no frees";
+    case Fate::RewrittenBefore: return "rewritten by the other handle, a place freed and taken before the read";
+    case Fate::RewrittenTaken: return "rewritten by the other handle, a place freed before the read, taken after it";
+    case Fate::RewrittenAfter: return "rewritten by the other handle, a place freed and taken after the read";
+    case Fate::RewrittenMany: return "rewritten by the other handle, four places freed before the read, taken after it";
+    case Fate::RewrittenOnly: return "rewritten by the other handle, no place freed or taken";
     }
     return "";
 }
 
 bool IsGone(Fate f)
 {
-    return f == Fate::TakenByThis || f == Fate::FreedByThis || f == Fate::TakenByOther;
+    return f == Fate::TakenByThis || f == Fate::FreedByThis || f == Fate::TakenByOther || f == Fate::TakenThenMore ||
+           f == Fate::TakenUnnamed;
 }
 
 enum class ReadBy { Key, Walk, Whole };
@@ -157,10 +166,10 @@ bool CallsAfter(KeyKinds kinds, ReadBy read, CallKind kind)
 }
 
 // The rows whose answer follows from what the handle can know: a record that differs only
-// past the fixed part is variable-length; one that took a place this handle did not free
-// and differs nowhere is told from the record read by nothing it holds, nor is a record
-// rewritten while a place was taken after the read (both left out). The host's members take
-// both kinds of index, or one allowing duplicates.
+// past the fixed part is variable-length; one that took a place this handle did not free,
+// then more places than the header names taken again, and differs nowhere is told from the
+// record read by nothing it holds (left out). The host's members take both kinds of index,
+// or one allowing duplicates.
 std::vector<IdentityRow> IdentityRows()
 {
     std::vector<IdentityRow> rows;
@@ -168,16 +177,18 @@ std::vector<IdentityRow> IdentityRows()
         for (KeyKinds kinds : {KeyKinds::Unique, KeyKinds::Duplicates, KeyKinds::None, KeyKinds::Mixed}) {
             if (layout == GoneLayout::Member && (kinds == KeyKinds::Unique || kinds == KeyKinds::None))
                 continue;
-            for (Fate fate : {Fate::TakenByThis, Fate::FreedByThis, Fate::TakenByOther, Fate::RewrittenBefore,
-                              Fate::RewrittenAfter, Fate::RewrittenOnly})
+            for (Fate fate : {Fate::TakenByThis, Fate::FreedByThis, Fate::TakenByOther, Fate::TakenThenMore,
+                              Fate::TakenUnnamed,
+                              Fate::RewrittenBefore, Fate::RewrittenTaken, Fate::RewrittenAfter, Fate::RewrittenMany,
+                              Fate::RewrittenOnly})
                 for (Differs differs : {Differs::Inside, Differs::Past, Differs::Keys, Differs::Nothing}) {
                     if (differs == Differs::Past && layout != GoneLayout::Variable)
                         continue;
                     if (differs == Differs::Keys && (IsGone(fate) || kinds == KeyKinds::None))
                         continue;
-                    if (differs == Differs::Nothing && fate == Fate::TakenByOther)
+                    if (differs == Differs::Nothing && (fate == Fate::TakenThenMore || fate == Fate::TakenUnnamed))
                         continue;
-                    if (differs != Differs::Nothing && fate == Fate::RewrittenAfter)
+                    if (fate == Fate::TakenUnnamed && layout == GoneLayout::Member)
                         continue;
                     for (ReadBy read : {ReadBy::Key, ReadBy::Walk, ReadBy::Whole}) {
                         if ((read == ReadBy::Key && kinds == KeyKinds::None) ||
@@ -192,6 +203,43 @@ std::vector<IdentityRow> IdentityRows()
                 }
         }
     return rows;
+}
+
+// A word of the data file header as on disk; ~0 when it cannot be read.
+uint32_t HeaderWord(const std::string& path, int offset)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    uint8_t word[4] = {};
+    DWORD got = 0;
+    OVERLAPPED at{};
+    at.Offset = DWORD(offset);
+    bool ok = file != INVALID_HANDLE_VALUE && ReadFile(file, word, sizeof word, &got, &at) && got == sizeof word;
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return ok ? mgGet32(word) : ~0u;
+}
+
+// Leaves the data file header as a build that raises taken_again alone leaves it after its
+// free and take: places_freed as before the free (`freed`), the places named those of older
+// takes (none here), their counts none of the last.
+bool ForgetFreeAndTake(const std::string& path, uint32_t freed)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    for (int offset : {kHdrPlacesFreed, kHdrLastTaken0, kHdrLastTaken1, kHdrLastTakenCounts}) {
+        uint8_t word[4] = {};
+        mgPut32(word, offset == kHdrPlacesFreed ? freed : offset == kHdrLastTakenCounts ? 0u : 1u);
+        DWORD written = 0;
+        OVERLAPPED at{};
+        at.Offset = DWORD(offset);
+        ok = ok && WriteFile(file, word, sizeof word, &written, &at) && written == sizeof word;
+    }
+    CloseHandle(file);
+    return ok;
 }
 
 // Makes `record`, added at `place`, current through index 1 (an index with duplicates
@@ -281,37 +329,53 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
         return failed("the first handle's open", error);
     std::vector<GoneBytes> records;
     uint32_t place3 = 0;
-    uint32_t place5 = 0;
     for (uint32_t id = 1; id <= 6; ++id) {
         GoneBytes record = id == 3 ? Record3(layout) : TableRecord(layout, id, id, "seven");
         if (int error = a.Add(record))
             return failed("the add of record " + std::to_string(id), error);
         if (id == 3)
             place3 = a.Current();
-        if (id == 5)
-            place5 = a.Current();
         records.push_back(record);
     }
     if (int error = b.Open(true))
         return failed("the second handle's open", error);
-    GoneBytes record98 = TableRecord(layout, 98, 98, "seven");
-    auto takeFive = [&]() -> std::string {
-        if (int error = ReadById(b, 5))
-            return "the read of record 5 answered " + std::to_string(error);
-        if (int error = b.Delete())
-            return "the delete of record 5 answered " + std::to_string(error);
-        if (int error = b.Add(record98))
-            return "the add of record 98 answered " + std::to_string(error);
-        if (b.Current() != place5)
-            return "record 98 took another place than record 5's";
-        records.erase(std::find(records.begin(), records.end(), TableRecord(layout, 5, 5, "seven")));
-        records.push_back(record98);
+    // Places the other handle frees (records other than 3 deleted) and takes again with adds
+    // of records 98, 97 and on, each of which must take one of them.
+    std::vector<uint32_t> freedPlaces;
+    uint32_t nextTaker = 98;
+    auto freePlaces = [&](std::initializer_list<uint32_t> ids) -> std::string {
+        for (uint32_t id : ids) {
+            if (int error = ReadById(b, id))
+                return "the read of record " + std::to_string(id) + " answered " + std::to_string(error);
+            uint32_t place = b.Current();
+            if (int error = b.Delete())
+                return "the delete of record " + std::to_string(id) + " answered " + std::to_string(error);
+            freedPlaces.push_back(place);
+            records.erase(std::find(records.begin(), records.end(), TableRecord(layout, id, id, "seven")));
+        }
         return "";
     };
-    if (row.fate == Fate::RewrittenBefore) {
-        if (!(out.setupFailure = takeFive()).empty())
-            return out;
-    }
+    auto takePlaces = [&](size_t count) -> std::string {
+        for (size_t i = 0; i < count; ++i, --nextTaker) {
+            GoneBytes taker = TableRecord(layout, nextTaker, nextTaker, "seven");
+            if (int error = b.Add(taker))
+                return "the add of record " + std::to_string(nextTaker) + " answered " + std::to_string(error);
+            auto at = std::find(freedPlaces.begin(), freedPlaces.end(), b.Current());
+            if (at == freedPlaces.end())
+                return "record " + std::to_string(nextTaker) + " took no freed place";
+            freedPlaces.erase(at);
+            records.push_back(taker);
+        }
+        return "";
+    };
+    if (row.fate == Fate::RewrittenBefore || row.fate == Fate::RewrittenTaken)
+        out.setupFailure = freePlaces({5});
+    else if (row.fate == Fate::RewrittenMany)
+        out.setupFailure = freePlaces({1, 2, 4, 5});
+    if (out.setupFailure.empty() && row.fate == Fate::RewrittenBefore)
+        out.setupFailure = takePlaces(1);
+    if (!out.setupFailure.empty())
+        return out;
 
     GoneBytes three = Record3(layout);
     int16_t read = row.read == ReadBy::Key ? ReadByKey(a, three, place3) : ReadById(a, 3);
@@ -329,7 +393,8 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
         // The taker: record 99 in record 3's place, with record 3's keys.
         if (row.differs == Differs::Inside)
             mgPut32(now.data() + kIdAt, 99);
-        GoneHandle& freer = row.fate == Fate::TakenByOther ? b : a;
+        bool byOther = row.fate == Fate::TakenByOther || row.fate == Fate::TakenThenMore || row.fate == Fate::TakenUnnamed;
+        GoneHandle& freer = byOther ? b : a;
         GoneHandle& taker = row.fate == Fate::TakenByThis ? a : b;
         if (&freer == &a && mgSaveRestorePosition(uint16_t(a.data), 0) != 0)
             return failed("the save of the position", mgCtx()->isam_code);
@@ -337,6 +402,7 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
             if (int error = ReadById(b, 3))
                 return failed("the other handle's read of record 3", error);
         }
+        uint32_t freedBefore = HeaderWord(a.path, kHdrPlacesFreed);
         if (int error = freer.Delete())
             return failed("the delete of record 3", error);
         if (&taker == &b && &freer == &a) {
@@ -348,6 +414,15 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
             return failed("the add of the taker", error);
         if (taker.Current() != place3)
             return failed("the taker took another place than record 3's, at", int(taker.Current()));
+        if (row.fate == Fate::TakenUnnamed && !ForgetFreeAndTake(a.path, freedBefore))
+            return failed("the header's write", int(GetLastError()));
+        if (row.fate == Fate::TakenThenMore) {
+            out.setupFailure = freePlaces({1, 2, 4});
+            if (out.setupFailure.empty())
+                out.setupFailure = takePlaces(3);
+            if (!out.setupFailure.empty())
+                return out;
+        }
         a.Use();
         if (&freer == &a && mgSaveRestorePosition(uint16_t(a.data), 1) != 0)
             return failed("the restore of the position", mgCtx()->isam_code);
@@ -356,10 +431,12 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
             return failed("the other handle's read of record 3", error);
         if (int error = b.Rewrite(now))
             return failed("the other handle's rewrite of record 3", error);
-        if (row.fate == Fate::RewrittenAfter) {
-            if (!(out.setupFailure = takeFive()).empty())
-                return out;
-        }
+        if (row.fate == Fate::RewrittenAfter)
+            out.setupFailure = freePlaces({5});
+        if (out.setupFailure.empty() && row.fate != Fate::RewrittenBefore && row.fate != Fate::RewrittenOnly)
+            out.setupFailure = takePlaces(freedPlaces.size());
+        if (!out.setupFailure.empty())
+            return out;
     }
     std::replace(records.begin(), records.end(), three, now);
 
@@ -404,10 +481,12 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
 } // namespace
 
 // Every layout and kind of index, record 3 read through an index, by a walk or whole, then
-// gone (its place taken by a record that differs inside the fixed part, only past it, or,
-// where this handle freed the place, nowhere) or only rewritten by another handle (inside
-// the fixed part, past it, in every key, or to the same bytes; a freed place taken before
-// the read, after it where the record's bytes stayed, or none), then each
+// gone (its place taken by a record that differs inside the fixed part, only past it, or
+// nowhere; then three more places taken again, or the free left uncounted and the take
+// unnamed as a build before those words leaves them, where it differs) or only rewritten by another handle (inside
+// the fixed part, past it, in every key, or to the same bytes; a place freed and taken
+// before the read, freed before and taken after it, both after it, four freed before and
+// taken after it, or none), then each
 // call on the current record. A gone record answers 4 (a read 160) and the record in its
 // place stays as added; a rewritten one answers 0 and the call does what it asks. Every
 // index walks the records the data file holds, and the checker finds the set whole.

@@ -1,9 +1,10 @@
 // A round of several processes on one shared variable-length set whose one index allows
 // duplicates: each reads a record through the index, waits a little, then rewrites it (its
 // key kept or changed), deletes it or adds a record of its own. A call that answers 4 on a
-// record still at the place it was read, no freed place taken since the read (the count in
-// the data file's header as before the read), called gone a record only rewritten; no add or
-// rewrite may answer 2 in an index that allows duplicates.
+// record still at the place it was read, where the data file's header still names every
+// place taken again since the read (three at most) or no place was freed since it (its
+// counts as before the read), called gone a record only rewritten; no add or rewrite may
+// answer 2 in an index that allows duplicates.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,16 +41,21 @@ GoneBytes RoundRecord(uint32_t id, uint32_t group, uint8_t version)
     return record;
 }
 
-// The data file header's count of places taken again, as on disk.
-uint32_t TakenAgainOnDisk(HANDLE file)
+// The data file header's counts of places freed and taken again, as on disk.
+struct PlaceCounts {
+    uint32_t freed = ~0u;
+    uint32_t takenAgain = ~0u;
+};
+
+PlaceCounts PlaceCountsOnDisk(HANDLE file)
 {
-    uint8_t word[4] = {};
+    uint8_t words[8] = {};
     DWORD got = 0;
     OVERLAPPED at{};
-    at.Offset = kHdrTakenAgain;
-    if (!ReadFile(file, word, sizeof word, &got, &at) || got != sizeof word)
-        return ~0u;
-    return mgGet32(word);
+    at.Offset = kHdrPlacesFreed;
+    if (!ReadFile(file, words, sizeof words, &got, &at) || got != sizeof words)
+        return {};
+    return {mgGet32(words), mgGet32(words + (kHdrTakenAgain - kHdrPlacesFreed))};
 }
 
 // Makes record `id` of group `group` current through the index: 0, or the read's answer.
@@ -86,7 +92,7 @@ struct RoundTally {
     long calls = 0;
     long gone = 0;       // rewrites and deletes answering 4
     long stillThere = 0; // ... on a record at the place it was read (rewritten meanwhile)
-    long untaken = 0;    // ... with no place taken since the read
+    long told = 0;       // ... where the header still tells: no place freed since the read, or three taken at most
     long duplicates = 0; // adds and rewrites answering 2
     long others = 0;     // any other answer but 0
 };
@@ -139,7 +145,7 @@ int RunRewrittenRoundChild(int argc, char** argv)
             continue;
         }
         auto& [id, group] = known[random() % known.size()];
-        uint32_t before = TakenAgainOnDisk(raw);
+        PlaceCounts before = PlaceCountsOnDisk(raw);
         if (ReadInGroup(h, id, group) != 0)
             continue;
         uint32_t place = h.Current();
@@ -154,12 +160,12 @@ int RunRewrittenRoundChild(int argc, char** argv)
                 group = newGroup;
         }
         ++t.calls;
-        uint32_t after = TakenAgainOnDisk(raw);
+        PlaceCounts after = PlaceCountsOnDisk(raw);
         if (answer == kMgKeyNotFound) {
             ++t.gone;
             if (PlaceOf(h, id) == place) {
                 ++t.stillThere;
-                t.untaken += after == before;
+                t.told += after.freed == before.freed || after.takenAgain - before.takenAgain <= kMgLastTakenKept;
             }
         }
         t.duplicates += answer == kMgDuplicateKey;
@@ -171,7 +177,7 @@ int RunRewrittenRoundChild(int argc, char** argv)
     FILE* report = fopen(argv[6], "w");
     if (!report)
         return 104;
-    fprintf(report, "%ld %ld %ld %ld %ld %ld\n", t.calls, t.gone, t.stillThere, t.untaken, t.duplicates, t.others);
+    fprintf(report, "%ld %ld %ld %ld %ld %ld\n", t.calls, t.gone, t.stillThere, t.told, t.duplicates, t.others);
     fclose(report);
     return 0;
 }
@@ -210,21 +216,21 @@ TEST(RewrittenRound, NoRecordOnlyRewrittenIsCalledGoneAndNoAddIsCalledADuplicate
         FILE* report = fopen(pair.folder.File("report" + std::to_string(p)).c_str(), "r");
         ASSERT_NE(nullptr, report);
         RoundTally t;
-        int read = fscanf(report, "%ld %ld %ld %ld %ld %ld", &t.calls, &t.gone, &t.stillThere, &t.untaken,
+        int read = fscanf(report, "%ld %ld %ld %ld %ld %ld", &t.calls, &t.gone, &t.stillThere, &t.told,
                           &t.duplicates, &t.others);
         fclose(report);
         ASSERT_EQ(6, read);
         sum.calls += t.calls;
         sum.gone += t.gone;
         sum.stillThere += t.stillThere;
-        sum.untaken += t.untaken;
+        sum.told += t.told;
         sum.duplicates += t.duplicates;
         sum.others += t.others;
     }
-    printf("[ round    ] %ld calls, %ld answered 4, %ld of them on a record still there, %ld with no place "
-           "taken since the read; %ld answered 2, %ld otherwise\n",
-           sum.calls, sum.gone, sum.stillThere, sum.untaken, sum.duplicates, sum.others);
-    EXPECT_EQ(0, sum.untaken) << "records only rewritten, no place taken since the read, called gone";
+    printf("[ round    ] %ld calls, %ld answered 4, %ld of them on a record still there, %ld where the header "
+           "still tells; %ld answered 2, %ld otherwise\n",
+           sum.calls, sum.gone, sum.stillThere, sum.told, sum.duplicates, sum.others);
+    EXPECT_EQ(0, sum.told) << "records only rewritten called gone where the header still tells";
     EXPECT_EQ(0, sum.duplicates) << "adds and rewrites refused as duplicates";
     EXPECT_EQ(0, sum.others);
     ASSERT_EQ(0, a.Open(true));
