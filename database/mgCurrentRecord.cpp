@@ -139,7 +139,7 @@ void mgMarkPlaceFreed(mgFileControl* data, uint32_t position)
 }
 
 uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index,
-                           bool adopt)
+                           bool adopt, bool earlyLook)
 {
     mgInstanceContext* ctx = mgCtx();
     *index = -1;
@@ -166,7 +166,7 @@ uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t 
     // keys changed is taken as it is now only where the caller is about to change its keys
     // from them.
     bool changed = changedKey >= 0 || (shared && Digest(record, length) != data->currentIdentity.digest);
-    if (same && shared) {
+    if (same && shared && (changed || !earlyLook)) {
         uint16_t pending = ctx->isam_code;
         uint16_t error = 0;
         SinceRead since = PlaceSinceRead(data, &error);
@@ -195,7 +195,7 @@ uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t 
     return same ? 0 : kMgRecordChanged;
 }
 
-uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt)
+uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt, bool earlyLook)
 {
     *index = FirstIndexOf(data);
     uint32_t position = data->currentPosition;
@@ -232,5 +232,5 @@ uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt)
         if (shared)
             length = std::min<uint32_t>(total, uint32_t(record.size()));
     }
-    return mgIsCurrentRecord(data, record.data(), keyLength, length, index, adopt);
+    return mgIsCurrentRecord(data, record.data(), keyLength, length, index, adopt, earlyLook);
 }

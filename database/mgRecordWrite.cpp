@@ -338,7 +338,8 @@ uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* r
     if (uint16_t error = mgLockHeader(header, guard, true))
         return error;
     uint16_t error = check.Check()();
-    *counts = mgPlaceCountsNow(data);
+    // The check read the header again under this lock.
+    *counts = mgPlaceCountsIn(data);
     if (!error)
         error = mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
                                 : mgWriteVariableRecord(data, position, record, length, false, leftOver);
@@ -420,8 +421,9 @@ uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
     }
     if (mgLockCurrentRecord(data->currentPosition, dataFile) != 0)
         return 0;
+    // Every caller checks again under the header lock before it changes the place.
     int changed = -1;
-    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true)) {
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true, true)) {
         if (error == kMgRecordChanged)
             GoneAnswer(data, changed);
         else
