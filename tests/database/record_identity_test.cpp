@@ -65,6 +65,7 @@ GoneBytes Changed(const GoneBytes& record, Differs d)
 enum class Fate {
     TakenByThis,      // this handle deleted it and added the taker (its position restored)
     FreedByThis,      // this handle deleted it, the other handle added the taker
+    FreedThenMore,    // ... then freed three more places and took them again
     TakenByOther,     // the other handle deleted it and added the taker
     TakenThenMore,    // ... then freed three more places and took them again
     TakenUnnamed,     // ... the free uncounted and the take unnamed, as a build before them leaves them
@@ -80,6 +81,7 @@ const char* FateName(Fate f)
     switch (f) {
     case Fate::TakenByThis: return "deleted and its place taken by this handle";
     case Fate::FreedByThis: return "deleted by this handle, its place taken by the other";
+    case Fate::FreedThenMore: return "deleted by this handle, its place taken by the other, then three more places";
     case Fate::TakenByOther: return "deleted and its place taken by the other handle";
     case Fate::TakenThenMore: return "deleted and its place taken by the other handle, then three more places";
     case Fate::TakenUnnamed: return "deleted and its place taken by the other handle, as a build counting no frees";
@@ -94,7 +96,8 @@ const char* FateName(Fate f)
 
 bool IsGone(Fate f)
 {
-    return f == Fate::TakenByThis || f == Fate::FreedByThis || f == Fate::TakenByOther || f == Fate::TakenThenMore ||
+    return f == Fate::TakenByThis || f == Fate::FreedByThis || f == Fate::FreedThenMore || f == Fate::TakenByOther ||
+           f == Fate::TakenThenMore ||
            f == Fate::TakenUnnamed;
 }
 
@@ -143,11 +146,13 @@ struct IdentityRow {
     Differs differs;
     ReadBy read;
     const IdentityCall* call;
+    bool shared;
 };
 
 std::string IdentityRowName(const IdentityRow& row)
 {
-    return std::string(GoneLayoutName(row.layout)) + ", " + KeyKindsName(row.kinds) + ", record 3 " +
+    return std::string(GoneLayoutName(row.layout)) + (row.shared ? ", shared, " : ", not shared, ") +
+           KeyKindsName(row.kinds) + ", record 3 " +
            ReadByName(row.read) + ", then " + FateName(row.fate) + ", " + DiffersName(row.differs) + ", then " +
            row.call->why;
 }
@@ -177,7 +182,8 @@ std::vector<IdentityRow> IdentityRows()
         for (KeyKinds kinds : {KeyKinds::Unique, KeyKinds::Duplicates, KeyKinds::None, KeyKinds::Mixed}) {
             if (layout == GoneLayout::Member && (kinds == KeyKinds::Unique || kinds == KeyKinds::None))
                 continue;
-            for (Fate fate : {Fate::TakenByThis, Fate::FreedByThis, Fate::TakenByOther, Fate::TakenThenMore,
+            for (Fate fate : {Fate::TakenByThis, Fate::FreedByThis, Fate::FreedThenMore, Fate::TakenByOther,
+                              Fate::TakenThenMore,
                               Fate::TakenUnnamed,
                               Fate::RewrittenBefore, Fate::RewrittenTaken, Fate::RewrittenAfter, Fate::RewrittenMany,
                               Fate::RewrittenOnly})
@@ -198,7 +204,9 @@ std::vector<IdentityRow> IdentityRows()
                         for (const IdentityCall& call : kIdentityCalls)
                             if ((!call.variableOnly || layout == GoneLayout::Variable) &&
                                 CallsAfter(kinds, read, call.kind))
-                                rows.push_back(IdentityRow{layout, kinds, fate, differs, read, &call});
+                                for (bool shared : {true, false})
+                                    if (shared || fate == Fate::TakenByThis)
+                                        rows.push_back(IdentityRow{layout, kinds, fate, differs, read, &call, shared});
                     }
                 }
         }
@@ -325,7 +333,7 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
         pair.Make([&row](const ScratchFolder& folder) { return MakeSameKeysSet(folder, row.layout, row.kinds); });
     if (!out.setupFailure.empty())
         return out;
-    if (int error = a.Open(true))
+    if (int error = a.Open(row.shared))
         return failed("the first handle's open", error);
     std::vector<GoneBytes> records;
     uint32_t place3 = 0;
@@ -337,7 +345,8 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
             place3 = a.Current();
         records.push_back(record);
     }
-    if (int error = b.Open(true))
+    // A set not shared has this handle alone.
+    if (int error = row.shared ? b.Open(true) : 0)
         return failed("the second handle's open", error);
     // Places the other handle frees (records other than 3 deleted) and takes again with adds
     // of records 98, 97 and on, each of which must take one of them.
@@ -416,7 +425,7 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
             return failed("the taker took another place than record 3's, at", int(taker.Current()));
         if (row.fate == Fate::TakenUnnamed && !ForgetFreeAndTake(a.path, freedBefore))
             return failed("the header's write", int(GetLastError()));
-        if (row.fate == Fate::TakenThenMore) {
+        if (row.fate == Fate::TakenThenMore || row.fate == Fate::FreedThenMore) {
             out.setupFailure = freePlaces({1, 2, 4});
             if (out.setupFailure.empty())
                 out.setupFailure = takePlaces(3);
@@ -472,7 +481,7 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
     const GoneCheck check = CheckGoneSet(a);
     out.checker = check.answer;
     out.checkerText = check.text;
-    int closeB = b.Close();
+    int closeB = row.shared ? b.Close() : 0;
     int closeA = a.Close();
     out.closeAnswer = closeB ? closeB : closeA;
     return out;
@@ -483,13 +492,14 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
 // Every layout and kind of index, record 3 read through an index, by a walk or whole, then
 // gone (its place taken by a record that differs inside the fixed part, only past it, or
 // nowhere; then three more places taken again, or the free left uncounted and the take
-// unnamed as a build before those words leaves them, where it differs) or only rewritten by another handle (inside
-// the fixed part, past it, in every key, or to the same bytes; a place freed and taken
-// before the read, freed before and taken after it, both after it, four freed before and
-// taken after it, or none), then each
-// call on the current record. A gone record answers 4 (a read 160) and the record in its
-// place stays as added; a rewritten one answers 0 and the call does what it asks. Every
-// index walks the records the data file holds, and the checker finds the set whole.
+// unnamed as a build before those words leaves them, where it differs; this handle's own
+// delete and add in a set not shared too) or only rewritten by another handle (inside the
+// fixed part, past it, in every key, or to the same bytes; a place freed and taken before
+// the read, freed before and taken after it, both after it, four freed before and taken
+// after it, or none), then each call on the current record. A gone record answers 4 (a read
+// 160) and the record in its place stays as added; a rewritten one answers 0 and the call
+// does what it asks. Every index walks the records the data file holds, and the checker
+// finds the set whole.
 TEST(RecordIdentity, ACallAnswersGoneExactlyWhenTheRecordReadIsNoLongerThere)
 {
     InstallHooks();
