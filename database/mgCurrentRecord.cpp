@@ -1,22 +1,23 @@
 // The current record as its handle made it: a call that acts on it (rewrite, delete, the
-// read of a variable-length record whole or of its length) first checks that the record at the current
-// position is still that one. Between a read and the call another handle, or this one, may
-// have deleted the record, and another record may have taken its place; a call that went
-// on would write over a deleted record (breaking the deleted-record chain or the free
-// space) or over the record that took its place. Its keys alone do not tell that record
-// from the one read: an index with duplicates keys a record by its value and its place, so
-// a record added into the freed place with the same values, or a record without keys, builds
-// the same images. So the handle also knows whether it freed the place itself since, and in
-// a file opened shared, where other programs free and take places, the digest of the whole
-// record (a variable-length record read through an index is read whole for it) and the
-// file's counts of places freed and taken again (places_freed, taken_again) as they were on
-// disk right before the read. Another record is in the place read exactly where the place
-// was taken again since the read: while at most two places were taken since, the header
-// names them (last_taken); beyond, or where an older build took one unnamed, a place can
-// have been taken again only where both counts moved. A place taken again holds another record, whatever its bytes; one not taken
-// again holds the record read, rewritten where its bytes or keys changed; where the header
-// can no longer tell, a record whose bytes are all as read is the one read (or one no reader
-// could tell from it), and one whose bytes or keys changed is answered as another.
+// read of a variable-length record whole or of its length) first checks that the record at
+// the current position is still that one. Between a read and the call another handle, or
+// this one, may have deleted the record, and another record may have taken its place; a
+// call that went on would write over a deleted record (breaking the deleted-record chain or
+// the free space) or over the record that took its place. Its keys alone do not tell that
+// record from the one read: an index with duplicates keys a record by its value and its
+// place, so a record added into the freed place with the same values, or a record without
+// keys, builds the same images. So the handle also knows whether it freed the place itself
+// since, and in a file opened shared, where other programs free and take places, the digest
+// of the whole record (a variable-length record read through an index is read whole for it)
+// and the file's counts of places freed and taken again (places_freed, taken_again) as they
+// were on disk right before the read. Another record is in the place read exactly where the
+// place was taken again since the read: while at most two places were taken since, the
+// header names them (last_taken); beyond, or where an older build took one unnamed, a place
+// can have been taken again only where both counts moved. A place taken again holds another
+// record, whatever its bytes; one not taken again holds the record read, rewritten where
+// its bytes or keys changed; where the header can no longer tell, a record whose bytes are
+// all as read is the one read (or one no reader could tell from it), and one whose bytes or
+// keys changed is answered as another.
 #include "database/mgRecord.h"
 
 #include <algorithm>
