@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "database/mgBytes.h"
 #include "database/mgContext.h"
@@ -323,6 +324,14 @@ uint16_t mgWriteHeader(mgFileControl* f);
 uint16_t mgWriteHeaderStart(mgFileControl* f);
 uint16_t mgWriteHeaderTail(mgFileControl* f);
 void mgInitHeader(mgFileControl* f);
+// Adds to counts of the header (each a word at its offset, by its delta) under the header
+// lock, the header read again first and written with its tail; where the write fails, the
+// image is put back as it was.
+struct mgCountChange {
+    int offset;
+    int delta;
+};
+uint16_t mgChangeHeaderCounts(mgFileControl* f, std::initializer_list<mgCountChange> changes);
 // A take of the freed place at `position` in the header image, under the header lock it is
 // taken under: taken_again raised, the place named in last_taken. The words as they were, to
 // be put back where the header cannot be written.

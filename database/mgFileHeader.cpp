@@ -447,6 +447,23 @@ void mgInitHeader(mgFileControl* f)
         mgSetH32(f, offset, 0);
 }
 
+uint16_t mgChangeHeaderCounts(mgFileControl* f, std::initializer_list<mgCountChange> changes)
+{
+    uint32_t header = mgHeaderPosition(f);
+    if (uint16_t error = mgLockHeader(header, f, true))
+        return error;
+    uint16_t error = mgRefreshHeader(f);
+    if (!error) {
+        for (const mgCountChange& c : changes)
+            mgSetH32(f, c.offset, mgH32(f, c.offset) + uint32_t(c.delta));
+        if ((error = mgWriteHeaderTail(f)) != 0)
+            for (const mgCountChange& c : changes)
+                mgSetH32(f, c.offset, mgH32(f, c.offset) - uint32_t(c.delta));
+    }
+    uint16_t unlock = mgUnlockHeader(header, f);
+    return error ? error : unlock;
+}
+
 namespace {
 
 int LastTakenWord(uint32_t count)

@@ -216,16 +216,7 @@ void mgPutSuffix(uint8_t* key, mgFileControl* f, uint32_t position)
 
 uint16_t mgAdjustKeyCount(mgFileControl* f, int delta)
 {
-    uint32_t header = mgHeaderPosition(f);
-    if (uint16_t error = mgLockHeader(header, f, true))
-        return error;
-    uint16_t error = mgRefreshHeader(f);
-    if (!error) {
-        mgSetH32(f, kHdrEntryCount, mgH32(f, kHdrEntryCount) + uint32_t(delta));
-        error = mgWriteHeaderTail(f);
-    }
-    uint16_t unlock = mgUnlockHeader(header, f);
-    return error ? error : unlock;
+    return mgChangeHeaderCounts(f, {{kHdrEntryCount, delta}});
 }
 
 uint16_t mgNewRoot(mgFileControl* f, uint32_t left, uint32_t right, const uint8_t* key)

@@ -13,9 +13,6 @@
 
 #include "database/mgFile.h"
 
-struct mgFileControl;
-struct mgRecordIdentity;
-
 int16_t mgAddRecord(uint16_t dataFile, void* record);
 int16_t mgAddVariableRecord(uint16_t dataFile, void* record, int32_t length);
 int16_t mgRewriteRecord(uint16_t dataFile, const void* record);

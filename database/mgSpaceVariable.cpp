@@ -208,41 +208,17 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
     return 0;
 }
 
-// Raises (by 1) or lowers (by -1) the count of listed pieces under the header lock, a raise
-// counting one more place freed with it in the same write; the image is left as it was on
-// failure.
-uint16_t CountListed(mgFileControl* space, int delta)
-{
-    uint32_t header = mgHeaderPosition(space);
-    if (uint16_t error = mgLockHeader(header, space, true))
-        return error;
-    uint16_t error = mgRefreshHeader(space);
-    if (!error) {
-        uint32_t count = mgH32(space, kHdrEntryCount);
-        uint32_t freed = mgH32(space, kHdrPlacesFreed);
-        mgSetH32(space, kHdrEntryCount, count + uint32_t(delta));
-        if (delta > 0)
-            mgSetH32(space, kHdrPlacesFreed, freed + 1);
-        if ((error = mgWriteHeaderTail(space)) != 0) {
-            mgSetH32(space, kHdrEntryCount, count);
-            mgSetH32(space, kHdrPlacesFreed, freed);
-        }
-    }
-    uint16_t unlock = mgUnlockHeader(header, space);
-    return error ? error : unlock;
-}
-
 // Lists a freed piece in the free-space index. The count goes first, and the free with it: a
 // piece no add can find until its key is in is never taken again before its free is counted.
 // A key that cannot go in takes the count back; the piece is left unlisted to the caller.
 uint16_t ListPiece(mgFileControl* f, const uint8_t* key, uint32_t position)
 {
     mgFileControl* space = mgSpaceFile(f);
-    if (CountListed(space, 1) != 0)
+    if (mgChangeHeaderCounts(space, {{kHdrEntryCount, 1}, {kHdrPlacesFreed, 1}}) != 0)
         return mgSetError(kMgSpaceIndexFailed);
     if (mgAddKeyTo(space, key, position, 0x20 | kMgKeyUncounted) != 0) {
         // A count left one too high would be taken for a piece no index lists.
-        if (CountListed(space, -1) != 0)
+        if (mgAdjustKeyCount(space, -1) != 0)
             mgTakeBackFailed(f);
         return mgSetError(kMgSpaceIndexFailed);
     }
