@@ -31,6 +31,7 @@
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
 #include "database/mgSpace.h"
+#include "database/mgTakesSeen.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ SinceRead PlaceSinceRead(mgFileControl* data, uint16_t* error)
         return SinceRead::Unknown;
     const mgPlaceCounts& read = data->currentIdentity.counts;
     uint32_t taken = mgH32(place, kHdrTakenAgain);
+    switch (mgTakesSeenSince(place, read.takenAgain, taken, data->currentPosition)) {
+    case mgSeenTakes::Taken: return SinceRead::TakenAgain;
+    case mgSeenTakes::NotTaken: return SinceRead::Kept;
+    case mgSeenTakes::Unknown: break;
+    }
     uint32_t takes = taken - read.takenAgain;
     // A take the header does not name was an older build's, which counts no frees either.
     if (takes <= kMgLastTakenKept) {
@@ -100,6 +106,7 @@ uint64_t Digest(const uint8_t* record, uint32_t length)
 mgPlaceCounts mgPlaceCountsIn(mgFileControl* data)
 {
     mgFileControl* place = PlaceFile(data);
+    mgWatchTakes(place);
     return mgPlaceCounts{mgH32(place, kHdrPlacesFreed), mgH32(place, kHdrTakenAgain)};
 }
 
@@ -109,6 +116,7 @@ mgPlaceCounts mgPlaceCountsNow(mgFileControl* data)
         return mgPlaceCounts{};
     static_assert(kHdrTakenAgain == kHdrPlacesFreed + 4, "the counts are read in one transfer");
     mgFileControl* place = PlaceFile(data);
+    mgWatchTakes(place);
     mgInstanceContext* ctx = mgCtx();
     uint16_t pending = ctx->uerr_cod;
     uint8_t words[8];
@@ -118,6 +126,11 @@ mgPlaceCounts mgPlaceCountsNow(mgFileControl* data)
     // The image is older than the disk, or as old: a record rewritten since may then answer
     // as gone, never one gone as still there.
     return error ? mgPlaceCountsIn(data) : mgPlaceCounts{mgGet32(words), mgGet32(words + 4)};
+}
+
+bool mgTakenWhileRead(mgFileControl* data, const mgPlaceCounts& counts, uint32_t position)
+{
+    return mgIsShared(data) && mgTakeSeenAfter(PlaceFile(data), counts.takenAgain, position);
 }
 
 mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length, mgPlaceCounts counts)

@@ -179,6 +179,11 @@ struct mgFileControl {
     int regionLocks;
     uint32_t openSequence;
     HANDLE handle;
+    // The ring of takes this file's header counts (mgTakesSeen.h), mapped once a call of a
+    // file opened shared needs it; its mapping tried and refused, not tried again.
+    HANDLE takesMapping;
+    uint64_t* takesSlots;
+    bool takesRefused;
 
     // Current record (data files) and key images (indexes: search, current, saved, and the
     // fresh one a write builds its key in).
@@ -333,8 +338,9 @@ struct mgCountChange {
 };
 uint16_t mgChangeHeaderCounts(mgFileControl* f, std::initializer_list<mgCountChange> changes);
 // A take of the freed place at `position` in the header image, under the header lock it is
-// taken under: taken_again raised, the place named in last_taken. The words as they were, to
-// be put back where the header cannot be written.
+// taken under: taken_again raised, the place named in last_taken and in the ring of takes
+// seen on this machine (mgTakesSeen.h). The words as they were, to be put back where the
+// header cannot be written.
 struct mgTakenWords {
     uint32_t count;
     uint32_t named;

@@ -7,6 +7,7 @@
 #include "database/mgNode.h"
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
+#include "database/mgTakesSeen.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ uint16_t mgCloseFile(int fileNumber, int)
     }
     mgLruRemove(f);
     bool member = mgIsMember(f);
+    mgCloseTakesSeen(f);
     if (!member && f->handle != INVALID_HANDLE_VALUE) {
         if (mgCloseSystemFile(f, f->handle) != 0 && !first)
             first = kMgCloseFailed;

@@ -20,6 +20,7 @@
 
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
+#include "database/mgTakesSeen.h"
 
 namespace {
 
@@ -486,11 +487,13 @@ mgTakenWords mgCountTakenAgain(mgFileControl* f, uint32_t position)
     mgSetH32(f, kHdrTakenAgain, raised);
     mgSetH32(f, LastTakenWord(raised), position);
     mgSetH16(f, LastTakenCountAt(raised), uint16_t(raised));
+    mgNoteTake(f, raised, position);
     return was;
 }
 
 void mgPutBackTakenAgain(mgFileControl* f, const mgTakenWords& was)
 {
+    mgForgetTake(f, was.count + 1);
     mgSetH32(f, LastTakenWord(was.count + 1), was.named);
     mgSetH32(f, kHdrLastTakenCounts, was.namedCounts);
     mgSetH32(f, kHdrTakenAgain, was.count);

@@ -13,6 +13,7 @@
 #include "database/mgOs.h"
 #include "database/mgResource.h"
 #include "database/mgRuntime.h"
+#include "database/mgTakesSeen.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void mgResetControl(mgFileControl* f)
     mgFree(f->indexDefinition);
     mgFree(f->dataDefinition);
     mgFreeConditions(f);
+    mgCloseTakesSeen(f);
     memset(f, 0, sizeof *f);
     f->fileNumber = number;
     f->status = 'n';

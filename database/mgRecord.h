@@ -59,6 +59,11 @@ uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t 
 // after it is seen, whatever the image knew (0, 0 in a file not opened shared).
 mgPlaceCounts mgPlaceCountsIn(mgFileControl* data);
 mgPlaceCounts mgPlaceCountsNow(mgFileControl* data);
+// Whether a take this machine has seen since `counts` took `position`, so that the record
+// just read there may be that take's, the counts older than it: such a record is read again,
+// the counts with it, this many times at most (then a call on it answers as gone).
+bool mgTakenWhileRead(mgFileControl* data, const mgPlaceCounts& counts, uint32_t position);
+constexpr int kMgRereadsOfATake = 10;
 // What the handle keeps of a record it reads or writes besides its keys, in a file opened
 // shared: the digest of the whole record (`length` bytes) and `counts`, taken before the
 // record was read, or under the header lock it was written under.

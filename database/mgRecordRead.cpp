@@ -81,25 +81,22 @@ uint16_t NotTheIndexedRecord(mgFileControl* data, int pathIndex)
     return mgCorruptIndexOf(mgCtx()->files[pathIndex], "Index entry names another record...");
 }
 
-// Reads the record at a position and checks it is active and, through an index, that it
-// still carries the key that found it (otherwise NotTheIndexedRecord).
-uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void* buffer)
+// Reads the record at a position into `buffer` (its first *got bytes, the record's length
+// at most) and checks it is active; a shared variable-length record longer than that goes
+// whole into `rest` too, so that it is known by all of it: a record that takes its place
+// may differ only past those bytes.
+uint16_t ReadActive(mgFileControl* data, int pathIndex, uint32_t position, void* buffer, uint32_t* got, bool* whole,
+                    std::vector<uint8_t>* rest)
 {
-    mgInstanceContext* ctx = mgCtx();
-    ctx->readThrough = 0;
-    uint32_t got = mgRecordLength(data);
-    bool whole = true;
-    bool shared = mgIsShared(data);
-    mgPlaceCounts counts = mgPlaceCountsNow(data);
-    // A shared variable-length record read through its fixed part is known by all of it: a
-    // record that takes its place may differ only past that part.
-    std::vector<uint8_t> rest;
+    *got = mgRecordLength(data);
+    *whole = true;
+    rest->clear();
     if (mgIsFixed(data)) {
         if (mgIsMember(data)) {
             mgVarHeader piece;
             if (uint16_t error = mgReadVarHeader(data, position, &piece))
                 return error;
-            if (piece.mark != kMgPieceInUse || piece.allocated < got + mgDataOffset(data))
+            if (piece.mark != kMgPieceInUse || piece.allocated < *got + mgDataOffset(data))
                 return NotTheIndexedRecord(data, pathIndex);
         } else if (position < mgFirstRecordPosition(data) ||
                    (position - mgFirstRecordPosition(data)) % mgRecordLength(data) != 0) {
@@ -112,18 +109,40 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
             return NotTheIndexedRecord(data, pathIndex);
     } else {
         uint32_t total = 0;
-        if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, long(got), false, &total))
+        if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, long(*got), false, &total))
             return error;
-        whole = total <= got;
-        if (total < got)
-            got = total;
-        if (shared && !whole) {
-            rest.resize(total);
-            memcpy(rest.data(), buffer, got);
-            if (uint16_t error = mgReadWrite(kMgRead, data, position + mgDataOffset(data) + got, rest.data() + got,
-                                             total - got, nullptr))
+        *whole = total <= *got;
+        if (total < *got)
+            *got = total;
+        if (mgIsShared(data) && !*whole) {
+            rest->resize(total);
+            memcpy(rest->data(), buffer, *got);
+            if (uint16_t error = mgReadWrite(kMgRead, data, position + mgDataOffset(data) + *got,
+                                             rest->data() + *got, total - *got, nullptr))
                 return error;
         }
+    }
+    return 0;
+}
+
+// Reads the record at a position and checks it is active and, through an index, that it
+// still carries the key that found it (otherwise NotTheIndexedRecord).
+uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void* buffer)
+{
+    mgInstanceContext* ctx = mgCtx();
+    ctx->readThrough = 0;
+    uint32_t got = 0;
+    bool whole = true;
+    std::vector<uint8_t> rest;
+    mgPlaceCounts counts{};
+    // A take since the counts may have put the record read in its place: it is read again
+    // with counts taken after that take, which is then not one since the read.
+    for (int tries = 0;; ++tries) {
+        counts = mgPlaceCountsNow(data);
+        if (uint16_t error = ReadActive(data, pathIndex, position, buffer, &got, &whole, &rest))
+            return error;
+        if (tries == kMgRereadsOfATake || !mgTakenWhileRead(data, counts, position))
+            break;
     }
     if (pathIndex >= 0) {
         mgFileControl* index = ctx->files[pathIndex];
@@ -564,10 +583,13 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         return int16_t(error);
     if (bits)
         mgLockRecord(dataFile, (bits & 0x04) ? kMgLockWriteNoWait : kMgLockWriteWait, position);
-    mgPlaceCounts counts = mgPlaceCountsNow(data);
-    if (mgIsShared(data)) {
+    mgPlaceCounts counts{};
+    for (int tries = 0; mgIsShared(data); ++tries) {
+        counts = mgPlaceCountsNow(data);
         if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, size, true, &total))
             return Answer(error, dataFile);
+        if (tries == kMgRereadsOfATake || !mgTakenWhileRead(data, counts, position))
+            break;
     }
     // The record this handle made current gone, or another in its place: not made current.
     int changed = -1;

@@ -140,3 +140,52 @@ TEST(CurrentRecord, ARewriteWhosePieceAnotherHandleShrankMeanwhileGoesThrough)
     EXPECT_EQ(0, b.Close());
     EXPECT_EQ(0, a.Close());
 }
+
+// A read takes the counts of places freed and taken again, then reads its record. Where
+// another handle deletes the record in between and adds one with its keys, which takes its
+// place, the read gets that one, made after counts that do not know its take: it is the
+// record read all the same, and a rewrite or a delete of it does what it asks.
+TEST(CurrentRecord, ARecordThatTookItsPlaceBetweenTheCountsAndTheReadIsTheOneRead)
+{
+    InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable})
+        for (bool deleting : {false, true}) {
+            SCOPED_TRACE(std::string(GoneLayoutName(layout)) + (deleting ? ", a delete" : ", a rewrite"));
+            GonePair pair(layout);
+            GoneHandle& a = pair.a;
+            GoneHandle& b = pair.b;
+            ASSERT_EQ("", pair.Make());
+            ASSERT_EQ("", pair.Fill(true, true));
+            ASSERT_EQ(0, b.Read(3));
+            uint32_t place = b.Current();
+            GoneBytes taker = GoneRecordOf(layout, 3, 1);
+            std::string set = GoneSetPath(pair.folder, layout);
+            int16_t othersDelete = -1;
+            int16_t othersAdd = -1;
+            FaultPlan plan;
+            // The counts are the one 8-byte read.
+            plan.afterReadOf = [&](const std::string& file, uint64_t, uint32_t length) {
+                return file == set && length == 8;
+            };
+            plan.afterRead = [&] {
+                if ((othersDelete = b.Delete()) == 0)
+                    othersAdd = b.Add(taker);
+                a.Use();
+            };
+            pair.io.Plan(plan);
+            ASSERT_EQ(0, a.Read(3));
+            pair.io.Plan(FaultPlan{});
+            ASSERT_EQ(0, othersDelete) << "the other handle's delete";
+            ASSERT_EQ(0, othersAdd) << "the other handle's add";
+            ASSERT_EQ(place, b.Current()) << "the taker's place";
+            ASSERT_EQ(place, a.Current()) << "the place read";
+            GoneBytes rewritten = GoneRecordOf(layout, 3, 2);
+            EXPECT_EQ(0, deleting ? a.Delete() : a.Rewrite(rewritten)) << "the call on the record read";
+            EXPECT_EQ(!deleting, a.FoundBy(1, rewritten)) << "the rewritten record, by key 1";
+            EXPECT_FALSE(a.FoundBy(1, taker)) << "the taker as it was, by key 1";
+            mgCheckReport report{};
+            EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+            EXPECT_EQ(0, b.Close());
+            EXPECT_EQ(0, a.Close());
+        }
+}

@@ -4,7 +4,8 @@
 // a round of opens racing writers, "--child freeing ..." the process that deletes a record
 // another rewrites, "--child dupplace ..." the one that adds a record into a place another's
 // rewrite keyed, "--child idround ..." a process of a round that rewrites, deletes and adds,
-// any other scenario the second process of the lock tests.
+// "--child taker ..." the one that takes places again after another's read, any other
+// scenario the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +18,7 @@ int RunSharedWriter(int argc, char** argv);
 int RunFreeingChild(int argc, char** argv);
 int RunDuplicatesPlaceChild(int argc, char** argv);
 int RunRewrittenRoundChild(int argc, char** argv);
+int RunTakerChild(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
             return RunDuplicatesPlaceChild(argc, argv);
         if (strcmp(argv[2], "idround") == 0)
             return RunRewrittenRoundChild(argc, argv);
+        if (strcmp(argv[2], "taker") == 0)
+            return RunTakerChild(argc, argv);
         return RunLockChild(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);

@@ -113,7 +113,8 @@ BOOL FaultRead(HANDLE handle, uint64_t position, void* buffer, DWORD length, DWO
     if (g_fault.plan.shortReads && asked > 0)
         asked -= 1;
     BOOL read = Real().read(handle, position, buffer, asked, done);
-    if (g_fault.plan.afterReadAt == g_fault.reads && g_fault.plan.afterRead) {
+    bool readOf = g_fault.plan.afterReadOf && g_fault.plan.afterReadOf(NameOf(handle), position, length);
+    if ((g_fault.plan.afterReadAt == g_fault.reads || readOf) && g_fault.plan.afterRead) {
         DWORD error = GetLastError();
         std::function<void()> meanwhile = std::move(g_fault.plan.afterRead);
         g_fault.plan.afterRead = nullptr;

@@ -1,9 +1,10 @@
 // A call on the current record of a shared set answers 4 (the reads 160) and writes nothing
 // exactly when the record it read is no longer there: deleted, its place taken by another
 // record that differs from it inside the bytes a keyed read gives, only past them (a
-// variable-length record's last byte), or nowhere while the header still names the places
-// taken since the read. A record another handle only rewrote, whatever places were freed and
-// taken before and after the read, is the one read: the call does what it was asked.
+// variable-length record's last byte), or nowhere while the header or this machine's ring of
+// takes names the places taken since the read. A record another handle only rewrote,
+// whatever places were freed and taken before and after the read, is the one read: the call
+// does what it was asked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "current_record_support.h"
 #include "database/mgCheck.h"
 #include "database/mgErrors.h"
+#include "database/mgTakesSeen.h"
 #include "same_keys_set.h"
 
 using namespace dbtest;
@@ -63,17 +65,18 @@ GoneBytes Changed(const GoneBytes& record, Differs d)
 
 // What happened to record 3 between the first handle's read and its call.
 enum class Fate {
-    TakenByThis,      // this handle deleted it and added the taker (its position restored)
-    FreedByThis,      // this handle deleted it, the other handle added the taker
-    FreedThenMore,    // ... then freed three more places and took them again
-    TakenByOther,     // the other handle deleted it and added the taker
-    TakenThenMore,    // ... then freed three more places and took them again
-    TakenUnnamed,     // ... the free uncounted and the take unnamed, as a build before them leaves them
-    RewrittenBefore,  // the other handle rewrote it; record 5's place was freed and taken before the read
-    RewrittenTaken,   // ... freed before the read, taken after it
-    RewrittenAfter,   // ... freed and taken after the read
-    RewrittenMany,    // ... four places freed before the read, taken after it
-    RewrittenOnly,    // ... and no place was freed or taken
+    TakenByThis,       // this handle deleted it and added the taker (its position restored)
+    FreedByThis,       // this handle deleted it, the other handle added the taker
+    FreedThenMore,     // ... then freed three more places and took them again
+    TakenByOther,      // the other handle deleted it and added the taker
+    TakenThenMore,     // ... then freed three more places and took them again
+    TakenUnnamed,      // ... the free uncounted, the take unnamed, as a build before them leaves them
+    RewrittenBefore,   // the other handle rewrote it; record 5's place was freed and taken before the read
+    RewrittenTaken,    // ... freed before the read, taken after it
+    RewrittenAfter,    // ... freed and taken after the read
+    RewrittenMany,     // ... four places freed before the read, taken after it
+    RewrittenThenMore, // ... three places freed and taken after the read
+    RewrittenOnly,     // ... and no place was freed or taken
 };
 
 const char* FateName(Fate f)
@@ -84,11 +87,13 @@ const char* FateName(Fate f)
     case Fate::FreedThenMore: return "deleted by this handle, its place taken by the other, then three more places";
     case Fate::TakenByOther: return "deleted and its place taken by the other handle";
     case Fate::TakenThenMore: return "deleted and its place taken by the other handle, then three more places";
-    case Fate::TakenUnnamed: return "deleted and its place taken by the other handle, as a build counting no frees";
+    case Fate::TakenUnnamed:
+        return "deleted and its place taken by the other handle, as a build counting no frees and keeping no ring";
     case Fate::RewrittenBefore: return "rewritten by the other handle, a place freed and taken before the read";
     case Fate::RewrittenTaken: return "rewritten by the other handle, a place freed before the read, taken after it";
     case Fate::RewrittenAfter: return "rewritten by the other handle, a place freed and taken after the read";
     case Fate::RewrittenMany: return "rewritten by the other handle, four places freed before the read, taken after it";
+    case Fate::RewrittenThenMore: return "rewritten by the other handle, three places freed and taken after the read";
     case Fate::RewrittenOnly: return "rewritten by the other handle, no place freed or taken";
     }
     return "";
@@ -172,9 +177,9 @@ bool CallsAfter(KeyKinds kinds, ReadBy read, CallKind kind)
 
 // The rows whose answer follows from what the handle can know: a record that differs only
 // past the fixed part is variable-length; one that took a place this handle did not free,
-// then more places than the header names taken again, and differs nowhere is told from the
-// record read by nothing it holds (left out). The host's members take both kinds of index,
-// or one allowing duplicates.
+// the take named neither by the header nor by the ring of takes, and differs nowhere is told
+// from the record read by nothing it holds (left out). The host's members take both kinds of
+// index, or one allowing duplicates.
 std::vector<IdentityRow> IdentityRows()
 {
     std::vector<IdentityRow> rows;
@@ -186,13 +191,13 @@ std::vector<IdentityRow> IdentityRows()
                               Fate::TakenThenMore,
                               Fate::TakenUnnamed,
                               Fate::RewrittenBefore, Fate::RewrittenTaken, Fate::RewrittenAfter, Fate::RewrittenMany,
-                              Fate::RewrittenOnly})
+                              Fate::RewrittenThenMore, Fate::RewrittenOnly})
                 for (Differs differs : {Differs::Inside, Differs::Past, Differs::Keys, Differs::Nothing}) {
                     if (differs == Differs::Past && layout != GoneLayout::Variable)
                         continue;
                     if (differs == Differs::Keys && (IsGone(fate) || kinds == KeyKinds::None))
                         continue;
-                    if (differs == Differs::Nothing && (fate == Fate::TakenThenMore || fate == Fate::TakenUnnamed))
+                    if (differs == Differs::Nothing && fate == Fate::TakenUnnamed)
                         continue;
                     if (fate == Fate::TakenUnnamed && layout == GoneLayout::Member)
                         continue;
@@ -423,8 +428,12 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
             return failed("the add of the taker", error);
         if (taker.Current() != place3)
             return failed("the taker took another place than record 3's, at", int(taker.Current()));
-        if (row.fate == Fate::TakenUnnamed && !ForgetFreeAndTake(a.path, freedBefore))
-            return failed("the header's write", int(GetLastError()));
+        if (row.fate == Fate::TakenUnnamed) {
+            if (!ForgetFreeAndTake(a.path, freedBefore))
+                return failed("the header's write", int(GetLastError()));
+            a.Use();
+            mgForgetTake(mgCtx()->files[a.data], HeaderWord(a.path, kHdrTakenAgain));
+        }
         if (row.fate == Fate::TakenThenMore || row.fate == Fate::FreedThenMore) {
             out.setupFailure = freePlaces({1, 2, 4});
             if (out.setupFailure.empty())
@@ -442,6 +451,8 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
             return failed("the other handle's rewrite of record 3", error);
         if (row.fate == Fate::RewrittenAfter)
             out.setupFailure = freePlaces({5});
+        else if (row.fate == Fate::RewrittenThenMore)
+            out.setupFailure = freePlaces({1, 2, 4});
         if (out.setupFailure.empty() && row.fate != Fate::RewrittenBefore && row.fate != Fate::RewrittenOnly)
             out.setupFailure = takePlaces(freedPlaces.size());
         if (!out.setupFailure.empty())
@@ -492,14 +503,14 @@ IdentityOutcome RunIdentityRow(const IdentityRow& row)
 // Every layout and kind of index, record 3 read through an index, by a walk or whole, then
 // gone (its place taken by a record that differs inside the fixed part, only past it, or
 // nowhere; then three more places taken again, or the free left uncounted and the take
-// unnamed as a build before those words leaves them, where it differs; this handle's own
-// delete and add in a set not shared too) or only rewritten by another handle (inside the
-// fixed part, past it, in every key, or to the same bytes; a place freed and taken before
-// the read, freed before and taken after it, both after it, four freed before and taken
-// after it, or none), then each call on the current record. A gone record answers 4 (a read
-// 160) and the record in its place stays as added; a rewritten one answers 0 and the call
-// does what it asks. Every index walks the records the data file holds, and the checker
-// finds the set whole.
+// unnamed as a build before those words and the ring leaves them, where it differs; this
+// handle's own delete and add in a set not shared too) or only rewritten by another handle
+// (inside the fixed part, past it, in every key, or to the same bytes; a place freed and
+// taken before the read, freed before and taken after it, both after it, four freed before
+// and taken after it, three freed and taken after it, or none), then each call on the
+// current record. A gone record answers 4 (a read 160) and the record in its place stays as
+// added; a rewritten one answers 0 and the call does what it asks. Every index walks the
+// records the data file holds, and the checker finds the set whole.
 TEST(RecordIdentity, ACallAnswersGoneExactlyWhenTheRecordReadIsNoLongerThere)
 {
     InstallHooks();
