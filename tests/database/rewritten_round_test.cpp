@@ -1,10 +1,10 @@
 // A round of several processes on one shared variable-length set whose one index allows
 // duplicates: each reads a record through the index, waits a little, then rewrites it (its
-// key kept or changed), deletes it or adds a record of its own. A call that answers 4 on a
-// record still at the place it was read, where the data file's header still names every
-// place taken again since the read (three at most) or no place was freed since it (its
-// counts as before the read), called gone a record only rewritten; no add or rewrite may
-// answer 2 in an index that allows duplicates.
+// key kept or changed), deletes it or adds a record of its own. Records are all of one
+// length, so a rewrite never moves one: a call that answers 4 on a record still at the place
+// it was read called gone a record only rewritten, whatever places the others freed and took
+// again since the read (the processes of this build on one machine all see every take). No
+// add or rewrite may answer 2 in an index that allows duplicates.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,23 +41,6 @@ GoneBytes RoundRecord(uint32_t id, uint32_t group, uint8_t version)
     return record;
 }
 
-// The data file header's counts of places freed and taken again, as on disk.
-struct PlaceCounts {
-    uint32_t freed = ~0u;
-    uint32_t takenAgain = ~0u;
-};
-
-PlaceCounts PlaceCountsOnDisk(HANDLE file)
-{
-    uint8_t words[8] = {};
-    DWORD got = 0;
-    OVERLAPPED at{};
-    at.Offset = kHdrPlacesFreed;
-    if (!ReadFile(file, words, sizeof words, &got, &at) || got != sizeof words)
-        return {};
-    return {mgGet32(words), mgGet32(words + (kHdrTakenAgain - kHdrPlacesFreed))};
-}
-
 // Makes record `id` of group `group` current through the index: 0, or the read's answer.
 int16_t ReadInGroup(GoneHandle& h, uint32_t id, uint32_t group)
 {
@@ -92,7 +75,6 @@ struct RoundTally {
     long calls = 0;
     long gone = 0;       // rewrites and deletes answering 4
     long stillThere = 0; // ... on a record at the place it was read (rewritten meanwhile)
-    long told = 0;       // ... where the header still tells: no place freed since the read, or three taken at most
     long duplicates = 0; // adds and rewrites answering 2
     long others = 0;     // any other answer but 0
 };
@@ -119,10 +101,6 @@ int RunRewrittenRoundChild(int argc, char** argv)
     mgSetLockWait(30000, 1);
     if (h.Open(true) != 0)
         return 101;
-    HANDLE raw = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             0, nullptr);
-    if (raw == INVALID_HANDLE_VALUE)
-        return 102;
     std::mt19937 random(seed);
     // Record ids and groups as this process last knew them; its own adds from seed * 100000.
     std::vector<std::pair<uint32_t, uint32_t>> known;
@@ -145,11 +123,10 @@ int RunRewrittenRoundChild(int argc, char** argv)
             continue;
         }
         auto& [id, group] = known[random() % known.size()];
-        PlaceCounts before = PlaceCountsOnDisk(raw);
         if (ReadInGroup(h, id, group) != 0)
             continue;
         uint32_t place = h.Current();
-        Sleep(random() % 5);
+        Sleep(random() % 20);
         int16_t answer = 0;
         if (action < 40) {
             answer = h.Delete();
@@ -160,29 +137,26 @@ int RunRewrittenRoundChild(int argc, char** argv)
                 group = newGroup;
         }
         ++t.calls;
-        PlaceCounts after = PlaceCountsOnDisk(raw);
         if (answer == kMgKeyNotFound) {
             ++t.gone;
-            if (PlaceOf(h, id) == place) {
-                ++t.stillThere;
-                t.told += after.freed == before.freed || after.takenAgain - before.takenAgain <= kMgLastTakenKept;
-            }
+            t.stillThere += PlaceOf(h, id) == place;
         }
         t.duplicates += answer == kMgDuplicateKey;
         t.others += answer != 0 && answer != kMgKeyNotFound && answer != kMgDuplicateKey;
     }
-    CloseHandle(raw);
     if (h.Close() != 0)
         return 103;
     FILE* report = fopen(argv[6], "w");
     if (!report)
         return 104;
-    fprintf(report, "%ld %ld %ld %ld %ld %ld\n", t.calls, t.gone, t.stillThere, t.told, t.duplicates, t.others);
+    fprintf(report, "%ld %ld %ld %ld %ld\n", t.calls, t.gone, t.stillThere, t.duplicates, t.others);
     fclose(report);
     return 0;
 }
 
-// Four processes, 400 steps each, started together on a set of 12 records in 3 groups.
+// Eight processes, 1,000 steps each, started together on a set of 12 records in 3 groups,
+// each waiting up to 19 ms between its read and its call, so that the others free and take
+// many places meanwhile.
 TEST(RewrittenRound, NoRecordOnlyRewrittenIsCalledGoneAndNoAddIsCalledADuplicate)
 {
     InstallHooks();
@@ -195,14 +169,14 @@ TEST(RewrittenRound, NoRecordOnlyRewrittenIsCalledGoneAndNoAddIsCalledADuplicate
     for (uint32_t id = 1; id <= kRoundPool; ++id)
         ASSERT_EQ(0, a.Add(RoundRecord(id, id % kRoundGroups, 0)));
     ASSERT_EQ(0, a.Close());
-    constexpr int kProcesses = 4;
+    constexpr int kProcesses = 8;
     std::string tag = std::to_string(GetCurrentProcessId()) + "-idround";
     TaggedEvent go("go", tag);
     std::vector<std::unique_ptr<ChildProcess>> children;
     for (int p = 0; p < kProcesses; ++p) {
         children.push_back(std::make_unique<ChildProcess>());
         std::string report = pair.folder.File("report" + std::to_string(p));
-        ASSERT_TRUE(children.back()->Start("idround \"" + a.path + "\" " + std::to_string(p + 1) + " 400 \"" +
+        ASSERT_TRUE(children.back()->Start("idround \"" + a.path + "\" " + std::to_string(p + 1) + " 1000 \"" +
                                            report + "\" " + tag));
     }
     // Every process opened the set and waits: they start their steps together.
@@ -216,21 +190,19 @@ TEST(RewrittenRound, NoRecordOnlyRewrittenIsCalledGoneAndNoAddIsCalledADuplicate
         FILE* report = fopen(pair.folder.File("report" + std::to_string(p)).c_str(), "r");
         ASSERT_NE(nullptr, report);
         RoundTally t;
-        int read = fscanf(report, "%ld %ld %ld %ld %ld %ld", &t.calls, &t.gone, &t.stillThere, &t.told,
-                          &t.duplicates, &t.others);
+        int read = fscanf(report, "%ld %ld %ld %ld %ld", &t.calls, &t.gone, &t.stillThere, &t.duplicates, &t.others);
         fclose(report);
-        ASSERT_EQ(6, read);
+        ASSERT_EQ(5, read);
         sum.calls += t.calls;
         sum.gone += t.gone;
         sum.stillThere += t.stillThere;
-        sum.told += t.told;
         sum.duplicates += t.duplicates;
         sum.others += t.others;
     }
-    printf("[ round    ] %ld calls, %ld answered 4, %ld of them on a record still there, %ld where the header "
-           "still tells; %ld answered 2, %ld otherwise\n",
-           sum.calls, sum.gone, sum.stillThere, sum.told, sum.duplicates, sum.others);
-    EXPECT_EQ(0, sum.told) << "records only rewritten called gone where the header still tells";
+    printf("[ round    ] %ld calls, %ld answered 4, %ld of them on a record still there; %ld answered 2, %ld "
+           "otherwise\n",
+           sum.calls, sum.gone, sum.stillThere, sum.duplicates, sum.others);
+    EXPECT_EQ(0, sum.stillThere) << "records only rewritten called gone";
     EXPECT_EQ(0, sum.duplicates) << "adds and rewrites refused as duplicates";
     EXPECT_EQ(0, sum.others);
     ASSERT_EQ(0, a.Open(true));
