@@ -22,73 +22,87 @@ namespace {
 
 const GoneLayout kLayouts[] = {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable};
 
+// One row: this program's current record `id`, made by a read or an add on a set opened
+// anew (so that its handle holds the ring of takes only from then), the other program's
+// work, then the call.
+void RunTakenByAnotherProgram(GoneLayout layout, int layoutNumber, uint32_t id, bool added, bool gone, bool deleting)
+{
+    GonePair pair(layout);
+    GoneHandle& a = pair.a;
+    ASSERT_EQ("", pair.Make());
+    ASSERT_EQ("", pair.Fill(true, false));
+    ASSERT_EQ(0, a.Close());
+    ASSERT_EQ(0, a.Open(true));
+    ASSERT_EQ(0, added ? a.Add(GoneRecordOf(layout, id, 0)) : a.Read(id));
+    ChildProcess taker;
+    ASSERT_TRUE(taker.Start("taker \"" + a.path + "\" " + std::to_string(layoutNumber) +
+                            (gone ? " gone " : " rewritten ") + std::to_string(id)));
+    std::optional<DWORD> code = taker.WaitForEnd(60000);
+    ASSERT_TRUE(code.has_value()) << "the other program did not end";
+    ASSERT_EQ(0u, *code) << "the other program's steps";
+    GoneBytes written = GoneRecordOf(layout, id, 2);
+    int16_t answer = deleting ? a.Delete() : a.Rewrite(written);
+    EXPECT_EQ(gone ? int16_t(kMgKeyNotFound) : int16_t(0), answer) << "the call on the current record";
+    GoneBytes there = gone ? GoneRecordOf(layout, id, 0) : written;
+    EXPECT_EQ(gone || !deleting, a.FoundBy(1, there)) << "the record as it should be, by key 1";
+    mgCheckReport report{};
+    EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+    EXPECT_EQ(0, a.Close());
+}
+
 } // namespace
 
-// The other program: "--child taker <path> <layout> gone|rewritten". It deletes record 3 and
-// adds its very bytes again, which take its place ("gone"), or rewrites it ("rewritten"),
-// then frees the places of records 1, 2 and 4 and takes them again with records 95 to 97.
-// Exit code 0 when every step answered as it should.
+// The other program: "--child taker <path> <layout> gone|rewritten <id>". It deletes record
+// <id> and adds its very bytes again, which take its place ("gone"), or rewrites it
+// ("rewritten"), then frees the places of records 1, 2 and 4 and takes them again with
+// records 95 to 97. Exit code 0 when every step answered as it should.
 int RunTakerChild(int argc, char** argv)
 {
-    if (argc < 6)
+    if (argc < 7)
         return 2;
     InstallHooks();
     GoneLayout layout = kLayouts[atoi(argv[4]) % 3];
     bool gone = strcmp(argv[5], "gone") == 0;
+    uint32_t id = uint32_t(atol(argv[6]));
     GoneInstances instances;
     GoneHandle h{"taker", layout, argv[3]};
-    if (h.Open(true) != 0 || h.Read(3) != 0)
+    if (h.Open(true) != 0 || h.Read(id) != 0)
         return 3;
     uint32_t place = h.Current();
     if (gone) {
-        if (h.Delete() != 0 || h.Add(GoneRecordOf(layout, 3, 0)) != 0)
+        if (h.Delete() != 0 || h.Add(GoneRecordOf(layout, id, 0)) != 0)
             return 4;
         if (h.Current() != place)
             return 5;
-    } else if (h.Rewrite(GoneRecordOf(layout, 3, 1)) != 0) {
+    } else if (h.Rewrite(GoneRecordOf(layout, id, 1)) != 0) {
         return 6;
     }
-    for (uint32_t id : {1u, 2u, 4u})
-        if (h.Read(id) != 0 || h.Delete() != 0)
+    for (uint32_t other : {1u, 2u, 4u})
+        if (h.Read(other) != 0 || h.Delete() != 0)
             return 7;
-    for (uint32_t id : {95u, 96u, 97u})
-        if (h.Add(GoneRecordOf(layout, id, 0)) != 0)
+    for (uint32_t taker : {95u, 96u, 97u})
+        if (h.Add(GoneRecordOf(layout, taker, 0)) != 0)
             return 8;
     return h.Close() == 0 ? 0 : 9;
 }
 
-// Every layout: this program reads record 3, the other program makes it gone or rewrites it
-// and takes four places or three again, then this program rewrites or deletes the record it
-// read. A gone record answers 4 and the record in its place stays as added; a rewritten one
-// answers 0 and the call is done.
+// Every layout: this program, its set opened anew, reads record 3 or adds record 7, the
+// other program makes that record gone or rewrites it and takes four places or three again,
+// then this program rewrites or deletes its current record. A gone record answers 4 and the
+// record in its place stays as added; a rewritten one answers 0 and the call is done.
 TEST(TakesSeen, ACallAnswersGoneExactlyWhenAnotherProgramTookThePlace)
 {
     InstallHooks();
     for (int l = 0; l < 3; ++l)
-        for (bool gone : {true, false})
-            for (bool deleting : {false, true}) {
-                GoneLayout layout = kLayouts[l];
-                SCOPED_TRACE(std::string(GoneLayoutName(layout)) + (gone ? ", gone" : ", rewritten") +
-                             (deleting ? ", a delete" : ", a rewrite"));
-                GonePair pair(layout);
-                GoneHandle& a = pair.a;
-                ASSERT_EQ("", pair.Make());
-                ASSERT_EQ("", pair.Fill(true, false));
-                ASSERT_EQ(0, a.Read(3));
-                ChildProcess taker;
-                ASSERT_TRUE(taker.Start("taker \"" + a.path + "\" " + std::to_string(l) + (gone ? " gone" : " rewritten")));
-                std::optional<DWORD> code = taker.WaitForEnd(60000);
-                ASSERT_TRUE(code.has_value()) << "the other program did not end";
-                ASSERT_EQ(0u, *code) << "the other program's steps";
-                GoneBytes written = GoneRecordOf(layout, 3, 2);
-                int16_t answer = deleting ? a.Delete() : a.Rewrite(written);
-                EXPECT_EQ(gone ? int16_t(kMgKeyNotFound) : int16_t(0), answer) << "the call on the record read";
-                GoneBytes there = gone ? GoneRecordOf(layout, 3, 0) : written;
-                EXPECT_EQ(gone || !deleting, a.FoundBy(1, there)) << "record 3 as it should be, by key 1";
-                mgCheckReport report{};
-                EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
-                EXPECT_EQ(0, a.Close());
-            }
+        for (bool added : {false, true})
+            for (bool gone : {true, false})
+                for (bool deleting : {false, true}) {
+                    GoneLayout layout = kLayouts[l];
+                    uint32_t id = added ? 7 : 3;
+                    SCOPED_TRACE(std::string(GoneLayoutName(layout)) + (added ? ", added" : ", read") +
+                                 (gone ? ", gone" : ", rewritten") + (deleting ? ", a delete" : ", a rewrite"));
+                    RunTakenByAnotherProgram(layout, l, id, added, gone, deleting);
+                }
 }
 
 // A take whose header write fails is given back: the place goes back onto the chain, and
