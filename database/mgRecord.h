@@ -60,10 +60,24 @@ uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t 
 mgPlaceCounts mgPlaceCountsIn(mgFileControl* data);
 mgPlaceCounts mgPlaceCountsNow(mgFileControl* data);
 // Whether a take this machine has seen since `counts` took `position`, so that the record
-// just read there may be that take's, the counts older than it: such a record is read again,
-// the counts with it, this many times at most (then a call on it answers as gone).
+// just read there may be that take's, the counts older than it.
 bool mgTakenWhileRead(mgFileControl* data, const mgPlaceCounts& counts, uint32_t position);
 constexpr int kMgRereadsOfATake = 10;
+// Takes the counts (mgPlaceCountsNow), then reads the record at `position` with `read`
+// (answering 0 or its error); again, the counts with it, while a take since those counts
+// took the place, kMgRereadsOfATake times at most (then a call on the record answers as
+// gone). The read's error, or 0 with the counts the record was read after in *counts.
+template <class Read>
+uint16_t mgReadAfterCounts(mgFileControl* data, uint32_t position, mgPlaceCounts* counts, Read read)
+{
+    for (int tries = 0;; ++tries) {
+        *counts = mgPlaceCountsNow(data);
+        if (uint16_t error = read())
+            return error;
+        if (tries == kMgRereadsOfATake || !mgTakenWhileRead(data, *counts, position))
+            return 0;
+    }
+}
 // What the handle keeps of a record it reads or writes besides its keys, in a file opened
 // shared: the digest of the whole record (`length` bytes) and `counts`, taken before the
 // record was read, or under the header lock it was written under.

@@ -135,15 +135,10 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
     bool whole = true;
     std::vector<uint8_t> rest;
     mgPlaceCounts counts{};
-    // A take since the counts may have put the record read in its place: it is read again
-    // with counts taken after that take, which is then not one since the read.
-    for (int tries = 0;; ++tries) {
-        counts = mgPlaceCountsNow(data);
-        if (uint16_t error = ReadActive(data, pathIndex, position, buffer, &got, &whole, &rest))
-            return error;
-        if (tries == kMgRereadsOfATake || !mgTakenWhileRead(data, counts, position))
-            break;
-    }
+    if (uint16_t error = mgReadAfterCounts(data, position, &counts, [&] {
+            return ReadActive(data, pathIndex, position, buffer, &got, &whole, &rest);
+        }))
+        return error;
     if (pathIndex >= 0) {
         mgFileControl* index = ctx->files[pathIndex];
         uint8_t key[kMgMaxKeyLength + 8];
@@ -584,12 +579,11 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
     if (bits)
         mgLockRecord(dataFile, (bits & 0x04) ? kMgLockWriteNoWait : kMgLockWriteWait, position);
     mgPlaceCounts counts{};
-    for (int tries = 0; mgIsShared(data); ++tries) {
-        counts = mgPlaceCountsNow(data);
-        if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, size, true, &total))
+    if (mgIsShared(data)) {
+        if (uint16_t error = mgReadAfterCounts(data, position, &counts, [&] {
+                return mgReadVariableRecordAt(data, position, buffer, size, true, &total);
+            }))
             return Answer(error, dataFile);
-        if (tries == kMgRereadsOfATake || !mgTakenWhileRead(data, counts, position))
-            break;
     }
     // The record this handle made current gone, or another in its place: not made current.
     int changed = -1;
