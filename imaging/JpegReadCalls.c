@@ -2,7 +2,8 @@
 // which jumps back to the return point of the function here that made the call; so does a
 // warning that the damage rule (JudgeJpegWarning) refuses, so that a picture whose data
 // ended inside a scan is never decoded on from zeros. The rule reads only libjpeg's public
-// interface: its warnings' codes and counts, and the source it is given.
+// interface: its warnings' codes and counts, the source it is given and where its decoding
+// stands when that source ends.
 #include "imaging/JpegReadCalls.h"
 
 #include "imaging/JpegFailure.h"
@@ -54,7 +55,7 @@ static const struct {
     {JWRN_ADOBE_XFORM, kJpegSilent},
     {JWRN_JFIF_MAJOR, kJpegSilent},
     {JWRN_BOGUS_ICC, kJpegSilent},
-    {JWRN_JPEG_EOF, kJpegWarned},         // the data ended; refused too where a scan needed more of it
+    {JWRN_JPEG_EOF, kJpegWarned},         // the data ended; refused where a scan needed more of it
     {JWRN_HIT_MARKER, kJpegRefused},      // a scan's or interval's coded data ended before its blocks
     {JWRN_MUST_RESYNC, kJpegRefused},     // a restart marker lost: intervals skipped or left empty
     {JWRN_ARITH_BAD_CODE, kJpegRefused},  // the decoder leaves the rest of its interval empty
@@ -62,11 +63,16 @@ static const struct {
 #define kJpegWarningVerdictCount (sizeof kJpegWarningVerdicts / sizeof kJpegWarningVerdicts[0])
 
 // bytesPassedOver: for JWRN_EXTRANEOUS_DATA, libjpeg's count of the bytes passed over.
-static enum JpegVerdict JudgeJpegWarning(int code, long bytesPassedOver)
+// isInsideArithmeticRows: for JWRN_JPEG_EOF, whether the data ended with rows of an
+// arithmetic-coded scan's blocks left (IsInsideArithmeticRows); a Huffman-coded scan that
+// needs bits past the end says so itself (JWRN_HIT_MARKER).
+static enum JpegVerdict JudgeJpegWarning(int code, long bytesPassedOver, int isInsideArithmeticRows)
 {
     size_t i;
     if (code == JWRN_EXTRANEOUS_DATA)
         return bytesPassedOver <= kJpegStrayBytes ? kJpegSilent : kJpegWarned;
+    if (code == JWRN_JPEG_EOF && isInsideArithmeticRows)
+        return kJpegRefused;
     for (i = 0; i < kJpegWarningVerdictCount; ++i) {
         if (kJpegWarningVerdicts[i].code == code)
             return kJpegWarningVerdicts[i].verdict;
@@ -96,7 +102,7 @@ int JpegJudgeWarningText(const char* text, int* isWarned)
     size_t i;
     jpeg_std_error(&messages);
     if (IsWarningText(&messages, JWRN_EXTRANEOUS_DATA, text, &first))
-        verdict = JudgeJpegWarning(JWRN_EXTRANEOUS_DATA, (long)first);
+        verdict = JudgeJpegWarning(JWRN_EXTRANEOUS_DATA, (long)first, 0);
     for (i = 0; i < kJpegWarningVerdictCount; ++i) {
         if (IsWarningText(&messages, kJpegWarningVerdicts[i].code, text, &first))
             verdict = kJpegWarningVerdicts[i].verdict;
@@ -105,15 +111,31 @@ int JpegJudgeWarningText(const char* text, int* isWarned)
     return verdict == kJpegRefused ? kJpegCorrupt : kJpegOk;
 }
 
-// Trace messages (level 0 and up) are passed over; each warning is judged as it comes.
-static void JpegDecoderMessage(j_common_ptr info, int level)
+// Whether the data has ended inside an arithmetic-coded scan's coded data, judged by where
+// libjpeg's decoding stands: its scan and the rows of blocks (iMCU rows) it has taken in.
+// That decoder says nothing there: past the end it reads zeros, as its coder's convention
+// has it for the zero bytes a sound coder leaves out, and so makes up the rows left. It
+// reads ahead of the blocks it decodes, so a sound scan's data that nothing follows (a file
+// lacking only its end marker, or cut between scans) ends while its last row of blocks is
+// decoded: an end there is the scan's end. The last rows of a picture that are flat take
+// almost no bytes, so such a picture lacking its end marker ends before them: it is refused
+// as a cut one is, since nothing in the data tells the two apart.
+static int IsInsideArithmeticRows(const struct jpeg_decompress_struct* info)
 {
-    JpegReader* reader = (JpegReader*)info;
+    return info->arith_code && info->input_scan_number > 0 && info->input_iMCU_row + 1 < info->total_iMCU_rows;
+}
+
+// Trace messages (level 0 and up) are passed over; each warning is judged as it comes.
+static void JpegDecoderMessage(j_common_ptr common, int level)
+{
+    JpegReader* reader = (JpegReader*)common;
+    const int code = common->err->msg_code;
     enum JpegVerdict verdict;
     if (level >= 0)
         return;
-    info->err->num_warnings++;
-    verdict = JudgeJpegWarning(info->err->msg_code, info->err->msg_code == JWRN_EXTRANEOUS_DATA ? info->err->msg_parm.i[0] : 0);
+    common->err->num_warnings++;
+    verdict = JudgeJpegWarning(code, code == JWRN_EXTRANEOUS_DATA ? common->err->msg_parm.i[0] : 0,
+                               code == JWRN_JPEG_EOF && IsInsideArithmeticRows(&reader->info));
     if (verdict == kJpegWarned)
         reader->isWarned = 1;
     if (verdict == kJpegRefused)

@@ -3,13 +3,14 @@
 //
 // The damage rule, on what libjpeg reports and where the data ends: a stream loads
 // silently when libjpeg warns of nothing but its metadata or of at most 3 bytes passed over
-// before a marker; it is refused when libjpeg says a scan's coded data ended before its
-// blocks did (at a marker, or where the data ends), that a restart marker was lost or that
-// an arithmetic code was bad; any other warning, the data's end reached outside a scan's
-// coded data (between scans, or only the end marker missing) among them, loads it with the
-// load warning (JpegIsWarned). What libjpeg cannot see (an arithmetic-coded scan whose data
-// ends early at a marker reads zeros from there, as a sound coder's last bytes ask) loads as
-// libjpeg reads it.
+// before a marker; it is refused when its data ends inside a scan's coded data, in any
+// coding (libjpeg's Huffman decoder says so where it needs bits past the end or a marker;
+// an arithmetic-coded scan is judged by the rows of blocks it has left when the data ends),
+// or libjpeg says that a restart marker was lost or that an arithmetic code was bad; any
+// other warning, the data's end reached outside a scan's coded data (between scans, or only
+// the end marker missing) among them, loads it with the load warning (JpegIsWarned). What
+// libjpeg cannot see (an arithmetic-coded scan whose data ends early at a marker reads zeros
+// from there, as a sound coder's last bytes ask) loads as libjpeg reads it.
 #pragma once
 
 #include "imaging/JpegStatus.h"

@@ -1,5 +1,6 @@
-// Where a JPEG's coded data ends: a Huffman-coded picture whose data ends inside a scan is
-// refused at the cost of its data; data that ends between scans, or lacks only its end
+// Where a JPEG's coded data ends: a picture whose data ends inside a scan is refused in
+// every coding, a Huffman-coded one at the cost of its data; data that ends between scans,
+// or lacks only its end
 // marker, loads with the warning; an arithmetic-coded scan whose data ends at a marker
 // loads as libjpeg reads it (its coder drops the zero bytes that end its code, so no decoder
 // can tell), and one claiming a huge picture hears a cancel in every pass, in a file and in
@@ -47,6 +48,32 @@ const Coding kCodings[] = {
     {"arithmetic, progressive, grey", {true, true, JpegScans::Progressive, 0}},
 };
 
+int LoadSweptFile(const ScratchFolder& folder, const Bytes& file, TestBitmap& bitmap)
+{
+    const std::string path = folder.Path("ended.jpg");
+    WriteBytes(path, file);
+    return L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
+}
+
+// The file without its last bytes from `from` on.
+Bytes CutAt(const Bytes& file, std::size_t from)
+{
+    return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
+// The codings above, and a scan for each component in both codings.
+std::vector<Coding> CodingsWithScanPerComponent()
+{
+    JpegCoding perComponent;
+    perComponent.scans = JpegScans::ScanPerComponent;
+    JpegCoding arithmeticPerComponent = perComponent;
+    arithmeticPerComponent.isArithmetic = true;
+    std::vector<Coding> codings(std::begin(kCodings), std::end(kCodings));
+    codings.push_back({"Huffman, a scan per component", perComponent});
+    codings.push_back({"arithmetic, a scan per component", arithmeticPerComponent});
+    return codings;
+}
+
 // A 16 x 16 picture's data under a frame of 20000 x 20000 (1.2 GB of bitmap), and a photo
 // cut in half with an end of image put after it: the data ends long before the picture is
 // filled, libjpeg's Huffman decoder says so, and the load stops where it ends, committing
@@ -67,11 +94,22 @@ TEST(JpegScanEnd, HuffmanPicturesWhoseDataEndsInsideAScanAreRefusedAtTheCostOfTh
     }
 }
 
-int LoadSweptFile(const ScratchFolder& folder, const Bytes& file, TestBitmap& bitmap)
+// A file cut short, nothing after the cut, in every coding: its data ends inside a scan
+// with rows of blocks left, and it is refused, never loaded with rows made up. libjpeg's
+// arithmetic decoder says nothing there and read on from zeros (a cut at 30 % loaded with
+// the warning, its last 70 % made up); the rows it has left when the data ends tell.
+TEST(JpegScanEnd, FilesCutInsideAScanAreRefusedInEveryCoding)
 {
-    const std::string path = folder.Path("ended.jpg");
-    WriteBytes(path, file);
-    return L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
+    ScratchFolder folder;
+    for (const Coding& c : CodingsWithScanPerComponent()) {
+        const Bytes whole = CodedJpeg(320, 240, c.coding, PhotoLike);
+        for (const int percent : {30, 60, 90}) {
+            SCOPED_TRACE(std::string(c.name) + ", cut at " + std::to_string(percent) + " %");
+            TestBitmap none;
+            EXPECT_EQ(kErrorFileCorrupt, LoadSweptFile(folder, CutAt(whole, whole.size() * percent / 100), none));
+            EXPECT_EQ(nullptr, none.handle.pixels);
+        }
+    }
 }
 
 // The picture loaded equals libjpeg's own decoding of the file (djpeg's), row by row.
@@ -126,43 +164,47 @@ TEST(JpegScanEnd, SoundArithmeticFilesLoadAsLibjpegDecodesThem)
     ExpectLoadsAsLibjpegDecodes(folder, CodedJpeg(8000, 8000, {true, true, JpegScans::Progressive, 0}, Flat));
 }
 
-// The file without its last bytes from `from` on.
-Bytes CutAt(const Bytes& file, std::size_t from)
-{
-    return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(from));
-}
+// Where a scan's coded data ends (at the marker after it) and where the next scan's header
+// starts, between each scan and the next.
+struct ScanBoundary {
+    std::size_t dataEnd;
+    std::size_t nextScan;
+};
 
-// Where the first scan's coded data ends, at the marker after it; 0 for a file of one scan.
-std::size_t FirstScanEnd(const Bytes& file)
+std::vector<ScanBoundary> ScanBoundaries(const Bytes& file)
 {
+    std::vector<ScanBoundary> boundaries;
+    const auto isStartOfScan = [&file](std::size_t at) { return file[at] == 0xFF && file[at + 1] == 0xDA; };
     std::size_t at = 2;
-    while (at + 3 < file.size() && !(file[at] == 0xFF && file[at + 1] == 0xDA))
+    while (at + 3 < file.size() && !isStartOfScan(at))
         at += 2 + (file[at + 2] << 8 | file[at + 3]);
-    if (at + 3 >= file.size())
-        return 0;
-    at += 2 + (file[at + 2] << 8 | file[at + 3]);
-    while (at + 1 < file.size()
-           && !(file[at] == 0xFF && file[at + 1] != 0x00 && (file[at + 1] < 0xD0 || file[at + 1] > 0xD7)))
-        ++at;
-    return at + 1 < file.size() && file[at + 1] != 0xD9 ? at : 0;
+    while (at + 3 < file.size()) {
+        at += 2 + (file[at + 2] << 8 | file[at + 3]);
+        while (at + 1 < file.size()
+               && !(file[at] == 0xFF && file[at + 1] != 0x00 && (file[at + 1] < 0xD0 || file[at + 1] > 0xD7)))
+            ++at;
+        const std::size_t dataEnd = at;
+        while (at + 3 < file.size() && !isStartOfScan(at) && file[at + 1] != 0xD9)
+            at += 2 + (file[at + 2] << 8 | file[at + 3]);
+        if (at + 3 >= file.size() || !isStartOfScan(at))
+            break;
+        boundaries.push_back({dataEnd, at});
+    }
+    return boundaries;
 }
 
 // Data that ends outside a scan's coded data leaves every pixel of the scans it holds:
 // a file that lacks only its end marker, in every coding, loads with the warning and the
-// pixels of the complete file; a file of several scans cut after its first scan's data
-// loads with the warning. A Huffman-coded scan cut with no marker after it is refused
-// where the decoder needs the bits past the end.
+// pixels of the complete file; a file of several scans cut between any two of them loads
+// with the warning. An arithmetic decoder reads ahead of its blocks into the marker after a
+// scan's data, so a cut right at that marker meets it in the scan's last row of blocks,
+// taken as the scan's end; but a scan whose last rows code in less than that read-ahead
+// (the high frequencies of a smooth picture) meets it with rows left, as a cut inside them
+// does, and is refused as such: nothing in the data tells the two apart.
 TEST(JpegScanEnd, DataEndingOutsideAScansCodedDataLoadsWithTheWarning)
 {
-    JpegCoding perComponent;
-    perComponent.scans = JpegScans::ScanPerComponent;
-    JpegCoding arithmeticPerComponent = perComponent;
-    arithmeticPerComponent.isArithmetic = true;
-    std::vector<Coding> codings(std::begin(kCodings), std::end(kCodings));
-    codings.push_back({"Huffman, a scan per component", perComponent});
-    codings.push_back({"arithmetic, a scan per component", arithmeticPerComponent});
     ScratchFolder folder;
-    for (const Coding& c : codings) {
+    for (const Coding& c : CodingsWithScanPerComponent()) {
         SCOPED_TRACE(c.name);
         const Bytes whole = CodedJpeg(320, 240, c.coding, PhotoLike);
         TestBitmap complete;
@@ -172,16 +214,17 @@ TEST(JpegScanEnd, DataEndingOutsideAScansCodedDataLoadsWithTheWarning)
         ASSERT_EQ(kSuccess, LoadSweptFile(folder, CutAt(whole, whole.size() - 2), unended)) << "the end marker missing";
         EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning());
         EXPECT_EQ(0, MaxDifference(complete.handle, unended.handle));
-        const std::size_t firstScanEnd = FirstScanEnd(whole);
-        if (firstScanEnd != 0) {
-            TestBitmap firstScan;
-            EXPECT_EQ(kSuccess, LoadSweptFile(folder, CutAt(whole, firstScanEnd), firstScan)) << "cut after the first scan";
-            EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning());
-        }
-        if (!c.coding.isArithmetic) {
-            const Bytes cut = CutInItsLongestScan(whole, 0.5);
-            TestBitmap none;
-            EXPECT_EQ(kErrorFileCorrupt, LoadSweptFile(folder, CutAt(cut, cut.size() - 2), none)) << "cut in a scan, no marker after it";
+        const std::vector<ScanBoundary> boundaries = ScanBoundaries(whole);
+        for (std::size_t scan = 0; scan < boundaries.size(); ++scan) {
+            std::vector<std::size_t> cuts = {boundaries[scan].nextScan};
+            if (!c.coding.isArithmetic)
+                cuts.push_back(boundaries[scan].dataEnd);
+            for (const std::size_t at : cuts) {
+                SCOPED_TRACE("cut after scan " + std::to_string(scan + 1) + " at " + std::to_string(at));
+                TestBitmap cut;
+                EXPECT_EQ(kSuccess, LoadSweptFile(folder, CutAt(whole, at), cut));
+                EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning());
+            }
         }
     }
 }
