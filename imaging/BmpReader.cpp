@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace imaging {
 namespace {
@@ -157,13 +158,17 @@ public:
             out[2] = colour[2];
         }
     }
-    void FillBackground() const
+    // Row y, all of it the background (palette entry 0): the row is written, then copied.
+    void FillBackground(int y, std::vector<std::uint8_t>& background) const
     {
-        for (int x = 0; x < m_target.width; ++x)
-            Put(x, 0, 0);
-        const std::size_t rowBytes = static_cast<std::size_t>(m_target.width) * m_channels;
-        for (int y = 1; y < m_target.height; ++y)
-            std::memcpy(m_target.pixels + static_cast<std::ptrdiff_t>(y) * m_target.bytesPerLine, m_target.pixels, rowBytes);
+        std::uint8_t* row = m_target.pixels + static_cast<std::ptrdiff_t>(y) * m_target.bytesPerLine;
+        if (background.empty()) {
+            for (int x = 0; x < m_target.width; ++x)
+                Put(x, y, 0);
+            background.assign(row, row + static_cast<std::ptrdiff_t>(m_target.width) * m_channels);
+            return;
+        }
+        std::memcpy(row, background.data(), background.size());
     }
 
 private:
@@ -215,25 +220,48 @@ private:
     return kSuccess;
 }
 
+// Stream bytes read between reports within a row: a row may be coded in any number of runs.
+constexpr std::size_t kRunLengthReportBytes = 64u << 10;
+
 // RLE8 and RLE4: a count above 0 repeats the next byte's pixel (RLE4: its two nibbles
 // in turn); a count of 0 is an escape: 0 end of line, 1 end of bitmap, 2 a move right
 // and up by the next two bytes, 3 and more that many literal pixels, padded to 2 bytes.
-// Rows run bottom-up; a stream that ends early leaves the rest as background.
+// Rows run bottom-up and only ever up; a stream that ends early, or moves past rows,
+// leaves them as background. Each row is made ready and given the background when the
+// stream first reaches it, so the bitmap is filled in step with the progress (filled whole
+// first, a 6000 x 4000 file went 0.27 s without a report on a core).
 [[nodiscard]] int DecodeRunLength(const FileBytes& file, const BmpLayout& layout, ProgressReporter& progress,
-                                  BitmapHandle& target)
+                                  OwnedBitmap& bitmap)
 {
-    const IndexedWriter writer(layout, target);
-    writer.FillBackground();
+    const IndexedWriter writer(layout, bitmap.get());
     const bool isRle4 = layout.header.compression == kBmpRle4;
     std::size_t pos = layout.header.dataOffset;
     const std::size_t end = file.size();
     std::int64_t x = 0, y = 0;
+    int readyRows = 0;
+    std::vector<std::uint8_t> background;
+    const auto report = [&] { return progress.Report(static_cast<int>(static_cast<std::int64_t>(readyRows) * 100 / layout.height)); };
+    // Rows up to `row` (or the last) ready and holding the background, a report after each.
+    const auto reachRow = [&](std::int64_t row) {
+        const int last = static_cast<int>(std::min<std::int64_t>(row, layout.height - 1));
+        while (readyRows <= last) {
+            const int result = bitmap.PrepareRows(readyRows + 1);
+            if (result != kSuccess)
+                return result;
+            writer.FillBackground(readyRows++, background);
+            if (!report())
+                return kErrorCancelled;
+        }
+        return kSuccess;
+    };
     auto put = [&](int index) {
         if (x < layout.width && y < layout.height)
             writer.Put(static_cast<int>(x), static_cast<int>(y), index);
         ++x;
     };
-    while (pos + 2 <= end && y < layout.height) {
+    int result = reachRow(0);
+    std::size_t reportedAt = pos;
+    while (result == kSuccess && pos + 2 <= end && y < layout.height) {
         const int count = file[pos], value = file[pos + 1];
         pos += 2;
         if (count > 0) {
@@ -241,9 +269,7 @@ private:
                 put(isRle4 ? (i % 2 ? value & 0x0F : value >> 4) : value);
         } else if (value == 0) {
             x = 0;
-            ++y;
-            if (!progress.Report(static_cast<int>(y * 100 / layout.height)))
-                return kErrorCancelled;
+            result = reachRow(++y);
         } else if (value == 1) {
             break;
         } else if (value == 2) {
@@ -252,6 +278,7 @@ private:
             x += file[pos];
             y += file[pos + 1];
             pos += 2;
+            result = reachRow(y);
         } else {
             const std::size_t dataBytes = isRle4 ? (static_cast<std::size_t>(value) + 1) / 2 : value;
             if (pos + dataBytes > end)
@@ -260,8 +287,13 @@ private:
                 put(isRle4 ? (i % 2 ? file[pos + i / 2] & 0x0F : file[pos + i / 2] >> 4) : file[pos + i]);
             pos += (dataBytes + 1) & ~std::size_t{1};
         }
+        if (result == kSuccess && pos - reportedAt >= kRunLengthReportBytes) {
+            reportedAt = pos;
+            if (!report())
+                return kErrorCancelled;
+        }
     }
-    return kSuccess;
+    return result == kSuccess ? reachRow(layout.height - 1) : result;
 }
 
 } // namespace
@@ -307,9 +339,7 @@ int BmpDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     target.yResolution = ResolutionFromPixelsPerMetre(layout.header.yPixelsPerMetre);
     if (!layout.isRle)
         return DecodeUncompressed(file, layout, progress, bitmap);
-    // Runs may skip to any row, and what they skip is background: every row is written.
-    result = bitmap.PrepareRows(layout.height);
-    return result == kSuccess ? DecodeRunLength(file, layout, progress, target) : result;
+    return DecodeRunLength(file, layout, progress, bitmap);
 }
 
 } // namespace imaging

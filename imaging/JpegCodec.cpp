@@ -342,7 +342,7 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
         NoteLoadWarning(kLoadWarningUnreadData);
     if (result != kSuccess)
         return result;
-    result = TurnUpright(JpegOrientation(file.data(), file.size()), bitmap);
+    result = TurnUpright(JpegOrientation(file.data(), file.size()), bitmap, progress.Span(99, 99));
     if (result != kSuccess)
         return result;
     KeepJpegMetadata(file, bitmap.get());

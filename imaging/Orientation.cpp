@@ -40,7 +40,7 @@ bool IsTransposing(int orientation)
     return orientation >= kOrientationLeftTop && orientation <= kOrientationLeftBottom;
 }
 
-int TurnUpright(int orientation, OwnedBitmap& bitmap)
+int TurnUpright(int orientation, OwnedBitmap& bitmap, const ProgressFn& progress)
 {
     if (orientation <= kOrientationTopLeft || orientation > kOrientationLeftBottom)
         return kSuccess;
@@ -59,7 +59,7 @@ int TurnUpright(int orientation, OwnedBitmap& bitmap)
     const StoredWalk walk = WalkFor(orientation, stored);
     const int channels = stored.channels;
     // On all cores, as a copy: most of the time is the first touch of the new pages.
-    const BandResult turned = RunRowBands(target.height, WorkerCount(0, target.height), [](int) { return true; },
+    const BandResult turned = RunRowBands(target.height, WorkerCount(0, target.height), progress,
                                           [&](int, int firstRow, int endRow, BandControl& control) {
         for (int y = firstRow; y < endRow; ++y) {
             std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine;
@@ -79,7 +79,7 @@ int TurnUpright(int orientation, OwnedBitmap& bitmap)
         }
     });
     if (turned != BandResult::Done)
-        return kErrorNoMemory;
+        return turned == BandResult::Cancelled ? kErrorCancelled : kErrorNoMemory;
     // The stored picture goes with `upright`.
     bitmap.Swap(upright);
     return kSuccess;

@@ -23,7 +23,9 @@ enum Orientation {
 [[nodiscard]] bool IsTransposing(int orientation);
 
 // Replaces the bitmap with its upright picture. Values outside 2..8 leave it as it is:
-// a file whose tag lies is shown as stored rather than refused.
-[[nodiscard]] int TurnUpright(int orientation, OwnedBitmap& bitmap);
+// a file whose tag lies is shown as stored rather than refused. `progress` hears the rows
+// turned (the turn of a large picture is a load's last long step) and may cancel:
+// kErrorCancelled, the bitmap as it was.
+[[nodiscard]] int TurnUpright(int orientation, OwnedBitmap& bitmap, const ProgressFn& progress);
 
 } // namespace imaging

@@ -24,8 +24,11 @@ namespace imaging {
 namespace {
 
 // Pieces a worker's own range is taken in: enough for prompt progress and for others to
-// take over a stalled worker's rows, few enough that claiming costs nothing.
+// take over a stalled worker's rows, few enough that claiming costs nothing. A piece is at
+// most kMaxPieceRows rows, so that the calling thread reports after a bounded amount of work
+// however large the picture (a 64th of a large resize on one busy core took over a second).
 constexpr int kPiecesPerWorker = 64;
+constexpr int kMaxPieceRows = 32;
 // How often the calling thread looks at the finished rows once its own rows are done.
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 constexpr int kMaxWorkers = 64;
@@ -138,7 +141,7 @@ public:
     // to the run later and takes over what is left then.
     SharedRun(int rowCount, int workers, const BandWork& work, bool isCallerFirst = true)
         : m_slots(new WorkerSlot[std::size_t(workers)]), m_workers(workers), m_rowCount(rowCount),
-          m_pieceRows(std::max(1, rowCount / (workers * kPiecesPerWorker))), m_work(work)
+          m_pieceRows(std::clamp(rowCount / (workers * kPiecesPerWorker), 1, kMaxPieceRows)), m_work(work)
     {
         const int from = isCallerFirst || workers == 1 ? 0 : 1;
         const int sharing = workers - from;

@@ -42,8 +42,9 @@ using BandWork = std::function<void(int worker, int firstRow, int endRow, BandCo
 [[nodiscard]] int WorkerCount(int requested, int rowCount);
 
 // Splits rows [0, rowCount) among `workers` threads, the calling thread one of them. The
-// calling thread reports 0, then the finished share after each piece it works and each
-// wait for the workers, never falling, up to 99 once all rows are done; a false answer
+// calling thread reports 0, then the finished share after each piece it works (32 rows at
+// most) and every 10 ms while it waits for the workers, never falling (the same share again
+// while it does not rise), up to 99 once all rows are done; a false answer
 // stops the workers after their current row. A callback that
 // throws stops and joins the workers before the exception leaves.
 [[nodiscard]] BandResult RunRowBands(int rowCount, int workers, const ProgressFn& progress, const BandWork& work);

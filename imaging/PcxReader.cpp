@@ -176,17 +176,22 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
     }
 }
 
+// The palette follows the data, so the indices are read whole first; then each row is made
+// ready and coloured in step with the progress (all rows at once, a 6000 x 4000 file went
+// 0.3 s without a report on a core).
 [[nodiscard]] int DecodePaletted(const FileBytes& file, const PcxHeader& header, int bitsPerPixel,
                                  ProgressReporter& progress, OwnedBitmap& bitmap)
 {
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(header.width) * header.height);
+    // Reserved, not filled: each line's indices are the first write of their pages.
+    std::vector<std::uint8_t> indices;
+    indices.reserve(static_cast<std::size_t>(header.width) * header.height);
     std::vector<std::uint8_t> line(header.bytesPerLine);
     RleStream stream(file);
     for (int y = 0; y < header.height; ++y) {
         if (!stream.ReadLine(line.data(), line.size()))
             return kErrorFileCorrupt;
-        std::copy(line.begin(), line.begin() + header.width, indices.begin() + static_cast<std::ptrdiff_t>(y) * header.width);
-        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 90 / header.height)))
+        indices.insert(indices.end(), line.begin(), line.begin() + header.width);
+        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 50 / header.height)))
             return kErrorCancelled;
     }
     Palette palette;
@@ -194,15 +199,19 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
         return kErrorFileCorrupt;
 
     const int channels = (IsGreyPalette(palette) && bitsPerPixel != 24) ? 1 : 3;
-    int result = bitmap.AllocateForDecoding(header.width, header.height, channels * 8, kViewTopDown);
-    if (result == kSuccess)
-        result = bitmap.PrepareRows(header.height);
+    const int result = bitmap.AllocateForDecoding(header.width, header.height, channels * 8, kViewTopDown);
     if (result != kSuccess)
         return result;
     BitmapHandle& target = bitmap.get();
-    for (int y = 0; y < header.height; ++y)
+    for (int y = 0; y < header.height; ++y) {
+        const int prepared = bitmap.PrepareRows(y + 1);
+        if (prepared != kSuccess)
+            return prepared;
         StoreIndexedRow(indices.data() + static_cast<std::ptrdiff_t>(y) * header.width, palette, header.width, channels,
                         target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine);
+        if (!progress.Report(50 + static_cast<int>(static_cast<std::int64_t>(y + 1) * 49 / header.height)))
+            return kErrorCancelled;
+    }
     return kSuccess;
 }
 

@@ -12,8 +12,16 @@ namespace {
 // One callback for the library, as the interface has it; the library is used from the UI thread.
 StatusCallback g_callback = nullptr;
 void* g_userData = nullptr;
+unsigned long long g_quietLimitMs = kQuietLimitMs;
 
 } // namespace
+
+unsigned long long SetQuietLimitMs(unsigned long long limitMs)
+{
+    const unsigned long long previous = g_quietLimitMs;
+    g_quietLimitMs = limitMs;
+    return previous;
+}
 
 ProgressReporter::ProgressReporter() : m_callback(g_callback), m_userData(g_userData) {}
 
@@ -45,7 +53,7 @@ bool ProgressReporter::Report(int percent)
     if (percent > 99)
         percent = 99;
     if (percent <= m_last) {
-        if (GetTickCount64() - m_lastSentMs < kQuietLimitMs)
+        if (GetTickCount64() - m_lastSentMs < g_quietLimitMs)
             return true;
         percent = m_last;
     }

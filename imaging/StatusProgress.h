@@ -11,6 +11,11 @@ namespace imaging {
 // The longest the callback goes unheard while an operation reports: a cancel waits no longer.
 constexpr unsigned long long kQuietLimitMs = 250;
 
+// Sets the quiet limit in force (kQuietLimitMs until set) and answers the one before. Tests
+// set 0, so that every report an operation makes reaches the callback, the same percentage
+// again included, and count the work done between reports.
+unsigned long long SetQuietLimitMs(unsigned long long limitMs);
+
 class ProgressReporter {
 public:
     // Takes the callback installed now: a callback changed during the operation waits for the next one.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -113,6 +114,67 @@ TEST(RowBands, ProgressGoesFromZeroToNinetyNineOnCallingThread)
 // starts once the stop is set, not those after the answer was read: a calling thread taken
 // off its core between the two would let the workers go on meanwhile. A worker that ignored
 // the cancel would go on through thousands of rows.
+// A cancel waits no longer than the work between two reports: on the calling thread alone
+// a report comes after every 32 rows or fewer however many rows the run has (a report only
+// when the share rose let 1 % of them go by, a 64th of a large run over a second), and while
+// the calling thread waits for a worker's rows it reports again and again, its share not
+// rising.
+TEST(RowBands, ReportsAfterBoundedWorkAndAgainWhileWaiting)
+{
+    constexpr int kMostRowsBetweenReports = 32;
+    for (const int rows : {100, 10000, 100000}) {
+        SCOPED_TRACE(rows);
+        std::atomic<int> done{0};
+        int doneAtLastReport = 0, mostBetweenReports = 0;
+        const BandResult result = RunRowBands(rows, 1,
+            [&](int) {
+                mostBetweenReports = std::max(mostBetweenReports, done.load() - doneAtLastReport);
+                doneAtLastReport = done.load();
+                return true;
+            },
+            [&](int, int firstRow, int endRow, BandControl& control) {
+                for (int y = firstRow; y < endRow; ++y) {
+                    ++done;
+                    if (!control.RowDone())
+                        return;
+                }
+            });
+        ASSERT_EQ(BandResult::Done, result);
+        EXPECT_LE(std::max(mostBetweenReports, rows - doneAtLastReport), kMostRowsBetweenReports);
+    }
+
+    // Worker 1 holds its first row until the calling thread, every other row done, has
+    // reported this many times; the wait is given up after a minute, failing the test.
+    constexpr int kReportsWhileWaiting = 3;
+    const int rows = 64;
+    std::atomic<int> done{0}, reportsWhileWaiting{0};
+    std::atomic<bool> isHolding{false}, isReleased{false};
+    const auto waitFor = [](const std::atomic<bool>& flag) {
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!flag.load() && std::chrono::steady_clock::now() < giveUpAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const BandResult result = RunRowBands(rows, 2,
+        [&](int) {
+            if (isHolding.load() && done.load() == rows - 1 && ++reportsWhileWaiting >= kReportsWhileWaiting)
+                isReleased = true;
+            return true;
+        },
+        [&](int worker, int firstRow, int endRow, BandControl& control) {
+            for (int y = firstRow; y < endRow; ++y) {
+                if (worker == 1 && !isHolding.exchange(true))
+                    waitFor(isReleased);
+                if (worker == 0)
+                    waitFor(isHolding);
+                ++done;
+                if (!control.RowDone())
+                    return;
+            }
+        });
+    EXPECT_EQ(BandResult::Done, result);
+    EXPECT_TRUE(isReleased.load()) << reportsWhileWaiting.load() << " reports while waiting";
+}
+
 TEST(RowBands, CancelStopsTheWorkersPromptly)
 {
     const int kRows = 8000;

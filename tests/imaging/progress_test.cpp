@@ -212,9 +212,11 @@ TEST_F(Progress, EveryEncoderStopsAtTheRowWhereTheCancelCame)
 
 // One share of a long operation can take many seconds: the callback hears the last
 // percentage again once it has gone unheard for the quiet limit, so that a cancel asked for
-// meanwhile is heard then, and no more often than that.
+// meanwhile is heard then (within a second, whatever the limit is set to), and no more often
+// than the limit.
 TEST(StatusCallBack, IsHeardAgainWhenAShareTakesLong)
 {
+    constexpr DWORD kCancelHeardWithinMs = 1000;
     struct Heard {
         std::vector<int> percents;
         bool isCancelling = false;
@@ -230,7 +232,7 @@ TEST(StatusCallBack, IsHeardAgainWhenAShareTakesLong)
         ProgressReporter progress;
         ASSERT_TRUE(progress.Start());
         ASSERT_TRUE(progress.Report(40));
-        Sleep(static_cast<DWORD>(kQuietLimitMs) + 50);
+        Sleep(kCancelHeardWithinMs);
         // A lower share, as a pass mapped onto part of the operation may give: the last again.
         ASSERT_TRUE(progress.Report(30));
         EXPECT_EQ((std::vector<int>{0, 40, 40}), heard.percents);
@@ -243,7 +245,7 @@ TEST(StatusCallBack, IsHeardAgainWhenAShareTakesLong)
 
         heard.isCancelling = true;
         const std::size_t before = heard.percents.size();
-        Sleep(static_cast<DWORD>(kQuietLimitMs) + 50);
+        Sleep(kCancelHeardWithinMs);
         EXPECT_FALSE(progress.Report(40));
         EXPECT_TRUE(progress.IsCancelled());
         EXPECT_EQ(before + 1, heard.percents.size());

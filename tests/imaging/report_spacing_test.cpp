@@ -1,0 +1,213 @@
+// How much work a load does between two reports, so that a cancel is heard within a second
+// however large the picture. With every report reaching the callback (a quiet limit of 0),
+// a tiled TIFF reports after each tile, and no load brings more of its bitmap into memory
+// between two reports than two of its largest steps (one it prepares, one the pool brings
+// in ahead of it): RLE BMP and 8-bit PCX prepared and filled their whole bitmap before a
+// report, and a picture turned upright by its orientation tag was turned whole unheard.
+#include "ImageFixtures.h"
+
+#include "imaging/StatusProgress.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+
+// The file's own namespace keeps its using-directives out of the files compiled with it.
+namespace report_spacing_test {
+
+using namespace imaging;
+using namespace imaging_test;
+
+namespace {
+
+// Hears every report of the operations run while it lives, and the most memory the process
+// brought in between two of them: the working set is sampled without pause on another
+// thread, so that memory brought in and freed again between two reports counts too.
+class ReportSpacing {
+public:
+    ReportSpacing() : m_previousLimit(SetQuietLimitMs(0)), m_previous(L_SetStatusCallBack(Heard, this))
+    {
+        m_sampler = std::thread([this] {
+            while (!m_isDone.load()) {
+                const std::size_t now = WorkingSet();
+                std::size_t peak = m_peakSinceReport.load();
+                while (now > peak && !m_peakSinceReport.compare_exchange_weak(peak, now)) {
+                }
+                SwitchToThread();
+            }
+        });
+    }
+    ~ReportSpacing()
+    {
+        m_isDone = true;
+        m_sampler.join();
+        L_SetStatusCallBack(m_previous, nullptr);
+        SetQuietLimitMs(m_previousLimit);
+    }
+    ReportSpacing(const ReportSpacing&) = delete;
+    ReportSpacing& operator=(const ReportSpacing&) = delete;
+
+    void Restart()
+    {
+        m_reports = 0;
+        m_mostBroughtIn = 0;
+        m_atLastReport = WorkingSet();
+        m_peakSinceReport = m_atLastReport;
+    }
+    int Reports() const { return m_reports; }
+    std::size_t MostBroughtInBetweenReports() const { return m_mostBroughtIn; }
+
+private:
+    static std::size_t WorkingSet()
+    {
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+        return counters.WorkingSetSize;
+    }
+    static int Heard(int, void* data)
+    {
+        auto& self = *static_cast<ReportSpacing*>(data);
+        const std::size_t now = WorkingSet();
+        const std::size_t peak = std::max(now, self.m_peakSinceReport.exchange(now));
+        if (peak > self.m_atLastReport)
+            self.m_mostBroughtIn = std::max(self.m_mostBroughtIn, peak - self.m_atLastReport);
+        self.m_atLastReport = now;
+        ++self.m_reports;
+        return 1;
+    }
+
+    unsigned long long m_previousLimit;
+    StatusCallback m_previous;
+    int m_reports = 0;
+    std::size_t m_mostBroughtIn = 0;
+    std::size_t m_atLastReport = 0;
+    std::atomic<std::size_t> m_peakSinceReport{0};
+    std::atomic<bool> m_isDone{false};
+    std::thread m_sampler;
+};
+
+// A width x height RLE BMP of runs of 255 pixels (RLE4: two colours in turn), a line each,
+// with a palette of three colours: the bitmap is colour, three bytes a pixel.
+Bytes RunLengthBmp(int width, int height, bool isRle4)
+{
+    const int bits = isRle4 ? 4 : 8;
+    Bytes file(14 + 40 + 3 * 4, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    Put32(file, 10, static_cast<std::uint32_t>(file.size()));  // pixel data offset
+    Put32(file, 14, 40);
+    Put32(file, 18, static_cast<std::uint32_t>(width));
+    Put32(file, 22, static_cast<std::uint32_t>(height));
+    Put16(file, 26, 1);
+    Put16(file, 28, bits);
+    Put32(file, 30, isRle4 ? 2 : 1);  // BI_RLE4 or BI_RLE8
+    Put32(file, 46, 3);               // colours used
+    const std::uint8_t palette[] = {10, 20, 30, 0, 200, 100, 50, 0, 50, 150, 250, 0};
+    std::copy(std::begin(palette), std::end(palette), file.begin() + 54);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; x += 255) {
+            file.push_back(static_cast<std::uint8_t>(std::min(255, width - x)));
+            file.push_back(isRle4 ? 0x12 : static_cast<std::uint8_t>(1 + y / 16 % 2));
+        }
+        file.insert(file.end(), {0, 0});  // end of line
+    }
+    file.insert(file.end(), {0, 1});  // end of bitmap
+    Put32(file, 2, static_cast<std::uint32_t>(file.size()));
+    return file;
+}
+
+// A width x height 8-bit PCX of runs of 63 bytes, with a 256-colour palette that is not grey.
+Bytes PalettedPcx(int width, int height)
+{
+    Bytes file(128, 0);
+    file[0] = 0x0A;
+    file[1] = 5;  // version
+    file[2] = 1;  // run-length coded
+    file[3] = 8;  // bits a plane
+    Put16(file, 8, width - 1);
+    Put16(file, 10, height - 1);
+    file[65] = 1;  // planes
+    Put16(file, 66, width);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; x += 63) {
+            file.push_back(static_cast<std::uint8_t>(0xC0 | std::min(63, width - x)));
+            file.push_back(static_cast<std::uint8_t>(y / 16 % 7));
+        }
+    }
+    file.push_back(0x0C);
+    for (int i = 0; i < 256; ++i)
+        file.insert(file.end(), {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13), static_cast<std::uint8_t>(i * 29)});
+    return file;
+}
+
+// A black width x height RGB TIFF in one Deflate strip, tagged to be turned upright
+// (orientation 6: its rows are the upright picture's columns).
+Bytes TurnedTiff(int width, int height)
+{
+    const std::vector<TiffEntry> entries = {{256, 4, 1, static_cast<std::uint32_t>(width)}, {257, 4, 1, static_cast<std::uint32_t>(height)},
+                                            {258, 3, 3, 8}, {259, 3, 1, 8}, {262, 3, 1, 2}, {274, 3, 1, 6}, {277, 3, 1, 3},
+                                            {278, 4, 1, static_cast<std::uint32_t>(height)}};
+    return MakeStripTiff(entries, DeflatedZerosQuickly(static_cast<std::uint64_t>(width) * height * 3));
+}
+
+// Pictures of 180 MB of bitmap: more than two of its largest steps of 64 MB.
+TEST(ReportSpacing, NoLoadBringsInMoreThanTwoStepsOfItsBitmapBetweenReports)
+{
+    constexpr std::size_t kMostBroughtIn = 2 * (64u << 20) + (8u << 20);
+    const int width = 10000, height = 6000;
+    struct Case {
+        const char* why;
+        Bytes file;
+        const char* name;
+    };
+    const Case kCases[] = {
+        {"RLE8 BMP", RunLengthBmp(width, height, false), "runs.bmp"},
+        {"RLE4 BMP", RunLengthBmp(width, height, true), "runs.bmp"},
+        {"8-bit PCX", PalettedPcx(width, height), "runs.pcx"},
+        {"TIFF turned upright", TurnedTiff(height, width), "turned.tif"},
+    };
+    ScratchFolder folder;
+    ReportSpacing spacing;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.Path(c.name);
+        WriteBytes(path, c.file);
+        TestBitmap loaded;
+        spacing.Restart();
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        EXPECT_EQ(width, loaded.handle.width);
+        EXPECT_EQ(height, loaded.handle.height);
+        EXPECT_EQ(24, loaded.handle.bitsPerPixel);
+        EXPECT_LE(spacing.MostBroughtInBetweenReports(), kMostBroughtIn) << spacing.Reports() << " reports";
+    }
+}
+
+// A report after each tile, not after each band of tiles across the picture: 32 tiles a
+// band, two bands.
+TEST(ReportSpacing, ATiledTiffReportsAfterEveryTile)
+{
+    const int tile = 256, across = 32, down = 2;
+    const Bytes tileBytes(static_cast<std::size_t>(tile) * tile * 3, 90);
+    const std::vector<const Bytes*> tiles(static_cast<std::size_t>(across) * down, &tileBytes);
+    const std::vector<TiffEntry> entries = {{256, 4, 1, static_cast<std::uint32_t>(tile * across)}, {257, 4, 1, static_cast<std::uint32_t>(tile * down)},
+                                            {258, 3, 3, 8}, {259, 3, 1, 1}, {262, 3, 1, 2}, {277, 3, 1, 3},
+                                            {322, 3, 1, static_cast<std::uint32_t>(tile)}, {323, 3, 1, static_cast<std::uint32_t>(tile)}};
+    ScratchFolder folder;
+    const std::string path = folder.Path("tiles.tif");
+    WriteBytes(path, MakeUnitTiff(entries, tiles, true));
+    ReportSpacing spacing;
+    spacing.Restart();
+    TestBitmap loaded;
+    ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    EXPECT_EQ(tile * across, loaded.handle.width);
+    EXPECT_GE(spacing.Reports(), across * down);
+}
+
+} // namespace
+
+} // namespace report_spacing_test
