@@ -156,7 +156,7 @@ int CheckBitmap(const BitmapHandle* bitmap)
     return kSuccess;
 }
 
-PixelBuffer StoredView(const BitmapHandle& bitmap)
+PixelBuffer TopDownView(const BitmapHandle& bitmap)
 {
     PixelBuffer view;
     view.data = bitmap.pixels;
@@ -164,12 +164,6 @@ PixelBuffer StoredView(const BitmapHandle& bitmap)
     view.height = bitmap.height;
     view.channels = ChannelsOf(bitmap);
     view.stride = bitmap.bytesPerLine;
-    return view;
-}
-
-PixelBuffer TopDownView(const BitmapHandle& bitmap)
-{
-    PixelBuffer view = StoredView(bitmap);
     if (bitmap.viewPerspective == kViewBottomUp) {
         view.data = bitmap.pixels + static_cast<std::ptrdiff_t>(bitmap.height - 1) * bitmap.bytesPerLine;
         view.stride = -view.stride;

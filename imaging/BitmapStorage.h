@@ -30,10 +30,6 @@ inline int ChannelsOf(const BitmapHandle& bitmap) { return bitmap.bitsPerPixel /
 // the data points at the last stored row and the stride is negative.
 PixelBuffer TopDownView(const BitmapHandle& bitmap);
 
-// Rows as stored, for work that does not care about the order (resampling and
-// sharpening are symmetric under a vertical flip).
-PixelBuffer StoredView(const BitmapHandle& bitmap);
-
 // Owns a bitmap while it is built; releases it unless handed over with Release.
 class OwnedBitmap {
 public:

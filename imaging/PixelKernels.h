@@ -9,7 +9,10 @@
 
 namespace imaging {
 
-// Interleaved 8-bit samples, rows top-down, `stride` bytes from one row to the next.
+// Interleaved 8-bit samples, rows top-down, `stride` bytes from one row to the next
+// (negative where the rows lie bottom-up in memory). The kernels work in this order, the
+// picture's: where a rule must choose between two neighbours (nearest neighbour's ties, a
+// rounding) it chooses the same way whatever order the rows are stored in.
 struct PixelBuffer {
     std::uint8_t* data = nullptr;
     int width = 0;

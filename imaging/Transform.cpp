@@ -1,7 +1,8 @@
 // L_SizeBitmap and L_SharpenBitmap: the pixel kernels write a new bitmap, which takes
 // the old one's place only when they finish, so a cancelled or failed operation leaves
-// the caller's bitmap as it was. Both work on the rows as stored: resampling and
-// sharpening come out the same for a bitmap stored bottom-up.
+// the caller's bitmap as it was. Both hand the kernels the picture top-down, whatever the
+// order its rows are stored in: a tie of nearest neighbour falls on the same pixel of the
+// picture for a BMP stored bottom-up as for any other file.
 #include "imaging/ApiEdge.h"
 #include "imaging/BitmapMetadata.h"
 #include "imaging/BitmapStorage.h"
@@ -66,7 +67,7 @@ int L_SizeBitmap(imaging::BitmapHandle* bitmap, int width, int height, int flags
         ProgressReporter progress;
         if (!progress.Start())
             return kErrorCancelled;
-        if (!Resample(StoredView(*bitmap), StoredView(resized.get()), method, progress.Span(0, 100)))
+        if (!Resample(TopDownView(*bitmap), TopDownView(resized.get()), method, progress.Span(0, 100)))
             return KernelFailure(progress);
         TakeOver(*bitmap, resized);
         progress.Finish();
@@ -95,7 +96,7 @@ int L_SharpenBitmap(imaging::BitmapHandle* bitmap, int amount)
             return result;
         if (!progress.Start())
             return kErrorCancelled;
-        if (!Sharpen(StoredView(*bitmap), StoredView(sharpened.get()), amount, progress.Span(0, 100)))
+        if (!Sharpen(TopDownView(*bitmap), TopDownView(sharpened.get()), amount, progress.Span(0, 100)))
             return KernelFailure(progress);
         TakeOver(*bitmap, sharpened);
         progress.Finish();

@@ -450,6 +450,14 @@ TEST(Resample, RejectsUnusableBuffers)
     imaging::PixelBuffer overlapping = source.Buffer();
     overlapping.data += 30;
     overlapping.height = 5;
+    // Rows that run upwards in memory, as a bottom-up bitmap's are seen.
+    imaging::PixelBuffer shortUpwardStride = good;
+    shortUpwardStride.data += 19 * 60;
+    shortUpwardStride.stride = -59;
+    imaging::PixelBuffer overlappingUpwards = source.Buffer();
+    overlappingUpwards.data += 9 * 30;
+    overlappingUpwards.stride = -30;
+    overlappingUpwards.height = 5;
     const Case kCases[] = {
         {"no target memory", source.Buffer(), noData},
         {"zero width", source.Buffer(), noWidth},
@@ -458,6 +466,8 @@ TEST(Resample, RejectsUnusableBuffers)
         {"channel counts differ", source.Buffer(), grey.Buffer()},
         {"two channels", twoChannelSource, twoChannelTarget},
         {"target overlaps source", source.Buffer(), overlapping},
+        {"upward stride shorter than a row", source.Buffer(), shortUpwardStride},
+        {"target running upwards over the source's last rows", source.Buffer(), overlappingUpwards},
     };
     const std::vector<std::uint8_t> before = source.bytes;
     for (const Case& c : kCases) {

@@ -79,6 +79,7 @@ struct ApiCase {
     int targetWidth;
     int targetHeight;
     int method;  // kSize...
+    int viewPerspective = imaging::kViewTopDown;  // a bottom-up bitmap's kernels see its rows upwards in memory
 };
 
 constexpr std::size_t kMostSourceBytes = 4u << 20;
@@ -134,6 +135,15 @@ std::vector<ApiCase> ApiResizes()
                 if (StoredBytes(c.targetWidth, c.targetHeight, c.bitsPerPixel) <= kMostTargetBytes)
                     cases.push_back(c);
             }
+    // Stored bottom-up, as a BMP loads: reductions with ties and enlargements.
+    for (const ApiCase& size : ApiSizes(false))
+        for (int percent : {13, 50, 150, 333})
+            for (int method : {imaging::kSizeNearest, imaging::kSizeBilinear, imaging::kSizeBicubic}) {
+                ApiCase c = Resized(size, percent, method);
+                c.viewPerspective = imaging::kViewBottomUp;
+                if (StoredBytes(c.targetWidth, c.targetHeight, c.bitsPerPixel) <= kMostTargetBytes)
+                    cases.push_back(c);
+            }
     for (int bits : {24, 8})
         for (const auto& photo : kPhotos)
             for (int percent : {150, 300, 500}) {
@@ -162,8 +172,9 @@ const char* ApiMethodName(int method)
 std::string DescribeApi(const char* call, const ApiCase& c)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "%s %dx%d %d-bit -> %dx%d %s", call, c.width, c.height, c.bitsPerPixel,
-                  c.targetWidth, c.targetHeight, ApiMethodName(c.method));
+    std::snprintf(text, sizeof text, "%s %dx%d %d-bit%s -> %dx%d %s", call, c.width, c.height, c.bitsPerPixel,
+                  c.viewPerspective == imaging::kViewBottomUp ? " bottom-up" : "", c.targetWidth, c.targetHeight,
+                  ApiMethodName(c.method));
     return text;
 }
 
@@ -171,7 +182,7 @@ std::string DescribeApi(const char* call, const ApiCase& c)
 bool MakeBitmap(const ApiCase& c, imaging::BitmapHandle& bitmap)
 {
     imaging::OwnedBitmap owned;
-    if (owned.Allocate(c.width, c.height, c.bitsPerPixel, imaging::kViewTopDown) != imaging::kSuccess)
+    if (owned.Allocate(c.width, c.height, c.bitsPerPixel, c.viewPerspective) != imaging::kSuccess)
         return false;
     bitmap = owned.Release();
     for (std::size_t i = 0; i < bitmap.pixelBytes; ++i)
@@ -240,6 +251,17 @@ bool PaintOnce(const ApiCase& c)
     return result == imaging::kSuccess;
 }
 
+// Every size as storage makes it top-down, and again bottom-up.
+std::vector<ApiCase> ApiSharpens()
+{
+    std::vector<ApiCase> cases = ApiSizes(true);
+    for (ApiCase c : ApiSizes(false)) {
+        c.viewPerspective = imaging::kViewBottomUp;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
 std::vector<ApiCase> ApiSizesWithPhotos() { return ApiSizes(true); }
 
 struct ApiCall {
@@ -250,7 +272,7 @@ struct ApiCall {
 
 const ApiCall kCalls[] = {
     {"size", SizeOnce, ApiResizes},
-    {"sharpen", SharpenOnce, ApiSizesWithPhotos},
+    {"sharpen", SharpenOnce, ApiSharpens},
     {"copy", CopyOnce, ApiSizesWithPhotos},
     {"paint", PaintOnce, ApiPaints},
 };
