@@ -179,10 +179,12 @@ struct mgFileControl {
     int regionLocks;
     uint32_t openSequence;
     HANDLE handle;
-    // The ring of takes this file's header counts (mgTakesSeen.h), mapped once a call of a
-    // file opened shared needs it; its mapping tried and refused, not tried again.
+    // The ring of takes this file's header counts (mgTakesSeen.h), joined once a call of a
+    // file opened shared needs it, and the byte of the file this handle holds shared while it
+    // holds the ring; a join refused is not tried again.
     HANDLE takesMapping;
     uint64_t* takesSlots;
+    uint64_t takesHeldByte;
     bool takesRefused;
 
     // Current record (data files) and key images (indexes: search, current, saved, and the

@@ -1,7 +1,8 @@
 // Operating-system layer of the engine: positioned transfers, file create, open, close,
 // delete and flush, one-byte region locks beyond every file's data, file names and the
 // two start-up probes. All file access goes through one replaceable table of functions
-// (mgIoFunctions), so tests can fail the Nth write, cut a write short or refuse a lock.
+// (mgIoFunctions), so tests can fail the Nth write, cut a write short, refuse a lock or give
+// two files one identity.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +25,10 @@ struct mgIoFunctions {
     BOOL (*flush)(HANDLE handle);
     BOOL (*lock)(HANDLE handle, uint64_t offset, DWORD length);
     BOOL (*unlock)(HANDLE handle, uint64_t offset, DWORD length);
+    // A lock other handles may share but not take whole; tried once, as `lock` is.
+    BOOL (*lockShared)(HANDLE handle, uint64_t offset, DWORD length);
+    // What the system says of the file's volume and index (GetFileInformationByHandle).
+    BOOL (*identify)(HANDLE handle, BY_HANDLE_FILE_INFORMATION* file);
 };
 
 // The functions over the Win32 kernel.
@@ -52,7 +57,7 @@ uint16_t mgDeleteSystemFile(const char* name, bool noPrefix);
 uint16_t mgsave(mgFileControl* f);
 
 // Region locks: kind 1 waits, 2 tries once, 4 unlocks. Answers 0 or the system error.
-DWORD mgRegionLock(HANDLE handle, DWORD offset, DWORD length, int kind);
+DWORD mgRegionLock(HANDLE handle, uint64_t offset, DWORD length, int kind);
 uint16_t mgLockHeader(uint32_t position, mgFileControl* f, bool wait);
 uint16_t mgUnlockHeader(uint32_t position, mgFileControl* f);
 uint16_t mgLockNode(uint32_t position, mgFileControl* f);

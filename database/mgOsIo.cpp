@@ -79,8 +79,21 @@ BOOL Win32Unlock(HANDLE handle, uint64_t offset, DWORD length)
     return UnlockFile(handle, DWORD(offset), DWORD(offset >> 32), length, 0);
 }
 
-const mgIoFunctions kWin32Io = {Win32Open, Win32Close, Win32Remove, Win32Read, Win32Write,
-                                Win32Size, Win32Flush, Win32Lock,   Win32Unlock};
+BOOL Win32LockShared(HANDLE handle, uint64_t offset, DWORD length)
+{
+    OVERLAPPED at{};
+    at.Offset = DWORD(offset);
+    at.OffsetHigh = DWORD(offset >> 32);
+    return LockFileEx(handle, LOCKFILE_FAIL_IMMEDIATELY, 0, length, 0, &at);
+}
+
+BOOL Win32Identify(HANDLE handle, BY_HANDLE_FILE_INFORMATION* file)
+{
+    return GetFileInformationByHandle(handle, file);
+}
+
+const mgIoFunctions kWin32Io = {Win32Open,  Win32Close, Win32Remove, Win32Read,       Win32Write,   Win32Size,
+                                Win32Flush, Win32Lock,  Win32Unlock, Win32LockShared, Win32Identify};
 const mgIoFunctions* g_io = &kWin32Io;
 
 void StoreSystemCode(DWORD code)

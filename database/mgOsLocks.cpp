@@ -124,7 +124,7 @@ uint16_t DropLock(uint32_t position, mgFileControl* f, bool header, uint16_t fai
 
 } // namespace
 
-DWORD mgRegionLock(HANDLE handle, DWORD offset, DWORD length, int kind)
+DWORD mgRegionLock(HANDLE handle, uint64_t offset, DWORD length, int kind)
 {
     const mgIoFunctions& io = mgIo();
     if (kind == 4)

@@ -1,7 +1,12 @@
 // The ring of takes seen on this machine: a named file mapping per file and header, named
-// for the file's volume and index (the same file under any name) and the header's place.
-// Slot n % kMgTakesSeen holds (count << 32) | place of the take that raised taken_again to
-// count n; a place is never 0 (the header lies there), so a slot never written holds none.
+// for the file's volume and index and the header's place, a name that only finds it (keeps
+// 2). Slot n % kMgTakesSeen holds (count << 32) | place of the take that raised taken_again
+// to count n; a place is never 0 (the header lies there), so a slot never written holds none.
+// The word after the slots is the ring's number, which its maker picks at random: each
+// holder keeps the byte (number << 32) | place of its file locked shared. A handle joins
+// holding the byte (1 << 32) | place, so that one file's joins come one after another and
+// a maker has its number and its byte before another handle of its file looks. Every such
+// byte lies past 4 GB, beyond any byte this build or an older one locks for anything else.
 #include "database/mgTakesSeen.h"
 
 #include <windows.h>
@@ -9,8 +14,57 @@
 #include <cstdio>
 
 #include "database/mgFile.h"
+#include "database/mgOs.h"
 
 namespace {
+
+constexpr uint32_t kRingWords = kMgTakesSeen + 1;
+constexpr uint64_t kJoinNumber = 1;
+// Ring numbers run from 2 to 2^24 - 1: the bytes stay far inside any system's lock range,
+// and a byte held for another ring (of another prefix or a holder still ending) is one
+// chance in 16 million of being the one a join looks at.
+constexpr uint64_t kRingNumbers = (uint64_t(1) << 24) - 2;
+
+uint64_t ByteOf(uint64_t number, uint32_t place)
+{
+    return number << 32 | place;
+}
+
+uint64_t NewRingNumber(const void* view)
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    uint64_t x = uint64_t(now.QuadPart) ^ (uint64_t(GetCurrentProcessId()) << 40) ^ GetTickCount64() ^
+                 uint64_t(reinterpret_cast<uintptr_t>(view));
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return 2 + (x ^ (x >> 31)) % kRingNumbers;
+}
+
+// Under the join byte: the byte of `file` this handle now holds for the ring, 0 where it may
+// not hold it. A ring found made is joined only where a handle of this file holds its byte.
+uint64_t Join(HANDLE file, uint64_t* ring, bool found, uint32_t place)
+{
+    const mgIoFunctions& io = mgIo();
+    uint64_t number = 0;
+    if (found) {
+        number = __atomic_load_n(&ring[kMgTakesSeen], __ATOMIC_ACQUIRE);
+        // A maker of this file would hold the join byte until it had its number.
+        if (number < 2)
+            return 0;
+        if (io.lock(file, ByteOf(number, place), 1)) {
+            io.unlock(file, ByteOf(number, place), 1);
+            return 0;
+        }
+        if (GetLastError() != ERROR_LOCK_VIOLATION)
+            return 0;
+    } else {
+        number = NewRingNumber(ring);
+        __atomic_store_n(&ring[kMgTakesSeen], number, __ATOMIC_RELEASE);
+    }
+    return io.lockShared(file, ByteOf(number, place), 1) ? ByteOf(number, place) : 0;
+}
 
 uint64_t TakeSlot(uint32_t count, uint32_t position)
 {
@@ -24,30 +78,46 @@ uint32_t PlaceTakenAt(const uint64_t* slots, uint32_t count)
     return uint32_t(slot >> 32) == count ? uint32_t(slot) : 0;
 }
 
-// The file's ring, mapped at its first need; null where the file is not shared or the
-// system refuses the mapping (then the calls go by the header alone).
+// The file's ring, joined at its first need; null where the file is not shared or the ring
+// cannot be made sure to be its own (then the calls go by the header alone).
 uint64_t* TakesRing(mgFileControl* f)
 {
     if (f->takesSlots || f->takesRefused || !mgIsShared(f))
         return f->takesSlots;
-    BY_HANDLE_FILE_INFORMATION file;
-    HANDLE handle = mgPhysicalFile(f)->handle;
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetFileInformationByHandle(handle, &file))
+    f->takesRefused = true;
+    mgFileControl* phys = mgPhysicalFile(f);
+    if (!phys || (phys->status == 'v' && mgReopenVirtual(phys) != 0))
         return nullptr;
+    HANDLE file = phys->handle;
+    BY_HANDLE_FILE_INFORMATION identity;
+    if (file == INVALID_HANDLE_VALUE || file == nullptr || !mgIo().identify(file, &identity))
+        return nullptr;
+    uint32_t place = mgHeaderPosition(f);
     char name[64];
-    snprintf(name, sizeof name, "mgTakesSeen-%08lX-%08lX%08lX-%08X", file.dwVolumeSerialNumber,
-             file.nFileIndexHigh, file.nFileIndexLow, unsigned(mgHeaderPosition(f)));
+    snprintf(name, sizeof name, "mgTakesRing-%08lX-%08lX%08lX-%08X", identity.dwVolumeSerialNumber,
+             identity.nFileIndexHigh, identity.nFileIndexLow, unsigned(place));
+    if (mgRegionLock(file, ByteOf(kJoinNumber, place), 1, 1) != 0)
+        return nullptr;
+    SetLastError(0);
     HANDLE mapping =
-        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMgTakesSeen * sizeof(uint64_t), name);
-    void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kMgTakesSeen * sizeof(uint64_t)) : nullptr;
-    if (!view) {
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kRingWords * sizeof(uint64_t), name);
+    bool found = mapping && GetLastError() == ERROR_ALREADY_EXISTS;
+    void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kRingWords * sizeof(uint64_t)) : nullptr;
+    uint64_t held = view ? Join(file, static_cast<uint64_t*>(view), found, place) : 0;
+    mgRegionLock(file, ByteOf(kJoinNumber, place), 1, 4);
+    if (!held) {
+        if (view)
+            UnmapViewOfFile(view);
         if (mapping)
             CloseHandle(mapping);
-        f->takesRefused = true;
         return nullptr;
     }
+    f->takesRefused = false;
     f->takesMapping = mapping;
     f->takesSlots = static_cast<uint64_t*>(view);
+    f->takesHeldByte = held;
+    // A file holding a lock is never closed behind the caller's back, which would give it up.
+    phys->regionLocks += 1;
     return f->takesSlots;
 }
 
@@ -106,6 +176,17 @@ void mgWatchTakes(mgFileControl* f)
 
 void mgCloseTakesSeen(mgFileControl* f)
 {
+    // The byte goes first: a handle of this file that joins meanwhile finds none held and
+    // goes by the header, where a ring let go first could be made anew by another file's
+    // handle while this byte still vouched for it.
+    if (f->takesHeldByte) {
+        mgFileControl* phys = mgPhysicalFile(f);
+        if (phys && phys->handle != INVALID_HANDLE_VALUE)
+            mgIo().unlock(phys->handle, f->takesHeldByte, 1);
+        if (phys && phys->regionLocks > 0)
+            phys->regionLocks -= 1;
+        f->takesHeldByte = 0;
+    }
     if (f->takesSlots)
         UnmapViewOfFile(f->takesSlots);
     if (f->takesMapping)

@@ -5,10 +5,13 @@
 // knows exactly whether its record's place was taken again. A take by a program on another
 // machine, or by a build that keeps no ring, leaves its count missing: the ring is trusted
 // only where it holds every count since the read, and says nothing otherwise.
-// Invariant: a slot holds a take's count and place together (one 64-bit word), written under
-// the header lock that take raises the count under; a count is a file's own while any program
-// holds its ring, since a file open shared cannot be deleted, so neither can its name be
-// given to a new file whose counts start again.
+// Invariants: 1. a slot holds a take's count and place together (one 64-bit word), written
+// under the header lock that take raises the count under. 2. a ring is one file's: its name
+// (the file's volume serial and index, which two files may share: Wine gives serial 0 off a
+// drive's root, cloned volumes repeat both) only finds it; every holder keeps a byte of its
+// file locked shared, a byte the ring's maker picked at random, and a handle joins a ring
+// others hold only where that byte of its own file is held: a lock is seen by the handles of
+// one file alone. A handle that cannot join goes by the header alone.
 #pragma once
 
 #include <cstdint>
@@ -37,5 +40,5 @@ bool mgTakeSeenAfter(mgFileControl* f, uint32_t after, uint32_t position);
 // program holds it, so a handle that takes the counts of a record it knows holds it from
 // then, and the takes other programs make after stay in it.
 void mgWatchTakes(mgFileControl* f);
-// Lets the file's ring go; run before the file's handle is closed.
+// Lets the file's ring go, its byte first; run before the file's handle is closed.
 void mgCloseTakesSeen(mgFileControl* f);

@@ -57,7 +57,7 @@ int16_t MakeGoneSet(const ScratchFolder& folder, GoneLayout layout)
 
 GoneInstances::~GoneInstances()
 {
-    for (const char* name : {"first", "second"}) {
+    for (const char* name : {"first", "second", "third", "fourth"}) {
         if (mgSwitchInstance(name) == 0)
             StopNamedInstance(name);
     }

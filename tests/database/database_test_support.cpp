@@ -228,8 +228,28 @@ BOOL FaultUnlock(HANDLE handle, uint64_t offset, DWORD length)
     return unlocked;
 }
 
-const mgIoFunctions kFaultyIo = {FaultOpen, FaultClose, FaultRemove, FaultRead, FaultWrite,
-                                 FaultSize, FaultFlush, FaultLock,   FaultUnlock};
+BOOL FaultLockShared(HANDLE handle, uint64_t offset, DWORD length)
+{
+    if (g_fault.dead || g_fault.plan.refuseLocks) {
+        SetLastError(ERROR_LOCK_VIOLATION);
+        return FALSE;
+    }
+    if (g_fault.plan.record)
+        g_fault.events.push_back(IoEvent{'s', offset, length, {}, NameOf(handle)});
+    return Real().lockShared(handle, offset, length);
+}
+
+BOOL FaultIdentify(HANDLE handle, BY_HANDLE_FILE_INFORMATION* file)
+{
+    if (!Real().identify(handle, file))
+        return FALSE;
+    if (g_fault.plan.identity)
+        g_fault.plan.identity(NameOf(handle), file);
+    return TRUE;
+}
+
+const mgIoFunctions kFaultyIo = {FaultOpen,  FaultClose, FaultRemove, FaultRead,       FaultWrite,   FaultSize,
+                                 FaultFlush, FaultLock,  FaultUnlock, FaultLockShared, FaultIdentify};
 
 void RemoveTree(const std::string& path)
 {

@@ -87,10 +87,13 @@ struct FaultPlan {
     // handle that was waiting for it goes on.
     uint64_t afterUnlockOf = 0;
     std::function<void()> afterUnlock;
+    // What the system says of a file's volume and index, changed (file, what it said), as
+    // when two files on two volumes made alike answer alike.
+    std::function<void(const std::string&, BY_HANDLE_FILE_INFORMATION*)> identity;
 };
 
 struct IoEvent {
-    char kind; // 'w' write, 'r' read, 'f' flush, 'l' lock, 'u' unlock
+    char kind; // 'w' write, 'r' read, 'f' flush, 'l' lock, 's' shared lock, 'u' unlock
     uint64_t position;
     uint32_t length;
     std::vector<uint8_t> bytes; // writes of up to 16 bytes

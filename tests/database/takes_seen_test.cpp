@@ -50,6 +50,68 @@ void RunTakenByAnotherProgram(GoneLayout layout, int layoutNumber, uint32_t id, 
     EXPECT_EQ(0, a.Close());
 }
 
+// What the system says of a set's file whose header counts its takes, in the rows below.
+struct SaidOfFile {
+    DWORD serial;
+    DWORD indexHigh;
+    DWORD indexLow;
+};
+const SaidOfFile kSaid = {0, 0, 4};
+
+// A set of two handles, the reader and the other program, on a layout's set in a folder of
+// its own, the file its takes are counted in said to be `said`.
+struct NamedSet {
+    NamedSet(GoneLayout layout, const char* reader, const char* other)
+        : layout(layout), h{reader, layout, GoneSetPath(folder, layout)}, other{other, layout, h.path}
+    {
+    }
+    GoneLayout layout;
+    ScratchFolder folder;
+    GoneHandle h;
+    GoneHandle other;
+};
+
+// The other program's work after the reader read record 3: "gone" deletes it and adds its
+// very bytes again, which take its place; otherwise it rewrites record 3 and takes another
+// place. Then it takes `more` places again (records 1, 2, 4 freed, 95 to 97 added), so that
+// both fates take as many places. "", or the step that failed.
+std::string TakePlaces(GoneHandle& other, bool gone, int more)
+{
+    const GoneLayout layout = other.layout;
+    std::vector<uint32_t> freed = {1, 2, 4, 5};
+    freed.resize(size_t(more) + (gone ? 0 : 1));
+    if (other.Read(3) != 0)
+        return "the other program's read";
+    if (gone) {
+        uint32_t place = other.Current();
+        if (other.Delete() != 0 || other.Add(GoneRecordOf(layout, 3, 0)) != 0 || other.Current() != place)
+            return "the other program's delete and add into the place";
+    } else if (other.Rewrite(GoneRecordOf(layout, 3, 1)) != 0) {
+        return "the other program's rewrite";
+    }
+    for (uint32_t id : freed)
+        if (other.Read(id) != 0 || other.Delete() != 0)
+            return "the delete of record " + std::to_string(id);
+    for (size_t i = 0; i < freed.size(); ++i)
+        if (other.Add(GoneRecordOf(layout, 95 + uint32_t(i), 0)) != 0)
+            return "the add of record " + std::to_string(95 + i);
+    return "";
+}
+
+// The reader's call on record 3: gone, it answers 4 and the record in its place stays as
+// added; only rewritten, the call is done.
+void ExpectTheCallAsItsFate(NamedSet& set, bool gone, bool deleting)
+{
+    GoneHandle& h = set.h;
+    GoneBytes written = GoneRecordOf(set.layout, 3, 2);
+    int16_t answer = deleting ? h.Delete() : h.Rewrite(written);
+    EXPECT_EQ(gone ? int16_t(kMgKeyNotFound) : int16_t(0), answer) << "the call on the current record";
+    GoneBytes there = gone ? GoneRecordOf(set.layout, 3, 0) : written;
+    EXPECT_EQ(gone || !deleting, h.FoundBy(1, there)) << "the record as it should be, by key 1";
+    GoneCheck check = CheckGoneSet(h);
+    EXPECT_EQ(0, check.answer) << check.text;
+}
+
 } // namespace
 
 // The other program: "--child taker <path> <layout> gone|rewritten <id>". It deletes record
@@ -140,4 +202,160 @@ TEST(TakesSeen, ATakeWhoseHeaderWriteFailedLeavesNoCountInTheRing)
     EXPECT_EQ(mgSeenTakes::Taken, mgTakesSeenSince(data, count, count + 1, place)) << "the take made";
     // The handle's failed write marks the set as left in the middle of a change (37).
     b.Close();
+}
+
+// Two sets whose files the system names alike, or alike but for one part of the ring's name
+// (the volume serial, the index's high or low half, or the place of the header counting the
+// takes): the reader of each reads record 3; the other program of the second set makes it
+// gone or rewrites it, that of the first the other fate, each taking as many places after
+// (the first's takes come last, so that a ring both sets shared would hold its places under
+// the counts of the second's). A ring is one file's: the second set's calls go by a ring of
+// its own where the names differ, by the header where they do not (where the header names
+// every take, so that it can tell), and each call answers as its own record's fate.
+TEST(TakesSeen, TwoFilesTheSystemNamesAlikeNeverShareARing)
+{
+    InstallHooks();
+    struct Row {
+        std::string why;
+        GoneLayout first;
+        GoneLayout second;
+        SaidOfFile saidOfSecond;
+        int more; // places taken after the fate's own
+        bool gone;
+        bool deleting;
+    };
+    std::vector<Row> rows;
+    for (GoneLayout layout : kLayouts) {
+        for (bool gone : {true, false})
+            for (bool deleting : {false, true})
+                rows.push_back({"the same serial and index", layout, layout, kSaid, 0, gone, deleting});
+        for (bool gone : {true, false}) {
+            rows.push_back({"another serial", layout, layout, {kSaid.serial + 1, kSaid.indexHigh, kSaid.indexLow}, 3,
+                            gone, false});
+            rows.push_back({"another high index", layout, layout, {kSaid.serial, kSaid.indexHigh + 1, kSaid.indexLow},
+                            3, gone, false});
+            rows.push_back({"another low index", layout, layout, {kSaid.serial, kSaid.indexHigh, kSaid.indexLow + 1},
+                            3, gone, false});
+        }
+    }
+    for (bool gone : {true, false})
+        rows.push_back({"another header place (a host's member)", GoneLayout::Fixed, GoneLayout::Member, kSaid, 3,
+                        gone, false});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why + ": " + GoneLayoutName(row.first) + " and " + GoneLayoutName(row.second) +
+                     (row.gone ? ", the second's record gone" : ", the second's record rewritten") +
+                     (row.deleting ? ", a delete" : ", a rewrite"));
+        GoneInstances instances;
+        FaultyIo io;
+        NamedSet first(row.first, "first", "second");
+        NamedSet second(row.second, "third", "fourth");
+        FaultPlan plan;
+        plan.identity = [&](const std::string& file, BY_HANDLE_FILE_INFORMATION* said) {
+            const SaidOfFile* as = file == first.h.path ? &kSaid : file == second.h.path ? &row.saidOfSecond : nullptr;
+            if (as) {
+                said->dwVolumeSerialNumber = as->serial;
+                said->nFileIndexHigh = as->indexHigh;
+                said->nFileIndexLow = as->indexLow;
+            }
+        };
+        io.Plan(plan);
+        for (NamedSet* set : {&first, &second}) {
+            ASSERT_EQ(0, StartNamedInstance(set->h.instance.c_str()));
+            ASSERT_EQ(0, MakeGoneSet(set->folder, set->layout));
+            ASSERT_EQ(0, set->h.Open(true));
+            for (uint32_t id = 1; id <= 6; ++id)
+                ASSERT_EQ(0, set->h.Add(GoneRecordOf(set->layout, id, 0)));
+            ASSERT_EQ(0, set->other.Open(true));
+            ASSERT_EQ(0, set->h.Read(3));
+        }
+        ASSERT_EQ("", TakePlaces(second.other, row.gone, row.more));
+        ASSERT_EQ("", TakePlaces(first.other, !row.gone, row.more));
+        {
+            SCOPED_TRACE("the second set");
+            ExpectTheCallAsItsFate(second, row.gone, row.deleting);
+        }
+        {
+            SCOPED_TRACE("the first set");
+            ExpectTheCallAsItsFate(first, !row.gone, row.deleting);
+        }
+        for (NamedSet* set : {&first, &second}) {
+            EXPECT_EQ(0, set->other.Close());
+            EXPECT_EQ(0, set->h.Close());
+        }
+    }
+}
+
+// What the ring answers of the takes since a read, as its slots hold them: each slot is
+// trusted only for the count it holds (a slot reused for a count the ring's length later, or
+// left from one the ring's length before, says nothing of this one), the ring holds exactly
+// its length of takes, and the counts run on past 2^32 as the header's do.
+TEST(TakesSeen, TheRingTellsOnlyTheCountsItHolds)
+{
+    InstallHooks();
+    constexpr uint32_t kPlace = 4242;
+    constexpr uint32_t kLast = 0xFFFFFFFFu;
+    struct Take {
+        uint32_t from; // counts from .. to, each at the place given, or at 100 + count % 1000
+        uint32_t to;
+        uint32_t place;
+    };
+    enum class Ask { Since, AfterRead };
+    struct Row {
+        const char* why;
+        std::vector<Take> takes;
+        Ask ask;
+        uint32_t after;
+        uint32_t upTo;
+        mgSeenTakes since; // for Ask::Since
+        bool seenAfter;    // for Ask::AfterRead
+    };
+    const Row kRows[] = {
+        {"every take since held, none of the place", {{1, 5, 0}}, Ask::Since, 0, 5, mgSeenTakes::NotTaken, false},
+        {"a take of the place", {{1, 2, 0}, {3, 3, kPlace}, {4, 5, 0}}, Ask::Since, 0, 5, mgSeenTakes::Taken, false},
+        {"a count the ring never heard", {{1, 2, 0}, {4, 5, 0}}, Ask::Since, 0, 5, mgSeenTakes::Unknown, false},
+        {"the slot of a count missing holds a take of the place one ring's length before",
+         {{3, 3, kPlace}, {kMgTakesSeen + 1, kMgTakesSeen + 2, 0}, {kMgTakesSeen + 4, kMgTakesSeen + 5, 0}},
+         Ask::Since, kMgTakesSeen, kMgTakesSeen + 5, mgSeenTakes::Unknown, false},
+        {"the slot of a count missing holds another place's take one ring's length before",
+         {{3, 3, 0}, {kMgTakesSeen + 1, kMgTakesSeen + 2, 0}, {kMgTakesSeen + 4, kMgTakesSeen + 5, 0}}, Ask::Since,
+         kMgTakesSeen, kMgTakesSeen + 5, mgSeenTakes::Unknown, false},
+        {"as many takes since as the ring keeps", {{1, kMgTakesSeen, 0}}, Ask::Since, 0, kMgTakesSeen,
+         mgSeenTakes::NotTaken, false},
+        {"as many takes since as the ring keeps, the first of the place", {{1, 1, kPlace}, {2, kMgTakesSeen, 0}},
+         Ask::Since, 0, kMgTakesSeen, mgSeenTakes::Taken, false},
+        {"one take more than the ring keeps, the first of the place", {{1, 1, kPlace}, {2, kMgTakesSeen + 1, 0}},
+         Ask::Since, 0, kMgTakesSeen + 1, mgSeenTakes::Unknown, false},
+        {"the counts past 2^32, a take of the place at 0", {{kLast - 1, kLast, 0}, {0, 0, kPlace}, {1, 1, 0}},
+         Ask::Since, kLast - 2, 1, mgSeenTakes::Taken, false},
+        {"the counts past 2^32, none of the place", {{kLast - 1, kLast, 0}, {0, 1, 0}}, Ask::Since, kLast - 2, 1,
+         mgSeenTakes::NotTaken, false},
+        {"a take of the place held after the read's counts", {{1, 2, 0}, {3, 3, kPlace}}, Ask::AfterRead, 1, 0,
+         mgSeenTakes::Unknown, true},
+        {"the takes held after the read's counts of other places", {{1, 3, 0}}, Ask::AfterRead, 1, 0,
+         mgSeenTakes::Unknown, false},
+        {"a take of the place one ring's length before the read's counts, its slot's count since missing",
+         {{3, 3, kPlace}, {kMgTakesSeen + 1, kMgTakesSeen + 2, 0}}, Ask::AfterRead, kMgTakesSeen + 1, 0,
+         mgSeenTakes::Unknown, false},
+        {"a take of the place after the read's counts past 2^32", {{kLast, kLast, 0}, {0, 0, kPlace}}, Ask::AfterRead,
+         kLast - 1, 0, mgSeenTakes::Unknown, true},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.why);
+        GonePair pair(GoneLayout::Fixed);
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ("", pair.Fill(true, false));
+        mgFileControl* data = mgCtx()->files[pair.a.data];
+        for (const Take& take : row.takes)
+            for (uint32_t count = take.from;; ++count) {
+                mgNoteTake(data, count, take.place ? take.place : 100 + count % 1000);
+                if (count == take.to)
+                    break;
+            }
+        if (row.ask == Ask::Since) {
+            EXPECT_EQ(row.since, mgTakesSeenSince(data, row.after, row.upTo, kPlace));
+        } else {
+            EXPECT_EQ(row.seenAfter, mgTakeSeenAfter(data, row.after, kPlace));
+        }
+        EXPECT_EQ(0, pair.a.Close());
+    }
 }
