@@ -22,7 +22,12 @@ bool StartsWith(const FileBytes& file, const void* signature, std::size_t length
 }
 
 bool IsJpegFile(const FileBytes& file) { return StartsWith(file, "\xFF\xD8\xFF", 3); }
-bool IsTiffFile(const FileBytes& file) { return StartsWith(file, "II*\0", 4) || StartsWith(file, "MM\0*", 4); }
+// Classic TIFF (42) or BigTIFF (43), in either byte order.
+bool IsTiffFile(const FileBytes& file)
+{
+    return StartsWith(file, "II*\0", 4) || StartsWith(file, "MM\0*", 4) || StartsWith(file, "II+\0", 4)
+           || StartsWith(file, "MM\0+", 4);
+}
 bool IsGifFile(const FileBytes& file) { return StartsWith(file, "GIF87a", 6) || StartsWith(file, "GIF89a", 6); }
 bool IsBmpFile(const FileBytes& file) { return StartsWith(file, "BM", 2); }
 bool IsPngFile(const FileBytes& file) { return StartsWith(file, "\x89PNG\r\n\x1A\n", 8); }

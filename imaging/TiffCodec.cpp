@@ -277,14 +277,15 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 // eighth of its size, about two thirds of what libtiff's reading of it costs.
 constexpr int kJpegJudgementShare = 40;
 
-// Every strip or tile must show that its stored bytes can fill it before libtiff decodes any
-// of them or the bitmap is made, on every path. The most a stored byte can become bounds most
-// codings; a JPEG stream is judged by our own decoding (TiffJpegStrips.h), the judgement
-// each stream needs anyway, made before libtiff's reading rather than after it.
+// Every strip or tile must lie past the header and show that its stored bytes can fill it
+// before libtiff decodes any of them or the bitmap is made, on every path. The most a stored
+// byte can become bounds most codings; a JPEG stream is judged by our own decoding
+// (TiffJpegStrips.h), the judgement each stream needs anyway, made before libtiff's reading
+// rather than after it.
 [[nodiscard]] int CheckUnitsCanBeFilled(TIFF* tiff, const TiffLayout& layout, std::uint64_t fileBytes,
                                         const ProgressFn& report)
 {
-    if (!CanTiffDataFillItsUnits(tiff, fileBytes))
+    if (!AreTiffUnitsPastTheHeader(tiff) || !CanTiffDataFillItsUnits(tiff, fileBytes))
         return kErrorFileCorrupt;
     return layout.compression == COMPRESSION_JPEG ? CheckTiffJpegStrips(tiff, report) : kSuccess;
 }

@@ -86,4 +86,15 @@ bool CanTiffDataFillItsUnits(TIFF* tiff, std::uint64_t fileBytes)
     return true;
 }
 
+bool AreTiffUnitsPastTheHeader(TIFF* tiff)
+{
+    const std::uint64_t headerBytes = TIFFIsBigTIFF(tiff) ? 16 : 8;
+    const std::uint32_t units = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    for (std::uint32_t unit = 0; unit < units; ++unit) {
+        if (TIFFGetStrileOffset(tiff, unit) < headerBytes && TIFFGetStrileByteCount(tiff, unit) > 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace imaging

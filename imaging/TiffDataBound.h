@@ -15,4 +15,9 @@ namespace imaging {
 // one huge strip or tile would otherwise cost the whole of it.
 [[nodiscard]] bool CanTiffDataFillItsUnits(TIFF* tiff, std::uint64_t fileBytes);
 
+// False when a strip or tile with bytes to read starts inside the file's header, where no
+// data can lie: libtiff gives the units an offset array leaves out the offset 0, and would
+// decode the header's bytes as their rows.
+[[nodiscard]] bool AreTiffUnitsPastTheHeader(TIFF* tiff);
+
 } // namespace imaging

@@ -48,7 +48,9 @@ void TiffStream::Open(const char* mode)
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, this);
+    m_isReadingDirectory = *mode == 'r';
     m_tiff = TIFFClientOpenExt("image", mode, this, Read, Write, Seek, CloseStream, Size, Map, Unmap, options);
+    m_isReadingDirectory = false;
     TIFFOpenOptionsFree(options);
     if (m_tiff == nullptr)
         m_hasFailed = true;
@@ -64,18 +66,15 @@ bool TiffStream::Close()
     return isFlushed && !m_hasFailed;
 }
 
-// An Orientation tag of a value past the eight costs only the tag: libtiff drops it and the
-// picture is read as stored, as a JPEG's is when its EXIF tag lies.
-int TiffStream::OnError(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
+// libtiff reads a directory only when every field its rows need reads; it refuses the
+// directory, and the file, otherwise. An error it reports while reading a directory it then
+// opens is about a tag it dropped (a count of 0, a value past those defined, a short ink
+// list): metadata, which costs no pixel. Any other error is about the rows, and fails the file.
+int TiffStream::OnError(TIFF*, void* stream, const char*, const char*, va_list)
 {
-    char text[512] = {};
-    if (module != nullptr && std::strcmp(module, "_TIFFVSetField") == 0)
-        std::vsnprintf(text, sizeof text, format, arguments);
-    constexpr char kDroppedOrientation[] = "for \"Orientation\" tag";
-    const std::size_t length = std::strlen(text), ending = sizeof kDroppedOrientation - 1;
-    if (length >= ending && std::strcmp(text + length - ending, kDroppedOrientation) == 0)
-        return 1;
-    static_cast<TiffStream*>(stream)->m_hasFailed = true;
+    TiffStream& self = *static_cast<TiffStream*>(stream);
+    if (!self.m_isReadingDirectory)
+        self.m_hasFailed = true;
     return 1;
 }
 

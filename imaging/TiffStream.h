@@ -1,5 +1,6 @@
 // A TIFF opened by libtiff over bytes in memory, with libtiff's errors and warnings caught
-// for this one file: nothing is printed, and any error marks the file as failed.
+// for this one file: nothing is printed, and any error about the rows marks the file as
+// failed (one about a tag libtiff dropped from the first directory does not).
 #pragma once
 
 #include "imaging/Codecs.h"
@@ -45,6 +46,7 @@ private:
     FileBytes* m_output = nullptr;
     std::uint64_t m_position = 0;
     TIFF* m_tiff = nullptr;
+    bool m_isReadingDirectory = false;  // libtiff is reading the first directory as it opens
     bool m_hasFailed = false;
     bool m_isOutOfMemory = false;
 };

@@ -26,9 +26,10 @@ std::vector<ProbedLoad> LoadInPictureProbes(const std::vector<std::string>& path
         std::string line;
         while (next < end && std::getline(lines, line)) {
             ProbedLoad& l = loaded[next];
-            if (std::sscanf(line.c_str(), "%d %d %d %d %d %" SCNu64, &l.result, &l.warning, &l.width, &l.height,
-                            &l.bitsPerPixel, &l.digest)
-                == 6)
+            if (std::sscanf(line.c_str(), "%d %d %d %d %d %" SCNu64 " %d %d %d %d", &l.result, &l.warning, &l.width,
+                            &l.height, &l.bitsPerPixel, &l.digest, &l.infoResult, &l.infoWidth, &l.infoHeight,
+                            &l.pageCount)
+                == 10)
                 ++next;
         }
         if (next < end)

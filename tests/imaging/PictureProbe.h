@@ -15,6 +15,8 @@ struct ProbedLoad {
     int warning = 0;
     int width = 0, height = 0, bitsPerPixel = 0;
     std::uint64_t digest = 0;  // probe::PixelDigest of the loaded pixels; 0 when refused
+    int infoResult = 0;        // what L_FileInfo answered before the load, and the size and pages it gave
+    int infoWidth = 0, infoHeight = 0, pageCount = 0;
 };
 
 // One answer a path, in order. After a load that ended its process, the files after it go
