@@ -1,10 +1,11 @@
-// What a codec library's own report says of the picture being loaded, decided in one table
-// (CodecReports.c) by the words or codes the library gives through its public interface:
-// libtiff's warning handler (the module that warns and its text), libpng's warning callback
-// (which png_benign_error reaches too) and giflib's error codes. A report about the picture's
-// data loads it with the load warning, or refuses it where the data ended before its rows;
-// one about metadata only costs no pixel and stays silent. Every error of libtiff or libpng
-// refuses the picture, as does every giflib error before the loaded image's last row.
+// What a codec library's own warning says of the picture being loaded, decided in one table
+// (CodecReports.c) by the words the library gives through its public interface: libtiff's
+// warning handler (the module that warns and its text) and libpng's warning callback (which
+// png_benign_error reaches too). A warning about the picture's data loads it with the load
+// warning, or refuses it where the data ended before its rows; one about metadata only costs
+// no pixel and stays silent. The libraries' errors are judged by where they come: one before
+// the picture's last row refuses it, one after loads it with the load warning (libtiff's
+// about a tag it dropped from the directory it read costs nothing, TiffStream.h).
 #pragma once
 
 #ifdef __cplusplus
@@ -18,8 +19,6 @@ enum CodecVerdict { kCodecSilent = 0, kCodecWarned, kCodecRefused };
 enum CodecVerdict LibtiffWarningVerdict(const char* module, const char* text);
 // A warning libpng handed to the warning callback.
 enum CodecVerdict LibpngWarningVerdict(const char* text);
-// A giflib error met where a record should start, after the loaded image's last row.
-enum CodecVerdict GiflibErrorAfterImageVerdict(int error);
 
 #ifdef __cplusplus
 }

@@ -3,7 +3,6 @@
 // and skipping its coded data; the second decodes the first image into the bitmap.
 #include "imaging/GifCodec.h"
 
-#include "imaging/CodecReports.h"
 #include "imaging/ColourQuantiser.h"
 #include "imaging/LzwPixelCount.h"
 
@@ -69,12 +68,18 @@ int ResultOfReadError(int error)
     return kSuccess;
 }
 
+// What the walk over every record found.
+struct GifSurvey {
+    ImageInfo& info;         // the first image's size and the number of whole images
+    bool isDataCut = false;  // the file ends inside the first image's data, after its last pixel's codes
+};
+
 // An image's size, checked as one we could load, then its coded data skipped and weighed.
 // The first image, the one a load decodes, must code every one of its pixels: counted from
 // its codes, so that a file whose data ends early costs no bitmap (an interlaced image's
 // first pass alone reaches every eighth row from top to bottom). The others need only
 // data enough for their size.
-[[nodiscard]] int MeasureImage(GifFileType* gif, bool isLoaded)
+[[nodiscard]] int MeasureImage(GifFileType* gif, bool isLoaded, GifSurvey& survey)
 {
     if (DGifGetImageDesc(gif) == GIF_ERROR)
         return ResultOfReadError(gif->Error);
@@ -84,62 +89,64 @@ int ResultOfReadError(int error)
     const int sizeResult = CheckImageSize(width, height, 3);
     if (sizeResult != kSuccess)
         return sizeResult;
+    if (isLoaded) {
+        survey.info.width = width;
+        survey.info.height = height;
+    }
     int codeSize = 0;
     GifByteType* block = nullptr;
     std::uint64_t codedBytes = 0;
     if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
         return ResultOfReadError(gif->Error);
     LzwPixelCounter counter(codeSize);
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
     while (block != nullptr) {
         codedBytes += block[0];
         if (isLoaded)
             counter.Feed(block + 1, block[0]);
-        if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
+            // The file ends after the codes of the loaded image's last pixel: its rows are whole.
+            if (isLoaded && gif->Error == D_GIF_ERR_READ_FAILED && counter.Pixels() >= pixels)
+                survey.isDataCut = true;
             return ResultOfReadError(gif->Error);
+        }
     }
-    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
     if (isLoaded)
         return counter.Pixels() < pixels ? kErrorFileCorrupt : kSuccess;
     return pixels > (codedBytes + 1) * kMaxPixelsPerLzwByte ? kErrorFileCorrupt : kSuccess;
 }
 
-// Walks every record; `info` gets the first image's size and the number of images.
-[[nodiscard]] int SurveyGif(const FileBytes& file, ImageInfo& info)
+// Walks every record; the survey gets the first image's size and the number of images.
+// Once the first image is whole, a record that is missing or damaged after it (a later
+// frame cut, bytes that start no record, the trailer missing) costs none of its pixels:
+// the file loads with the load warning.
+[[nodiscard]] int SurveyGif(const FileBytes& file, GifSurvey& survey)
 {
     GifInput input{&file, 0};
     GifReader gif;
     int result = OpenGif(input, gif);
     if (result != kSuccess)
         return result;
+    ImageInfo& info = survey.info;
     int images = 0;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
-            // After a complete image, a missing trailer costs nothing, and bytes that start no
-            // record cost no pixel of the image loaded but leave what follows them unread
-            // (CodecReports.h).
-            if (images == 0 || gif->Error == D_GIF_ERR_NOT_ENOUGH_MEM)
-                return ResultOfReadError(gif->Error);
-            const CodecVerdict verdict = GiflibErrorAfterImageVerdict(gif->Error);
-            if (verdict == kCodecRefused)
-                return kErrorFileCorrupt;
-            if (verdict == kCodecWarned)
-                NoteLoadWarning(kLoadWarningUnreadData);
-            info.pageCount = images;
-            return kSuccess;
-        }
-        if (record == TERMINATE_RECORD_TYPE) {
+            result = ResultOfReadError(gif->Error);
+        } else if (record == TERMINATE_RECORD_TYPE) {
             info.pageCount = images;
             return images > 0 ? kSuccess : kErrorFileCorrupt;
-        }
-        if (record == EXTENSION_RECORD_TYPE) {
+        } else if (record == EXTENSION_RECORD_TYPE) {
             result = SkipExtension(gif.get());
         } else {
-            result = MeasureImage(gif.get(), images == 0);
-            if (result == kSuccess && images++ == 0) {
-                info.width = gif->Image.Width;
-                info.height = gif->Image.Height;
-            }
+            result = MeasureImage(gif.get(), images == 0, survey);
+            images += result == kSuccess ? 1 : 0;
+        }
+        const bool isFirstImageWhole = images > 0 || survey.isDataCut;
+        if (result == kErrorFileCorrupt && isFirstImageWhole) {
+            NoteLoadWarning(kLoadWarningUnreadData);
+            info.pageCount = std::max(images, 1);
+            return kSuccess;
         }
         if (result != kSuccess)
             return result;
@@ -168,8 +175,8 @@ int RowOfLine(int line, int height, bool isInterlaced)
     return height - 1;
 }
 
-[[nodiscard]] int DecodeFirstImage(const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
-                                   OwnedBitmap& bitmap)
+[[nodiscard]] int DecodeFirstImage(const FileBytes& file, const GifSurvey& survey, int bitsPerPixel,
+                                   ProgressReporter& progress, OwnedBitmap& bitmap)
 {
     GifInput input{&file, 0};
     GifReader gif;
@@ -202,7 +209,11 @@ int RowOfLine(int line, int height, bool isInterlaced)
 
     std::vector<GifPixelType> indices(static_cast<std::size_t>(image.Width));
     for (int line = 0; line < image.Height; ++line) {
-        if (DGifGetLine(gif.get(), indices.data(), image.Width) == GIF_ERROR)
+        // giflib reads on to the end of the image's data within its last line: in a file that
+        // ends there, after the codes of every pixel (GifSurvey), that read fails, the line whole.
+        const bool isLastLineOfCutData = survey.isDataCut && line == image.Height - 1;
+        if (DGifGetLine(gif.get(), indices.data(), image.Width) == GIF_ERROR
+            && !(isLastLineOfCutData && gif->Error == D_GIF_ERR_READ_FAILED))
             return ResultOfReadError(gif->Error);
         const int y = RowOfLine(line, image.Height, image.Interlace);
         result = bitmap.PrepareRows(y + 1);
@@ -252,7 +263,8 @@ struct ColourMapDeleter {
 
 int GifReadInfo(int, const FileBytes& file, ImageInfo& info)
 {
-    const int result = SurveyGif(file, info);
+    GifSurvey survey{info};
+    const int result = SurveyGif(file, survey);
     if (result != kSuccess)
         return result;
     info.bitsPerPixel = 8;
@@ -262,10 +274,11 @@ int GifReadInfo(int, const FileBytes& file, ImageInfo& info)
 int GifDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap)
 {
     ImageInfo info;
-    const int result = SurveyGif(file, info);
+    GifSurvey survey{info};
+    const int result = SurveyGif(file, survey);
     if (result != kSuccess)
         return result;
-    return DecodeFirstImage(file, bitsPerPixel, progress, bitmap);
+    return DecodeFirstImage(file, survey, bitsPerPixel, progress, bitmap);
 }
 
 int GifEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, FileBytes& file)

@@ -30,7 +30,8 @@ struct PngReader {
     size_t size;
     size_t position;
     size_t imageDataPastRows;  // bytes of IDAT data handed to libpng after the last row
-    int isImageDataLeft;       // more than kPngImageDataPastRowsBytes were asked for
+    int isDecoding;            // the rows are being read
+    int isRestUnread;          // a failure after the last row left the rest of the file unread
     int isWarned;              // libpng warned of the image data
 };
 
@@ -44,10 +45,15 @@ static int HasReadLastRow(const struct PngReader* reader)
     return png_get_current_row_number(reader->png) >= png_get_image_height(reader->png, reader->info);
 }
 
+// A failure after the last row (the file cut or damaged in what follows the rows: the end
+// of the image data, its CRC, a later chunk, the end chunk) costs none of the rows, which
+// libpng has handed over before it reads on: the picture loads with the load warning.
 static void PngExitWithStatus(png_structp png, png_const_charp message)
 {
     struct PngReader* reader = (struct PngReader*)png_get_error_ptr(png);
     reader->status = message != NULL && strstr(message, "memory") != NULL ? kPngNoMemory : kPngCorrupt;
+    if (reader->isDecoding && HasReadLastRow(reader))
+        reader->isRestUnread = 1;
     longjmp(reader->returnPoint, 1);
 }
 
@@ -73,10 +79,8 @@ static void ReadPngFromMemory(png_structp png, png_bytep buffer, size_t count)
     if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == kPngImageDataChunk
         && HasReadLastRow(reader)) {
         reader->imageDataPastRows += count;
-        if (reader->imageDataPastRows > kPngImageDataPastRowsBytes) {
-            reader->isImageDataLeft = 1;
+        if (reader->imageDataPastRows > kPngImageDataPastRowsBytes)
             png_error(png, "image data goes on past the last row");
-        }
     }
     if (count > reader->size - reader->position)
         png_error(png, "unexpected end of file");
@@ -183,28 +187,29 @@ int PngStartDecoding(PngReader* reader, enum PngOutput output, int* passes)
     }
     *passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
+    reader->isDecoding = 1;
     return kPngOk;
 }
 
 int PngReadRows(PngReader* reader, unsigned char** rows, int count)
 {
     if (setjmp(reader->returnPoint))
-        return reader->isImageDataLeft ? kPngOk : reader->status;
+        return reader->isRestUnread ? kPngOk : reader->status;
     png_read_rows(reader->png, rows, NULL, (png_uint_32)count);
     return kPngOk;
 }
 
 int PngFinishDecoding(PngReader* reader)
 {
-    if (reader->isImageDataLeft)
+    if (reader->isRestUnread)
         return kPngOk;
     if (setjmp(reader->returnPoint))
-        return reader->isImageDataLeft ? kPngOk : reader->status;
+        return reader->isRestUnread ? kPngOk : reader->status;
     png_read_end(reader->png, NULL);
     return kPngOk;
 }
 
 int PngHasDataWarning(const PngReader* reader)
 {
-    return reader->isWarned || reader->isImageDataLeft;
+    return reader->isWarned || reader->isRestUnread;
 }

@@ -37,12 +37,12 @@ int PngReadHeader(PngReader* reader, struct PngHeader* header);
 // Sets the rows' form up; `passes` is 7 for an interlaced file, whose every pass goes over all rows.
 int PngStartDecoding(PngReader* reader, enum PngOutput output, int* passes);
 int PngReadRows(PngReader* reader, unsigned char** rows, int count);
-// Reads the rest of the file to its end chunk, so that damage after the last row is seen too;
-// image data that goes on for kilobytes past the end of the rows' stream is left unread,
-// the rows being whole (libpng itself only warns of it).
+// Reads the rest of the file to its end chunk, so that damage after the last row is seen too.
+// What fails after the last row (the file cut or damaged there, image data going on for
+// kilobytes past the end of the rows' stream) is left unread, the rows being whole.
 int PngFinishDecoding(PngReader* reader);
 // Whether the rows loaded with a warning of libpng's about the image data (more of it than
-// the rows take, a damaged end of its stream), or with image data left unread past them.
+// the rows take, a damaged end of its stream), or with the rest of the file left unread.
 int PngHasDataWarning(const PngReader* reader);
 
 #ifdef __cplusplus

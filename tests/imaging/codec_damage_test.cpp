@@ -251,7 +251,6 @@ TEST(CodecDamage, DamagedPngsAreCorruptAndIntactOnesLoad)
             {"image data cut short", WithImageData(intact, Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2)))},
             {"an unknown row filter", WithImageData(intact, unknownFilter)},
             {"the file cut inside its image data", Bytes(intact.begin(), intact.begin() + static_cast<std::ptrdiff_t>(idat + 8 + data.size() / 2))},
-            {"the file cut before its end chunk", Bytes(intact.begin(), intact.end() - 12)},
         };
         for (const Case& c : kCases) {
             SCOPED_TRACE(c.why);
@@ -332,10 +331,10 @@ TEST(CodecDamage, DamagedGifsAreCorruptAndIntactOnesLoad)
     }
 }
 
-// giflib stops at bytes that start no record (D_GIF_ERR_WRONG_RECORD): after a complete
-// image they cost none of its pixels but leave what follows unread, and the load says so;
-// a file that ends where a record would start lacks only its trailer and loads silently.
-TEST(CodecDamage, WhatFollowsAGifsImageIsJudgedByGiflibsCode)
+// What follows a GIF's whole image, missing or damaged, costs none of its pixels: the file
+// loads with the load warning, whether it ends without its trailer or holds bytes that start
+// no record (giflib stops at them, leaving what follows unread).
+TEST(CodecDamage, WhatFollowsAGifsImageLoadsWithTheWarning)
 {
     ScratchFolder folder;
     const Bytes intact = IntactGif(folder);
@@ -349,17 +348,18 @@ TEST(CodecDamage, WhatFollowsAGifsImageIsJudgedByGiflibsCode)
     strayInsteadOfTrailer.insert(strayInsteadOfTrailer.end(), {0x5A, 0x5A, 0x5A});
     Bytes strayBeforeTrailer = withoutTrailer;
     strayBeforeTrailer.insert(strayBeforeTrailer.end(), {0x5A, 0x3B});
-    struct Case { const char* why; Bytes file; int warning; };
+    struct Case { const char* why; Bytes file; };
     const Case kCases[] = {
-        {"the trailer missing", withoutTrailer, kLoadWarningNone},
-        {"stray bytes instead of the trailer", strayInsteadOfTrailer, kLoadWarningUnreadData},
-        {"a stray byte before the trailer", strayBeforeTrailer, kLoadWarningUnreadData},
+        {"the trailer missing", withoutTrailer},
+        {"the image data's end block and the trailer missing", Bytes(intact.begin(), intact.end() - 2)},
+        {"stray bytes instead of the trailer", strayInsteadOfTrailer},
+        {"a stray byte before the trailer", strayBeforeTrailer},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         TestBitmap loaded;
         ASSERT_EQ(kSuccess, LoadPixels(folder, c.file, "ending.gif", loaded));
-        EXPECT_EQ(c.warning, L_LoadWarning());
+        EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning());
         EXPECT_EQ(0, MaxDifference(whole.handle, loaded.handle));
     }
 }

@@ -20,14 +20,14 @@ namespace {
 struct DamagedFormat {
     const char* name;
     int format;
-    // The bytes at the end whose loss costs no pixel: GIF's trailer, and JPEG's end marker,
-    // without which a JPEG loads with the load warning.
+    // The bytes at the end whose loss costs no pixel, without which the file loads with the
+    // load warning: GIF's end of image data and trailer, JPEG's end marker.
     int trailerBytes;
 };
 
 const DamagedFormat kDamagedFormats[] = {
     {"Bmp", kFormatBmp, 0}, {"Tif", kFormatTif, 0}, {"Pcx", kFormatPcx, 0},
-    {"Gif", kFormatGif, 1}, {"Jpeg", kFormatJpeg, 2},
+    {"Gif", kFormatGif, 2}, {"Jpeg", kFormatJpeg, 2},
 };
 
 class CorruptFiles : public ::testing::TestWithParam<DamagedFormat> {
@@ -76,7 +76,7 @@ TEST_P(CorruptFiles, TruncatedFilesAreRefused)
         const int result = Load(Bytes(good.begin(), good.begin() + cut));
         if (cut + GetParam().trailerBytes < size) {
             EXPECT_NE(kSuccess, result);
-        } else if (GetParam().format == kFormatJpeg) {
+        } else {
             EXPECT_EQ(kSuccess, result);
             EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning());
         }
@@ -367,20 +367,23 @@ Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<std::pair<int
 
 // Every image of a GIF is measured before anything is allocated, not only the first,
 // which is all we show: an image after the first that claims a huge size is refused at
-// once, by the limits or by what its coded data could hold.
+// once by the limits; one within them whose coded data could not fill it is damage after
+// the picture shown, which loads with the load warning, having allocated nothing for it.
 TEST(OutsideFiles, TinyGifsClaimingHugeSizesAfterTheFirstImageAreRefusedAtOnce)
 {
-    struct Case { const char* why; Bytes file; int expected; };
+    struct Case { const char* why; Bytes file; int expected; int warning; };
     const Case kCases[] = {
-        {"a second image of 65535 x 65535", MakeGif(1, 1, {{65535, 65535}}), kErrorImageTooLarge},
+        {"a second image of 65535 x 65535", MakeGif(1, 1, {{65535, 65535}}), kErrorImageTooLarge, kLoadWarningNone},
         {"a second image of 46000 x 46000, beyond the limits as a colour bitmap", MakeGif(1, 1, {{46000, 46000}}),
-         kErrorImageTooLarge},
+         kErrorImageTooLarge, kLoadWarningNone},
         {"a second image of 30000 x 30000, beyond the limits as the colour bitmap it would load as",
-         MakeGif(1, 1, {{30000, 30000}}), kErrorImageTooLarge},
+         MakeGif(1, 1, {{30000, 30000}}), kErrorImageTooLarge, kLoadWarningNone},
         {"a second image of 20000 x 20000, within the limits but far beyond its data",
-         MakeGif(1, 1, {{20000, 20000}}), kErrorFileCorrupt},
-        {"a third image of 65535 x 65535", MakeGif(1, 1, {{1, 1}, {65535, 65535}}), kErrorImageTooLarge},
-        {"a logical screen of 65535 x 65535 round a 1 x 1 image", MakeGif(65535, 65535, {}), kSuccess},
+         MakeGif(1, 1, {{20000, 20000}}), kSuccess, kLoadWarningUnreadData},
+        {"a third image of 65535 x 65535", MakeGif(1, 1, {{1, 1}, {65535, 65535}}), kErrorImageTooLarge,
+         kLoadWarningNone},
+        {"a logical screen of 65535 x 65535 round a 1 x 1 image", MakeGif(65535, 65535, {}), kSuccess,
+         kLoadWarningNone},
     };
     ScratchFolder folder;
     for (const Case& c : kCases) {
@@ -391,6 +394,7 @@ TEST(OutsideFiles, TinyGifsClaimingHugeSizesAfterTheFirstImageAreRefusedAtOnce)
         TestBitmap bitmap;
         EXPECT_EQ(c.expected, L_FileInfo(path.c_str(), &info, 0, nullptr));
         EXPECT_EQ(c.expected, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        EXPECT_EQ(c.warning, L_LoadWarning());
         ProbeFigures figures;
         ASSERT_TRUE(RunLoadProbe("--both \"" + path + "\"", figures));
         EXPECT_LT(figures.PeakBytes(), 64u << 20);

@@ -18,6 +18,7 @@ constexpr std::uint32_t kGigabyte = 1u << 30;
 struct Outcome {
     int infoResult;
     int loadResult;
+    int warning;             // the load's warning
     std::size_t grownBytes;  // the peak both cost in the load probe's process above its start
 };
 
@@ -30,6 +31,7 @@ Outcome Load(const ScratchFolder& folder, const Bytes& file)
     outcome.infoResult = L_FileInfo(path.c_str(), &info, 0, nullptr);
     TestBitmap bitmap;
     outcome.loadResult = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
+    outcome.warning = L_LoadWarning();
     ProbeFigures figures;
     EXPECT_TRUE(RunLoadProbe("--both \"" + path + "\"", figures));
     outcome.grownBytes = figures.PeakBytes();
@@ -52,7 +54,9 @@ Bytes PngAround(const Bytes& before, const Bytes& after)
 
 // Every chunk kind libpng knows, and kinds it does not, each claiming a gigabyte before
 // the image data and, where PNG allows it there, after. libpng would allocate and clear
-// what a text, pCAL, sCAL, sPLT or eXIf chunk claims before reading it.
+// what a text, pCAL, sCAL, sPLT or eXIf chunk claims before reading it. Before the image
+// data the file is refused; after it the chunk is damage that follows the whole picture,
+// which loads with the load warning.
 TEST(LengthClaims, APngChunkClaimingMoreThanTheFileHoldsIsRefusedBeforeItIsRead)
 {
     const char* const kBeforeImageData[] = {"PLTE", "bKGD", "cHRM", "gAMA", "hIST", "iCCP", "oFFs", "pCAL",
@@ -71,27 +75,42 @@ TEST(LengthClaims, APngChunkClaimingMoreThanTheFileHoldsIsRefusedBeforeItIsRead)
         SCOPED_TRACE(std::string(type) + " after the image data");
         const Outcome outcome = Load(folder, PngAround({}, PngChunkClaiming(type, kGigabyte)));
         EXPECT_EQ(kSuccess, outcome.infoResult);
-        EXPECT_EQ(kErrorFileCorrupt, outcome.loadResult);
+        EXPECT_EQ(kSuccess, outcome.loadResult);
+        EXPECT_EQ(kLoadWarningUnreadData, outcome.warning);
         EXPECT_LT(outcome.grownBytes, 16u << 20);
     }
 }
 
 // The boundary: a text chunk that ends where it says loads; one byte more claimed reaches
-// into the next chunk, whose bytes libpng would read as text before failing on the CRC,
-// and a claim that reaches past the end of the file is refused.
+// into the next chunk, whose bytes libpng would read as text before failing on the CRC, and
+// a claim may reach past the end of the file. Before the image data that refuses the file;
+// after it, the whole picture loads with the load warning.
 TEST(LengthClaims, APngChunkEndingWhereItSaysLoads)
 {
     Bytes text;
     AddPngChunk(text, "tEXt", {'T', 'i', 't', 'l', 'e', 0, 'p', 'i', 'e', 'r'});
     const Bytes sound = PngAround(text, text);
     ScratchFolder folder;
-    EXPECT_EQ(kSuccess, Load(folder, sound).loadResult);
-    const std::size_t lastText = sound.size() - 12 - text.size();
-    for (const std::uint32_t claimed : {11u, static_cast<std::uint32_t>(sound.size() - lastText - 12 + 1)}) {
-        SCOPED_TRACE(claimed);
+    const Outcome soundOutcome = Load(folder, sound);
+    EXPECT_EQ(kSuccess, soundOutcome.loadResult);
+    EXPECT_EQ(kLoadWarningNone, soundOutcome.warning);
+    const std::size_t firstText = 8 + 25, lastText = sound.size() - 12 - text.size();
+    struct Case { const char* why; std::size_t at; std::uint32_t claimed; int result; int warning; };
+    const Case kCases[] = {
+        {"before the image data, into the next chunk", firstText, 11, kErrorFileCorrupt, kLoadWarningNone},
+        {"before the image data, past the file's end", firstText, static_cast<std::uint32_t>(sound.size() - firstText - 12 + 1),
+         kErrorFileCorrupt, kLoadWarningNone},
+        {"after the image data, into the next chunk", lastText, 11, kSuccess, kLoadWarningUnreadData},
+        {"after the image data, past the file's end", lastText, static_cast<std::uint32_t>(sound.size() - lastText - 12 + 1),
+         kSuccess, kLoadWarningUnreadData},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
         Bytes file = sound;
-        Put32(file, lastText, claimed, true);
-        EXPECT_EQ(kErrorFileCorrupt, Load(folder, file).loadResult);
+        Put32(file, c.at, c.claimed, true);
+        const Outcome outcome = Load(folder, file);
+        EXPECT_EQ(c.result, outcome.loadResult);
+        EXPECT_EQ(c.warning, outcome.warning);
     }
 }
 

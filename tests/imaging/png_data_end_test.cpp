@@ -67,7 +67,9 @@ TEST(PngDataEnd, DataAfterTheLastRowCostsNothingAndTheRowsLoad)
 }
 
 // The end of the stream is still read where it is no more than an end: a damaged CRC of
-// the chunk that holds it, or a file cut inside it, is refused as before.
+// the chunk that holds it is seen, and loads the whole picture with the load warning; a file
+// cut inside that chunk's data is refused, libpng reading the chunk's data (up to 8 KB) whole
+// before it gives the last row.
 TEST(PngDataEnd, TheEndOfAStreamOfOrdinaryLengthIsStillChecked)
 {
     const Bytes sound = BlackPngGoingOn(1000);
@@ -76,13 +78,15 @@ TEST(PngDataEnd, TheEndOfAStreamOfOrdinaryLengthIsStillChecked)
     damagedCrc[imageDataCrcAt] ^= 0x55;
     const Bytes cutInTheEnd(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(imageDataCrcAt - 2));
     ScratchFolder folder;
-    for (const Bytes* file : {static_cast<const Bytes*>(&damagedCrc), &cutInTheEnd}) {
-        const std::string path = folder.Path("checked.png");
-        WriteBytes(path, *file);
-        TestBitmap bitmap;
-        EXPECT_EQ(kErrorFileCorrupt, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr))
-            << (file == &damagedCrc ? "damaged CRC" : "cut in the stream's end");
-    }
+    const std::string path = folder.Path("checked.png");
+    WriteBytes(path, damagedCrc);
+    TestBitmap damaged;
+    ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &damaged.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    EXPECT_EQ(kLoadWarningUnreadData, L_LoadWarning());
+    EXPECT_EQ((Colour{0, 0, 0}), PixelAt(damaged.handle, kWidth - 1, kHeight - 1));
+    WriteBytes(path, cutInTheEnd);
+    TestBitmap cut;
+    EXPECT_EQ(kErrorFileCorrupt, L_LoadBitmap(path.c_str(), &cut.handle, 0, kColorOrderBgr, nullptr, nullptr));
 }
 
 Colour NoiseAt(int x, int y)
@@ -190,12 +194,11 @@ Bytes NoiseWithStreamEndApart(int emptyBlocks, std::size_t piece)
 }
 
 // What the stream holds after the last row is read up to 4 KB: a stream's end there, in
-// chunks of its own, is checked and costs nothing; damage in it is seen; only more than
-// that is left unread, and the load says so.
+// chunks of its own, is checked and costs nothing; damage in it is seen, and warned of, as
+// is more than that, left unread.
 TEST(PngDataEnd, AStreamsEndAfterTheLastRowIsReadAndChecked)
 {
-    enum Expected { kSilent, kWarned, kRefused, kWarnedOrRefused };
-    struct Case { const char* why; Bytes file; Expected expected; };
+    struct Case { const char* why; Bytes file; bool isWarned; };
     const Bytes apart = NoiseWithStreamEndApart(0, 1000);
     Bytes badCheck = apart;
     badCheck[badCheck.size() - 12 - 4 - 1] ^= 0x20;  // the stream's last byte, before its chunk's CRC
@@ -204,29 +207,20 @@ TEST(PngDataEnd, AStreamsEndAfterTheLastRowIsReadAndChecked)
     Bytes badChunkCrc = apart;
     badChunkCrc[badChunkCrc.size() - 12 - 2] ^= 0x55;
     const Case kCases[] = {
-        {"the stream's end in an IDAT chunk of its own", apart, kSilent},
-        {"the stream's end in IDAT chunks of a byte each", NoiseWithStreamEndApart(0, 1), kSilent},
-        {"3,500 bytes of empty blocks, then the end", NoiseWithStreamEndApart(700, 1000), kSilent},
-        {"5,000 bytes of empty blocks, then the end: left unread", NoiseWithStreamEndApart(1000, 1000), kWarned},
-        {"the stream's check damaged", badCheck, kWarnedOrRefused},
-        {"the CRC of the chunk holding the stream's end damaged", badChunkCrc, kRefused},
+        {"the stream's end in an IDAT chunk of its own", apart, false},
+        {"the stream's end in IDAT chunks of a byte each", NoiseWithStreamEndApart(0, 1), false},
+        {"3,500 bytes of empty blocks, then the end", NoiseWithStreamEndApart(700, 1000), false},
+        {"5,000 bytes of empty blocks, then the end: left unread", NoiseWithStreamEndApart(1000, 1000), true},
+        {"the stream's check damaged", badCheck, true},
+        {"the CRC of the chunk holding the stream's end damaged", badChunkCrc, true},
     };
     ScratchFolder folder;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         const Loaded loaded = LoadNoise(folder, c.file);
-        switch (c.expected) {
-        case kSilent:
-        case kWarned:
-            ASSERT_EQ(kSuccess, loaded.result);
-            EXPECT_EQ(c.expected == kSilent ? kLoadWarningNone : kLoadWarningUnreadData, loaded.warning);
-            EXPECT_EQ(0, loaded.otherPixels);
-            break;
-        case kRefused: EXPECT_EQ(kErrorFileCorrupt, loaded.result); break;
-        case kWarnedOrRefused:
-            EXPECT_TRUE(loaded.result == kErrorFileCorrupt || loaded.warning == kLoadWarningUnreadData);
-            break;
-        }
+        ASSERT_EQ(kSuccess, loaded.result);
+        EXPECT_EQ(c.isWarned ? kLoadWarningUnreadData : kLoadWarningNone, loaded.warning);
+        EXPECT_EQ(0, loaded.otherPixels);
     }
 }
 
