@@ -2,17 +2,20 @@
 // and two-dimensional, G4), LZW and Deflate with and without the predictor, PackBits -- in
 // the sample layouts each allows and several sizes, each loaded in a process of its own:
 // every sound page loads silently with its exact pixels. Then damaged copies of them (bits
-// flipped, bytes changed, data cut, halves zeroed): whatever libtiff itself reports of a
-// copy, warning or error, the load warns of or refuses; a copy libtiff reads without a word
-// loads as libtiff reads it.
+// flipped, bytes changed, data cut, zeroed): a copy libtiff itself reports anything
+// of, warning or error, is refused where its rows are missing or invented and warned of
+// where they all came from the data, by what libtiff's words mean in each coding; a copy
+// libtiff reads without a word loads as libtiff reads it.
 #include "ImageFixtures.h"
 #include "PictureProbe.h"
 #include "probe/PixelDigest.h"
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace tiff_codings_test {
@@ -277,11 +280,14 @@ TEST(TiffCodings, EverySoundPageLoadsSilentlyWithItsExactPixels)
 }
 
 // What libtiff itself reports of a file, read to its end on its own by scanline, as a load
-// reads; where it says nothing, the picture as its own tools read it.
+// reads, and how many rows it gave; where it says nothing, the picture as its own tools read it.
 struct LibtiffReport {
     int warnings = 0;
     int errors = 0;
     std::string first;  // the first message, "module: text"
+    bool isEofMet = false;  // a fax decoder met the end of a strip's data inside its rows
+    bool isEolMet = false;  // a fax decoder met an end of line before the line's end
+    std::uint32_t rowsRead = 0;  // the scanlines read, up to the first that failed
     std::uint64_t digest = 0;
 };
 
@@ -289,11 +295,12 @@ int NoteLibtiffMessage(TIFF*, void* report, const char* module, const char* form
 {
     auto& r = *static_cast<LibtiffReport*>(report);
     ++(isError ? r.errors : r.warnings);
-    if (r.first.empty()) {
-        char text[256];
-        std::vsnprintf(text, sizeof text, format, arguments);
+    char text[256];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    r.isEofMet = r.isEofMet || std::strncmp(text, "Premature EOF", 13) == 0;
+    r.isEolMet = r.isEolMet || std::strncmp(text, "Premature EOL", 13) == 0;
+    if (r.first.empty())
         r.first = std::string(module != nullptr ? module : "") + ": " + text;
-    }
     return 1;
 }
 
@@ -321,11 +328,11 @@ LibtiffReport ReadWithLibtiff(const std::string& path)
 {
     LibtiffReport report;
     if (TIFF* tiff = OpenReporting(path, report)) {
-        std::vector<std::uint8_t> scanline(static_cast<std::size_t>(std::max<tmsize_t>(TIFFScanlineSize(tiff), 1)));
+        Bytes scanline(static_cast<std::size_t>(std::max<tmsize_t>(TIFFScanlineSize(tiff), 1)));
         std::uint32_t height = 0;
         TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        for (std::uint32_t y = 0; y < height && TIFFReadScanline(tiff, scanline.data(), y, 0) == 1;)
-            ++y;
+        while (report.rowsRead < height && TIFFReadScanline(tiff, scanline.data(), report.rowsRead, 0) == 1)
+            ++report.rowsRead;
         TIFFClose(tiff);
     }
     if (report.warnings + report.errors != 0)
@@ -412,7 +419,7 @@ struct DamagedCopy {
 };
 
 // Copies of a sound file damaged in its strips' data: single bits flipped, runs of bytes
-// changed, the data cut, each half zeroed.
+// changed, the data cut, each half zeroed, a strip zeroed from a point to its end.
 std::vector<DamagedCopy> DamagedCopiesOf(const Bytes& sound)
 {
     const StripData data = StripDataOf(sound);
@@ -440,13 +447,51 @@ std::vector<DamagedCopy> DamagedCopiesOf(const Bytes& sound)
                   zeroed.begin() + static_cast<std::ptrdiff_t>(half == 0 ? middle : data.end), 0);
         copies.push_back({half == 0 ? "the first half of the data zeroed" : "the second half of the data zeroed", zeroed});
     }
+    // Zeros from a point to the end of its strip, as a write that stopped leaves a
+    // preallocated file: the strips before and after are whole.
+    for (int k = 1; k <= 3; ++k) {
+        const std::size_t at = data.begin + length * static_cast<std::size_t>(k) / 4;
+        std::size_t stripEnd = data.end;
+        for (std::size_t strip = 0; strip < data.offsets.size(); ++strip) {
+            if (data.offsets[strip] <= at && at < data.offsets[strip] + data.counts[strip])
+                stripEnd = data.offsets[strip] + data.counts[strip];
+        }
+        Bytes zeroed = sound;
+        std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(at), zeroed.begin() + static_cast<std::ptrdiff_t>(stripEnd), 0);
+        copies.push_back({"zeroed from " + std::to_string(k) + "/4 of the data to its strip's end", zeroed});
+    }
     return copies;
 }
 
-// Whatever libtiff reports of a damaged copy, the load warns of or refuses: never silent.
+enum class Verdict { kRefused, kWarned, kSilent };
+
+const char* NameOf(Verdict verdict)
+{
+    return verdict == Verdict::kRefused ? "refused" : verdict == Verdict::kWarned ? "warned" : "silent";
+}
+
+// What the load must answer of a copy libtiff reports anything of, from what libtiff says
+// and how far its reading went, per coding: refused where rows are missing or invented --
+// libtiff's reading failed before the last row, it called what it met an error (a decoder
+// that gave up on the rest of a row), a fax decoder met the end of the strip's data inside
+// its rows, or a G4 decoder met an end of line, which G4 codes only as the end of its data,
+// and stopped the strip there, filling the rest white; else every row came from the data,
+// G3's lines ended early included (each followed by the next line's own code), and the load
+// warns.
+Verdict ExpectedVerdict(const Page& page, const LibtiffReport& libtiff)
+{
+    const bool isRowMissing = libtiff.errors > 0 || libtiff.rowsRead < static_cast<std::uint32_t>(page.height);
+    const bool isG4Stopped = page.coding.compression == COMPRESSION_CCITTFAX4 && libtiff.isEolMet;
+    return isRowMissing || libtiff.isEofMet || isG4Stopped ? Verdict::kRefused : Verdict::kWarned;
+}
+
+// Each damaged copy libtiff reports anything of (warning or error) is refused where its rows
+// are missing or invented and loads with the load warning where they all came from the data,
+// per coding (ExpectedVerdict): a G4 strip whose data libtiff meets as ended ("Premature EOL")
+// is invented white, a G3 line ended early is mended and the strip goes on.
 // A copy libtiff reads without a word loads as libtiff reads it, since nothing in what the
 // library reports tells its damage. The counts per coding are printed: of the copies libtiff
-// warns or errs about, refused / warned / silent, then those it reads without a word.
+// reports, refused / warned / silent, then those it reads without a word.
 TEST(TiffCodings, EveryDamagedPageLibtiffReportsIsWarnedOrRefused)
 {
     const Page kPages[] = {
@@ -466,25 +511,28 @@ TEST(TiffCodings, EveryDamagedPageLibtiffReportsIsWarnedOrRefused)
         ASSERT_TRUE(WritePage(page, path));
         const Bytes sound = ReadBytes(path);
         const std::uint64_t soundDigest = DigestOf(page);
-        int refused = 0, warned = 0, silent = 0, unseen = 0, unseenOther = 0;
+        int counts[3] = {}, unseen = 0, unseenOther = 0;
         for (const DamagedCopy& copy : DamagedCopiesOf(sound)) {
             SCOPED_TRACE(copy.why);
             WriteBytes(path, copy.file);
             const LibtiffReport libtiff = ReadWithLibtiff(path);
             const ProbedLoad loaded = LoadHere(path);
-            const bool isSilent = loaded.result == kSuccess && loaded.warning == kLoadWarningNone;
+            const Verdict verdict = loaded.result != kSuccess                 ? Verdict::kRefused
+                                    : loaded.warning == kLoadWarningNone ? Verdict::kSilent
+                                                                         : Verdict::kWarned;
             if (libtiff.warnings + libtiff.errors == 0) {
                 ++unseen;
-                if (isSilent) {
+                if (verdict == Verdict::kSilent) {
                     unseenOther += loaded.digest != soundDigest ? 1 : 0;
                     EXPECT_EQ(libtiff.digest, loaded.digest) << "other pixels than libtiff's";
                 }
                 continue;
             }
-            ++(loaded.result != kSuccess ? refused : isSilent ? silent : warned);
-            EXPECT_FALSE(isSilent) << "libtiff said " << libtiff.first;
+            ++counts[static_cast<int>(verdict)];
+            EXPECT_STREQ(NameOf(ExpectedVerdict(page, libtiff)), NameOf(verdict)) << "libtiff said " << libtiff.first;
         }
-        std::printf("%-70s %8d %8d %8d | %8d %8d\n", NameOf(page).c_str(), refused, warned, silent, unseen, unseenOther);
+        std::printf("%-70s %8d %8d %8d | %8d %8d\n", NameOf(page).c_str(), counts[0], counts[1], counts[2], unseen,
+                    unseenOther);
     }
 }
 
