@@ -211,6 +211,8 @@ struct mgInstanceContext {
     uint32_t lastSplitNode;
     uint32_t levelStack[kMgMaxLevels + 2];
     int depth;
+    // The record call under way left a file marked as a failed take-back (mgTakeBackFailed).
+    bool takeBackFailed;
 
     // Operating-system layer.
     int redirectorProbe;

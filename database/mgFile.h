@@ -380,7 +380,8 @@ void mgMarkFailed(mgFileControl* f);
 // A call that could not take back what it had changed of the file (another program held a
 // lock past the wait, the disk refused a write) leaves the file marked as a failed session
 // does, so that no later open trusts it until the way back has been run: the set is refused
-// as not closed cleanly (14). Answers kMgKeyNotRestored.
+// as not closed cleanly (14). Answers kMgKeyNotRestored, and the record call under way
+// answers no less (mgInstanceContext::takeBackFailed).
 uint16_t mgTakeBackFailed(mgFileControl* f);
 // Reads the header again when the file is shared (others may have changed it).
 uint16_t mgRefreshHeader(mgFileControl* f);

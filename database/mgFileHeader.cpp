@@ -297,6 +297,7 @@ void mgMarkFailed(mgFileControl* f)
 uint16_t mgTakeBackFailed(mgFileControl* f)
 {
     mgMarkFailed(f);
+    mgCtx()->takeBackFailed = true;
     return kMgKeyNotRestored;
 }
 

@@ -69,6 +69,20 @@ int16_t WriteAnswer(uint16_t code, uint16_t file)
     return int16_t(mgSetIsamError(code, file));
 }
 
+// Every record call answers through here: one that left its set marked, a change it could
+// neither finish nor take back (mgTakeBackFailed), answers kMgKeyNotRestored where it would
+// answer 0, so that its program learns at once that the set needs the way back.
+template <typename Call>
+int16_t MarkedOrAnswer(uint16_t dataFile, Call call)
+{
+    mgInstanceContext* ctx = mgCtx();
+    if (!ctx)
+        return int16_t(kMgNoInstance);
+    ctx->takeBackFailed = false;
+    int16_t answer = call();
+    return answer == 0 && ctx->takeBackFailed ? WriteAnswer(kMgKeyNotRestored, dataFile) : answer;
+}
+
 bool LooksUnwritable(const void* record)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
@@ -171,7 +185,10 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
 }
 
 // Undoes the key changes of a rewrite in the indexes 0..last of the member list, last
-// first; false when a key could not be restored.
+// first; false when a key could not be restored. A new key goes only once the old one is
+// back: an index holding neither would be whole to the checker and lack the record, and the
+// way back, reading through it, would lose the record; one holding a key its record does not
+// carry is not whole, and the way back reads the record elsewhere.
 bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_t oldPosition, const uint8_t* changes)
 {
     bool whole = true;
@@ -185,8 +202,8 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
         } else {
             if (changes[j] & kDeleted)
                 restored = mgAddKey(list[j], CurrentImage(index), oldPosition, 0) == 0;
-            if (changes[j] & kAdded)
-                restored = mgDeleteKey(list[j], FreshImage(index), newPosition) == 0 && restored;
+            if ((changes[j] & kAdded) && restored)
+                restored = mgDeleteKey(list[j], FreshImage(index), newPosition) == 0;
         }
         if (!restored)
             mgTakeBackFailed(index);
@@ -521,12 +538,12 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
 
 int16_t mgAddRecord(uint16_t dataFile, void* record)
 {
-    return AddRecord(dataFile, record, 0, false);
+    return MarkedOrAnswer(dataFile, [&] { return AddRecord(dataFile, record, 0, false); });
 }
 
 int16_t mgAddVariableRecord(uint16_t dataFile, void* record, int32_t length)
 {
-    return AddRecord(dataFile, record, length, true);
+    return MarkedOrAnswer(dataFile, [&] { return AddRecord(dataFile, record, length, true); });
 }
 
 namespace {
@@ -651,9 +668,12 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     if (uint16_t error = mgWriteVariableRecord(data, newPosition, record, uint32_t(length), false))
         return UndoneRewrite(data, newPosition, position, changes, error, check);
     // A free that fails leaves the old place as it was: the rewrite is taken back with it, or
-    // the record would stay in both places, the old one in use and named by no key.
-    if (uint16_t error = mgFreeSpace(data, -1, position, check.Check()))
-        return UndoneRewrite(data, newPosition, position, changes, error, check);
+    // the record would stay in both places, the old one in use and named by no key. One that
+    // could not be taken back leaves it free: the record is at its new place alone, which the
+    // rewrite keeps, its keys with it (the set marked).
+    uint16_t freed = mgFreeSpace(data, -1, position, check.Check());
+    if (freed != 0 && freed != kMgKeyNotRestored)
+        return UndoneRewrite(data, newPosition, position, changes, freed, check);
     mgMarkPlaceFreed(data, position);
     TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid, counts);
     uint16_t error = (ctx->flags & kMgReleaseAfterRewrite) ? mgLockRecord(dataFile, kMgLockRelease, newPosition) : 0;
@@ -693,27 +713,33 @@ int16_t AgainWhileRewritten(uint16_t dataFile, Call call)
 
 int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
 {
-    return AgainWhileRewritten(dataFile, [&] { return RewriteRecordOnce(dataFile, record); });
+    return MarkedOrAnswer(dataFile, [&] {
+        return AgainWhileRewritten(dataFile, [&] { return RewriteRecordOnce(dataFile, record); });
+    });
 }
 
 int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t length)
 {
-    return AgainWhileRewritten(dataFile, [&] {
-        for (int tries = 1;; ++tries) {
-            bool roomChanged = false;
-            int16_t answer = RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged);
-            if (!roomChanged || tries == kRoomTries)
-                return answer;
-        }
+    return MarkedOrAnswer(dataFile, [&] {
+        return AgainWhileRewritten(dataFile, [&] {
+            for (int tries = 1;; ++tries) {
+                bool roomChanged = false;
+                int16_t answer = RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged);
+                if (!roomChanged || tries == kRoomTries)
+                    return answer;
+            }
+        });
     });
 }
 
 int16_t mgDeleteRecord(uint16_t dataFile)
 {
-    return AgainWhileRewritten(dataFile, [&] { return DeleteRecord(dataFile, false); });
+    return MarkedOrAnswer(dataFile,
+                          [&] { return AgainWhileRewritten(dataFile, [&] { return DeleteRecord(dataFile, false); }); });
 }
 
 int16_t mgDeleteVariableRecord(uint16_t dataFile)
 {
-    return AgainWhileRewritten(dataFile, [&] { return DeleteRecord(dataFile, true); });
+    return MarkedOrAnswer(dataFile,
+                          [&] { return AgainWhileRewritten(dataFile, [&] { return DeleteRecord(dataFile, true); }); });
 }

@@ -78,7 +78,9 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
 // Gives a piece back; its mark turns free under the space's header lock, the lock a rewrite
 // checks and writes its record under, once `stillThere` (when given) agrees, and it is then
 // listed in the free-space index. A free whose listing fails is taken back (the piece as it
-// was, a piece it joined listed again) and answers the error.
+// was, a piece it joined listed again) and answers the error. One that can be neither
+// finished nor taken back leaves the piece free and the file marked, and answers
+// kMgKeyNotRestored: the record is gone from its piece, and its caller does not put it back.
 uint16_t mgFreeSpace(mgFileControl* f, int lockFile, uint32_t position, const mgStillThere& stillThere = {});
 // Gives back the piece split off at `leftOver` after the record at `position`: listed in the
 // free-space index, or, where that fails, taken back into the record's piece (0 then too),

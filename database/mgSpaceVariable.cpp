@@ -90,10 +90,15 @@ uint16_t ClaimPiece(mgFileControl* space, const uint8_t* key, uint32_t position,
 }
 
 // Puts a claimed piece that is not used, and not counted, back into the free-space index by
-// its key: no header lock is needed.
+// its key: no header lock is needed. One that cannot go back (another program holds its leaf
+// over the lock wait) is free and listed nowhere, where no add would find it: the file is
+// marked.
 uint16_t GiveBack(mgFileControl* space, const uint8_t* key, uint32_t at)
 {
-    return mgAddKeyTo(space, key, at, 0x20 | kMgKeyUncounted) != 0 ? mgSetError(kMgSpaceIndexFailed) : 0;
+    if (mgAddKeyTo(space, key, at, 0x20 | kMgKeyUncounted) == 0)
+        return 0;
+    mgTakeBackFailed(space);
+    return mgSetError(kMgSpaceIndexFailed);
 }
 
 // Takes a joined claim out of the free-space index's count: under the space's header lock,
@@ -231,24 +236,23 @@ uint16_t ListPiece(mgFileControl* f, const uint8_t* key, uint32_t position)
 // had joined (key `joinedKey` at `joinedAt`, none when null), whose header the join left as
 // it was, is listed again. Free and listed nowhere, no add would find the piece, and the
 // keys of a deleted record, put back by its caller, would name it: a take-back that fails
-// marks the file.
-void TakeBackFree(mgFileControl* f, uint32_t position, const mgVarHeader& before, const mgVarHeader& freed,
+// marks the file. Answers whether the piece holds its record again.
+bool TakeBackFree(mgFileControl* f, uint32_t position, const mgVarHeader& before, const mgVarHeader& freed,
                   const uint8_t* joinedKey, uint32_t joinedAt)
 {
     mgFileControl* space = mgSpaceFile(f);
     uint32_t headerAt = mgHeaderPosition(space);
     if (mgLockHeader(headerAt, space, true) != 0) {
         mgTakeBackFailed(f);
-        return;
+        return false;
     }
     mgVarHeader now;
-    bool restored = mgReadVarHeader(f, position, &now) == 0 && now.mark == freed.mark &&
-                    now.allocated == freed.allocated && mgWriteVarHeader(f, position, before) == 0;
+    bool inUse = mgReadVarHeader(f, position, &now) == 0 && now.mark == freed.mark &&
+                 now.allocated == freed.allocated && mgWriteVarHeader(f, position, before) == 0;
     mgUnlockHeader(headerAt, space);
-    if (restored && joinedKey)
-        restored = ListPiece(f, joinedKey, joinedAt) == 0;
-    if (!restored)
+    if (!inUse || (joinedKey && ListPiece(f, joinedKey, joinedAt) != 0))
         mgTakeBackFailed(f);
+    return inUse;
 }
 
 // Takes the free piece split off after the record at `position`, which could not be listed,
@@ -322,6 +326,7 @@ struct NextPiece {
         if (error && length) {
             GiveBack(space, key, at);
             length = 0;
+            mgSetError(error);
         }
         return error;
     }
@@ -334,20 +339,27 @@ struct NextPiece {
     // (`before` as it was), under the header lock: counted out of the index there. A count
     // that fails takes the join back, the piece's header as it was written again, and keeps
     // the claim to be given back with the lock: a failed write leaves the pieces as they were.
+    // Where that write fails too, the piece stays as the join left it, the file is marked and
+    // the answer is kMgKeyNotRestored.
     uint16_t Joined(mgFileControl* f, uint32_t position, const mgVarHeader& before)
     {
         uint16_t error = CountClaim(space);
-        if (!error || mgWriteVarHeader(f, position, before) != 0)
+        if (!error)
             length = 0;
+        else if (mgWriteVarHeader(f, position, before) != 0) {
+            length = 0;
+            error = mgTakeBackFailed(f);
+        }
         return error;
     }
-    // Lets the header lock go and gives back a claim not joined: the unlock's answer; a
-    // give-back that fails makes *error kMgSpaceIndexFailed unless it holds an error already.
-    uint16_t UnlockHeader(uint32_t headerAt, uint16_t* error)
+    // Lets the header lock go and gives back a claim not joined: the unlock's answer. A claim
+    // that cannot go back marks the file; what the caller did under the lock stands and goes
+    // on (a free is listed), the call answering no less than kMgKeyNotRestored.
+    uint16_t UnlockHeader(uint32_t headerAt)
     {
         uint16_t unlock = mgUnlockHeader(headerAt, space);
-        if (length && GiveBack(space, key, at) != 0 && !*error)
-            *error = kMgSpaceIndexFailed;
+        if (length)
+            GiveBack(space, key, at);
         return unlock;
     }
 };
@@ -569,9 +581,13 @@ uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* 
         freePosition = position + header.allocated;
         freeLength = leftover;
     }
+    // The record goes in with its piece whole first, then the rest's header, then the record's
+    // header cut to its length: a write that fails leaves the record as it was or written in
+    // its whole piece, the rest's header inside it perhaps, never a header written over the
+    // bytes of the record as it was nor a piece ending where no header begins.
     std::vector<uint8_t> bytes(size_t(offset) + length);
     mgPut16(bytes.data(), header.mark);
-    mgPut32(bytes.data() + 2, header.allocated);
+    mgPut32(bytes.data() + 2, freePosition ? header.allocated + freeLength : header.allocated);
     mgPut32(bytes.data() + 6, header.dataLength);
     if (offset >= 18) {
         mgPut32(bytes.data() + 10, header.memberId);
@@ -580,13 +596,16 @@ uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* 
             bytes[i] = 0;
     }
     memcpy(bytes.data() + offset, buffer, length);
-    if (freePosition) {
-        mgVarHeader rest{kMgPieceFree, freeLength, 0, header.memberId, 0};
-        if (uint16_t error = mgWriteVarHeader(f, freePosition, rest))
-            return error;
-    }
     if (uint16_t error = mgReadWrite(kMgWrite, space, position, bytes.data(), uint32_t(bytes.size()), nullptr))
         return error;
+    if (freePosition) {
+        // Written, the record stays so: a split that fails leaves it in its whole piece.
+        mgVarHeader rest{kMgPieceFree, freeLength, 0, header.memberId, 0};
+        if (mgWriteVarHeader(f, freePosition, rest) != 0 || mgWriteVarHeader(f, position, header) != 0) {
+            mgSetError(0);
+            return 0;
+        }
+    }
     if (freePosition && leftOver) {
         *leftOver = freePosition;
         return 0;
@@ -671,13 +690,14 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
             error = after.Joined(f, position, before);
         }
     }
-    uint16_t unlock = after.UnlockHeader(headerAt, &error);
+    uint16_t unlock = after.UnlockHeader(headerAt);
     if (error || unlock)
         return mgSetError(error ? error : unlock);
     uint8_t key[12];
     SpaceKey(key, memberId, header.allocated, position);
     if (uint16_t listed = ListPiece(f, key, position)) {
-        TakeBackFree(f, position, before, header, joinedAt ? joinedKey : nullptr, joinedAt);
+        if (!TakeBackFree(f, position, before, header, joinedAt ? joinedKey : nullptr, joinedAt))
+            return mgSetError(kMgKeyNotRestored);
         return mgSetError(listed);
     }
     mgRemoveLock(position, f->fileNumber);
@@ -755,7 +775,7 @@ uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const
             }
         }
     }
-    uint16_t unlock = after.UnlockHeader(header, &error);
+    uint16_t unlock = after.UnlockHeader(header);
     if (error)
         return mgSetError(error);
     return unlock;

@@ -143,7 +143,9 @@ BOOL FaultWrite(HANDLE handle, uint64_t position, const void* buffer, DWORD leng
             event.bytes.assign(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + length);
         g_fault.events.push_back(event);
     }
-    if (g_fault.plan.failWriteAt && g_fault.writes == g_fault.plan.failWriteAt) {
+    const FaultPlan& plan = g_fault.plan;
+    if (plan.failWriteAt && g_fault.writes >= plan.failWriteAt &&
+        (plan.failWriteRun == 0 || g_fault.writes < plan.failWriteAt + plan.failWriteRun)) {
         SetLastError(ERROR_WRITE_FAULT);
         return FALSE;
     }

@@ -55,6 +55,7 @@ void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // The faulting I/O layer. Counting runs over every write (or read, flush) from Reset on.
 struct FaultPlan {
     long failWriteAt = 0;   // the Nth write fails, nothing written
+    long failWriteRun = 1;  // ... and so many from it on in all (0: every one, as on a full disk)
     long cutWriteAt = 0;    // the Nth write writes cutPrefix bytes, then every call fails
     uint32_t cutPrefix = 0;
     long failReadAt = 0;    // the Nth read fails

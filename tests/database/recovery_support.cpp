@@ -1,6 +1,9 @@
 // The documented way back after a killed writer, as a program follows it.
 #include "recovery_support.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "database/mgCheck.h"
 #include "database/mgErrors.h"
 
@@ -33,10 +36,10 @@ struct OldSet {
 
 // The record a walk step made current, whole: a variable-length record's length asked and
 // the record read again at it.
-int16_t WholeRecord(GoneLayout layout, int data, GoneBytes* record)
+int16_t WholeRecord(const SetShape& shape, int data, GoneBytes* record)
 {
-    if (layout != GoneLayout::Variable) {
-        record->resize(GoneReadLength(layout));
+    if (shape.layout != GoneLayout::Variable) {
+        record->resize(shape.readLength);
         return 0;
     }
     uint32_t length = mgVariableRecordLength(uint16_t(data));
@@ -46,10 +49,43 @@ int16_t WholeRecord(GoneLayout layout, int data, GoneBytes* record)
     return mgReadVariableRecord(uint16_t(data), record->data(), int32_t(length));
 }
 
+// Whether index `index` of the set finds `expected` by its key: in an index with duplicates,
+// among the records of its key's value.
+bool FoundThrough(const SetShape& shape, int16_t index, const GoneBytes& expected)
+{
+    uint8_t key[kMgMaxKeyLength + 8];
+    if (mgBuildKey(index, expected.data(), key, 0, uint32_t(expected.size())) == 0)
+        return false;
+    mgFileControl* f = mgCtx()->files[index];
+    bool duplicates = f->header[kHdrDuplicates] != 0;
+    size_t value = size_t(duplicates ? mgKeyLength(f) - 4 : mgKeyLength(f));
+    GoneBytes found(expected.size() + 2061 + 64);
+    for (int16_t answer = duplicates ? mgGetGreaterOrEqualRecord(uint16_t(index), key, found.data())
+                                     : mgGetEqualRecord(uint16_t(index), key, found.data());
+         answer == 0; answer = mgNextRecord(uint16_t(index), found.data())) {
+        uint8_t other[kMgMaxKeyLength + 8];
+        if (mgBuildKey(index, found.data(), other, 0, uint32_t(shape.readLength)) == 0 ||
+            memcmp(key, other, value) != 0)
+            return false;
+        if (std::equal(expected.begin(), expected.begin() + long(shape.readLength), found.begin()))
+            return true;
+        if (!duplicates)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
-Recovered BringBack(GoneLayout layout, const std::string& path)
+SetShape GoneSetShape(GoneLayout layout)
 {
+    return SetShape{layout, GoneIndexCount(layout), GoneReadLength(layout), GoneIdOf,
+                    [layout](const ScratchFolder& folder) { return MakeGoneSet(folder, layout); }};
+}
+
+Recovered BringBack(const SetShape& shape, const std::string& path)
+{
+    const GoneLayout layout = shape.layout;
     Recovered back;
     {
         OldSet refused;
@@ -63,7 +99,7 @@ Recovered BringBack(GoneLayout layout, const std::string& path)
     }
     int walked = old.data;
     back.through = "the data file";
-    for (int k = 1; k <= GoneIndexCount(layout); ++k) {
+    for (int k = 1; k <= shape.indexes; ++k) {
         mgCheckReport report{};
         if (mgCheckIndex(old.data + k, &report) == 0) {
             walked = old.data + k;
@@ -75,9 +111,9 @@ Recovered BringBack(GoneLayout layout, const std::string& path)
     int16_t answer = mgFirstRecord(uint16_t(walked), record.data());
     for (long steps = 0; answer == 0 && steps < 100000; ++steps) {
         GoneBytes whole = record;
-        if ((answer = WholeRecord(layout, old.data, &whole)) != 0)
+        if ((answer = WholeRecord(shape, old.data, &whole)) != 0)
             break;
-        if (!back.records.emplace(GoneIdOf(whole), whole).second)
+        if (!back.records.emplace(shape.idOf(whole), whole).second)
             ++back.repeated;
         answer = mgNextRecord(uint16_t(walked), record.data());
     }
@@ -90,7 +126,7 @@ Recovered BringBack(GoneLayout layout, const std::string& path)
 
     ScratchFolder folder;
     GoneHandle fresh{"first", layout, GoneSetPath(folder, layout)};
-    if (int error = MakeGoneSet(folder, layout)) {
+    if (int error = shape.make(folder)) {
         back.failure = "the new set's creation answered " + std::to_string(error);
         return back;
     }
@@ -106,8 +142,8 @@ Recovered BringBack(GoneLayout layout, const std::string& path)
         if (int16_t error = fresh.Add(r))
             problem("the add of " + std::to_string(id) + " answered " + std::to_string(error));
     for (const auto& [id, r] : back.records)
-        for (int k = 1; k <= GoneIndexCount(layout); ++k)
-            if (!fresh.FoundBy(k, r))
+        for (int k = 1; k <= shape.indexes; ++k)
+            if (!FoundThrough(shape, int16_t(fresh.data + k), r))
                 problem("record " + std::to_string(id) + " not found by index " + std::to_string(k));
     mgCheckReport report{};
     if (mgCheckFileSet(uint16_t(fresh.data), &report) != 0)

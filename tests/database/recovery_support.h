@@ -4,6 +4,7 @@
 // index is whole, through its data file in physical order, and copied into a new set.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -21,8 +22,26 @@ struct Recovered {
     std::string copyText;
 };
 
-// Brings back the set of a layout at `path` into a new set in a scratch folder of its own,
-// on the started named instance "first".
-Recovered BringBack(GoneLayout layout, const std::string& path);
+// What the way back needs to know of a set: its layout, its indexes (in the data file's
+// order), the bytes a keyed read gives, how a record names itself, and how a new, empty set
+// of the same definition is made in a folder.
+struct SetShape {
+    GoneLayout layout;
+    int indexes;
+    size_t readLength;
+    std::function<uint32_t(const GoneBytes&)> idOf;
+    std::function<int16_t(const ScratchFolder&)> make;
+};
+
+// The shape of the sets MakeGoneSet makes.
+SetShape GoneSetShape(GoneLayout layout);
+
+// Brings back the set at `path` into a new set in a scratch folder of its own, on the started
+// named instance "first".
+Recovered BringBack(const SetShape& shape, const std::string& path);
+inline Recovered BringBack(GoneLayout layout, const std::string& path)
+{
+    return BringBack(GoneSetShape(layout), path);
+}
 
 } // namespace dbtest
