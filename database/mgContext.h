@@ -211,6 +211,8 @@ struct mgInstanceContext {
     uint32_t lastSplitNode;
     uint32_t levelStack[kMgMaxLevels + 2];
     int depth;
+    // The place the entry that refused the last key as a duplicate names (mgAddKeyTo).
+    uint32_t duplicatePosition;
     // The record call under way left a file marked as a failed take-back (mgTakeBackFailed).
     bool takeBackFailed;
 

@@ -558,6 +558,9 @@ uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* keyValue, uint32_t position
         }
         if (ctx->lastCompare == 0 && ctx->stopEntry >= 1 && ctx->stopEntry <= mgNumrec(leaf)) {
             if (!(flags & 0x40)) {
+                // The place the entry names tells a caller a key of its own record's place
+                // from another record's.
+                ctx->duplicatePosition = mgEntryRecordPosition(leaf, ctx->stopEntry);
                 mgUnlockNode(leaf->position, f);
                 return mgSetError(kMgDuplicateKey);
             }

@@ -113,19 +113,27 @@ void FreeNewRecord(mgFileControl* data, uint32_t position)
     ctx->uerr_cod = keep;
 }
 
+// Whether a key just refused as a duplicate by a shared index was refused by an entry naming
+// `position`. No other record is at a record's own place: such an entry (in a unique index as
+// in one with duplicates, which keys a record by its value and its place) is one that a
+// rewrite put in ahead of its check under the header lock, a rewrite of the same record or of
+// the one the place held before, which writes its record or takes the key back.
+bool MetAtOwnPlace(uint16_t error, mgFileControl* index, uint32_t position)
+{
+    return error == kMgDuplicateKey && mgIsShared(index) && mgCtx()->duplicatePosition == position;
+}
+
 // Enters a key of a record at a place the call has just taken (an add's, a moved record's).
-// An index with duplicates keys a record by its value and its place, and no other record is
-// at that place: an entry already there in a shared index is one that another handle's
-// rewrite put in for the record the place held before, ahead of its check under the header
-// lock; finding that record gone there, the rewrite takes its key back. The key is entered
-// then, waited for over the instance's lock wait, never refused as a duplicate.
+// An entry of the key already naming that place is a rewrite's, of the record the place held
+// before: finding that record gone, the rewrite takes its key back. The key is entered then,
+// waited for over the instance's lock wait, never refused as a duplicate.
 uint16_t AddKeyAtTakenPlace(int number, const uint8_t* key, uint32_t position)
 {
     mgInstanceContext* ctx = mgCtx();
     mgFileControl* index = IndexAt(number);
     for (int tries = 0;; ++tries) {
         uint16_t error = mgAddKey(number, key, position, 0);
-        if (error != kMgDuplicateKey || !index->header[kHdrDuplicates] || !mgIsShared(index))
+        if (!MetAtOwnPlace(error, index, position))
             return error;
         if (tries >= ctx->lockRetries)
             return mgSetError(kMgNodeLockFailed);
@@ -213,11 +221,11 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
 }
 
 // Changes the keys of the current record for its rewrite from `oldPosition` to `newPosition`
-// (the same place, or one just taken). A new key that an index with duplicates already holds
-// at the record's own place is another record's, which took the place of the record read
-// (gone, *gone set): the changes are taken back.
+// (the same place, or one just taken). A new key that a shared index already holds at the
+// record's place as read is another rewrite's under way, of this record or of one that took
+// its place (*metOwnPlace set): the changes are taken back, and the caller starts again.
 uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPosition, uint32_t oldPosition,
-                     uint32_t length, uint8_t* changes, bool* valid, bool* gone)
+                     uint32_t length, uint8_t* changes, bool* valid, bool* metOwnPlace)
 {
     assert(oldPosition != 0 && oldPosition == data->currentPosition); // keeps 4
     mgInstanceContext* ctx = mgCtx();
@@ -261,8 +269,7 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
             error = newPosition == oldPosition ? mgAddKey(number, fresh, newPosition, 0)
                                                : AddKeyAtTakenPlace(number, fresh, newPosition);
             if (error) {
-                *gone = error == kMgDuplicateKey && index->header[kHdrDuplicates] && mgIsShared(index) &&
-                        newPosition == oldPosition;
+                *metOwnPlace = MetAtOwnPlace(error, index, oldPosition);
                 errorFile = uint16_t(number);
                 break;
             }
@@ -278,8 +285,10 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
     }
     if (!error)
         return 0;
-    if (!UndoKeyChanges(list, k, newPosition, oldPosition, changes))
+    if (!UndoKeyChanges(list, k, newPosition, oldPosition, changes)) {
         error = kMgKeyNotRestored;
+        *metOwnPlace = false;
+    }
     mgSetIsamError(error, errorFile);
     return error;
 }
@@ -386,16 +395,6 @@ uint16_t TakeSetSessions(mgFileControl* data)
 int16_t GoneAnswer(mgFileControl* data, int changed)
 {
     return int16_t(mgSetIsamError(kMgKeyNotFound, changed >= 0 ? uint16_t(changed) : uint16_t(data->fileNumber)));
-}
-
-// The answer of a rewrite whose new key met another record's at the record's place (its key
-// changes taken back): the record read is gone, answered as GoneAnswer, naming the index the
-// check finds another key in.
-int16_t KeysMetAnotherRecord(mgFileControl* data)
-{
-    int changed = -1;
-    mgCheckCurrentRecord(data, &changed);
-    return GoneAnswer(data, changed);
 }
 
 // The answer of a rewrite whose record write failed or whose record proved gone: its key
@@ -548,7 +547,7 @@ int16_t mgAddVariableRecord(uint16_t dataFile, void* record, int32_t length)
 
 namespace {
 
-int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
+int16_t RewriteRecordOnce(uint16_t dataFile, const void* record, bool* metOwnPlace)
 {
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
@@ -567,9 +566,9 @@ int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
     uint8_t changes[kMgMaxIndexes] = {};
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    bool gone = false;
-    if (uint16_t error = RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid, &gone))
-        return gone && error == kMgDuplicateKey ? KeysMetAnotherRecord(data) : int16_t(error);
+    if (uint16_t error =
+            RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid, metOwnPlace))
+        return int16_t(error);
     StillCurrent check{data};
     mgPlaceCounts counts{};
     if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr, &counts))
@@ -588,7 +587,8 @@ constexpr int kRoomTries = 10;
 // program's shorter rewrite of it split space off the piece in between. Its key changes are
 // taken back, and it is tried again from the start; the last try answers as for a changed
 // record.
-int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t length, bool lastTry, bool* roomChanged)
+int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t length, bool lastTry, bool* roomChanged,
+                            bool* metOwnPlace)
 {
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
@@ -641,11 +641,11 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     uint8_t changes[kMgMaxIndexes] = {};
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    bool gone = false;
-    if (uint16_t error = RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid, &gone)) {
+    if (uint16_t error =
+            RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid, metOwnPlace)) {
         if (newPosition != position)
             FreeNewRecord(data, newPosition);
-        return gone && error == kMgDuplicateKey ? KeysMetAnotherRecord(data) : int16_t(error);
+        return int16_t(error);
     }
     if (newPosition == position) {
         // A record that stays in its place is written as a fixed-length one.
@@ -678,6 +678,25 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     TakeFreshKeys(data, bytes, newPosition, uint32_t(length), valid, counts);
     uint16_t error = (ctx->flags & kMgReleaseAfterRewrite) ? mgLockRecord(dataFile, kMgLockRelease, newPosition) : 0;
     return WriteAnswer(error, dataFile);
+}
+
+// A rewrite whose new key met the same key at its record's place took its key changes back
+// (RewriteKeys): it starts again from its check, which tells its record gone (4) from one
+// only rewritten, once the rewrite that holds the key has written its record or taken the
+// key back, over the instance's lock wait, and answers 50 only when the wait runs out.
+template <typename Once>
+int16_t AgainWhileOwnKeyMet(uint16_t dataFile, Once once)
+{
+    mgInstanceContext* ctx = mgCtx();
+    for (int tries = 0;; ++tries) {
+        bool metOwnPlace = false;
+        int16_t answer = once(&metOwnPlace);
+        if (!metOwnPlace)
+            return answer;
+        if (tries >= ctx->lockRetries)
+            return WriteAnswer(kMgNodeLockFailed, dataFile);
+        mgSleep(DWORD(ctx->lockSleepMs));
+    }
 }
 
 // How many times a call on the current record that another program's rewrite changed under
@@ -714,7 +733,9 @@ int16_t AgainWhileRewritten(uint16_t dataFile, Call call)
 int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
 {
     return MarkedOrAnswer(dataFile, [&] {
-        return AgainWhileRewritten(dataFile, [&] { return RewriteRecordOnce(dataFile, record); });
+        return AgainWhileRewritten(dataFile, [&] {
+            return AgainWhileOwnKeyMet(dataFile, [&](bool* met) { return RewriteRecordOnce(dataFile, record, met); });
+        });
     });
 }
 
@@ -722,12 +743,15 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
 {
     return MarkedOrAnswer(dataFile, [&] {
         return AgainWhileRewritten(dataFile, [&] {
-            for (int tries = 1;; ++tries) {
-                bool roomChanged = false;
-                int16_t answer = RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged);
-                if (!roomChanged || tries == kRoomTries)
-                    return answer;
-            }
+            return AgainWhileOwnKeyMet(dataFile, [&](bool* met) {
+                for (int tries = 1;; ++tries) {
+                    bool roomChanged = false;
+                    int16_t answer =
+                        RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged, met);
+                    if (!roomChanged || tries == kRoomTries)
+                        return answer;
+                }
+            });
         });
     });
 }

@@ -1,0 +1,298 @@
+// A key the set already holds at the very place a call enters it for is no other record's: a
+// key-changing rewrite puts its new key in before it writes its record (or finds it gone and
+// takes the key back), so the key at a record's own place, in a unique index as in one with
+// duplicates, is a rewrite's under way, of this record or of the one its place held. A rewrite
+// or an add is never refused as a duplicate (2) by such a key: an add waits for it to go, a
+// rewrite takes its own key changes back and starts again from its check, which tells a record
+// gone (4) from one only rewritten.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "child_process_support.h"
+#include "current_record_support.h"
+#include "database/mgErrors.h"
+#include "database/mgOs.h"
+#include "same_keys_set.h"
+
+using namespace dbtest;
+
+namespace ownkey {
+
+// Record `id` keyed `keyA` in the unique index and `text` in the one with duplicates, its
+// bytes marked with `version`.
+GoneBytes KeyedRecord(GoneLayout layout, uint32_t id, uint32_t keyA, const char* text, uint8_t version)
+{
+    GoneBytes record = MakeRecord(keyA, text, layout == GoneLayout::Variable ? 80 : 64, version);
+    mgPut32(record.data() + kIdAt, id);
+    return record;
+}
+
+// Records 1 to 6 keyed by their numbers, added through the first handle, shared.
+std::string FillOwnKeySet(GonePair& pair, KeyKinds kinds, std::map<uint32_t, GoneBytes>* added)
+{
+    GoneLayout layout = pair.a.layout;
+    std::string failure =
+        pair.Make([layout, kinds](const ScratchFolder& folder) { return MakeSameKeysSet(folder, layout, kinds); });
+    if (!failure.empty())
+        return failure;
+    if (int error = pair.a.Open(true))
+        return "the first handle's open answered " + std::to_string(error);
+    for (uint32_t id = 1; id <= 6; ++id) {
+        GoneBytes record = KeyedRecord(layout, id, id, "seven", 0);
+        if (int error = pair.a.Add(record))
+            return "the add of record " + std::to_string(id) + " answered " + std::to_string(error);
+        (*added)[id] = record;
+    }
+    return "";
+}
+
+// The lock byte of the unique index's one leaf: a handle lets it go once it has put a key in,
+// before it takes a key out.
+uint64_t UniqueIndexLeafByte(GoneHandle& h)
+{
+    h.Use();
+    mgFileControl* index = mgCtx()->files[h.data + 1];
+    return mgLockOffset(index, mgH32(index, kHdrRootNode), false);
+}
+
+// The set holds `expected` (its data file, record by record, and the unique index finding
+// each by its key) and the checker finds it whole.
+void ExpectOwnKeySet(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expected)
+{
+    int end = -1;
+    std::map<uint32_t, GoneBytes> found = RecordsOf(h, int16_t(h.data), &end);
+    EXPECT_EQ(0, end);
+    std::map<uint32_t, GoneBytes> firstParts;
+    for (const auto& [id, record] : expected)
+        firstParts[id] = GoneBytes(record.begin(), record.begin() + 64);
+    EXPECT_TRUE(found == firstParts) << "the data file's records";
+    h.Use();
+    for (const auto& [id, record] : expected) {
+        uint8_t key[kMgMaxKeyLength + 8];
+        GoneBytes read(record.size() + 64);
+        ASSERT_NE(0, mgBuildKey(int16_t(h.data + 1), record.data(), key, 0, uint32_t(record.size())));
+        EXPECT_EQ(0, mgGetEqualRecord(uint16_t(h.data + 1), key, read.data())) << "record " << id << " by its key";
+        EXPECT_EQ(id, SameKeysId(read)) << "the record the key of record " << id << " names";
+    }
+    const GoneCheck check = CheckGoneSet(h);
+    EXPECT_EQ(0, check.answer) << check.text;
+}
+
+} // namespace ownkey
+
+using namespace ownkey;
+
+// Record 3 deleted between a key-changing rewrite's check and its keys, and record 99, keyed
+// as the rewrite keys record 3, added into its place: the rewrite meets record 99's key at
+// its place, takes its changes back and, starting again, finds its record gone: 4. Record 99
+// keeps its key.
+TEST(OwnPlaceKey, ARewriteMeetingTheKeyOfARecordThatTookItsPlaceAnswersGone)
+{
+    InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
+        for (KeyKinds kinds : {KeyKinds::Unique, KeyKinds::Mixed}) {
+            if (layout == GoneLayout::Member && kinds == KeyKinds::Unique)
+                continue;
+            SCOPED_TRACE(std::string(GoneLayoutName(layout)) + ", " + KeyKindsName(kinds));
+            GonePair pair(layout);
+            GoneHandle& a = pair.a;
+            GoneHandle& b = pair.b;
+            std::map<uint32_t, GoneBytes> expected;
+            ASSERT_EQ("", FillOwnKeySet(pair, kinds, &expected));
+            ASSERT_EQ(0, ReadById(a, 3));
+            uint32_t place = a.Current();
+            ASSERT_EQ(0, b.Open(true));
+            GoneBytes taker = KeyedRecord(layout, 99, 33, "eight", 9);
+            int16_t othersDelete = -1;
+            int16_t othersAdd = -1;
+            uint32_t takerPlace = 0;
+            FaultPlan plan;
+            // The rewrite's first lock below the session bytes: its key's leaf.
+            plan.beforeLockWhere = [](const std::string&, uint64_t offset) { return offset <= kMgLockAreaTop; };
+            plan.beforeLock = [&] {
+                if (ReadById(b, 3) == 0)
+                    othersDelete = b.Delete();
+                othersAdd = b.Add(taker);
+                takerPlace = b.Current();
+                a.Use();
+            };
+            pair.io.Plan(plan);
+            a.Use();
+            EXPECT_EQ(kMgKeyNotFound, a.Rewrite(KeyedRecord(layout, 3, 33, "eight", 1))) << "the rewrite";
+            pair.io.Plan(FaultPlan{});
+            EXPECT_EQ(0, othersDelete);
+            EXPECT_EQ(0, othersAdd);
+            EXPECT_EQ(place, takerPlace) << "record 99 took record 3's place";
+            expected.erase(3);
+            expected[99] = taker;
+            ExpectOwnKeySet(a, expected);
+            EXPECT_EQ(0, b.Close());
+            EXPECT_EQ(0, a.Close());
+        }
+    }
+}
+
+// The other process of the next tests, on the set at argv[3] (layout argv[4], kinds argv[5],
+// tag argv[6]). "add": says it is ready and, when told, deletes record 3, says so, and adds
+// record 99 keyed 33 into its place. "rewrite": reads record 3, says it is ready and, when
+// told, rewrites it keeping the keys it read. Exit code: that call's answer, or 100 and more
+// for a step before it.
+int RunOwnKeyChild(int argc, char** argv)
+{
+    if (argc < 8)
+        return 100;
+    InstallHooks();
+    GoneLayout layout = GoneLayout(atoi(argv[4]));
+    std::string tag = argv[6];
+    std::string scenario = argv[7];
+    TaggedEvent ready("ready", tag);
+    TaggedEvent go("go", tag);
+    TaggedEvent deleted("deleted", tag);
+    FaultyIo io;
+    GoneInstances instances;
+    GoneHandle c{"second", layout, argv[3]};
+    if (StartNamedInstance("second") != 0)
+        return 101;
+    mgSetLockWait(30000, 1);
+    if (c.Open(true) != 0)
+        return 101;
+    if (scenario == "rewrite" && ReadById(c, 3) != 0)
+        return 102;
+    SetEvent(ready.handle);
+    if (WaitForSingleObject(go.handle, 60000) != WAIT_OBJECT_0)
+        return 103;
+    int16_t answer = -1;
+    if (scenario == "add") {
+        if (ReadById(c, 3) != 0 || c.Delete() != 0)
+            return 104;
+        SetEvent(deleted.handle);
+        answer = c.Add(KeyedRecord(layout, 99, 33, "eight", 9));
+    } else {
+        answer = c.Rewrite(KeyedRecord(layout, 3, 3, "seven", 3));
+    }
+    int closed = c.Close();
+    return answer ? answer : closed ? 105 : 0;
+}
+
+namespace ownkey {
+
+// Starts the other process on the pair's set: "" once it is ready, else what failed.
+std::string StartOwnKeyChild(ChildProcess& child, const GonePair& pair, KeyKinds kinds, const std::string& tag,
+                             const char* scenario, const TaggedEvent& ready)
+{
+    std::string arguments = "ownkey \"" + pair.a.path + "\" " + std::to_string(int(pair.a.layout)) + " " +
+                            std::to_string(int(kinds)) + " " + tag + " " + scenario;
+    if (!child.Start(arguments))
+        return "the other process did not start";
+    return child.WaitFor(ready, 60000) ? "" : "the other process did not say it was ready";
+}
+
+} // namespace ownkey
+
+// Another process deletes record 3 and adds record 99 keyed 33 into its place while this
+// one's rewrite of record 3 to key 33 has put that key in the unique index and not yet taken
+// the old key out: the add meets the key at its place and waits; the rewrite, its old key
+// gone, takes its new key back and answers 4; the add then answers 0.
+TEST(OwnPlaceKey, AnAddMeetingAGoneRecordsRewriteKeyAtItsPlaceWaitsAndIsNotRefused)
+{
+    InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Variable}) {
+        for (KeyKinds kinds : {KeyKinds::Unique, KeyKinds::Mixed}) {
+            SCOPED_TRACE(std::string(GoneLayoutName(layout)) + ", " + KeyKindsName(kinds));
+            GonePair pair(layout);
+            GoneHandle& a = pair.a;
+            std::map<uint32_t, GoneBytes> expected;
+            ASSERT_EQ("", FillOwnKeySet(pair, kinds, &expected));
+            ASSERT_EQ(0, ReadById(a, 3));
+            uint32_t place = a.Current();
+            std::string tag = std::to_string(GetCurrentProcessId()) + "-ownadd-" + std::to_string(int(layout)) + "-" +
+                              std::to_string(int(kinds));
+            TaggedEvent ready("ready", tag);
+            TaggedEvent go("go", tag);
+            TaggedEvent deleted("deleted", tag);
+            ChildProcess child;
+            ASSERT_EQ("", StartOwnKeyChild(child, pair, kinds, tag, "add", ready));
+            bool met = false;
+            FaultPlan plan;
+            plan.afterUnlockOf = UniqueIndexLeafByte(a);
+            plan.afterUnlock = [&] {
+                SetEvent(go.handle);
+                met = child.WaitFor(deleted, 60000);
+                // The add takes the place and meets the key while this process waits.
+                Sleep(500);
+            };
+            pair.io.Plan(plan);
+            a.Use();
+            EXPECT_EQ(kMgKeyNotFound, a.Rewrite(KeyedRecord(layout, 3, 33, "eight", 1))) << "the rewrite";
+            pair.io.Plan(FaultPlan{});
+            EXPECT_TRUE(met) << "the other process's delete";
+            std::optional<DWORD> code = child.WaitForEnd(60000);
+            ASSERT_TRUE(code.has_value());
+            EXPECT_EQ(0u, *code) << "the other process's add (its answer)";
+            expected.erase(3);
+            expected[99] = KeyedRecord(layout, 99, 33, "eight", 9);
+            ExpectOwnKeySet(a, expected);
+            GoneHandle& b = pair.b;
+            ASSERT_EQ(0, b.Open(true));
+            EXPECT_EQ(0, ReadById(b, 99));
+            EXPECT_EQ(place, b.Current()) << "record 99 in record 3's place";
+            EXPECT_EQ(0, b.Close());
+            EXPECT_EQ(0, a.Close());
+        }
+    }
+}
+
+// Three programs on record 3: this one's first handle changes its keys; its second handle and
+// the other process then rewrite it keeping the keys they read, which puts key 3 back. The
+// other process's rewrite comes while the second handle's has put key 3 in and not yet written
+// the record: it meets key 3 at the record's own place, held by no other record, and waits
+// instead of answering 2. Both rewrites answer 0, the other process's last.
+TEST(OwnPlaceKey, AKeysKeptRewriteMeetingItsOwnRecordsKeyPutBackIsNotADuplicate)
+{
+    InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
+        for (KeyKinds kinds : {KeyKinds::Unique, KeyKinds::Mixed}) {
+            if (layout == GoneLayout::Member && kinds == KeyKinds::Unique)
+                continue;
+            SCOPED_TRACE(std::string(GoneLayoutName(layout)) + ", " + KeyKindsName(kinds));
+            GonePair pair(layout);
+            GoneHandle& a = pair.a;
+            GoneHandle& b = pair.b;
+            std::map<uint32_t, GoneBytes> expected;
+            ASSERT_EQ("", FillOwnKeySet(pair, kinds, &expected));
+            ASSERT_EQ(0, b.Open(true));
+            // The second handle's first change takes its session bytes, under the index's
+            // header lock, before the call whose keys are watched.
+            ASSERT_EQ(0, ReadById(b, 5));
+            ASSERT_EQ(0, b.Rewrite(expected[5]));
+            std::string tag = std::to_string(GetCurrentProcessId()) + "-ownrewrite-" + std::to_string(int(layout)) +
+                              "-" + std::to_string(int(kinds));
+            TaggedEvent ready("ready", tag);
+            TaggedEvent go("go", tag);
+            ChildProcess child;
+            ASSERT_EQ("", StartOwnKeyChild(child, pair, kinds, tag, "rewrite", ready));
+            ASSERT_EQ(0, ReadById(b, 3));
+            ASSERT_EQ(0, ReadById(a, 3));
+            ASSERT_EQ(0, a.Rewrite(KeyedRecord(layout, 3, 33, "eight", 1))) << "the key-changing rewrite";
+            FaultPlan plan;
+            plan.afterUnlockOf = UniqueIndexLeafByte(b);
+            plan.afterUnlock = [&] {
+                SetEvent(go.handle);
+                // The other process's rewrite meets key 3 while this one waits.
+                Sleep(500);
+            };
+            pair.io.Plan(plan);
+            b.Use();
+            EXPECT_EQ(0, b.Rewrite(KeyedRecord(layout, 3, 3, "seven", 2))) << "the second handle's rewrite";
+            pair.io.Plan(FaultPlan{});
+            std::optional<DWORD> code = child.WaitForEnd(60000);
+            ASSERT_TRUE(code.has_value());
+            EXPECT_EQ(0u, *code) << "the other process's rewrite (its answer)";
+            expected[3] = KeyedRecord(layout, 3, 3, "seven", 3);
+            ExpectOwnKeySet(a, expected);
+            EXPECT_EQ(0, b.Close());
+            EXPECT_EQ(0, a.Close());
+        }
+    }
+}
