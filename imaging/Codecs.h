@@ -61,11 +61,20 @@ const Codec* CodecForFile(const FileBytes& file);
 // The codec of a format code, or null.
 const Codec* CodecForFormat(int format);
 
-// Reads a file and finds its codec: the file's signature decides, not its extension.
-// Fails with kErrorFileEmpty for a file of no bytes, kErrorFileFormat for an unknown
-// signature, kErrorFilterIgnored for an ignored filter, and the codec's structural
-// check's result for a damaged file.
-[[nodiscard]] int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec);
+// The most a load reads of its file between two reports. A photograph of a few megabytes
+// is still read in one step, and a busy machine reads a piece in 0.1 to 0.3 s: a 576 MB BMP
+// read whole went 4.3 to 7.8 s without a report, in pieces 0.32 s at most (one core, load
+// average 13, bench/quiet_stretch_bench.cpp).
+constexpr std::size_t kReadPieceBytes = 16u << 20;
+
+// Reads a file for loading and finds its codec: the file's signature decides, not its
+// extension. Its first piece finds the codec; then `progress` starts, and it reports after
+// each further piece of kReadPieceBytes, so that a cancel is heard while a large file is
+// read. Fails with kErrorFileEmpty for a file of no bytes, kErrorFileFormat for an unknown
+// signature, kErrorFilterIgnored for an ignored filter and the codec's structural check's
+// result for a damaged file, each before the progress starts; kErrorCancelled when the
+// callback cancels.
+[[nodiscard]] int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec, ProgressReporter& progress);
 
 // Whole pixels per inch from a file's dots per inch; kDefaultResolution when the file
 // has none or an absurd one.

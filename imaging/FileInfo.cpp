@@ -6,6 +6,7 @@
 #include "imaging/FileIo.h"
 #include "imaging/ImagingApi.h"
 
+#include <new>
 
 namespace imaging {
 namespace {
@@ -47,10 +48,38 @@ constexpr std::size_t kInfoHeadBytes = 64 << 10;
 
 } // namespace
 
-int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec)
+int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec, ProgressReporter& progress)
 {
-    const int result = ReadWholeFile(path, file);
-    return result == kSuccess ? FindCodec(file, file.size(), codec) : result;
+    FileReader reader;
+    int result = reader.Open(path);
+    if (result != kSuccess)
+        return result;
+    file.clear();
+    // Room for the whole file at once, its pages brought in piece by piece as they are read.
+    try {
+        file.reserve(static_cast<std::size_t>(reader.Size()));
+    } catch (const std::bad_alloc&) {
+        return kErrorNoMemory;
+    }
+    result = reader.ReadOn(file, kReadPieceBytes);
+    if (result == kSuccess)
+        result = FindCodec(file, reader.Size(), codec);
+    if (result != kSuccess)
+        return result;
+    if (!progress.Start())
+        return kErrorCancelled;
+    while (file.size() < reader.Size()) {
+        const std::size_t before = file.size();
+        result = reader.ReadOn(file, kReadPieceBytes);
+        if (result != kSuccess)
+            return result;
+        // A file that shrank while it was read is read as it now is.
+        if (file.size() == before)
+            break;
+        if (!progress.Report(0))
+            return kErrorCancelled;
+    }
+    return kSuccess;
 }
 
 int ReadInfoFromWholeFile(int format, FileReader& file, ImageInfo& info)

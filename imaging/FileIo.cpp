@@ -1,4 +1,4 @@
-// Reads of a whole file or of the parts asked for, and writes beside the target that replace it only when complete.
+// Reads of a file in the parts asked for, and writes beside the target that replace it only when complete.
 #include "imaging/FileIo.h"
 
 #include "imaging/ImagingApi.h"
@@ -140,11 +140,21 @@ int FileReader::ReadHead(std::size_t count, std::vector<std::uint8_t>& bytes)
     return kSuccess;
 }
 
-int ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes)
+int FileReader::ReadOn(std::vector<std::uint8_t>& bytes, std::size_t count)
 {
-    FileReader file;
-    const int result = file.Open(path);
-    return result == kSuccess ? file.ReadHead(static_cast<std::size_t>(file.Size()), bytes) : result;
+    const std::size_t at = bytes.size();
+    const std::size_t wanted = at < m_size ? static_cast<std::size_t>(std::min<std::uint64_t>(count, m_size - at)) : 0;
+    try {
+        bytes.resize(at + wanted);
+    } catch (const std::bad_alloc&) {
+        return kErrorNoMemory;
+    }
+    std::size_t read = 0;
+    if (!ReadAt(at, bytes.data() + at, wanted, read))
+        return kErrorFileRead;
+    // A file that shrank while it was read is read as it now is.
+    bytes.resize(at + read);
+    return kSuccess;
 }
 
 ReplacingFile::~ReplacingFile()

@@ -1,6 +1,6 @@
-// Whole-file reads and replace-on-success writes for the codecs. Files are read into
-// memory once for loading, so every decoder works on bytes whose length is known up front;
-// their information reads only the parts it needs. A saved file is written as its encoder
+// Reads and replace-on-success writes for the codecs. Files are read into memory once for
+// loading, so every decoder works on bytes whose length is known up front; their
+// information reads only the parts it needs. A saved file is written as its encoder
 // makes it, beside the target.
 #pragma once
 
@@ -33,14 +33,14 @@ public:
     [[nodiscard]] bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t& read);
     // The first `count` bytes, all of a shorter file; kErrorFileRead or kErrorNoMemory.
     [[nodiscard]] int ReadHead(std::size_t count, std::vector<std::uint8_t>& bytes);
+    // Appends up to `count` of the bytes that follow those `bytes` holds (fewer at the file's
+    // end, none once it has ended); kErrorFileRead or kErrorNoMemory.
+    [[nodiscard]] int ReadOn(std::vector<std::uint8_t>& bytes, std::size_t count);
 
 private:
     HANDLE m_file = INVALID_HANDLE_VALUE;
     std::uint64_t m_size = 0;
 };
-
-// Reads the whole file; kErrorFileOpen, kErrorFileRead, or kErrorImageTooLarge beyond kMaxFileBytes.
-[[nodiscard]] int ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
 
 // A new file written beside `path` under a save temporary's name (SaveTemporary.h) and
 // moved into its place by Commit, so an existing file is either replaced whole or left

@@ -40,7 +40,8 @@ int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPe
             return kErrorInvalidParameter;
         FileBytes file;
         const Codec* codec = nullptr;
-        int result = OpenImageFile(fileName, file, codec);
+        ProgressReporter progress;
+        int result = OpenImageFile(fileName, file, codec, progress);
         if (result != kSuccess)
             return result;
         ImageInfo image;
@@ -50,9 +51,6 @@ int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPe
                 return result;
         }
 
-        ProgressReporter progress;
-        if (!progress.Start())
-            return kErrorCancelled;
         OwnedBitmap loaded;
         result = codec->decode(codec->format, file, bitsPerPixel, progress, loaded);
         if (result != kSuccess)

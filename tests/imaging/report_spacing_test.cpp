@@ -1,11 +1,14 @@
 // How much work a load does between two reports, so that a cancel is heard within a second
 // however large the picture. With every report reaching the callback (a quiet limit of 0),
-// a tiled TIFF reports after each tile, and no load brings more of its bitmap into memory
-// between two reports than two of its largest steps (one it prepares, one the pool brings
-// in ahead of it): RLE BMP and 8-bit PCX prepared and filled their whole bitmap before a
-// report, and a picture turned upright by its orientation tag was turned whole unheard.
+// a load reads at most a piece of its file between two reports (the whole file was read
+// before the first), a tiled TIFF reports after each tile, and no load brings more of its
+// bitmap into memory between two reports than two of its largest steps (one it prepares,
+// one the pool brings in ahead of it): RLE BMP and 8-bit PCX prepared and filled their whole
+// bitmap before a report, and a picture turned upright by its orientation tag was turned
+// whole unheard.
 #include "ImageFixtures.h"
 
+#include "imaging/FileIo.h"
 #include "imaging/StatusProgress.h"
 
 #include <windows.h>
@@ -90,6 +93,172 @@ private:
     std::atomic<bool> m_isDone{false};
     std::thread m_sampler;
 };
+
+// Hears every report of the loads run while it lives and counts the bytes read from the
+// file between two of them; answers 0 from the report `cancelAt` on (counting from 1; never
+// with 0).
+class ReadSpacing {
+public:
+    explicit ReadSpacing(int cancelAt = 0)
+        : m_cancelAt(cancelAt), m_previousLimit(SetQuietLimitMs(0)), m_previousRead(SetFileReadCall(CountedRead)),
+          m_previous(L_SetStatusCallBack(Heard, this))
+    {
+        s_current = this;
+    }
+    ~ReadSpacing()
+    {
+        s_current = nullptr;
+        L_SetStatusCallBack(m_previous, nullptr);
+        SetFileReadCall(m_previousRead);
+        SetQuietLimitMs(m_previousLimit);
+    }
+    ReadSpacing(const ReadSpacing&) = delete;
+    ReadSpacing& operator=(const ReadSpacing&) = delete;
+
+    void Restart() { m_reports = 0, m_read = m_readSinceReport = m_mostReadBetween = 0; }
+    int Reports() const { return m_reports; }
+    std::uint64_t Read() const { return m_read; }
+    // Before the first report, between two and after the last.
+    std::uint64_t MostReadBetweenReports() const { return std::max(m_mostReadBetween, m_readSinceReport); }
+
+private:
+    static int Heard(int, void* data)
+    {
+        auto& self = *static_cast<ReadSpacing*>(data);
+        self.m_mostReadBetween = std::max(self.m_mostReadBetween, self.m_readSinceReport);
+        self.m_readSinceReport = 0;
+        ++self.m_reports;
+        return self.m_cancelAt == 0 || self.m_reports < self.m_cancelAt ? 1 : 0;
+    }
+    static BOOL WINAPI CountedRead(HANDLE file, void* buffer, DWORD count, DWORD* read, OVERLAPPED* overlapped)
+    {
+        const BOOL isRead = ReadFile(file, buffer, count, read, overlapped);
+        if (isRead && s_current != nullptr) {
+            s_current->m_read += *read;
+            s_current->m_readSinceReport += *read;
+        }
+        return isRead;
+    }
+
+    static ReadSpacing* s_current;
+    int m_cancelAt;
+    unsigned long long m_previousLimit;
+    FileReadCall m_previousRead;
+    StatusCallback m_previous;
+    int m_reports = 0;
+    std::uint64_t m_read = 0;
+    std::uint64_t m_readSinceReport = 0;
+    std::uint64_t m_mostReadBetween = 0;
+};
+
+ReadSpacing* ReadSpacing::s_current = nullptr;
+
+// A small picture in each format the library reads, made large by bytes its reader passes
+// over (application segments, a private chunk, a comment, bytes after the picture, a gap
+// before the pixels or before the palette): the file's read is the load's work.
+Bytes SmallSaved(const ScratchFolder& folder, int format)
+{
+    TestBitmap few;
+    MakeBitmap(few, 64, 48, 24, FewColours);
+    const std::string path = folder.Path("small");
+    EXPECT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &few.handle, format, 0, 0, nullptr));
+    return ReadBytes(path);
+}
+
+Bytes PaddedJpeg(const ScratchFolder& folder, std::size_t padding)
+{
+    std::vector<JpegSegmentBytes> segments;
+    for (std::size_t bytes = 0; bytes < padding; bytes += 65000)
+        segments.push_back({0xEF, Bytes(65000, 0x5A)});
+    return WithSegmentsAfterStart(SmallSaved(folder, kFormatJpeg), segments);
+}
+
+Bytes PaddedPng(const ScratchFolder&, std::size_t padding)
+{
+    Bytes chunk;
+    AddPngChunk(chunk, "prVt", Bytes(padding, 0x5A));
+    return MakePngOfData(64, 48, 8, 2, DeflatedZeros(48 * (1 + 64 * 3)), {}, false, chunk);
+}
+
+Bytes PaddedGif(const ScratchFolder& folder, std::size_t padding)
+{
+    Bytes comment{0x21, 0xFE};
+    for (std::size_t bytes = 0; bytes < padding; bytes += 255) {
+        comment.push_back(255);
+        comment.insert(comment.end(), 255, 0x5A);
+    }
+    comment.push_back(0);
+    Bytes gif = SmallSaved(folder, kFormatGif);
+    gif.insert(gif.end() - 1, comment.begin(), comment.end());  // before the trailer
+    return gif;
+}
+
+Bytes PaddedTiff(const ScratchFolder& folder, std::size_t padding)
+{
+    Bytes tiff = SmallSaved(folder, kFormatTif);
+    tiff.insert(tiff.end(), padding, 0x5A);
+    return tiff;
+}
+
+Bytes PaddedBmp(const ScratchFolder&, std::size_t padding)
+{
+    return MakeBmp(64, 48, 24, 0, {}, Bytes(48 * 64 * 3, 0x40), Bytes(padding, 0x5A));
+}
+
+Bytes PaddedPcx(const ScratchFolder& folder, std::size_t padding)
+{
+    Bytes pcx = SmallSaved(folder, kFormatPcx);
+    pcx.insert(pcx.end() - 769, padding, 0x5A);  // before the 256-colour palette and its marker
+    return pcx;
+}
+
+struct PaddedFormat {
+    const char* why;
+    const char* name;
+    Bytes (*make)(const ScratchFolder& folder, std::size_t padding);
+};
+
+const PaddedFormat kPaddedFormats[] = {
+    {"JPEG", "padded.jpg", PaddedJpeg}, {"PNG", "padded.png", PaddedPng},
+    {"GIF", "padded.gif", PaddedGif},   {"TIFF", "padded.tif", PaddedTiff},
+    {"BMP", "padded.bmp", PaddedBmp},   {"8-bit PCX", "padded.pcx", PaddedPcx},
+};
+
+// A file of two pieces and more is read a piece at a time with a report after each, where
+// it was read whole before the first report: a file of gigabytes went seconds unheard.
+TEST(ReportSpacing, EveryLoadReadsAtMostAPieceOfItsFileBetweenReports)
+{
+    ScratchFolder folder;
+    for (const PaddedFormat& c : kPaddedFormats) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.Path(c.name);
+        const Bytes file = c.make(folder, 2 * kReadPieceBytes + (1u << 20));
+        WriteBytes(path, file);
+        ReadSpacing spacing;
+        TestBitmap loaded;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        EXPECT_EQ(64, loaded.handle.width);
+        EXPECT_EQ(48, loaded.handle.height);
+        EXPECT_EQ(kLoadWarningNone, L_LoadWarning());
+        EXPECT_EQ(file.size(), spacing.Read());
+        EXPECT_LE(spacing.MostReadBetweenReports(), kReadPieceBytes) << spacing.Reports() << " reports";
+    }
+}
+
+// A cancel at the first report after the read began stops the read there: the load answers
+// kErrorCancelled having read two pieces of a file of five, and hands out nothing.
+TEST(ReportSpacing, ACancelIsHeardWhileTheFileIsRead)
+{
+    ScratchFolder folder;
+    const std::string path = folder.Path("padded.tif");
+    WriteBytes(path, PaddedTiff(folder, 4 * kReadPieceBytes + (1u << 20)));
+    ReadSpacing spacing(2);
+    TestBitmap loaded;
+    EXPECT_EQ(kErrorCancelled, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    EXPECT_EQ(nullptr, loaded.handle.pixels);
+    EXPECT_EQ(2, spacing.Reports());
+    EXPECT_EQ(2 * kReadPieceBytes, spacing.Read());
+}
 
 // A width x height RLE BMP of runs of 255 pixels (RLE4: two colours in turn), a line each,
 // with a palette of three colours: the bitmap is colour, three bytes a pixel.
