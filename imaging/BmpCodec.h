@@ -46,6 +46,6 @@ constexpr std::uint32_t kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitFields =
                             OwnedBitmap& bitmap);
 // 24-bit colour, or 8-bit with a palette of the 256 greys for a grey image; bottom-up.
 [[nodiscard]] int BmpEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
-                            FileBytes& file);
+                            ByteSink& out);
 
 } // namespace imaging

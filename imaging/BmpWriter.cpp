@@ -1,8 +1,10 @@
 // Our own BMP writer: 24-bit colour, or 8-bit with the 256 greys for a grey image,
 // uncompressed and bottom-up as most programs expect, with the resolution in pixels
-// per metre. The layout is the one BmpCodec.h describes.
+// per metre. The layout is the one BmpCodec.h describes. The header knows every size up
+// front, so the file goes out row by row, the bottom row first.
 #include "imaging/BmpCodec.h"
 #include "imaging/FileStructure.h"
+#include "imaging/SinkBuffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +24,7 @@ std::uint32_t PixelsPerMetre(int resolutionPpi)
 
 } // namespace
 
-int BmpEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, FileBytes& file)
+int BmpEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
 {
     const PixelBuffer view = TopDownView(bitmap);
     const bool isGrey = view.channels == 1;
@@ -33,35 +35,40 @@ int BmpEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, 
     if (dataAt + dataBytes > static_cast<std::uint64_t>(kMaxFileBytes))
         return kErrorImageTooLarge;
 
-    file.assign(dataAt + static_cast<std::size_t>(dataBytes), 0);
-    file[0] = 'B';
-    file[1] = 'M';
-    PutLittleEndian32(file, 2, static_cast<std::uint32_t>(file.size()));
-    PutLittleEndian32(file, 10, dataAt);
-    PutLittleEndian32(file, 14, kBmpInfoHeaderBytes);
-    PutLittleEndian32(file, 18, static_cast<std::uint32_t>(view.width));
-    PutLittleEndian32(file, 22, static_cast<std::uint32_t>(view.height));  // positive: bottom-up
-    PutLittleEndian16(file, 26, 1);
-    PutLittleEndian16(file, 28, isGrey ? 8 : 24);
-    PutLittleEndian32(file, 30, kBmpRgb);
-    PutLittleEndian32(file, 34, static_cast<std::uint32_t>(dataBytes));
-    PutLittleEndian32(file, 38, PixelsPerMetre(bitmap.xResolution));
-    PutLittleEndian32(file, 42, PixelsPerMetre(bitmap.yResolution));
-    PutLittleEndian32(file, 46, isGrey ? 256 : 0);
+    FileBytes header(dataAt, 0);
+    header[0] = 'B';
+    header[1] = 'M';
+    PutLittleEndian32(header, 2, static_cast<std::uint32_t>(dataAt + dataBytes));
+    PutLittleEndian32(header, 10, dataAt);
+    PutLittleEndian32(header, 14, kBmpInfoHeaderBytes);
+    PutLittleEndian32(header, 18, static_cast<std::uint32_t>(view.width));
+    PutLittleEndian32(header, 22, static_cast<std::uint32_t>(view.height));  // positive: bottom-up
+    PutLittleEndian16(header, 26, 1);
+    PutLittleEndian16(header, 28, isGrey ? 8 : 24);
+    PutLittleEndian32(header, 30, kBmpRgb);
+    PutLittleEndian32(header, 34, static_cast<std::uint32_t>(dataBytes));
+    PutLittleEndian32(header, 38, PixelsPerMetre(bitmap.xResolution));
+    PutLittleEndian32(header, 42, PixelsPerMetre(bitmap.yResolution));
+    PutLittleEndian32(header, 46, isGrey ? 256 : 0);
     for (std::uint32_t level = 0; isGrey && level < 256; ++level) {
-        std::uint8_t* entry = file.data() + kBmpFileHeaderBytes + kBmpInfoHeaderBytes + 4 * level;
+        std::uint8_t* entry = header.data() + kBmpFileHeaderBytes + kBmpInfoHeaderBytes + 4 * level;
         entry[0] = entry[1] = entry[2] = static_cast<std::uint8_t>(level);
     }
+    SinkBuffer file(out);
+    file.Append(header.data(), header.size());
 
     const std::size_t rowBytes = static_cast<std::size_t>(view.width) * view.channels;
-    for (int y = 0; y < view.height; ++y) {
+    const std::uint8_t padding[4] = {};
+    for (int stored = 0; stored < view.height; ++stored) {
         // The first stored row is the image's bottom line.
-        std::uint8_t* out = file.data() + dataAt + (static_cast<std::size_t>(view.height - 1 - y)) * stride;
-        std::memcpy(out, view.data + y * view.stride, rowBytes);
-        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 90 / view.height)))
+        file.Append(view.data + (view.height - 1 - stored) * view.stride, rowBytes);
+        file.Append(padding, static_cast<std::size_t>(stride) - rowBytes);
+        if (file.Result() != kSuccess)
+            return file.Result();
+        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(stored + 1) * 90 / view.height)))
             return kErrorCancelled;
     }
-    return kSuccess;
+    return file.Finish();
 }
 
 } // namespace imaging

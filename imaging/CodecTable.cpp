@@ -32,25 +32,13 @@ bool IsGifFile(const FileBytes& file) { return StartsWith(file, "GIF87a", 6) || 
 bool IsBmpFile(const FileBytes& file) { return StartsWith(file, "BM", 2); }
 bool IsPngFile(const FileBytes& file) { return StartsWith(file, "\x89PNG\r\n\x1A\n", 8); }
 
-using InMemoryEncoder = int (*)(int, const BitmapHandle&, int, ProgressReporter&, FileBytes&);
-
-// An encoder that makes its whole file in memory (a header that knows the sizes, libtiff's
-// seeks back), which is then written in one piece.
-template <InMemoryEncoder encode>
-int EncodeWhole(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress, ByteSink& out)
-{
-    FileBytes file;
-    const int result = encode(format, bitmap, qualityFactor, progress, file);
-    return result != kSuccess ? result : out.Write(file.data(), file.size());
-}
-
 const Codec kCodecs[] = {
     {kFormatJpeg, "JPG", IsJpegFile, nullptr, JpegReadInfo, JpegDecode, JpegEncode},
-    {kFormatTif, "TIF", IsTiffFile, nullptr, TiffReadInfo, TiffDecode, EncodeWhole<TiffEncode>, TiffReadInfoFromFile},
+    {kFormatTif, "TIF", IsTiffFile, nullptr, TiffReadInfo, TiffDecode, TiffEncode, TiffReadInfoFromFile},
     // A GIF's frames are counted through the whole file.
-    {kFormatGif, "GIF", IsGifFile, nullptr, GifReadInfo, GifDecode, EncodeWhole<GifEncode>, ReadInfoFromWholeFile},
-    {kFormatBmp, "BMP", IsBmpFile, CheckBmpStructure, BmpReadInfo, BmpDecode, EncodeWhole<BmpEncode>},
-    {kFormatPcx, "PCX", IsPcxFile, CheckPcxStructure, PcxReadInfo, PcxDecode, EncodeWhole<PcxEncode>},
+    {kFormatGif, "GIF", IsGifFile, nullptr, GifReadInfo, GifDecode, GifEncode, ReadInfoFromWholeFile},
+    {kFormatBmp, "BMP", IsBmpFile, CheckBmpStructure, BmpReadInfo, BmpDecode, BmpEncode},
+    {kFormatPcx, "PCX", IsPcxFile, CheckPcxStructure, PcxReadInfo, PcxDecode, PcxEncode},
     {kFormatPng, "PNG", IsPngFile, nullptr, PngReadInfo, PngDecode, nullptr},
 };
 

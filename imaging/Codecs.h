@@ -23,11 +23,14 @@ struct ImageInfo {
     int pageCount = 1;
 };
 
-// Where an encoder puts the file it makes: the target file as it is coded, or memory.
+// Where an encoder puts the file it makes as it codes it: the target file, or memory.
 class ByteSink {
 public:
-    // kSuccess, or the error that ends the encoding (kErrorFileWrite).
+    // Appends; kSuccess, or the error that ends the encoding (kErrorFileWrite).
     [[nodiscard]] virtual int Write(const std::uint8_t* data, std::size_t size) = 0;
+    // Writes over bytes written before, at `offset` from the start: a TIFF's header learns
+    // where its directory lies only at the end. A sink that cannot answers kErrorFileWrite.
+    [[nodiscard]] virtual int Rewrite(std::uint64_t offset, const std::uint8_t* data, std::size_t size);
 
 protected:
     ~ByteSink() = default;
@@ -47,8 +50,8 @@ struct Codec {
     // bitsPerPixel: 0 keeps grey images grey, 24 makes every image colour.
     int (*decode)(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                   OwnedBitmap& bitmap);
-    // Null for a format the library does not write. Writes the file to `out` as it goes, or
-    // whole once it is made.
+    // Null for a format the library does not write. Writes the file to `out` as it goes,
+    // reporting after each row of the picture it codes.
     int (*encode)(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
                   ByteSink& out);
     // For a format whose headers may lie anywhere in the file (null: readInfo, from its

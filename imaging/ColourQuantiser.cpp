@@ -20,15 +20,33 @@ int BinOf(const std::uint8_t* bgr)
     return (bgr[2] >> shift) << (2 * kBinBits) | (bgr[1] >> shift) << kBinBits | (bgr[0] >> shift);
 }
 
-void MakeGreyIndexed(const PixelBuffer& image, IndexedImage& indexed)
+// The percentage of a pass over the picture once `rows` of its rows are done.
+int PercentOfRows(int rows, int height, int from, int to)
+{
+    return from + static_cast<int>(static_cast<std::int64_t>(rows) * (to - from) / height);
+}
+
+// Room for the next row of indices: the rows are made one at a time, so that none of the
+// index image is brought into memory before its row is reached.
+std::uint8_t* NextIndexRow(IndexedImage& indexed)
+{
+    const std::size_t at = indexed.indices.size();
+    indexed.indices.resize(at + static_cast<std::size_t>(indexed.width));
+    return indexed.indices.data() + at;
+}
+
+[[nodiscard]] bool MakeGreyIndexed(const PixelBuffer& image, const ProgressFn& progress, IndexedImage& indexed)
 {
     indexed.palette.resize(kMaxColours);
     for (std::uint32_t level = 0; level < kMaxColours; ++level)
         indexed.palette[level] = level << 16 | level << 8 | level;
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.data + y * image.stride;
-        std::copy(row, row + image.width, indexed.indices.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+        std::copy(row, row + image.width, NextIndexRow(indexed));
+        if (progress && !progress(PercentOfRows(y + 1, image.height, 0, 99)))
+            return false;
     }
+    return true;
 }
 
 // A colour histogram bin: how many pixels fell in it and the exact sums of their channels.
@@ -208,7 +226,7 @@ private:
 };
 
 // Occupied bins of the 6-bit histogram; each entry's colour is the exact mean of its pixels.
-void AppendBinEntries(const PixelBuffer& image, std::vector<ColourEntry>& entries)
+[[nodiscard]] bool AppendBinEntries(const PixelBuffer& image, const ProgressFn& progress, std::vector<ColourEntry>& entries)
 {
     std::vector<Bin> bins(kBinCount);
     for (int y = 0; y < image.height; ++y) {
@@ -220,6 +238,8 @@ void AppendBinEntries(const PixelBuffer& image, std::vector<ColourEntry>& entrie
             bin.green += row[3 * x + 1];
             bin.red += row[3 * x + 2];
         }
+        if (progress && !progress(PercentOfRows(y + 1, image.height, 0, 40)))
+            return false;
     }
     for (int i = 0; i < kBinCount; ++i) {
         const Bin& bin = bins[i];
@@ -230,6 +250,7 @@ void AppendBinEntries(const PixelBuffer& image, std::vector<ColourEntry>& entrie
                             static_cast<float>(bin.blue) / n},
                            bin.count, i});
     }
+    return true;
 }
 
 // Works on the exact colours while there are at most 2^18 of them (gradients, drawings),
@@ -243,14 +264,15 @@ void AppendBinEntries(const PixelBuffer& image, std::vector<ColourEntry>& entrie
         const std::uint8_t* row = image.data + y * image.stride;
         for (int x = 0; x < image.width && isExact; ++x)
             isExact = counts->Add(PackColour(row + 3 * x));
-        if (progress && !progress(static_cast<int>(static_cast<std::int64_t>(y + 1) * 40 / image.height)))
+        if (progress && !progress(PercentOfRows(y + 1, image.height, 0, 40)))
             return false;
     }
     if (isExact) {
         counts->AppendEntries(entries);
     } else {
         counts.reset();
-        AppendBinEntries(image, entries);
+        if (!AppendBinEntries(image, progress, entries))
+            return false;
     }
     indexed.palette = MedianCut(entries);
     Refine(entries, indexed.palette);
@@ -265,12 +287,13 @@ void AppendBinEntries(const PixelBuffer& image, std::vector<ColourEntry>& entrie
         else
             binToIndex[entry.key] = index;
     }
+    indexed.indices.clear();
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.data + y * image.stride;
-        std::uint8_t* out = indexed.indices.data() + static_cast<std::ptrdiff_t>(y) * image.width;
+        std::uint8_t* out = NextIndexRow(indexed);
         for (int x = 0; x < image.width; ++x)
             out[x] = isExact ? counts->IndexOf(PackColour(row + 3 * x)) : binToIndex[BinOf(row + 3 * x)];
-        if (progress && !progress(60 + static_cast<int>(static_cast<std::int64_t>(y + 1) * 39 / image.height)))
+        if (progress && !progress(PercentOfRows(y + 1, image.height, 60, 99)))
             return false;
     }
     return true;
@@ -278,16 +301,15 @@ void AppendBinEntries(const PixelBuffer& image, std::vector<ColourEntry>& entrie
 
 } // namespace
 
-bool TryExactPalette(const PixelBuffer& image, IndexedImage& indexed)
+ExactPalette TryExactPalette(const PixelBuffer& image, const ProgressFn& progress, IndexedImage& indexed)
 {
     indexed.width = image.width;
     indexed.height = image.height;
-    indexed.indices.resize(static_cast<std::size_t>(image.width) * image.height);
+    indexed.indices.clear();
+    indexed.indices.reserve(static_cast<std::size_t>(image.width) * image.height);
     indexed.palette.clear();
-    if (image.channels == 1) {
-        MakeGreyIndexed(image, indexed);
-        return true;
-    }
+    if (image.channels == 1)
+        return MakeGreyIndexed(image, progress, indexed) ? ExactPalette::kFound : ExactPalette::kCancelled;
 
     // Open addressing over 1024 slots: at most 257 colours are ever stored.
     constexpr std::uint32_t kSlots = 1024, kEmpty = 0xFFFFFFFF;
@@ -296,7 +318,7 @@ bool TryExactPalette(const PixelBuffer& image, IndexedImage& indexed)
     keys.fill(kEmpty);
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.data + y * image.stride;
-        std::uint8_t* out = indexed.indices.data() + static_cast<std::ptrdiff_t>(y) * image.width;
+        std::uint8_t* out = NextIndexRow(indexed);
         for (int x = 0; x < image.width; ++x) {
             const std::uint32_t colour = PackColour(row + 3 * x);
             std::uint32_t slot = (colour * 2654435761u) >> 22;
@@ -304,21 +326,26 @@ bool TryExactPalette(const PixelBuffer& image, IndexedImage& indexed)
                 slot = (slot + 1) & (kSlots - 1);
             if (keys[slot] == kEmpty) {
                 if (indexed.palette.size() == kMaxColours)
-                    return false;
+                    return ExactPalette::kTooManyColours;
                 keys[slot] = colour;
                 values[slot] = static_cast<std::uint8_t>(indexed.palette.size());
                 indexed.palette.push_back(colour);
             }
             out[x] = values[slot];
         }
+        if (progress && !progress(PercentOfRows(y + 1, image.height, 0, 99)))
+            return ExactPalette::kCancelled;
     }
-    return true;
+    return ExactPalette::kFound;
 }
 
 bool MakeIndexed(const PixelBuffer& image, const ProgressFn& progress, IndexedImage& indexed)
 {
-    if (TryExactPalette(image, indexed))
-        return !progress || progress(99);
+    switch (TryExactPalette(image, progress, indexed)) {
+    case ExactPalette::kFound: return true;
+    case ExactPalette::kCancelled: return false;
+    case ExactPalette::kTooManyColours: break;
+    }
     return QuantiseMedianCut(image, progress, indexed);
 }
 

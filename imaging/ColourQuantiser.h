@@ -20,11 +20,16 @@ struct IndexedImage {
     std::vector<std::uint8_t> indices;   // width x height, rows top-down
 };
 
-// The image's own colours when it has at most 256 (a 1- or 3-channel view); false when it has more.
-[[nodiscard]] bool TryExactPalette(const PixelBuffer& image, IndexedImage& indexed);
+enum class ExactPalette { kFound, kTooManyColours, kCancelled };
 
-// Exact when possible, else median cut. Progress is reported through `progress`
-// (0..99); false when it cancels. Throws std::bad_alloc when memory runs out.
+// The image's own colours when it has at most 256 (a 1- or 3-channel view), its rows
+// indexed one at a time with a report through `progress` (0..99, may be null) after each.
+// Throws std::bad_alloc when memory runs out.
+[[nodiscard]] ExactPalette TryExactPalette(const PixelBuffer& image, const ProgressFn& progress, IndexedImage& indexed);
+
+// Exact when possible, else median cut. Progress is reported through `progress` (0..99,
+// may be null) after every row of each pass over the picture; false when it cancels.
+// Throws std::bad_alloc when memory runs out.
 [[nodiscard]] bool MakeIndexed(const PixelBuffer& image, const ProgressFn& progress, IndexedImage& indexed);
 
 } // namespace imaging

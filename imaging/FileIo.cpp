@@ -208,6 +208,19 @@ int ReplacingFile::Write(const std::uint8_t* data, std::size_t size)
     return kSuccess;
 }
 
+int ReplacingFile::Rewrite(std::uint64_t offset, const std::uint8_t* data, std::size_t size)
+{
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    const LARGE_INTEGER none{};
+    if (m_file == nullptr || !SetFilePointerEx(m_file, at, nullptr, FILE_BEGIN) || !WriteAll(m_file, data, size)
+        || !SetFilePointerEx(m_file, none, nullptr, FILE_END)) {
+        Discard();
+        return kErrorFileWrite;
+    }
+    return kSuccess;
+}
+
 void ReplacingFile::KeepDetails(const FILETIME& lastWrite, DWORD attributes)
 {
     m_keepsDetails = true;

@@ -46,7 +46,7 @@ private:
 // moved into its place by Commit, so an existing file is either replaced whole or left
 // intact; a new file never committed is deleted with this, or by the system when the
 // process ends before. Open first clears the temporaries earlier saves left in the folder.
-// Open, Write and Commit answer kSuccess or kErrorFileWrite.
+// Open, Write, Rewrite and Commit answer kSuccess or kErrorFileWrite.
 class ReplacingFile final : public ByteSink {
 public:
     // Whether Commit replaces a file of the target's name (a save), or fails when there is
@@ -60,6 +60,7 @@ public:
 
     [[nodiscard]] int Open(const char* path);
     [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override;
+    [[nodiscard]] int Rewrite(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override;
     // The last-write time and attributes the file takes once in its place (a copy keeps
     // its original's); without them it is a plain file written now.
     void KeepDetails(const FILETIME& lastWrite, DWORD attributes);

@@ -1,16 +1,16 @@
-// GIF through giflib, read from and written to memory through its callbacks. Reading
+// GIF through giflib, read from memory and written to its sink through its callbacks. Reading
 // takes two passes over the bytes: the first walks every record, measuring each image
 // and skipping its coded data; the second decodes the first image into the bitmap.
 #include "imaging/GifCodec.h"
 
 #include "imaging/ColourQuantiser.h"
 #include "imaging/LzwPixelCount.h"
+#include "imaging/SinkBuffer.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <memory>
-#include <new>
 
 namespace imaging {
 namespace {
@@ -237,22 +237,12 @@ int RowOfLine(int line, int height, bool isInterlaced)
     return kSuccess;
 }
 
-struct GifOutput {
-    FileBytes* file;
-    bool isOutOfMemory;
-};
-
-// giflib is C: nothing may be thrown through it.
-int WriteGifToMemory(GifFileType* gif, const GifByteType* bytes, int count)
+// giflib is C: nothing may be thrown through it; a failed write is the sink's to answer.
+int WriteGifToSink(GifFileType* gif, const GifByteType* bytes, int count)
 {
-    auto* output = static_cast<GifOutput*>(gif->UserData);
-    try {
-        output->file->insert(output->file->end(), bytes, bytes + count);
-    } catch (const std::bad_alloc&) {
-        output->isOutOfMemory = true;
-        return 0;
-    }
-    return count;
+    auto* file = static_cast<SinkBuffer*>(gif->UserData);
+    file->Append(bytes, static_cast<std::size_t>(count));
+    return file->Result() == kSuccess ? count : 0;
 }
 
 struct ColourMapDeleter {
@@ -281,7 +271,7 @@ int GifDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     return DecodeFirstImage(file, survey, bitsPerPixel, progress, bitmap);
 }
 
-int GifEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, FileBytes& file)
+int GifEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
 {
     const PixelBuffer view = TopDownView(bitmap);
     IndexedImage indexed;
@@ -302,9 +292,10 @@ int GifEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, 
     if (!colours)
         return kErrorNoMemory;
 
-    GifOutput output{&file, false};
+    // The coded file goes out as giflib makes it.
+    SinkBuffer file(out);
     int error = 0;
-    GifFileType* gif = EGifOpen(&output, WriteGifToMemory, &error);
+    GifFileType* gif = EGifOpen(&file, WriteGifToSink, &error);
     if (gif == nullptr)
         return kErrorNoMemory;
     bool isWritten = EGifPutScreenDesc(gif, view.width, view.height, 8, 0, colours.get()) != GIF_ERROR
@@ -323,9 +314,11 @@ int GifEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, 
         isWritten = false;
     if (isCancelled)
         return kErrorCancelled;
+    if (file.Result() != kSuccess)
+        return file.Result();
     if (!isWritten)
-        return output.isOutOfMemory ? kErrorNoMemory : kErrorCodec;
-    return kSuccess;
+        return kErrorCodec;
+    return file.Finish();
 }
 
 } // namespace imaging

@@ -12,6 +12,6 @@ namespace imaging {
                             OwnedBitmap& bitmap);
 // Colour images are quantised to 256 colours; grey ones get the 256 greys.
 [[nodiscard]] int GifEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
-                            FileBytes& file);
+                            ByteSink& out);
 
 } // namespace imaging

@@ -26,6 +26,6 @@ namespace imaging {
 [[nodiscard]] int PcxDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                             OwnedBitmap& bitmap);
 [[nodiscard]] int PcxEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
-                            FileBytes& file);
+                            ByteSink& out);
 
 } // namespace imaging

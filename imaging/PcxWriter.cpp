@@ -1,9 +1,11 @@
 // Our own PCX writer: 8-bit with a palette when the image has at most 256 colours (grey
-// images get the 256 greys), else 24-bit in three planes; runs never cross a line end.
+// images get the 256 greys), else 24-bit in three planes; runs never cross a line end. The
+// file goes out line by line as it is coded, the palette after the lines.
 #include "imaging/PcxCodec.h"
 
 #include "imaging/ColourQuantiser.h"
 #include "imaging/FileStructure.h"
+#include "imaging/SinkBuffer.h"
 
 #include <algorithm>
 
@@ -20,7 +22,7 @@ void Put16(FileBytes& file, std::size_t at, int value)
     PutLittleEndian16(file, at, static_cast<std::uint32_t>(std::clamp(value, 0, 0xFFFF)));
 }
 
-void AppendRle(FileBytes& file, const std::uint8_t* line, int count)
+void AppendRle(SinkBuffer& file, const std::uint8_t* line, int count)
 {
     int i = 0;
     while (i < count) {
@@ -29,38 +31,45 @@ void AppendRle(FileBytes& file, const std::uint8_t* line, int count)
         while (i + run < count && run < kMaxRun && line[i + run] == value)
             ++run;
         if (run > 1 || (value & 0xC0) == 0xC0)
-            file.push_back(static_cast<std::uint8_t>(0xC0 | run));
-        file.push_back(value);
+            file.Append(static_cast<std::uint8_t>(0xC0 | run));
+        file.Append(value);
         i += run;
     }
 }
 
 } // namespace
 
-int PcxEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, FileBytes& file)
+int PcxEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
 {
     const PixelBuffer view = TopDownView(bitmap);
     // A wider line cannot be described: the file would be read back misaligned.
     if (view.width > kMaxPcxWidthPx)
         return kErrorImageTooLarge;
+    // Finding whether the colours fit a palette is a pass over the picture with its own share;
+    // a photograph stops at its first rows.
     IndexedImage indexed;
-    const bool isPaletted = TryExactPalette(view, indexed);
+    const ExactPalette palette = TryExactPalette(view, progress.Span(0, 30), indexed);
+    if (palette == ExactPalette::kCancelled)
+        return kErrorCancelled;
+    const bool isPaletted = palette == ExactPalette::kFound;
     const bool isGrey = view.channels == 1;
     const int planes = isPaletted ? 1 : 3;
     const int bytesPerLine = (view.width + 1) & ~1;
 
-    file.assign(128, 0);
-    file[0] = 0x0A;
-    file[1] = 5;
-    file[2] = 1;
-    file[3] = 8;
-    Put16(file, 8, view.width - 1);
-    Put16(file, 10, view.height - 1);
-    Put16(file, 12, bitmap.xResolution);
-    Put16(file, 14, bitmap.yResolution);
-    file[65] = static_cast<std::uint8_t>(planes);
-    Put16(file, 66, bytesPerLine);
-    Put16(file, 68, isGrey ? 2 : 1);
+    FileBytes header(128, 0);
+    header[0] = 0x0A;
+    header[1] = 5;
+    header[2] = 1;
+    header[3] = 8;
+    Put16(header, 8, view.width - 1);
+    Put16(header, 10, view.height - 1);
+    Put16(header, 12, bitmap.xResolution);
+    Put16(header, 14, bitmap.yResolution);
+    header[65] = static_cast<std::uint8_t>(planes);
+    Put16(header, 66, bytesPerLine);
+    Put16(header, 68, isGrey ? 2 : 1);
+    SinkBuffer file(out);
+    file.Append(header.data(), header.size());
 
     std::vector<std::uint8_t> line(static_cast<std::size_t>(bytesPerLine), 0);
     for (int y = 0; y < view.height; ++y) {
@@ -76,20 +85,22 @@ int PcxEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, 
                 AppendRle(file, line.data(), bytesPerLine);
             }
         }
-        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 90 / view.height)))
+        if (file.Result() != kSuccess)
+            return file.Result();
+        if (!progress.Report(30 + static_cast<int>(static_cast<std::int64_t>(y + 1) * 60 / view.height)))
             return kErrorCancelled;
     }
 
     if (isPaletted) {
-        file.push_back(0x0C);
+        file.Append(0x0C);
         for (int i = 0; i < 256; ++i) {
             const std::uint32_t colour = i < static_cast<int>(indexed.palette.size()) ? indexed.palette[i] : 0;
-            file.push_back(static_cast<std::uint8_t>(colour >> 16));
-            file.push_back(static_cast<std::uint8_t>(colour >> 8));
-            file.push_back(static_cast<std::uint8_t>(colour));
+            file.Append(static_cast<std::uint8_t>(colour >> 16));
+            file.Append(static_cast<std::uint8_t>(colour >> 8));
+            file.Append(static_cast<std::uint8_t>(colour));
         }
     }
-    return kSuccess;
+    return file.Finish();
 }
 
 } // namespace imaging

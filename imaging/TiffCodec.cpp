@@ -7,6 +7,7 @@
 #include "imaging/TiffCodec.h"
 
 #include "imaging/Orientation.h"
+#include "imaging/SinkBuffer.h"
 #include "imaging/TiffDataBound.h"
 #include "imaging/TiffJpegStrips.h"
 #include "imaging/TiffStream.h"
@@ -354,12 +355,13 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     return TurnUpright(layout.orientation, bitmap, progress.Span(99, 99));
 }
 
-int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, FileBytes& file)
+int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
 {
+    SinkBuffer file(out);
     TiffStream stream(&file);
     TIFF* tiff = stream.Get();
     if (tiff == nullptr)
-        return stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
+        return file.Result() != kSuccess ? file.Result() : stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
     const PixelBuffer view = TopDownView(bitmap);
     const int channels = view.channels;
     const std::int64_t rowBytes = static_cast<std::int64_t>(view.width) * channels;
@@ -394,13 +396,13 @@ int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress,
             }
         }
         if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) != 1)
-            return stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
+            return file.Result() != kSuccess ? file.Result() : stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 90 / view.height)))
             return kErrorCancelled;
     }
     if (!stream.Close())
-        return stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
-    return kSuccess;
+        return file.Result() != kSuccess ? file.Result() : stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
+    return file.Finish();
 }
 
 } // namespace imaging

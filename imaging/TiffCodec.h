@@ -13,6 +13,6 @@ namespace imaging {
 [[nodiscard]] int TiffDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                              OwnedBitmap& bitmap);
 [[nodiscard]] int TiffEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
-                             FileBytes& file);
+                             ByteSink& out);
 
 } // namespace imaging

@@ -1,16 +1,16 @@
 // libtiff's client calls over a byte vector or a file: reads see the file's bytes (a
 // vector's also mapped, so strips are decoded from them without a copy; a file's read
-// where libtiff asks), writes grow the vector.
+// where libtiff asks); writes go out to a sink as libtiff makes them.
 #include "imaging/TiffStream.h"
 
 #include "imaging/CodecReports.h"
 #include "imaging/Codecs.h"
 #include "imaging/JpegReadCalls.h"
+#include "imaging/SinkBuffer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace imaging {
 namespace {
@@ -26,11 +26,7 @@ TiffStream::TiffStream(const FileBytes& file) : m_input(&file) { Open("r"); }
 
 TiffStream::TiffStream(FileReader& file) : m_reader(&file) { Open("r"); }
 
-TiffStream::TiffStream(FileBytes* output) : m_output(output)
-{
-    output->clear();
-    Open("w");
-}
+TiffStream::TiffStream(SinkBuffer* output) : m_output(output) { Open("w"); }
 
 TiffStream::~TiffStream()
 {
@@ -131,24 +127,28 @@ tmsize_t TiffStream::Read(thandle_t handle, void* buffer, tmsize_t size)
     return static_cast<tmsize_t>(count);
 }
 
-// libtiff is C: nothing may be thrown through it.
+// libtiff writes its strips at the end of what it has written, but also goes back: to the
+// header's word that says where the directory lies, and to room it left for the directory
+// before writing the values that follow it. Room passed over is zeros until written.
+// Nothing is thrown through libtiff, which is C.
 tmsize_t TiffStream::Write(thandle_t handle, void* buffer, tmsize_t size)
 {
     TiffStream& stream = StreamOf(handle);
     if (stream.m_output == nullptr || size < 0)
         return -1;
-    FileBytes& bytes = *stream.m_output;
+    SinkBuffer& out = *stream.m_output;
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     const std::uint64_t end = stream.m_position + static_cast<std::uint64_t>(size);
     if (end > static_cast<std::uint64_t>(kMaxFileBytes))
         return -1;
-    try {
-        if (bytes.size() < end)
-            bytes.resize(static_cast<std::size_t>(end));
-    } catch (const std::bad_alloc&) {
-        stream.m_isOutOfMemory = true;
+    while (out.Size() < stream.m_position)
+        out.Append(std::uint8_t{0});
+    const std::uint64_t over = std::min(end, out.Size()) - stream.m_position;
+    if (over > 0)
+        out.Rewrite(stream.m_position, bytes, static_cast<std::size_t>(over));
+    out.Append(bytes + over, static_cast<std::size_t>(static_cast<std::uint64_t>(size) - over));
+    if (out.Result() != kSuccess)
         return -1;
-    }
-    std::memcpy(bytes.data() + stream.m_position, buffer, static_cast<std::size_t>(size));
     stream.m_position = end;
     return size;
 }
@@ -173,7 +173,7 @@ toff_t TiffStream::Size(thandle_t handle)
     const TiffStream& stream = StreamOf(handle);
     if (stream.m_reader != nullptr)
         return stream.m_reader->Size();
-    return stream.m_input != nullptr ? stream.m_input->size() : stream.m_output->size();
+    return stream.m_input != nullptr ? stream.m_input->size() : stream.m_output->Size();
 }
 
 int TiffStream::Map(thandle_t handle, void** base, toff_t* size)

@@ -1,6 +1,7 @@
-// A TIFF opened by libtiff over bytes in memory, with libtiff's errors and warnings caught
-// for this one file: nothing is printed, and any error about the rows marks the file as
-// failed (one about a tag libtiff dropped from the first directory does not).
+// A TIFF opened by libtiff over bytes in memory, a file, or a sink it writes to, with
+// libtiff's errors and warnings caught for this one file: nothing is printed, and any error
+// about the rows marks the file as failed (one about a tag libtiff dropped from the first
+// directory does not).
 #pragma once
 
 #include "imaging/Codecs.h"
@@ -10,14 +11,16 @@
 
 namespace imaging {
 
+class SinkBuffer;
+
 class TiffStream {
 public:
     // Reads `file`, which must outlive this object.
     explicit TiffStream(const FileBytes& file);
     // Reads `file` where libtiff asks, which must outlive this object.
     explicit TiffStream(FileReader& file);
-    // Writes into `*output`, which is replaced.
-    explicit TiffStream(FileBytes* output);
+    // Writes to `*output`, which must outlive this object, as libtiff makes the file.
+    explicit TiffStream(SinkBuffer* output);
     ~TiffStream();
     TiffStream(const TiffStream&) = delete;
     TiffStream& operator=(const TiffStream&) = delete;
@@ -43,7 +46,7 @@ private:
 
     const FileBytes* m_input = nullptr;
     FileReader* m_reader = nullptr;
-    FileBytes* m_output = nullptr;
+    SinkBuffer* m_output = nullptr;
     std::uint64_t m_position = 0;
     TIFF* m_tiff = nullptr;
     bool m_isReadingDirectory = false;  // libtiff is reading the first directory as it opens

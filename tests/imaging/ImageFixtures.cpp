@@ -217,6 +217,16 @@ int MemorySink::Write(const std::uint8_t* data, std::size_t size)
     return imaging::kSuccess;
 }
 
+int MemorySink::Rewrite(std::uint64_t offset, const std::uint8_t* data, std::size_t size)
+{
+    const bool isFailing = m_failingWrite >= 0 && m_attempts >= m_failingWrite;
+    ++m_attempts;
+    if (isFailing || offset > m_bytes.size() || size > m_bytes.size() - offset)
+        return imaging::kErrorFileWrite;
+    std::copy(data, data + size, m_bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return imaging::kSuccess;
+}
+
 ::testing::AssertionResult IsCompleteProgress(const std::vector<int>& reports)
 {
     auto show = [&] {

@@ -207,11 +207,12 @@ private:
 };
 
 // An encoder's output kept in memory with the size of each write; every write from the
-// `failingWrite`-th on (counting from 0) fails as a full disk does.
+// `failingWrite`-th on (counting from 0) fails as a full disk does, rewrites included.
 class MemorySink final : public imaging::ByteSink {
 public:
     explicit MemorySink(int failingWrite = -1) : m_failingWrite(failingWrite) {}
     int Write(const std::uint8_t* data, std::size_t size) override;
+    int Rewrite(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override;
     const Bytes& Written() const { return m_bytes; }
     // The sizes of the writes that succeeded.
     const std::vector<std::size_t>& WriteSizes() const { return m_writeSizes; }

@@ -166,47 +166,34 @@ TEST_F(Progress, CancellingASaveLeavesTheOldFileAndNoLeftovers)
 }
 
 // Each encoder stops where the cancel came instead of encoding the rest of the image only
-// for the save to throw it away: it answers kErrorCancelled, and an encoder that makes its
-// file as it goes has made well under the whole of it (JPEG has written it out as it went).
+// for the save to throw it away: it answers kErrorCancelled, having written well under the
+// whole of its file (each writes its file out as it goes).
 TEST_F(Progress, EveryEncoderStopsAtTheRowWhereTheCancelCame)
 {
-    using Encoder = std::function<int(int, ProgressReporter&, Bytes&)>;
-    const auto inMemory = [this](int (*encode)(int, const BitmapHandle&, int, ProgressReporter&, FileBytes&)) {
-        return [this, encode](int format, ProgressReporter& progress, Bytes& file) {
-            return encode(format, image.handle, 0, progress, file);
-        };
-    };
-    const Encoder jpeg = [this](int format, ProgressReporter& progress, Bytes& file) {
-        MemorySink out;
-        const int result = JpegEncode(format, image.handle, 0, progress, out);
-        file = out.Written();
-        return result;
-    };
-    struct Case { const char* why; Encoder encode; int format; int cancelAt; bool isMadeAsItGoes; };
+    using Encoder = int (*)(int, const BitmapHandle&, int, ProgressReporter&, ByteSink&);
+    struct Case { const char* why; Encoder encode; int format; int cancelAt; };
     const Case kCases[] = {
-        // A BMP's size is known from its header, so its whole file is made at once.
-        {"BMP", inMemory(&BmpEncode), kFormatBmp, 10, false},
-        {"PCX", inMemory(&PcxEncode), kFormatPcx, 10, true},
-        {"JPEG", jpeg, kFormatJpeg, 10, true},
-        {"TIFF", inMemory(&TiffEncode), kFormatTif, 10, true},
+        {"BMP", &BmpEncode, kFormatBmp, 10},
+        // The first 30 % of a PCX's progress is the search for its palette; its rows come after.
+        {"PCX", &PcxEncode, kFormatPcx, 40},
+        {"JPEG", &JpegEncode, kFormatJpeg, 10},
+        {"TIFF", &TiffEncode, kFormatTif, 10},
         // The first half of a GIF's progress is its palette; its rows come after.
-        {"GIF", inMemory(&GifEncode), kFormatGif, 55, true},
+        {"GIF", &GifEncode, kFormatGif, 55},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
-        Bytes whole;
+        MemorySink whole;
         {
             ProgressReporter progress;
-            ASSERT_EQ(kSuccess, c.encode(c.format, progress, whole));
+            ASSERT_EQ(kSuccess, c.encode(c.format, image.handle, 0, progress, whole));
         }
         StatusRecorder recorder(c.cancelAt);
-        Bytes cut;
+        MemorySink cut;
         ProgressReporter progress;
         ASSERT_TRUE(progress.Start());
-        EXPECT_EQ(kErrorCancelled, c.encode(c.format, progress, cut));
-        if (c.isMadeAsItGoes) {
-            EXPECT_LT(cut.size(), whole.size() / 2);
-        }
+        EXPECT_EQ(kErrorCancelled, c.encode(c.format, image.handle, 0, progress, cut));
+        EXPECT_LT(cut.Written().size(), whole.Written().size() / 2);
     }
 }
 

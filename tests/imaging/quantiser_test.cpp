@@ -53,8 +53,10 @@ IndexedImage Quantise(const BitmapHandle& bitmap)
 
 TEST(ColourQuantiser, KeepsUpTo256ColoursExactly)
 {
-    struct Case { const char* why; int colours; bool isExact; };
-    const Case kCases[] = {{"one colour", 1, true}, {"exactly 256", 256, true}, {"257 is one too many", 257, false}};
+    struct Case { const char* why; int colours; ExactPalette found; };
+    const Case kCases[] = {{"one colour", 1, ExactPalette::kFound},
+                           {"exactly 256", 256, ExactPalette::kFound},
+                           {"257 is one too many", 257, ExactPalette::kTooManyColours}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         TestBitmap image;
@@ -64,8 +66,8 @@ TEST(ColourQuantiser, KeepsUpTo256ColoursExactly)
             return Colour{n % 256, n / 256 * 100, 50};
         });
         IndexedImage indexed;
-        EXPECT_EQ(c.isExact, TryExactPalette(TopDownView(image.handle), indexed));
-        if (c.isExact) {
+        EXPECT_EQ(c.found, TryExactPalette(TopDownView(image.handle), nullptr, indexed));
+        if (c.found == ExactPalette::kFound) {
             EXPECT_EQ(static_cast<std::size_t>(c.colours), indexed.palette.size());
             EXPECT_EQ(0, MeasureError(image.handle, indexed).largest);
         }

@@ -1,14 +1,18 @@
-// How much work a load does between two reports, so that a cancel is heard within a second
-// however large the picture. With every report reaching the callback (a quiet limit of 0),
-// a load reads at most a piece of its file between two reports (the whole file was read
-// before the first), a tiled TIFF reports after each tile, and no load brings more of its
-// bitmap into memory between two reports than two of its largest steps (one it prepares,
-// one the pool brings in ahead of it): RLE BMP and 8-bit PCX prepared and filled their whole
-// bitmap before a report, and a picture turned upright by its orientation tag was turned
-// whole unheard.
+// How much work a load or a save does between two reports, so that a cancel is heard within
+// a second however large the picture. With every report reaching the callback (a quiet
+// limit of 0), a load reads at most a piece of its file between two reports (the whole file
+// was read before the first), a tiled TIFF reports after each tile, and no load brings more
+// of its bitmap into memory between two reports than two of its largest steps (one it
+// prepares, one the pool brings in ahead of it): RLE BMP and 8-bit PCX prepared and filled
+// their whole bitmap before a report, and a picture turned upright by its orientation tag
+// was turned whole unheard. A save reads a few rows of its picture and writes a piece of its
+// file between two reports: BMP, PCX, GIF and TIFF made their whole file in memory and wrote
+// it in one call after their last report, and a GIF's or PCX's search for its palette went
+// over the whole picture unheard.
 #include "ImageFixtures.h"
 
 #include "imaging/FileIo.h"
+#include "imaging/SinkBuffer.h"
 #include "imaging/StatusProgress.h"
 
 #include <windows.h>
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -258,6 +263,202 @@ TEST(ReportSpacing, ACancelIsHeardWhileTheFileIsRead)
     EXPECT_EQ(nullptr, loaded.handle.pixels);
     EXPECT_EQ(2, spacing.Reports());
     EXPECT_EQ(2 * kReadPieceBytes, spacing.Read());
+}
+
+// A 24-bit picture whose rows each fill whole pages of their own, guarded, so that the rows
+// an operation reads are seen: the first read of each page after Arm faults once, and the
+// fault is counted and let through. Faults on other threads (the pool's) count too.
+class WatchedPicture {
+public:
+    // kPageBytes / 3 pixels per page: width a multiple of 4096 fills whole pages.
+    WatchedPicture(int width, int height, Colour (*colourAt)(int x, int y)) : m_height(height)
+    {
+        handle.width = width;
+        handle.height = height;
+        handle.viewPerspective = kViewTopDown;
+        handle.xResolution = handle.yResolution = 96;
+        handle.bitsPerPixel = 24;
+        handle.colorOrder = kColorOrderBgr;
+        handle.bytesPerLine = width * 3;
+        handle.pixelBytes = static_cast<std::size_t>(handle.bytesPerLine) * height;
+        handle.pixels = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, handle.pixelBytes, MEM_COMMIT, PAGE_READWRITE));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Colour c = colourAt(x, y);
+                std::uint8_t* p = handle.pixels + static_cast<std::ptrdiff_t>(y) * handle.bytesPerLine + 3 * x;
+                p[0] = static_cast<std::uint8_t>(c[2]);
+                p[1] = static_cast<std::uint8_t>(c[1]);
+                p[2] = static_cast<std::uint8_t>(c[0]);
+            }
+        }
+        m_isRowRead.reset(new std::atomic<bool>[height]);
+        s_watched = this;
+        m_handler = AddVectoredExceptionHandler(1, OnException);
+    }
+    ~WatchedPicture()
+    {
+        RemoveVectoredExceptionHandler(m_handler);
+        s_watched = nullptr;
+        VirtualFree(handle.pixels, 0, MEM_RELEASE);
+    }
+    WatchedPicture(const WatchedPicture&) = delete;
+    WatchedPicture& operator=(const WatchedPicture&) = delete;
+
+    // Guards every page again; the rows read from now on are counted anew.
+    void Arm()
+    {
+        for (int y = 0; y < m_height; ++y)
+            m_isRowRead[y] = false;
+        m_rowsRead = 0;
+        DWORD old = 0;
+        VirtualProtect(handle.pixels, handle.pixelBytes, PAGE_READWRITE | PAGE_GUARD, &old);
+    }
+    void Disarm()
+    {
+        DWORD old = 0;
+        VirtualProtect(handle.pixels, handle.pixelBytes, PAGE_READWRITE, &old);
+    }
+    int RowsRead() const { return m_rowsRead; }
+
+    BitmapHandle handle{};
+
+private:
+    static LONG CALLBACK OnException(EXCEPTION_POINTERS* exception)
+    {
+        const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+        WatchedPicture* self = s_watched;
+        if (self == nullptr || record.ExceptionCode != STATUS_GUARD_PAGE_VIOLATION || record.NumberParameters < 2)
+            return EXCEPTION_CONTINUE_SEARCH;
+        const auto address = static_cast<std::uintptr_t>(record.ExceptionInformation[1]);
+        const auto base = reinterpret_cast<std::uintptr_t>(self->handle.pixels);
+        if (address < base || address - base >= self->handle.pixelBytes)
+            return EXCEPTION_CONTINUE_SEARCH;
+        const std::size_t row = (address - base) / static_cast<std::size_t>(self->handle.bytesPerLine);
+        if (!self->m_isRowRead[row].exchange(true))
+            ++self->m_rowsRead;
+        // The system has taken the guard off the page: the read goes on.
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+
+    static WatchedPicture* s_watched;
+    int m_height;
+    std::unique_ptr<std::atomic<bool>[]> m_isRowRead;
+    std::atomic<int> m_rowsRead{0};
+    void* m_handler = nullptr;
+};
+
+WatchedPicture* WatchedPicture::s_watched = nullptr;
+
+// Hears every report of a save of a watched picture into memory: the most rows of the picture
+// read and the most bytes written between two of them, the stretches before the first and
+// after the last included.
+class SaveSpacing final : public ByteSink {
+public:
+    explicit SaveSpacing(WatchedPicture& picture)
+        : m_picture(picture), m_previousLimit(SetQuietLimitMs(0)), m_previous(L_SetStatusCallBack(Heard, this))
+    {
+        m_picture.Arm();
+    }
+    ~SaveSpacing()
+    {
+        m_picture.Disarm();
+        L_SetStatusCallBack(m_previous, nullptr);
+        SetQuietLimitMs(m_previousLimit);
+    }
+    SaveSpacing(const SaveSpacing&) = delete;
+    SaveSpacing& operator=(const SaveSpacing&) = delete;
+
+    int Write(const std::uint8_t*, std::size_t size) override
+    {
+        m_writtenSinceReport += size;
+        m_written += size;
+        return kSuccess;
+    }
+    int Rewrite(std::uint64_t offset, const std::uint8_t*, std::size_t size) override
+    {
+        m_writtenSinceReport += size;
+        return offset + size <= m_written ? kSuccess : kErrorFileWrite;
+    }
+    void End() { Note(); }
+    int Reports() const { return m_reports; }
+    int MostRowsReadBetweenReports() const { return m_mostRowsRead; }
+    std::uint64_t MostWrittenBetweenReports() const { return m_mostWritten; }
+
+private:
+    static int Heard(int, void* data)
+    {
+        auto& self = *static_cast<SaveSpacing*>(data);
+        self.Note();
+        ++self.m_reports;
+        return 1;
+    }
+    void Note()
+    {
+        m_mostRowsRead = std::max(m_mostRowsRead, m_picture.RowsRead());
+        m_mostWritten = std::max(m_mostWritten, m_writtenSinceReport);
+        m_writtenSinceReport = 0;
+        m_picture.Arm();
+    }
+
+    WatchedPicture& m_picture;
+    unsigned long long m_previousLimit;
+    StatusCallback m_previous;
+    int m_reports = 0;
+    int m_mostRowsRead = 0;
+    std::uint64_t m_written = 0;
+    std::uint64_t m_writtenSinceReport = 0;
+    std::uint64_t m_mostWritten = 0;
+};
+
+// A colour of its own at nearly every pixel, from a fixed hash: more colours than a GIF's
+// exact colour table holds (its palette comes from the histogram), and files that do not
+// shrink.
+Colour Noise(int x, int y)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ (static_cast<std::uint32_t>(y) + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return {static_cast<int>(h >> 24), static_cast<int>(h >> 16 & 0xFF), static_cast<int>(h >> 8 & 0xFF)};
+}
+
+// Every save reports after each row it codes or, for a picture's palette, each row it
+// passes over, and writes its file as it goes: between two reports it reads at most a row
+// worker's piece of its picture (32 rows) and writes at most a piece of output and what those
+// rows hold. A picture of 6 MB, its file several pieces but for the palette rows. JPEG, which
+// codes strips of 64 rows on every core and joins a wave of them between two reports
+// (JpegCodec.cpp), keeps bounds of its own and is not among them.
+TEST(ReportSpacing, EverySaveReadsAFewRowsAndWritesAPieceBetweenReports)
+{
+    constexpr int kWidth = 4096, kHeight = 512, kMostRows = 32;
+    constexpr std::uint64_t kMostWritten = kSinkPieceBytes + std::uint64_t{kMostRows} * kWidth * 3;
+    struct Case {
+        const char* why;
+        int format;
+        Colour (*colourAt)(int x, int y);
+    };
+    const Case kCases[] = {
+        {"BMP", kFormatBmp, Noise},
+        {"PCX of three planes", kFormatPcx, Noise},
+        {"PCX of a palette: a pass to find it", kFormatPcx, FewColours},
+        {"GIF of a histogram's palette: passes to count, bin and map the colours", kFormatGif, Noise},
+        {"GIF of the picture's own colours", kFormatGif, FewColours},
+        {"TIFF", kFormatTif, Noise},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        WatchedPicture picture(kWidth, kHeight, c.colourAt);
+        ASSERT_NE(nullptr, picture.handle.pixels);
+        SaveSpacing spacing(picture);
+        {
+            ProgressReporter progress;
+            ASSERT_TRUE(progress.Start());
+            ASSERT_EQ(kSuccess, CodecForFormat(c.format)->encode(c.format, picture.handle, 0, progress, spacing));
+            spacing.End();
+        }
+        EXPECT_LE(spacing.MostRowsReadBetweenReports(), kMostRows) << spacing.Reports() << " reports";
+        EXPECT_LE(spacing.MostWrittenBetweenReports(), kMostWritten) << spacing.Reports() << " reports";
+    }
 }
 
 // A width x height RLE BMP of runs of 255 pixels (RLE4: two colours in turn), a line each,
