@@ -4,10 +4,11 @@
 // it (its status callback installed, the quiet limit as shipped), for a ratio beside another
 // build of this bench in one run. "make" writes camera-size and large pictures of detail
 // (gradients and fixed-seed noise, as the application bench's) in each format the library
-// saves, and interlaced PNG through libpng; "load" times one file, "save" one format at a
+// saves, and interlaced PNG through libpng; "load" times one file ("open" with its
+// information filled by the same load, as the program's Open asks), "save" one format at a
 // size, "time" the ordinary load.
 // Usage: quiet_stretch_bench <folder> make
-//        quiet_stretch_bench <folder> load <file name> [runs]
+//        quiet_stretch_bench <folder> load | open <file name> [runs]
 //        quiet_stretch_bench <folder> save <format code> <width> <height> [runs]
 //        quiet_stretch_bench <folder> time <file name> [runs]
 #include "bench/bench_timing.h"
@@ -203,7 +204,8 @@ void PrintStretches(const std::string& what, const std::vector<double>& totals, 
                 what.c_str(), result, bench::Median(totals), bench::Median(longest), afterPercent, reports, mostRead);
 }
 
-int Load(const std::string& path, int runs)
+// withInfo: the file's information filled by the same load, as the program's Open asks.
+int Load(const std::string& path, int runs, bool withInfo)
 {
     std::vector<double> totals, longest;
     int result = 0, afterPercent = -1;
@@ -212,7 +214,8 @@ int Load(const std::string& path, int runs)
     for (int run = 0; run < runs; ++run) {
         imaging::BitmapHandle bitmap{};
         Reports heard;
-        result = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+        imaging::FileInfo info{};
+        result = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, withInfo ? &info : nullptr);
         heard.End();
         L_FreeBitmap(&bitmap);
         const bench::Stretch stretch = bench::LongestStretch(heard.startMs, heard.atMs, heard.percents, heard.endMs);
@@ -222,7 +225,7 @@ int Load(const std::string& path, int runs)
         reports = heard.atMs.size();
         mostRead = std::max(mostRead, heard.mostReadBetween);
     }
-    PrintStretches("load " + NameOf(path), totals, longest, afterPercent, reports, mostRead, result);
+    PrintStretches((withInfo ? "open " : "load ") + NameOf(path), totals, longest, afterPercent, reports, mostRead, result);
     return 0;
 }
 
@@ -289,7 +292,7 @@ int Time(const std::string& path, int runs)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: quiet_stretch_bench <folder> make | load <file> [runs] | save <format> <width> "
+        std::fprintf(stderr, "usage: quiet_stretch_bench <folder> make | load | open <file> [runs] | save <format> <width> "
                              "<height> [runs] | time <file> [runs]\n");
         return 2;
     }
@@ -297,8 +300,8 @@ int main(int argc, char** argv)
     const std::string verb = argv[2];
     if (verb == "make")
         return Make(folder);
-    if (verb == "load" && argc >= 4)
-        return Load(folder + "\\" + argv[3], argc > 4 ? std::atoi(argv[4]) : 3);
+    if ((verb == "load" || verb == "open") && argc >= 4)
+        return Load(folder + "\\" + argv[3], argc > 4 ? std::atoi(argv[4]) : 3, verb == "open");
     if (verb == "time" && argc >= 4)
         return Time(folder + "\\" + argv[3], argc > 4 ? std::atoi(argv[4]) : 9);
     if (verb == "save" && argc >= 6)

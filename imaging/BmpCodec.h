@@ -41,7 +41,7 @@ constexpr std::uint32_t kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitFields =
 // Reads the file and information headers (not yet checked against each other).
 [[nodiscard]] int ReadBmpHeader(const FileBytes& file, BmpHeader& header);
 
-[[nodiscard]] int BmpReadInfo(int format, const FileBytes& file, ImageInfo& info);
+[[nodiscard]] int BmpReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 [[nodiscard]] int BmpDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                             OwnedBitmap& bitmap);
 // 24-bit colour, or 8-bit with a palette of the 256 greys for a grey image; bottom-up.

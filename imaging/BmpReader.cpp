@@ -298,7 +298,7 @@ constexpr std::size_t kRunLengthReportBytes = 64u << 10;
 
 } // namespace
 
-int BmpReadInfo(int, const FileBytes& file, ImageInfo& info)
+int BmpReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
 {
     BmpLayout layout;
     const int result = ReadLayout(file, layout);

@@ -45,8 +45,10 @@ struct Codec {
     // Structural checks made before any decoder sees the bytes (null: the decoder checks),
     // from the file's first bytes and its size.
     int (*check)(const FileBytes& head, std::uint64_t fileBytes);
-    // From the file's first bytes, or all of them.
-    int (*readInfo)(int format, const FileBytes& file, ImageInfo& info);
+    // From the file's first bytes, or all of them. A format whose information walks the whole
+    // file (a GIF's frames) tells `heard` (which may be empty) how far it has come (0..100)
+    // as it goes, and stops when it answers false, answering kErrorCancelled.
+    int (*readInfo)(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
     // bitsPerPixel: 0 keeps grey images grey, 24 makes every image colour.
     int (*decode)(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                   OwnedBitmap& bitmap);

@@ -39,11 +39,11 @@ constexpr std::size_t kInfoHeadBytes = 64 << 10;
         return result;
     if (codec->readInfoFromFile != nullptr)
         return codec->readInfoFromFile(codec->format, reader, image);
-    result = codec->readInfo(codec->format, bytes, image);
+    result = codec->readInfo(codec->format, bytes, image, nullptr);
     if (result == kSuccess || bytes.size() == reader.Size())
         return result;
     result = reader.ReadHead(static_cast<std::size_t>(reader.Size()), bytes);
-    return result == kSuccess ? codec->readInfo(codec->format, bytes, image) : result;
+    return result == kSuccess ? codec->readInfo(codec->format, bytes, image, nullptr) : result;
 }
 
 } // namespace
@@ -86,7 +86,7 @@ int ReadInfoFromWholeFile(int format, FileReader& file, ImageInfo& info)
 {
     FileBytes bytes;
     const int result = file.ReadHead(static_cast<std::size_t>(file.Size()), bytes);
-    return result == kSuccess ? CodecForFormat(format)->readInfo(format, bytes, info) : result;
+    return result == kSuccess ? CodecForFormat(format)->readInfo(format, bytes, info, nullptr) : result;
 }
 
 int ResolutionFromDpi(double dpi)

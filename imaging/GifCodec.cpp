@@ -10,6 +10,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 namespace imaging {
@@ -19,14 +20,37 @@ namespace {
 // gives at most 4096 * 8 / 12 of them.
 constexpr std::uint64_t kMaxPixelsPerLzwByte = 4096 * 8 / 12 + 1;
 
+// A walk over the whole file hears the callback after every megabyte it reads, whatever
+// it does with the bytes: counting the first image's codes or passing over later frames.
+constexpr std::size_t kWalkBytesBetweenReports = 1u << 20;
+// The walk's share of a load's progress; decoding the first image's rows has the rest.
+constexpr int kWalkShare = 20;
+
 struct GifInput {
     const FileBytes* file;
     std::size_t position;
+    // Told how far through the file the reading has come (0..100); false cancels. May be null.
+    const ProgressFn* heard = nullptr;
+    std::size_t reportAt = kWalkBytesBetweenReports;
+    bool isCancelled = false;
+    std::exception_ptr thrown;  // by the callback, thrown again once giflib has returned
 };
 
+// giflib is C: nothing may be thrown through it. A cancel fails the read giflib asked for.
 int ReadGifFromMemory(GifFileType* gif, GifByteType* buffer, int wanted)
 {
     auto* input = static_cast<GifInput*>(gif->UserData);
+    if (input->heard != nullptr && input->position >= input->reportAt && !input->isCancelled) {
+        input->reportAt = input->position + kWalkBytesBetweenReports;
+        try {
+            input->isCancelled = !(*input->heard)(static_cast<int>(input->position * 100 / input->file->size()));
+        } catch (...) {
+            input->thrown = std::current_exception();
+            input->isCancelled = true;
+        }
+    }
+    if (input->isCancelled)
+        return 0;
     const std::size_t left = input->file->size() - input->position;
     const std::size_t count = std::min(left, static_cast<std::size_t>(wanted));
     std::copy_n(input->file->data() + input->position, count, buffer);
@@ -119,10 +143,13 @@ struct GifSurvey {
 // Walks every record; the survey gets the first image's size and the number of images.
 // Once the first image is whole, a record that is missing or damaged after it (a later
 // frame cut, bytes that start no record, the trailer missing) costs none of its pixels:
-// the file loads with the load warning.
-[[nodiscard]] int SurveyGif(const FileBytes& file, GifSurvey& survey)
+// the file loads with the load warning. `heard` (may be empty) hears how far the walk has
+// come; when it cancels, so does the walk.
+[[nodiscard]] int SurveyGif(const FileBytes& file, GifSurvey& survey, const ProgressFn& heard)
 {
     GifInput input{&file, 0};
+    if (heard)
+        input.heard = &heard;
     GifReader gif;
     int result = OpenGif(input, gif);
     if (result != kSuccess)
@@ -142,6 +169,10 @@ struct GifSurvey {
             result = MeasureImage(gif.get(), images == 0, survey);
             images += result == kSuccess ? 1 : 0;
         }
+        if (input.thrown)
+            std::rethrow_exception(input.thrown);
+        if (input.isCancelled)
+            return kErrorCancelled;
         const bool isFirstImageWhole = images > 0 || survey.isDataCut;
         if (result == kErrorFileCorrupt && isFirstImageWhole) {
             NoteLoadWarning(kLoadWarningUnreadData);
@@ -231,7 +262,7 @@ int RowOfLine(int line, int height, bool isInterlaced)
                 row[3 * x + 2] = c.Red;
             }
         }
-        if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(line + 1) * 100 / image.Height)))
+        if (!progress.Report(kWalkShare + static_cast<int>(static_cast<std::int64_t>(line + 1) * (100 - kWalkShare) / image.Height)))
             return kErrorCancelled;
     }
     return kSuccess;
@@ -251,10 +282,10 @@ struct ColourMapDeleter {
 
 } // namespace
 
-int GifReadInfo(int, const FileBytes& file, ImageInfo& info)
+int GifReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn& heard)
 {
     GifSurvey survey{info};
-    const int result = SurveyGif(file, survey);
+    const int result = SurveyGif(file, survey, heard);
     if (result != kSuccess)
         return result;
     info.bitsPerPixel = 8;
@@ -265,7 +296,7 @@ int GifDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
 {
     ImageInfo info;
     GifSurvey survey{info};
-    const int result = SurveyGif(file, survey);
+    const int result = SurveyGif(file, survey, progress.Span(0, kWalkShare));
     if (result != kSuccess)
         return result;
     return DecodeFirstImage(file, survey, bitsPerPixel, progress, bitmap);

@@ -7,7 +7,7 @@
 
 namespace imaging {
 
-[[nodiscard]] int GifReadInfo(int format, const FileBytes& file, ImageInfo& info);
+[[nodiscard]] int GifReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 [[nodiscard]] int GifDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                             OwnedBitmap& bitmap);
 // Colour images are quantised to 256 colours; grey ones get the 256 greys.

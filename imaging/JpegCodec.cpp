@@ -259,7 +259,7 @@ JpegQuality JpegQualityForFactor(int qualityFactor)
     return settings;
 }
 
-int JpegReadInfo(int, const FileBytes& file, ImageInfo& info)
+int JpegReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
 {
     JpegReaderPtr reader;
     JpegHeader header{};

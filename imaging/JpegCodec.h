@@ -8,7 +8,7 @@ struct JpegSettings;  // JpegWriteCalls.h
 
 namespace imaging {
 
-[[nodiscard]] int JpegReadInfo(int format, const FileBytes& file, ImageInfo& info);
+[[nodiscard]] int JpegReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 [[nodiscard]] int JpegDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                              OwnedBitmap& bitmap);
 // Writes the file to `out` as it is coded, a buffer at a time.

@@ -46,7 +46,9 @@ int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPe
             return result;
         ImageInfo image;
         if (fileInfo != nullptr) {
-            result = codec->readInfo(codec->format, file, image);
+            // A walk of the whole file (a GIF's frames counted) hears the callback as it goes,
+            // the progress held where it is.
+            result = codec->readInfo(codec->format, file, image, [&progress](int) { return progress.Report(0); });
             if (result != kSuccess)
                 return result;
         }

@@ -22,7 +22,7 @@ namespace imaging {
 [[nodiscard]] bool IsPcxFile(const FileBytes& file);
 // The header, and whether the file is long enough for the runs its picture needs.
 [[nodiscard]] int CheckPcxStructure(const FileBytes& head, std::uint64_t fileBytes);
-[[nodiscard]] int PcxReadInfo(int format, const FileBytes& file, ImageInfo& info);
+[[nodiscard]] int PcxReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 [[nodiscard]] int PcxDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                             OwnedBitmap& bitmap);
 [[nodiscard]] int PcxEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,

@@ -268,7 +268,7 @@ bool IsPcxFile(const FileBytes& file)
            && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
 }
 
-int PcxReadInfo(int, const FileBytes& file, ImageInfo& info)
+int PcxReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
 {
     PcxHeader header;
     const int result = ReadPcxHeader(file, header);

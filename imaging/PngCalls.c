@@ -33,6 +33,10 @@ struct PngReader {
     int isDecoding;            // the rows are being read
     int isRestUnread;          // a failure after the last row left the rest of the file unread
     int isWarned;              // libpng warned of the image data
+    PngHeard heard;            // null when nothing hears the reading
+    void* heardContext;
+    size_t reportAt;           // the position after which it is told next
+    int isCancelled;
 };
 
 // Whether libpng has decoded the picture's last row (it reads on to the end of the stream
@@ -52,7 +56,9 @@ static void PngExitWithStatus(png_structp png, png_const_charp message)
 {
     struct PngReader* reader = (struct PngReader*)png_get_error_ptr(png);
     reader->status = message != NULL && strstr(message, "memory") != NULL ? kPngNoMemory : kPngCorrupt;
-    if (reader->isDecoding && HasReadLastRow(reader))
+    if (reader->isCancelled)
+        reader->status = kPngCancelled;
+    else if (reader->isDecoding && HasReadLastRow(reader))
         reader->isRestUnread = 1;
     longjmp(reader->returnPoint, 1);
 }
@@ -76,6 +82,13 @@ static void ReadPngFromMemory(png_structp png, png_bytep buffer, size_t count)
 {
     struct PngReader* reader = (struct PngReader*)png_get_io_ptr(png);
     size_t left;
+    if (reader->heard != NULL && reader->position >= reader->reportAt) {
+        reader->reportAt = reader->position + kPngReadBytesBetweenReports;
+        if (!reader->heard(reader->heardContext)) {
+            reader->isCancelled = 1;
+            png_error(png, "cancelled");
+        }
+    }
     if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == kPngImageDataChunk
         && HasReadLastRow(reader)) {
         reader->imageDataPastRows += count;
@@ -122,6 +135,13 @@ PngReader* PngReaderCreate(const unsigned char* data, size_t size)
         return NULL;
     }
     return reader;
+}
+
+void PngReaderSetHeard(PngReader* reader, PngHeard heard, void* context)
+{
+    reader->heard = heard;
+    reader->heardContext = context;
+    reader->reportAt = reader->position + kPngReadBytesBetweenReports;
 }
 
 void PngReaderDestroy(PngReader* reader)

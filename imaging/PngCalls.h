@@ -9,7 +9,7 @@
 extern "C" {
 #endif
 
-enum PngStatus { kPngOk = 0, kPngCorrupt, kPngNoMemory };
+enum PngStatus { kPngOk = 0, kPngCorrupt, kPngNoMemory, kPngCancelled };
 
 // Rows as decoded: 8-bit grey, palette indices (one byte each), or blue, green, red.
 enum PngOutput { kPngOutputGrey, kPngOutputIndices, kPngOutputBgr };
@@ -32,6 +32,12 @@ typedef struct PngReader PngReader;
 
 // Reads from `size` bytes, which must outlive the reader; null when out of memory.
 PngReader* PngReaderCreate(const unsigned char* data, size_t size);
+// Told after every kPngReadBytesBetweenReports that libpng reads, whatever it reads them for
+// (chunks before and after the image data too); answers 0 to cancel, and the call under way
+// answers kPngCancelled.
+enum { kPngReadBytesBetweenReports = 1 << 20 };
+typedef int (*PngHeard)(void* context);
+void PngReaderSetHeard(PngReader* reader, PngHeard heard, void* context);
 void PngReaderDestroy(PngReader* reader);
 int PngReadHeader(PngReader* reader, struct PngHeader* header);
 // Sets the rows' form up; `passes` is 7 for an interlaced file, whose every pass goes over all rows.

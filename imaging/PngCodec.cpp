@@ -6,22 +6,61 @@
 #include "imaging/PngImageData.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 namespace imaging {
 namespace {
 
 constexpr int kPngBandRows = 16;
+// The share of an interlaced file's load that weighing its early passes' data gets; its rows
+// have the rest (a sound 4000 x 3000 RGB file spends about a tenth of its load there).
+constexpr int kWeighShare = 10;
 
 struct PngReaderDeleter {
     void operator()(PngReader* reader) const { PngReaderDestroy(reader); }
 };
 using PngReaderPtr = std::unique_ptr<PngReader, PngReaderDeleter>;
 
-int PngResultOf(int status)
-{
-    return status == kPngOk ? kSuccess : status == kPngNoMemory ? kErrorNoMemory : kErrorFileCorrupt;
-}
+// What hears libpng's reading: the callback, its progress held where it is. libpng is C and
+// ends a failure with a longjmp, so what the callback throws is kept and thrown again once
+// the call has returned (Result).
+class HeardReading {
+public:
+    explicit HeardReading(const ProgressFn& heard) : m_heard(heard) {}
+    void Attach(PngReader* reader)
+    {
+        if (m_heard)
+            PngReaderSetHeard(reader, Hear, this);
+    }
+    // The library's result for a libpng call's status.
+    [[nodiscard]] int Result(int status) const
+    {
+        if (m_thrown)
+            std::rethrow_exception(m_thrown);
+        switch (status) {
+        case kPngOk: return kSuccess;
+        case kPngNoMemory: return kErrorNoMemory;
+        case kPngCancelled: return kErrorCancelled;
+        default: return kErrorFileCorrupt;
+        }
+    }
+
+private:
+    static int Hear(void* context)
+    {
+        auto& self = *static_cast<HeardReading*>(context);
+        try {
+            return self.m_heard(0) ? 1 : 0;
+        } catch (...) {
+            self.m_thrown = std::current_exception();
+            return 0;
+        }
+    }
+
+    const ProgressFn& m_heard;
+    std::exception_ptr m_thrown;
+};
 
 int PngResolutionOf(const PngHeader& header, unsigned pixelsPerMetre)
 {
@@ -37,12 +76,13 @@ bool HasGreyPalette(const PngHeader& header)
 
 // Opens the file and checks its size, also at its own depth: the rows libpng works on are
 // of that depth, so an image that would not fit the limits there is refused too.
-[[nodiscard]] int OpenPngReader(const FileBytes& file, PngReaderPtr& reader, PngHeader& header)
+[[nodiscard]] int OpenPngReader(const FileBytes& file, HeardReading& heard, PngReaderPtr& reader, PngHeader& header)
 {
     reader.reset(PngReaderCreate(file.data(), file.size()));
     if (!reader)
         return kErrorNoMemory;
-    const int result = PngResultOf(PngReadHeader(reader.get(), &header));
+    heard.Attach(reader.get());
+    const int result = heard.Result(PngReadHeader(reader.get(), &header));
     if (result != kSuccess)
         return result;
     if (header.width > static_cast<unsigned>(kMaxSidePx) || header.height > static_cast<unsigned>(kMaxSidePx))
@@ -55,11 +95,12 @@ bool HasGreyPalette(const PngHeader& header)
 
 } // namespace
 
-int PngReadInfo(int, const FileBytes& file, ImageInfo& info)
+int PngReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn& heard)
 {
+    HeardReading reading(heard);
     PngReaderPtr reader;
     PngHeader header{};
-    const int result = OpenPngReader(file, reader, header);
+    const int result = OpenPngReader(file, reading, reader, header);
     if (result != kSuccess)
         return result;
     info.width = static_cast<int>(header.width);
@@ -72,9 +113,11 @@ int PngReadInfo(int, const FileBytes& file, ImageInfo& info)
 
 int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap)
 {
+    const ProgressFn held = [&progress](int) { return progress.Report(0); };
+    HeardReading reading(held);
     PngReaderPtr reader;
     PngHeader header{};
-    int result = OpenPngReader(file, reader, header);
+    int result = OpenPngReader(file, reading, reader, header);
     if (result != kSuccess)
         return result;
     // An interlaced file's first six passes reach every other row from top to bottom, so
@@ -83,10 +126,14 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     // The last pass fills the rows between in order, as a plain file fills all its rows.
     // Inflating half the data twice makes a sound 4000 x 3000 RGB file load in 208 ms
     // instead of 188 (bench/refusal_bench.cpp).
-    if (header.isInterlaced
-        && !PngImageDataReaches(file, PngBytesBeforeLastPass(header.width, header.height,
-                                                             header.samplesPerPixel * header.bitDepth)))
-        return kErrorFileCorrupt;
+    const int rowsFrom = header.isInterlaced ? kWeighShare : 0;
+    if (header.isInterlaced) {
+        result = WeighPngImageData(
+            file, PngBytesBeforeLastPass(header.width, header.height, header.samplesPerPixel * header.bitDepth),
+            progress.Span(0, kWeighShare));
+        if (result != kSuccess)
+            return result;
+    }
     const bool isPalette = header.colourType == 3;
     const bool isGreyFile = isPalette ? HasGreyPalette(header) : (header.colourType & 2) == 0;
     const bool isGrey = isGreyFile && bitsPerPixel != 24;
@@ -100,7 +147,7 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     target.yResolution = PngResolutionOf(header, header.yPixelsPerMetre);
 
     int passes = 1;
-    result = PngResultOf(PngStartDecoding(reader.get(), output, &passes));
+    result = reading.Result(PngStartDecoding(reader.get(), output, &passes));
     if (result != kSuccess)
         return result;
     // An interlaced file fills every row once per pass, each pass adding to what the row holds.
@@ -114,23 +161,21 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
                 return result;
             for (int i = 0; i < count; ++i)
                 rows[i] = target.pixels + static_cast<std::ptrdiff_t>(top + i) * target.bytesPerLine;
-            result = PngResultOf(PngReadRows(reader.get(), rows, count));
+            result = reading.Result(PngReadRows(reader.get(), rows, count));
             if (result != kSuccess)
                 return result;
+            // A grey palette's indices become its greys as their rows are finished, an index
+            // past the palette drawn in its first entry.
+            for (int i = 0; output == kPngOutputIndices && pass == passes - 1 && i < count; ++i) {
+                for (int x = 0; x < width; ++x)
+                    rows[i][x] = header.palette[rows[i][x] < header.paletteSize ? rows[i][x] : 0][0];
+            }
             const std::int64_t done = static_cast<std::int64_t>(pass) * height + top + count;
-            if (!progress.Report(static_cast<int>(done * 100 / totalRows)))
+            if (!progress.Report(rowsFrom + static_cast<int>(done * (100 - rowsFrom) / totalRows)))
                 return kErrorCancelled;
         }
     }
-    if (output == kPngOutputIndices) {
-        // An index past the palette is drawn in its first entry.
-        for (int y = 0; y < height; ++y) {
-            std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine;
-            for (int x = 0; x < width; ++x)
-                row[x] = header.palette[row[x] < header.paletteSize ? row[x] : 0][0];
-        }
-    }
-    result = PngResultOf(PngFinishDecoding(reader.get()));
+    result = reading.Result(PngFinishDecoding(reader.get()));
     if (result == kSuccess && PngHasDataWarning(reader.get()))
         NoteLoadWarning(kLoadWarningUnreadData);
     return result;

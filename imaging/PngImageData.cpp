@@ -33,10 +33,14 @@ std::uint32_t BigEndian32(const std::uint8_t* at)
     return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
 }
 
-// Inflates into a scratch buffer, counting the bytes that come out.
+// Inflates into a scratch buffer, counting the bytes that come out and telling `heard` how
+// far the count has come towards `enough` after every kWeighedBytesBetweenReports.
 class InflateCounter {
 public:
-    InflateCounter() { m_isOpen = inflateInit(&m_stream) == Z_OK; }
+    InflateCounter(std::uint64_t enough, const ProgressFn& heard) : m_enough(enough), m_heard(heard)
+    {
+        m_isOpen = inflateInit(&m_stream) == Z_OK;
+    }
     ~InflateCounter()
     {
         if (m_isOpen)
@@ -45,18 +49,25 @@ public:
     InflateCounter(const InflateCounter&) = delete;
     InflateCounter& operator=(const InflateCounter&) = delete;
 
-    // Feeds a piece of the stream; false once the stream has ended or failed.
-    bool Feed(const std::uint8_t* data, std::size_t size, std::uint64_t enough)
+    // Feeds a piece of the stream; false once the stream has ended or failed, or `heard`
+    // has cancelled.
+    bool Feed(const std::uint8_t* data, std::size_t size)
     {
-        if (!m_isOpen)
+        if (!m_isOpen || m_isCancelled)
             return false;
         m_stream.next_in = const_cast<Bytef*>(data);
         m_stream.avail_in = static_cast<uInt>(size);
-        while (m_counted < enough) {
+        while (m_counted < m_enough) {
             m_stream.next_out = m_scratch.data();
             m_stream.avail_out = static_cast<uInt>(m_scratch.size());
             const int status = inflate(&m_stream, Z_NO_FLUSH);
             m_counted += m_scratch.size() - m_stream.avail_out;
+            if (m_heard && m_counted >= m_reportAt) {
+                m_reportAt = m_counted + kWeighedBytesBetweenReports;
+                m_isCancelled = !m_heard(static_cast<int>(m_counted * 100 / m_enough));
+                if (m_isCancelled)
+                    return false;
+            }
             if (status != Z_OK)
                 return status == Z_BUF_ERROR && m_stream.avail_in == 0;
             if (m_stream.avail_in == 0 && m_stream.avail_out != 0)
@@ -65,10 +76,15 @@ public:
         return true;
     }
     std::uint64_t Counted() const { return m_counted; }
+    bool IsCancelled() const { return m_isCancelled; }
 
 private:
     z_stream m_stream{};
     bool m_isOpen = false;
+    std::uint64_t m_enough;
+    const ProgressFn& m_heard;
+    std::uint64_t m_reportAt = kWeighedBytesBetweenReports;
+    bool m_isCancelled = false;
     std::uint64_t m_counted = 0;
     std::array<std::uint8_t, 32768> m_scratch{};
 };
@@ -89,9 +105,9 @@ std::uint64_t PngBytesBeforeLastPass(std::uint32_t width, std::uint32_t height, 
     return bytes;
 }
 
-bool PngImageDataReaches(const FileBytes& file, std::uint64_t bytes)
+int WeighPngImageData(const FileBytes& file, std::uint64_t bytes, const ProgressFn& heard)
 {
-    InflateCounter counter;
+    InflateCounter counter(bytes, heard);
     bool isInImageData = false;
     std::size_t at = kPngSignatureBytes;
     while (counter.Counted() < bytes && file.size() >= at && file.size() - at >= kChunkHeaderBytes) {
@@ -100,12 +116,14 @@ bool PngImageDataReaches(const FileBytes& file, std::uint64_t bytes)
         const std::size_t dataAt = at + kChunkHeaderBytes;
         if (length > file.size() - dataAt || (isInImageData && !isImageData))
             break;
-        if (isImageData && !counter.Feed(file.data() + dataAt, length, bytes))
+        if (isImageData && !counter.Feed(file.data() + dataAt, length))
             break;
         isInImageData = isImageData;
         at = dataAt + length + kChunkCrcBytes;
     }
-    return counter.Counted() >= bytes;
+    if (counter.IsCancelled())
+        return kErrorCancelled;
+    return counter.Counted() >= bytes ? kSuccess : kErrorFileCorrupt;
 }
 
 } // namespace imaging

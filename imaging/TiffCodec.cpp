@@ -310,7 +310,7 @@ constexpr int kJpegJudgementShare = 40;
 
 } // namespace
 
-int TiffReadInfo(int, const FileBytes& file, ImageInfo& info)
+int TiffReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
 {
     TiffStream stream(file);
     return ReadInfoOf(stream, info);

@@ -6,7 +6,7 @@
 
 namespace imaging {
 
-[[nodiscard]] int TiffReadInfo(int format, const FileBytes& file, ImageInfo& info);
+[[nodiscard]] int TiffReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 // The same from the file read where libtiff asks: its directories wherever they lie, and
 // none of its strips.
 [[nodiscard]] int TiffReadInfoFromFile(int format, FileReader& file, ImageInfo& info);

@@ -161,10 +161,10 @@ ReadSpacing* ReadSpacing::s_current = nullptr;
 // A small picture in each format the library reads, made large by bytes its reader passes
 // over (application segments, a private chunk, a comment, bytes after the picture, a gap
 // before the pixels or before the palette): the file's read is the load's work.
-Bytes SmallSaved(const ScratchFolder& folder, int format)
+Bytes SmallSaved(const ScratchFolder& folder, int format, int height = 48)
 {
     TestBitmap few;
-    MakeBitmap(few, 64, 48, 24, FewColours);
+    MakeBitmap(few, 64, height, 24, FewColours);
     const std::string path = folder.Path("small");
     EXPECT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &few.handle, format, 0, 0, nullptr));
     return ReadBytes(path);
@@ -185,7 +185,7 @@ Bytes PaddedPng(const ScratchFolder&, std::size_t padding)
     return MakePngOfData(64, 48, 8, 2, DeflatedZeros(48 * (1 + 64 * 3)), {}, false, chunk);
 }
 
-Bytes PaddedGif(const ScratchFolder& folder, std::size_t padding)
+Bytes PaddedGif(const ScratchFolder& folder, std::size_t padding, int height = 48)
 {
     Bytes comment{0x21, 0xFE};
     for (std::size_t bytes = 0; bytes < padding; bytes += 255) {
@@ -193,7 +193,7 @@ Bytes PaddedGif(const ScratchFolder& folder, std::size_t padding)
         comment.insert(comment.end(), 255, 0x5A);
     }
     comment.push_back(0);
-    Bytes gif = SmallSaved(folder, kFormatGif);
+    Bytes gif = SmallSaved(folder, kFormatGif, height);
     gif.insert(gif.end() - 1, comment.begin(), comment.end());  // before the trailer
     return gif;
 }
@@ -224,9 +224,12 @@ struct PaddedFormat {
 };
 
 const PaddedFormat kPaddedFormats[] = {
-    {"JPEG", "padded.jpg", PaddedJpeg}, {"PNG", "padded.png", PaddedPng},
-    {"GIF", "padded.gif", PaddedGif},   {"TIFF", "padded.tif", PaddedTiff},
-    {"BMP", "padded.bmp", PaddedBmp},   {"8-bit PCX", "padded.pcx", PaddedPcx},
+    {"JPEG", "padded.jpg", PaddedJpeg},
+    {"PNG", "padded.png", PaddedPng},
+    {"GIF", "padded.gif", [](const ScratchFolder& folder, std::size_t padding) { return PaddedGif(folder, padding); }},
+    {"TIFF", "padded.tif", PaddedTiff},
+    {"BMP", "padded.bmp", PaddedBmp},
+    {"8-bit PCX", "padded.pcx", PaddedPcx},
 };
 
 // A file of two pieces and more is read a piece at a time with a report after each, where
@@ -263,6 +266,68 @@ TEST(ReportSpacing, ACancelIsHeardWhileTheFileIsRead)
     EXPECT_EQ(nullptr, loaded.handle.pixels);
     EXPECT_EQ(2, spacing.Reports());
     EXPECT_EQ(2 * kReadPieceBytes, spacing.Read());
+}
+
+// A load that walks its file in memory before or after its rows (a GIF's records surveyed, a
+// chunk libpng passes over, an interlaced PNG's early passes weighed) reports at least once
+// a megabyte walked, where such walks went unheard, and a cancel there is heard: over a
+// picture of one row, nearly every report is the walk's. The walk is what the row says: the
+// bytes passed over, twice for a GIF whose information the load also fills, or the image
+// data inflated.
+TEST(ReportSpacing, AWalkOverTheFileReportsEveryMegabyte)
+{
+    constexpr std::size_t kPadding = 24u << 20;
+    const auto withChunk = [](bool isAfterImageData) {
+        Bytes chunk;
+        AddPngChunk(chunk, "prVt", Bytes(kPadding, 0x5A));
+        const Bytes scanline(1 + 64 * 3, 0);
+        Bytes png = MakePngOfData(64, 1, 8, 2, Deflated(scanline), {}, false, isAfterImageData ? Bytes{} : chunk);
+        if (isAfterImageData)
+            png.insert(png.end() - 12, chunk.begin(), chunk.end());  // before the end chunk
+        return png;
+    };
+    // 16384 x 8192 grey: its first six passes take 67 MB, and its data inflates to 48 MB.
+    constexpr std::uint64_t kInflated = 48u << 20;
+    ScratchFolder folder;
+    struct Case {
+        const char* why;
+        const char* name;
+        Bytes file;
+        bool isInfoFilled;
+        int result;
+        std::uint64_t walked;
+    };
+    const Case kCases[] = {
+        {"GIF: records after the picture surveyed", "walked.gif", PaddedGif(folder, kPadding, 1), false, kSuccess, kPadding},
+        {"GIF: surveyed for its information too", "walked.gif", PaddedGif(folder, kPadding, 1), true, kSuccess,
+         2 * kPadding},
+        {"PNG: a chunk before the image data", "before.png", withChunk(false), false, kSuccess, kPadding},
+        {"PNG: a chunk after the image data", "after.png", withChunk(true), false, kSuccess, kPadding},
+        {"interlaced PNG: its early passes weighed, too short", "short.png",
+         MakePngOfData(16384, 8192, 8, 0, DeflatedZerosQuickly(kInflated), {}, true), false, kErrorFileCorrupt,
+         kInflated},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.Path(c.name);
+        WriteBytes(path, c.file);
+        TestBitmap loaded;
+        FileInfo info{};
+        {
+            ReadSpacing spacing;
+            ASSERT_EQ(c.result, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr,
+                                             c.isInfoFilled ? &info : nullptr));
+            EXPECT_GE(static_cast<std::uint64_t>(spacing.Reports()), c.walked >> 20);
+        }
+        // A cancel in the walk ends the load there: never a picture, nor a warning for the
+        // rest of the file left unread.
+        L_FreeBitmap(&loaded.handle);
+        ReadSpacing cancelling(10);
+        EXPECT_EQ(kErrorCancelled, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr,
+                                                c.isInfoFilled ? &info : nullptr));
+        EXPECT_EQ(nullptr, loaded.handle.pixels);
+        EXPECT_EQ(10, cancelling.Reports());
+    }
 }
 
 // A 24-bit picture whose rows each fill whole pages of their own, guarded, so that the rows
