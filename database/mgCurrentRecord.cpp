@@ -133,6 +133,18 @@ bool mgTakenWhileRead(mgFileControl* data, const mgPlaceCounts& counts, uint32_t
     return mgIsShared(data) && mgTakeSeenAfter(PlaceFile(data), counts.takenAgain, position);
 }
 
+uint16_t mgLockTakes(mgFileControl* data)
+{
+    mgFileControl* place = PlaceFile(data);
+    return mgLockHeader(mgHeaderPosition(place), place, true);
+}
+
+uint16_t mgUnlockTakes(mgFileControl* data)
+{
+    mgFileControl* place = PlaceFile(data);
+    return mgUnlockHeader(mgHeaderPosition(place), place);
+}
+
 mgRecordIdentity mgIdentityOf(mgFileControl* data, const uint8_t* record, uint32_t length, mgPlaceCounts counts)
 {
     mgRecordIdentity identity{};
@@ -192,8 +204,10 @@ uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t 
     } else if (changed) {
         same = false;
     }
-    if (same && changedKey >= 0) {
-        for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
+    // Taken as it is now: its key images built again where its keys changed, and what the
+    // handle knows of its bytes, so that a rewrite after this one is seen too.
+    if (same && changed && adopt) {
+        for (int k = 0; k < kMgMaxIndexes && list[k] != -1 && changedKey >= 0; ++k) {
             if (list[k] == kMgSkippedIndex)
                 continue;
             mgFileControl* keyed = ctx->files[list[k]];

@@ -40,9 +40,9 @@ int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode);
 // been taken again since the read; there, a record whose bytes or keys another program's
 // rewrite changed is the one read only where its header tells its place was not taken again.
 // Another handle or this one may have deleted it since, and another record may have taken
-// its place. With `adopt`, a record whose keys changed so is taken as it is now, its key
-// images built again (for a call about to change the keys from them); without, it answers as
-// changed. With `earlyLook`, the look of a call that checks again under the header lock
+// its place. With `adopt`, a record whose bytes or keys changed so is taken as it is now, its
+// key images built again and its bytes known as they are (for a call about to change the
+// keys from them); without, one whose keys changed answers as changed. With `earlyLook`, the look of a call that checks again under the header lock
 // before it changes the place, a record whose bytes and keys are as read is taken for the one
 // read without the header's read (the later check tells a place taken again). 0;
 // kMgRecordChanged with *index the first index whose key differs (the first of the set when
@@ -62,21 +62,29 @@ mgPlaceCounts mgPlaceCountsNow(mgFileControl* data);
 // Whether a take this machine has seen since `counts` took `position`, so that the record
 // just read there may be that take's, the counts older than it.
 bool mgTakenWhileRead(mgFileControl* data, const mgPlaceCounts& counts, uint32_t position);
-constexpr int kMgRereadsOfATake = 10;
+// The header lock of the file a data file's places are freed and taken again under, which
+// orders the takes: taken and given back for a read that must not meet one.
+uint16_t mgLockTakes(mgFileControl* data);
+uint16_t mgUnlockTakes(mgFileControl* data);
 // Takes the counts (mgPlaceCountsNow), then reads the record at `position` with `read`
-// (answering 0 or its error); again, the counts with it, while a take since those counts
-// took the place, kMgRereadsOfATake times at most (then a call on the record answers as
-// gone). The read's error, or 0 with the counts the record was read after in *counts.
+// (answering 0 or its error). Where a take since those counts took the place, the record
+// read may be that take's: the counts and the record are read again under the lock takes
+// are made under, where none can come between them, however often takes came before. The
+// read's error (or the lock's), or 0 with the counts the record was read after in *counts.
 template <class Read>
 uint16_t mgReadAfterCounts(mgFileControl* data, uint32_t position, mgPlaceCounts* counts, Read read)
 {
-    for (int tries = 0;; ++tries) {
-        *counts = mgPlaceCountsNow(data);
-        if (uint16_t error = read())
-            return error;
-        if (tries == kMgRereadsOfATake || !mgTakenWhileRead(data, *counts, position))
-            return 0;
-    }
+    *counts = mgPlaceCountsNow(data);
+    if (uint16_t error = read())
+        return error;
+    if (!mgTakenWhileRead(data, *counts, position))
+        return 0;
+    if (uint16_t error = mgLockTakes(data))
+        return error;
+    *counts = mgPlaceCountsNow(data);
+    uint16_t error = read();
+    uint16_t unlock = mgUnlockTakes(data);
+    return error ? error : unlock;
 }
 // What the handle keeps of a record it reads or writes besides its keys, in a file opened
 // shared: the digest of the whole record (`length` bytes) and `counts`, taken before the

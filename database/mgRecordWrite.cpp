@@ -699,32 +699,37 @@ int16_t AgainWhileOwnKeyMet(uint16_t dataFile, Once once)
     }
 }
 
-// How many times a call on the current record that another program's rewrite changed under
-// it starts again.
-constexpr int kRewrittenTries = 10;
-
 // A call on the current record that answered 4 wrote nothing. Where its record proves still
 // to be the one read, another program's rewrite having changed it (its keys perhaps) between
 // the call's steps, the call starts again on the record as it is now, instead of calling it
-// gone.
+// gone, as often as such a rewrite comes: each one is another program's change done, so no
+// count of tries runs out on a loaded machine. One that proves the one read and unchanged
+// has such a rewrite under way (its keys changed, its record not yet written): the call
+// waits for it as for a lock, and answers 4 once the lock wait runs out (a key the index
+// lacks).
 template <typename Call>
 int16_t AgainWhileRewritten(uint16_t dataFile, Call call)
 {
-    for (int tries = 1;; ++tries) {
+    for (int waits = 0;;) {
         int16_t answer = call();
-        if (answer != int16_t(kMgKeyNotFound) || tries == kRewrittenTries)
+        if (answer != int16_t(kMgKeyNotFound))
             return answer;
         mgInstanceContext* ctx = mgCtx();
         mgFileControl* data = ctx->files[dataFile];
         if (!mgIsShared(data) || data->currentPosition == 0)
             return answer;
         uint16_t isamFile = ctx->isam_file;
+        uint64_t known = data->currentIdentity.digest;
         int changed = -1;
-        if (mgCheckCurrentRecord(data, &changed, true) != 0) {
+        bool gone = mgCheckCurrentRecord(data, &changed, true) != 0;
+        bool unchanged = !gone && data->currentIdentity.digest == known;
+        if (gone || (unchanged && waits++ == ctx->lockRetries)) {
             mgSetError(kMgKeyNotFound);
             mgSetIsamError(kMgKeyNotFound, isamFile);
             return answer;
         }
+        if (unchanged)
+            mgSleep(DWORD(ctx->lockSleepMs));
     }
 }
 

@@ -144,10 +144,72 @@ TEST(CurrentRecord, ARewriteWhosePieceAnotherHandleShrankMeanwhileGoesThrough)
 // A read takes the counts of places freed and taken again, then reads its record. Where
 // another handle deletes the record in between and adds one with its keys, which takes its
 // place, the read gets that one, made after counts that do not know its take: it is the
-// record read all the same, and a rewrite or a delete of it does what it asks.
+// record read all the same, and a rewrite or a delete of it does what it asks. So it is
+// where the other handle takes the place again after every read of the counts that could
+// meet it (a loaded machine where the reader always loses the race): the read never gives
+// up into a record it would then call gone.
 TEST(CurrentRecord, ARecordThatTookItsPlaceBetweenTheCountsAndTheReadIsTheOneRead)
 {
     InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable})
+        for (bool everyRead : {false, true})
+            for (bool deleting : {false, true}) {
+                SCOPED_TRACE(std::string(GoneLayoutName(layout)) +
+                             (everyRead ? ", taken after every counts read" : "") +
+                             (deleting ? ", a delete" : ", a rewrite"));
+                GonePair pair(layout);
+                GoneHandle& a = pair.a;
+                GoneHandle& b = pair.b;
+                ASSERT_EQ("", pair.Make());
+                ASSERT_EQ("", pair.Fill(true, true));
+                ASSERT_EQ(0, b.Read(3));
+                uint32_t place = b.Current();
+                GoneBytes taker = GoneRecordOf(layout, 3, 1);
+                std::string set = GoneSetPath(pair.folder, layout);
+                int16_t othersDelete = -1;
+                int16_t othersAdd = -1;
+                int takes = 0;
+                FaultPlan plan;
+                // The counts are the one 8-byte read; the reader's own file holds the lock
+                // takes are made under, if any.
+                plan.afterReadOf = [&](const std::string& file, uint64_t, uint32_t length) {
+                    return file == set && length == 8 && !mgCtx()->files[a.data]->headerLocked;
+                };
+                plan.afterRead = [&] {
+                    if ((othersDelete = b.Delete()) == 0 && (othersAdd = b.Add(taker)) == 0)
+                        ++takes;
+                    a.Use();
+                };
+                plan.afterEachRead = everyRead;
+                pair.io.Plan(plan);
+                ASSERT_EQ(0, a.Read(3));
+                pair.io.Plan(FaultPlan{});
+                ASSERT_EQ(0, othersDelete) << "the other handle's delete";
+                ASSERT_EQ(0, othersAdd) << "the other handle's add";
+                ASSERT_GE(takes, 1);
+                ASSERT_EQ(place, b.Current()) << "the taker's place";
+                ASSERT_EQ(place, a.Current()) << "the place read";
+                GoneBytes rewritten = GoneRecordOf(layout, 3, 2);
+                EXPECT_EQ(0, deleting ? a.Delete() : a.Rewrite(rewritten))
+                    << "the call on the record read, after " << takes << " takes";
+                EXPECT_EQ(!deleting, a.FoundBy(1, rewritten)) << "the rewritten record, by key 1";
+                EXPECT_FALSE(a.FoundBy(1, taker)) << "the taker as it was, by key 1";
+                mgCheckReport report{};
+                EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+                EXPECT_EQ(0, b.Close());
+                EXPECT_EQ(0, a.Close());
+            }
+}
+
+// A rewrite or a delete of a record that another handle rewrites, its keys changed, between
+// the call's first look and its change of the keys, finds its keys gone and starts again on
+// the record as it is now. However often that happens (here at each of the call's reads of
+// the record, 25 times, as a loaded machine may have it), the call ends doing what it asks,
+// never calling the record gone.
+TEST(CurrentRecord, ACallWhoseRecordIsRewrittenDuringEveryTryIsDoneInTheEnd)
+{
+    InstallHooks();
+    constexpr int kRewrites = 25;
     for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable})
         for (bool deleting : {false, true}) {
             SCOPED_TRACE(std::string(GoneLayoutName(layout)) + (deleting ? ", a delete" : ", a rewrite"));
@@ -156,33 +218,40 @@ TEST(CurrentRecord, ARecordThatTookItsPlaceBetweenTheCountsAndTheReadIsTheOneRea
             GoneHandle& b = pair.b;
             ASSERT_EQ("", pair.Make());
             ASSERT_EQ("", pair.Fill(true, true));
+            ASSERT_EQ(0, a.Read(3));
             ASSERT_EQ(0, b.Read(3));
-            uint32_t place = b.Current();
-            GoneBytes taker = GoneRecordOf(layout, 3, 1);
+            uint32_t place = a.Current();
+            // Record 3 with another value of its last key each time: its id and first key stay.
+            auto rewritten = [layout](int n) {
+                return layout == GoneLayout::Member ? CacheRecord(3, 3, 1000 + uint32_t(n))
+                                                    : MakeRecord(3, "again" + std::to_string(n),
+                                                                 layout == GoneLayout::Variable ? 80 : 64, 5);
+            };
             std::string set = GoneSetPath(pair.folder, layout);
-            int16_t othersDelete = -1;
-            int16_t othersAdd = -1;
+            int rewrites = 0;
+            int16_t othersAnswer = 0;
             FaultPlan plan;
-            // The counts are the one 8-byte read.
-            plan.afterReadOf = [&](const std::string& file, uint64_t, uint32_t length) {
-                return file == set && length == 8;
+            // The call's reads of the record itself (not its counts, nor a header), made with
+            // no header lock held: between its look and its change of the keys.
+            plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
+                return file == set && position >= place && position < place + 32 && length >= 64 &&
+                       !mgCtx()->files[a.data]->headerLocked;
             };
             plan.afterRead = [&] {
-                if ((othersDelete = b.Delete()) == 0)
-                    othersAdd = b.Add(taker);
+                if (rewrites < kRewrites && othersAnswer == 0)
+                    othersAnswer = b.Rewrite(rewritten(++rewrites));
                 a.Use();
             };
+            plan.afterEachRead = true;
             pair.io.Plan(plan);
-            ASSERT_EQ(0, a.Read(3));
+            GoneBytes mine = GoneRecordOf(layout, 3, 7);
+            int16_t answer = deleting ? a.Delete() : a.Rewrite(mine);
             pair.io.Plan(FaultPlan{});
-            ASSERT_EQ(0, othersDelete) << "the other handle's delete";
-            ASSERT_EQ(0, othersAdd) << "the other handle's add";
-            ASSERT_EQ(place, b.Current()) << "the taker's place";
-            ASSERT_EQ(place, a.Current()) << "the place read";
-            GoneBytes rewritten = GoneRecordOf(layout, 3, 2);
-            EXPECT_EQ(0, deleting ? a.Delete() : a.Rewrite(rewritten)) << "the call on the record read";
-            EXPECT_EQ(!deleting, a.FoundBy(1, rewritten)) << "the rewritten record, by key 1";
-            EXPECT_FALSE(a.FoundBy(1, taker)) << "the taker as it was, by key 1";
+            ASSERT_EQ(0, othersAnswer) << "the other handle's rewrite " << rewrites;
+            EXPECT_EQ(kRewrites, rewrites) << "the other handle's rewrites during the call";
+            EXPECT_EQ(0, answer) << "the call after " << rewrites << " rewrites under it";
+            EXPECT_EQ(!deleting, a.FoundBy(1, mine)) << "the record as the call left it, by key 1";
+            EXPECT_FALSE(a.FoundBy(1, rewritten(kRewrites))) << "the other handle's last rewrite, by key 1";
             mgCheckReport report{};
             EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
             EXPECT_EQ(0, b.Close());

@@ -38,6 +38,7 @@ struct FaultState {
     std::vector<DiskChange> journal;
     SeenBytes seen;
     FailedRead failed;
+    bool inAfterRead = false; // the plan's work after a read is running
     // The file each open handle names (journal and read tracking).
     std::map<HANDLE, std::string> names;
 };
@@ -114,11 +115,14 @@ BOOL FaultRead(HANDLE handle, uint64_t position, void* buffer, DWORD length, DWO
         asked -= 1;
     BOOL read = Real().read(handle, position, buffer, asked, done);
     bool readOf = g_fault.plan.afterReadOf && g_fault.plan.afterReadOf(NameOf(handle), position, length);
-    if ((g_fault.plan.afterReadAt == g_fault.reads || readOf) && g_fault.plan.afterRead) {
+    if ((g_fault.plan.afterReadAt == g_fault.reads || readOf) && g_fault.plan.afterRead && !g_fault.inAfterRead) {
         DWORD error = GetLastError();
-        std::function<void()> meanwhile = std::move(g_fault.plan.afterRead);
-        g_fault.plan.afterRead = nullptr;
+        std::function<void()> meanwhile = g_fault.plan.afterRead;
+        if (!g_fault.plan.afterEachRead)
+            g_fault.plan.afterRead = nullptr;
+        g_fault.inAfterRead = true;
         meanwhile();
+        g_fault.inAfterRead = false;
         SetLastError(error);
     }
     return read;

@@ -70,10 +70,12 @@ struct FaultPlan {
     bool journal = false;     // keep every change to the disk, whole (DiskChange)
     bool trackReads = false;  // keep the ranges read (SeenBytes)
     // Runs once, right after the Nth read, or the first read that `afterReadOf` accepts (file,
-    // position, length): another handle's work between two steps of a call.
+    // position, length): another handle's work between two steps of a call. With
+    // `afterEachRead`, after every read it accepts but those of that work itself.
     long afterReadAt = 0;
     std::function<bool(const std::string&, uint64_t, uint32_t)> afterReadOf;
     std::function<void()> afterRead;
+    bool afterEachRead = false;
     // Runs once, right before the first write that `beforeWriteOf` accepts (file, position,
     // length): another handle's work between a call's look at the disk and its change.
     std::function<bool(const std::string&, uint64_t, uint32_t)> beforeWriteOf;
