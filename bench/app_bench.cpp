@@ -4,6 +4,10 @@
 // of the same source to the same size into a new target (as the program allocates each
 // result anew); and selecting a 24-megapixel JPEG to the painted preview, and opening
 // it, beside the library's own load of that file. Also the memory a house method adds at its peak.
+// Then Save over a 6000 x 4000 JPEG on disk enlarged ("Bicubic") 200 and 400 %, from the
+// call to the painted window, with the backup copy off and on, beside the library's own
+// save of the same enlargement to the same file and a copy of the photo (what the backup
+// does), and the memory the Save leaves held.
 // Medians of several runs (the first argument, default 3) on a 4000 x 3000 24-bit image
 // with detail (gradients and noise from a fixed seed, as the imaging bench makes it).
 #include "app/BitmapCtrl.h"
@@ -22,6 +26,7 @@
 #include "lib/src/iRegistry.h"
 
 #include "bench/bench_timing.h"
+#include "bench/detailed_image.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -43,28 +48,7 @@ constexpr int kSourceWidth = 4000;
 constexpr int kSourceHeight = 3000;
 constexpr const char* kBenchCompany = "SorvantaAppBench";
 
-// Diagonal gradients per channel plus +-24 levels of noise, as the imaging bench's image.
-int SaveDetailedImage(const std::string& path, int width, int height, int format)
-{
-    imaging::OwnedBitmap image;
-    if (const int allocated = image.Allocate(width, height, 24, imaging::kViewTopDown); allocated != imaging::kSuccess)
-        return allocated;
-    const imaging::PixelBuffer rows = imaging::TopDownView(image.get());
-    std::uint32_t state = 12345;
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* p = rows.data + y * rows.stride;
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) {
-                state ^= state << 13;
-                state ^= state >> 17;
-                state ^= state << 5;
-                const int base = c == 0 ? x * 255 / width : c == 1 ? y * 255 / height : (x + y) * 255 / (width + height);
-                *p++ = static_cast<std::uint8_t>(std::clamp(base + static_cast<int>(state % 49) - 24, 0, 255));
-            }
-    }
-    image.get().xResolution = image.get().yResolution = 72;
-    return L_SaveBitmap(path.c_str(), &image.get(), format, 0, 0, nullptr);
-}
+using bench::SaveDetailedImage;
 
 // Committed memory of the process, now or at its highest so far.
 SIZE_T CommittedBytes(bool peak)
@@ -84,6 +68,8 @@ public:
         GetTempPathA(MAX_PATH, temp);
         m_source = std::string(temp) + "app_bench_source.bmp";
         m_photo = std::string(temp) + "app_bench_photo.jpg";
+        m_saveFolder = std::string(temp) + "app_bench_save";
+        m_saved = m_saveFolder + "\\photo.jpg";
     }
 
     bool Prepare()
@@ -112,6 +98,8 @@ public:
         g_pOption = nullptr;
         DeleteFileA(m_source.c_str());
         DeleteFileA(m_photo.c_str());
+        EmptySaveFolder();
+        RemoveDirectoryA(m_saveFolder.c_str());
     }
 
     // The library's bicubic resize of the source to width x height into a new target;
@@ -277,7 +265,76 @@ public:
                     select, fileInfo, load, select - fileInfo - load);
     }
 
+    // Save over the photo on disk enlarged by percent: from the call (the answer to any
+    // question taken as given) to the painted window, and the committed memory held after
+    // it beside before it. Each run takes turns with the library's save of the same
+    // enlargement to the same file and a copy of the photo as it was before the Save (what
+    // the backup copies), so that both sides meet the machine as it is at that moment.
+    struct SaveTiming {
+        double ms = 0;
+        double heldMb = 0;
+        double librarySaveMs = 0;
+        double copyMs = 0;
+    };
+    SaveTiming SaveOverFile(int percent, bool isBackedUp)
+    {
+        g_pOption->m_common.m_automaticPreviewDisplay.Value() = 0;
+        g_pOption->m_common.m_confirmOverwrite.Value() = 0;
+        g_pOption->m_common.m_alwaysBackupCopy.Value() = isBackedUp ? 1 : 0;
+        RestoreSavedPhoto();
+        imaging::BitmapHandle picture = {};
+        L_LoadBitmap(m_saved.c_str(), &picture, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+        L_SizeBitmap(&picture, 6000 * percent / 100, 4000 * percent / 100, imaging::kSizeBicubic);
+        const std::string copy = m_saveFolder + "\\copy.jpg";
+        std::vector<double> times, held, saves, copies;
+        for (int run = 0; run < m_runs; ++run) {
+            RestoreSavedPhoto();
+            copies.push_back(bench::TimeMs([&] { CopyFileA(m_saved.c_str(), copy.c_str(), TRUE); }));
+            DeleteFileA(copy.c_str());
+            saves.push_back(bench::TimeMs(
+                [&] { L_SaveBitmap(m_saved.c_str(), &picture, imaging::kFormatJpeg, 0, 2, nullptr); }));
+
+            m_workspace->CloseFile();
+            RestoreSavedPhoto();
+            m_workspace->ShowSelectedFile(m_saved.c_str());
+            m_workspace->OpenSelectedFile();
+            SetNewSize(Workspace::kBicubic, percent);
+            PressResizeAndPaint();
+            const SIZE_T before = CommittedBytes(false);
+            times.push_back(bench::TimeMs([&] {
+                m_workspace->SaveFile();
+                Paint();
+            }));
+            held.push_back((static_cast<double>(CommittedBytes(false)) - static_cast<double>(before)) / (1024 * 1024));
+        }
+        L_FreeBitmap(&picture);
+        m_workspace->CloseFile();
+        m_workspace->ShowSelectedFile(m_source.c_str());
+        EmptySaveFolder();
+        return {bench::Median(times), bench::Median(held), bench::Median(saves), bench::Median(copies)};
+    }
+
 private:
+    void RestoreSavedPhoto()
+    {
+        CreateDirectoryA(m_saveFolder.c_str(), nullptr);
+        CopyFileA(m_photo.c_str(), m_saved.c_str(), FALSE);
+    }
+
+    // The photo and its backups.
+    void EmptySaveFolder()
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((m_saveFolder + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((m_saveFolder + "\\" + found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+
     void OpenSource()
     {
         m_workspace->CloseFile();
@@ -309,6 +366,8 @@ private:
     std::map<long long, double> m_bicubicMs;
     std::string m_source;
     std::string m_photo;
+    std::string m_saveFolder;
+    std::string m_saved;
     MainFrame* m_frame = nullptr;
     Workspace* m_workspace = nullptr;
 };
@@ -354,6 +413,24 @@ int main(int argc, char** argv)
         std::printf("\"Tamrow\" 200%%: %.1f MB added at the peak over the loaded preview and source; the target is "
                     "%.1f MB (goal: at most two targets, %.1f MB)\n",
                     peak / (1024.0 * 1024.0), targetMb, 2 * targetMb);
+        std::printf("Save over a 6000 x 4000 JPEG on disk enlarged (\"Bicubic\"), from the call to the painted "
+                    "window; median of %d runs; library = the library's save of the same enlargement to the same "
+                    "file, copy = a copy of the photo\n",
+                    runs);
+        std::printf("%6s %7s %9s %11s %9s %8s %7s %9s\n", "scale", "backup", "save ms", "library ms", "copy ms",
+                    "ratio", "goal", "held MB");
+        for (int percent : {200, 400}) {
+            for (bool isBackedUp : {false, true}) {
+                const Bench::SaveTiming save = bench.SaveOverFile(percent, isBackedUp);
+                const double copyMs = isBackedUp ? save.copyMs : 0.0;
+                const double ratio = save.ms / (save.librarySaveMs + copyMs);
+                std::printf("%5d%% %7s %9.1f %11.1f %9.1f %8.2f %7s %+9.1f\n", percent, isBackedUp ? "on" : "off",
+                            save.ms, save.librarySaveMs, copyMs, ratio, ratio <= 1.15 ? "1.15" : "MISSED",
+                            save.heldMb);
+                if (ratio > 1.15)
+                    exitCode = 2;
+            }
+        }
         // "Tamrow Progressive" makes trunc(scale) sharpen passes after its resize.
         const MethodCase cases[] = {
             {"Normal", Workspace::kNormal, 200, 1},
