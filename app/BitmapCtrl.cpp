@@ -54,7 +54,8 @@ CRect BitmapCtrl::GetFrameRect() const
     int frameHeight = Truncated(m_copiedView.Height() / sy);
     left -= m_view.left;
     top -= m_view.top;
-    switch (m_displayMode) {
+    const int mode = LayoutMode();
+    switch (mode) {
     case kFit: {
         if (m_client.Width() <= 0 || m_client.Height() <= 0)
             return CRect();
@@ -68,10 +69,10 @@ CRect BitmapCtrl::GetFrameRect() const
     case kHalf:
     case kQuarter:
     case kEighth:
-        left /= m_displayMode;
-        top /= m_displayMode;
-        frameWidth /= m_displayMode;
-        frameHeight /= m_displayMode;
+        left /= mode;
+        top /= mode;
+        frameWidth /= mode;
+        frameHeight /= mode;
         break;
     default:
         break;

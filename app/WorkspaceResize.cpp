@@ -176,8 +176,7 @@ void Workspace::OnResize(CWnd*)
         return;
     }
     if (g_pOption->m_common.m_automaticPreviewDisplay.Value()) {
-        m_preview->GetBitmap().Copy(bitmap);
-        m_preview->RecalcLayout();
+        m_preview->ShowCopy(bitmap, false);
         // It shows the file's picture no more: Reset gives it back.
         m_previewFileState = {};
     }

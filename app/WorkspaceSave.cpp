@@ -123,13 +123,13 @@ bool Workspace::WriteOverOriginal()
 
 // The file now holds the result as its format keeps it (a GIF's palette, a JPEG's loss,
 // orientation 1): its details, Reset and the percentages start from it, and the preview
-// shows it as selecting it would, not the picture it held before.
+// shows it, not the picture it held before.
 void Workspace::ShowFileAsSaved()
 {
     if (RereadFileInfo() != imaging::kSuccess)
         return;
     ShowFileInfo();
-    LoadPreview();
+    ShowSavedPicture();
 }
 
 int Workspace::RereadFileInfo()

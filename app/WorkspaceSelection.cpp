@@ -146,18 +146,36 @@ bool Workspace::LoadResult(iString path)
         return false;
     }
     // A copy only for a file written since the preview was loaded: the ordinary open
-    // finds the preview holding this very picture.
+    // finds the preview showing this very picture, whole or, after a save, reduced.
     const iLBitmap& picture = m_result->GetBitmap();
     const iLBitmap& shown = m_preview->GetBitmap();
     const WIN32_FILE_ATTRIBUTE_DATA now = FileStateOf(path);
-    if (!shown.IsLoaded() || !IsUnwrittenBetween(m_previewFileState, now) || shown.GetWidth() != picture.GetWidth()
-        || shown.GetHeight() != picture.GetHeight() || shown.GetBitsPerPixel() != picture.GetBitsPerPixel()) {
-        m_preview->GetBitmap().Copy(picture);
-        m_preview->RecalcLayout();
-        m_preview->Invalidate(TRUE);
+    const CSize pictureSize(static_cast<int>(picture.GetWidth()), static_cast<int>(picture.GetHeight()));
+    if (!shown.IsLoaded() || !IsUnwrittenBetween(m_previewFileState, now) || m_preview->GetPictureSize() != pictureSize
+        || shown.GetBitsPerPixel() != picture.GetBitsPerPixel()) {
+        m_preview->ShowCopy(picture, true);
         m_previewFileState = now;
     }
     return true;
+}
+
+bool Workspace::IsPreviewSized(const iLBitmap& picture) const
+{
+    const CRect& client = m_preview->GetClientRectAsMeasured();
+    return static_cast<long long>(picture.GetWidth()) * picture.GetHeight()
+           <= static_cast<long long>(client.Width()) * client.Height();
+}
+
+void Workspace::ShowSavedPicture()
+{
+    const iLBitmap& saved = m_result->GetBitmap();
+    if (IsPreviewSized(saved)) {
+        LoadPreview();
+        return;
+    }
+    m_preview->ShowReduced(saved, true);
+    m_previewFileState = FileStateOf(m_fileInfo.GetPath());
+    m_preview->CopyViewFrom(*m_result);
 }
 
 void Workspace::ShowLoadWarning()
@@ -203,7 +221,12 @@ void Workspace::ApplyOptions(bool refresh)
 {
     ApplyFileTypeFilter(refresh);
     ShowStartFolder();
-    m_preview->SetDisplayMode(static_cast<int>(g_pOption->m_common.m_displaySize.Value()));
+    const int displayMode = static_cast<int>(g_pOption->m_common.m_displaySize.Value());
+    // A reduced copy was made for the mode it has: in another it is read from the file again.
+    const bool isShownAgain = m_preview->IsReduced() && displayMode != m_preview->GetDisplayMode();
+    m_preview->SetDisplayMode(displayMode);
+    if (isShownAgain)
+        LoadPreview();
     if (refresh) {
         m_preview->RecalcLayout();
         m_preview->Invalidate(TRUE);

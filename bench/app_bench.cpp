@@ -22,6 +22,8 @@
 #include "lib/src/Win2/Wnd/iButton.h"
 #include "lib/src/Win2/Wnd/iComboBox.h"
 #include "lib/src/Win2/Wnd/iEdit.h"
+#include "lib/src/Win2/Wnd/iShellListCtrl.h"
+#include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 #include "lib/src/MsgBox.h"
 #include "lib/src/iRegistry.h"
 
@@ -314,6 +316,36 @@ public:
         return {bench::Median(times), bench::Median(held), bench::Median(saves), bench::Median(copies)};
     }
 
+    // Where a Save over the photo enlarged 400 % spends its time after the file is written:
+    // the Files list's refill, the file's information read again, and the preview's copy of
+    // the result at the size it paints it.
+    void PrintSaveBreakdown()
+    {
+        g_pOption->m_common.m_confirmOverwrite.Value() = 0;
+        g_pOption->m_common.m_alwaysBackupCopy.Value() = 0;
+        m_workspace->CloseFile();
+        RestoreSavedPhoto();
+        m_workspace->GetFolderTree()->SelectPath(m_saveFolder.c_str());
+        m_workspace->ShowSelectedFile(m_saved.c_str());
+        m_workspace->OpenSelectedFile();
+        SetNewSize(Workspace::kBicubic, 400);
+        PressResizeAndPaint();
+        iLBitmap& result = m_workspace->GetResultPicture()->GetBitmap();
+        const double save =
+            bench::TimeMs([&] { result.Save(m_saved.c_str(), imaging::kFormatJpeg, 0, 2, nullptr); });
+        const double refill = bench::TimeMs([&] { m_workspace->GetFileList()->RefreshKeepSelection(); });
+        imaging::FileInfo info = {};
+        const double fileInfo = bench::TimeMs([&] { L_FileInfo(m_saved.c_str(), &info, 0, nullptr); });
+        const double preview = bench::TimeMs([&] { m_workspace->GetPreview()->ShowReduced(result, true); });
+        const double paint = bench::TimeMs([&] { Paint(); });
+        std::printf("Save of 24000 x 16000 step by step: the library's save %.1f ms, Files list refill %.1f ms, file "
+                    "information %.1f ms, preview's copy %.1f ms, paint %.1f ms\n",
+                    save, refill, fileInfo, preview, paint);
+        m_workspace->CloseFile();
+        m_workspace->ShowSelectedFile(m_source.c_str());
+        EmptySaveFolder();
+    }
+
 private:
     void RestoreSavedPhoto()
     {
@@ -400,6 +432,7 @@ int main(int argc, char** argv)
         bench.PrintBreakdown();
         bench.PrintSelectionBreakdown();
         bench.PrintProgressiveBreakdown();
+        bench.PrintSaveBreakdown();
         const double select = bench.SelectPhotoMs();
         const double load = bench.LibraryLoadPhotoMs();
         std::printf("select a 6000 x 4000 JPEG to the painted preview: %.1f ms; the library's load: %.1f ms; "

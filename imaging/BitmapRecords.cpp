@@ -1,6 +1,8 @@
-// L_FreeBitmap, L_CopyBitmap and L_ChangeBitmapViewPerspective: whole-bitmap operations
-// on the records, each filling its target only once the new pixels are complete.
+// L_FreeBitmap, L_CopyBitmap, L_ReduceBitmap and L_ChangeBitmapViewPerspective:
+// whole-bitmap operations on the records, each filling its target only once the new
+// pixels are complete.
 #include "imaging/ApiEdge.h"
+#include "imaging/AreaAverage.h"
 #include "imaging/BitmapMetadata.h"
 #include "imaging/BitmapStorage.h"
 #include "imaging/Parallel.h"
@@ -53,6 +55,30 @@ int L_CopyBitmap(imaging::BitmapHandle* destination, const imaging::BitmapHandle
         if (result != kSuccess)
             return result;
         *destination = copy.Release();
+        return kSuccess;
+    });
+}
+
+int L_ReduceBitmap(imaging::BitmapHandle* destination, const imaging::BitmapHandle* source, int width, int height)
+{
+    return imaging::AtTheEdge([&] {
+        using namespace imaging;
+        if (destination == nullptr)
+            return kErrorInvalidParameter;
+        int result = CheckBitmap(source);
+        if (result != kSuccess)
+            return result;
+        if (width < 1 || height < 1 || width > source->width || height > source->height)
+            return kErrorInvalidParameter;
+        OwnedBitmap reduced;
+        result = reduced.Allocate(width, height, source->bitsPerPixel, kViewTopDown);
+        if (result != kSuccess)
+            return result;
+        reduced.get().xResolution = source->xResolution;
+        reduced.get().yResolution = source->yResolution;
+        if (!AverageDown(TopDownView(*source), 0, 0, source->width, source->height, TopDownView(reduced.get())))
+            return kErrorNoMemory;
+        *destination = reduced.Release();
         return kSuccess;
     });
 }

@@ -165,6 +165,12 @@ int L_SharpenBitmap(imaging::BitmapHandle* bitmap, int amount);
 // Fills `destination` with an independent copy of `source`.
 int L_CopyBitmap(imaging::BitmapHandle* destination, const imaging::BitmapHandle* source);
 
+// Fills `destination` with `source` averaged down to width x height (each from 1 to the
+// source's own), stored top-down at the source's depth and resolution: every pixel the
+// mean of the source pixels its area covers, as L_PaintDC shows a bitmap it paints
+// smaller. What the source carries for a JPEG save is not copied.
+int L_ReduceBitmap(imaging::BitmapHandle* destination, const imaging::BitmapHandle* source, int width, int height);
+
 // Stretches the source rectangle (image pixels, top-left origin) onto the destination
 // rectangle of `dc`. The clip rectangles, when given, limit what is drawn: the source
 // clip in image pixels, the destination clip in the context's coordinates.

@@ -5,8 +5,8 @@
 // 213 x 167 preview under Wine, measured with the application bench) and, under Wine,
 // picks pixels instead of averaging them.
 #include "imaging/ApiEdge.h"
+#include "imaging/AreaAverage.h"
 #include "imaging/BitmapStorage.h"
-#include "imaging/Parallel.h"
 
 #include <windows.h>
 
@@ -45,9 +45,7 @@ void DescribeBitmap(const BitmapHandle& bitmap, PaintInfo& info)
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-// The source rectangle averaged down to width x height, top-down rows: each target pixel
-// is the mean of the source pixels its area covers (at least one). The source rectangle
-// lies inside the bitmap.
+// The source rectangle averaged down to width x height, top-down rows (AreaAverage.h).
 struct Reduced {
     std::vector<std::uint8_t> pixels;
     std::ptrdiff_t stride = 0;
@@ -56,54 +54,10 @@ struct Reduced {
 bool ReduceByAveraging(const BitmapHandle& bitmap, const RECT& from, int width, int height, Reduced& out)
 {
     const PixelBuffer source = TopDownView(bitmap);
-    const int channels = source.channels;
-    out.stride = (static_cast<std::ptrdiff_t>(width) * channels + 3) & ~std::ptrdiff_t(3);
+    out.stride = (static_cast<std::ptrdiff_t>(width) * source.channels + 3) & ~std::ptrdiff_t(3);
     out.pixels.assign(static_cast<std::size_t>(out.stride) * height, 0);
-    // Column and row edges of each target pixel's area, in source pixels.
-    auto edges = [](int first, int sourceCount, int targetCount) {
-        std::vector<int> at(static_cast<std::size_t>(targetCount) + 1);
-        for (int i = 0; i <= targetCount; ++i)
-            at[static_cast<std::size_t>(i)] =
-                first + static_cast<int>(static_cast<std::int64_t>(i) * sourceCount / targetCount);
-        return at;
-    };
-    const std::vector<int> columns = edges(from.left, Width(from), width);
-    const std::vector<int> rows = edges(from.top, Height(from), height);
-    const BandResult result = RunRowBands(
-        height, WorkerCount(0, height), [](int) { return true; },
-        [&](int, int firstRow, int endRow, BandControl& control) {
-            std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * channels);
-            for (int y = firstRow; y < endRow; ++y) {
-                std::fill(sums.begin(), sums.end(), 0);
-                const int top = rows[static_cast<std::size_t>(y)];
-                const int bottom = std::max(rows[static_cast<std::size_t>(y) + 1], top + 1);
-                for (int sy = top; sy < bottom; ++sy) {
-                    const std::uint8_t* line = source.data + sy * source.stride;
-                    for (int x = 0; x < width; ++x) {
-                        const int left = columns[static_cast<std::size_t>(x)];
-                        const int right = std::max(columns[static_cast<std::size_t>(x) + 1], left + 1);
-                        std::uint64_t* sum = &sums[static_cast<std::size_t>(x) * channels];
-                        for (const std::uint8_t* p = line + left * channels; p < line + right * channels;
-                             p += channels)
-                            for (int c = 0; c < channels; ++c)
-                                sum[c] += p[c];
-                    }
-                }
-                std::uint8_t* target = out.pixels.data() + y * out.stride;
-                for (int x = 0; x < width; ++x) {
-                    const int left = columns[static_cast<std::size_t>(x)];
-                    const std::uint64_t count = static_cast<std::uint64_t>(
-                        std::max(columns[static_cast<std::size_t>(x) + 1], left + 1) - left) * (bottom - top);
-                    for (int c = 0; c < channels; ++c)
-                        target[x * channels + c] =
-                            static_cast<std::uint8_t>((sums[static_cast<std::size_t>(x) * channels + c] + count / 2) /
-                                                      count);
-                }
-                if (!control.RowDone())
-                    return;
-            }
-        });
-    return result == BandResult::Done;
+    const PixelBuffer target{out.pixels.data(), width, height, source.channels, out.stride};
+    return AverageDown(source, from.left, from.top, Width(from), Height(from), target);
 }
 
 // A source clip in image pixels, carried onto the destination as a clip of the context.

@@ -281,7 +281,8 @@ TEST_F(OpenCloseSave, SaveWritesOverTheOriginalInItsOwnFormat)
 // After a save over the opened file, the preview shows the file as selecting it would
 // now: the saved size and proportions, its format's own pixels (a GIF's new palette, a
 // JPEG's loss) and its orientation; the details beside it agree, and the result picture
-// is left as it was.
+// is left as it was. A picture no larger than the preview is shown whole, read back; a
+// larger one from a copy of the size it is painted at (saved_preview_test.cpp).
 struct SavedLookCase {
     const char* why;
     const char* name;
@@ -291,6 +292,7 @@ struct SavedLookCase {
     bool showsResultAfterResize;  // "Automatic Preview Display"
     bool savesAs;                 // Save As under the opened file's own name, as a BMP
     const char* savedSize;
+    bool isShownWhole;            // no more pixels than the preview's client area
 };
 
 TEST_F(OpenCloseSave, AfterASaveOverTheOpenedFileThePreviewShowsTheFileAsSelectingItWould)
@@ -306,19 +308,19 @@ TEST_F(OpenCloseSave, AfterASaveOverTheOpenedFileThePreviewShowsTheFileAsSelecti
     };
     const SavedLookCase cases[] = {
         {"a photo made wider without its proportions", "wide.jpg", image(500, 320, imaging::kFormatJpeg), "300",
-         false, false, false, "1500 x 320"},
+         false, false, false, "1500 x 320", false},
         {"a GIF, whose palette the save makes anew", "palette.gif", image(60, 40, imaging::kFormatGif), "200", true,
-         false, false, "120 x 80"},
+         false, false, "120 x 80", true},
         {"a phone photo turned by its orientation, saved upright", "turned.jpg",
          [&](const std::string& path) {
              image(40, 25, imaging::kFormatJpeg)(path);
              ASSERT_TRUE(test_images::MarkTurnedQuarterClockwise(path));
          },
-         "200", true, false, false, "50 x 80"},
+         "200", true, false, false, "50 x 80", true},
         {"with the result shown in the preview: the JPEG's loss shows after the save", "shown.jpg",
-         image(60, 40, imaging::kFormatJpeg), "200", true, true, false, "120 x 80"},
+         image(60, 40, imaging::kFormatJpeg), "200", true, true, false, "120 x 80", true},
         {"Save As under the opened file's own name, in another format", "as.jpg", image(60, 40, imaging::kFormatJpeg),
-         "200", true, false, true, "120 x 80"},
+         "200", true, false, true, "120 x 80", true},
     };
     for (const SavedLookCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -341,16 +343,30 @@ TEST_F(OpenCloseSave, AfterASaveOverTheOpenedFileThePreviewShowsTheFileAsSelecti
         }
         EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.Describe();
 
-        iLBitmap& preview = m_workspace->GetPreview()->GetBitmap();
-        const std::string previewSize = std::to_string(preview.GetWidth()) + " x " + std::to_string(preview.GetHeight());
+        BitmapCtrl* previewControl = m_workspace->GetPreview();
+        iLBitmap& preview = previewControl->GetBitmap();
+        const CSize picture = previewControl->GetPictureSize();
+        const std::string previewSize = std::to_string(picture.cx) + " x " + std::to_string(picture.cy);
         EXPECT_EQ(c.savedSize, previewSize);
         EXPECT_EQ(previewSize + " x ", Text(m_workspace->GetDimensionsValue()).substr(0, previewSize.size() + 3));
         const std::vector<std::uint32_t> filePixels = workspace_test::FilePixels(path);
         ASSERT_FALSE(filePixels.empty());
-        EXPECT_TRUE(filePixels == workspace_test::PaintedPixels(preview)) << "the preview's pixels are not the file's";
+        EXPECT_EQ(!c.isShownWhole, previewControl->IsReduced());
+        const std::vector<std::uint32_t> shown = workspace_test::ShownPixels(*previewControl);
+        if (c.isShownWhole) {
+            EXPECT_TRUE(filePixels == workspace_test::PaintedPixels(preview)) << "the preview's pixels are not the file's";
+        }
         EXPECT_TRUE(resultPixels == workspace_test::PaintedPixels(result)) << "the result picture changed";
         EXPECT_TRUE(m_workspace->IsOpen());
+        // What selecting the file shows: a reduced copy differs from it by no more than the
+        // file's own loss (an average differs by no more than its pixels, and a level for
+        // the rounding).
+        const int loss = workspace_test::LargestDifference(filePixels, resultPixels);
         m_workspace->CloseFile();
+        m_workspace->ShowSelectedFile(path.c_str());
+        const int difference = workspace_test::LargestDifference(shown, workspace_test::ShownPixels(*previewControl));
+        EXPECT_GE(difference, 0);
+        EXPECT_LE(difference, c.isShownWhole ? 0 : loss + 1) << "the file's own loss " << loss;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "framework/window_test_support.h"
 #include "tests/net/servers/http_server_test_support.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace workspace_test {
@@ -325,6 +327,54 @@ std::vector<std::uint32_t> PaintedPixels(iLBitmap& bitmap)
     DeleteDC(dc);
     DeleteObject(canvas);
     return pixels;
+}
+
+std::vector<std::uint32_t> ShownPixels(iLBitmapCtrl& control)
+{
+    const CRect& client = control.GetClientRectAsMeasured();
+    const int width = client.Width();
+    const int height = client.Height();
+    if (width <= 0 || height <= 0)
+        return {};
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;  // top-down
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP canvas = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!canvas || !bits)
+        return {};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, canvas);
+    const RECT area{0, 0, width, height};
+    FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+    CRect view = control.GetViewRect();
+    if (control.GetBitmap().IsLoaded())
+        control.GetBitmap().Paint(dc, &view, nullptr, &area, nullptr, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * height);
+    for (std::uint32_t& pixel : pixels)
+        pixel &= 0xFFFFFF;
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(canvas);
+    return pixels;
+}
+
+int LargestDifference(const std::vector<std::uint32_t>& one, const std::vector<std::uint32_t>& other)
+{
+    if (one.size() != other.size() || one.empty())
+        return -1;
+    int largest = 0;
+    for (std::size_t i = 0; i < one.size(); ++i)
+        for (int shift : {0, 8, 16})
+            largest = std::max(largest, std::abs(static_cast<int>((one[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((other[i] >> shift) & 0xFF)));
+    return largest;
 }
 
 std::vector<std::uint32_t> FilePixels(const std::string& path)

@@ -97,6 +97,13 @@ std::vector<std::uint32_t> PaintedPixels(iLBitmap& bitmap);
 // The file's picture as selecting it shows it in the preview: loaded as the preview loads
 // it, then painted. Empty when it cannot be loaded.
 std::vector<std::uint32_t> FilePixels(const std::string& path);
+// What the control paints of its picture into its client area, on the window's colour
+// where the picture does not reach, without what a derived control draws over it; each
+// pixel 0x00RRGGBB, top-down.
+std::vector<std::uint32_t> ShownPixels(iLBitmapCtrl& control);
+// The largest difference of any channel of any pixel of two such pictures; -1 when they
+// differ in size or are empty.
+int LargestDifference(const std::vector<std::uint32_t>& one, const std::vector<std::uint32_t>& other);
 
 // A frame with the program's document and workspace view, below the test company's
 // registry key, with the options store in place; each test starts from a first run.

@@ -7,7 +7,10 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace bitmap_records_test {
@@ -122,7 +125,7 @@ TEST(SizeBitmap, RefusesBadSizesAndFlagsWithoutChangingTheBitmap)
     EXPECT_EQ(kErrorInvalidParameter, L_SizeBitmap(nullptr, 10, 10, kSizeBicubic));
 }
 
-// Resampling works on the stored rows; a bottom-up bitmap keeps its top line on top.
+// A bottom-up bitmap stays stored bottom-up, its top line on top.
 TEST(SizeBitmap, KeepsPerspectiveDepthAndResolution)
 {
     for (int bitsPerPixel : {8, 24}) {
@@ -140,6 +143,122 @@ TEST(SizeBitmap, KeepsPerspectiveDepthAndResolution)
         EXPECT_EQ(250, PixelAt(bitmap.handle, 3, 1)[0]);
         EXPECT_EQ(10, PixelAt(bitmap.handle, 3, 2)[0]);
     }
+}
+
+// The mean of each pixel's area, worked out here in double precision: output x covers
+// source columns [x * w / tw, (x + 1) * w / tw), at least one, and rows alike.
+Colour AreaMean(const BitmapHandle& source, int targetWidth, int targetHeight, int x, int y)
+{
+    const int left = static_cast<int>(static_cast<long long>(x) * source.width / targetWidth);
+    const int right = std::max(left + 1, static_cast<int>(static_cast<long long>(x + 1) * source.width / targetWidth));
+    const int top = static_cast<int>(static_cast<long long>(y) * source.height / targetHeight);
+    const int bottom = std::max(top + 1, static_cast<int>(static_cast<long long>(y + 1) * source.height / targetHeight));
+    double sums[3] = {};
+    for (int sy = top; sy < bottom; ++sy)
+        for (int sx = left; sx < right; ++sx)
+            for (int c = 0; c < 3; ++c)
+                sums[c] += PixelAt(source, sx, sy)[static_cast<std::size_t>(c)];
+    const double count = static_cast<double>(right - left) * (bottom - top);
+    Colour mean{};
+    for (int c = 0; c < 3; ++c)
+        mean[static_cast<std::size_t>(c)] = static_cast<int>(std::floor(sums[c] / count + 0.5));
+    return mean;
+}
+
+// What L_PaintDC draws of the whole bitmap into a target of that size, top-down, as colours.
+std::vector<Colour> Painted(const BitmapHandle& bitmap, int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(dc, surface);
+    const RECT destination{0, 0, width, height};
+    EXPECT_EQ(kSuccess, L_PaintDC(dc, &bitmap, nullptr, nullptr, &destination, nullptr, SRCCOPY));
+    GdiFlush();
+    std::vector<Colour> colours;
+    for (int i = 0; i < width * height; ++i) {
+        const std::uint32_t pixel = static_cast<const std::uint32_t*>(bits)[i];
+        colours.push_back({static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                           static_cast<int>(pixel & 0xFF)});
+    }
+    SelectObject(dc, previous);
+    DeleteObject(surface);
+    DeleteDC(dc);
+    return colours;
+}
+
+// Every pixel is its area's mean, for sizes that divide the source and sizes that do not,
+// colour and grey, stored either way up; and it is what painting the bitmap smaller shows.
+TEST(ReduceBitmap, EachPixelIsItsAreasMeanAsPaintingShowsIt)
+{
+    struct Case { const char* why; int width, height, targetWidth, targetHeight; };
+    const Case kCases[] = {
+        {"a quarter: squares of four", 64, 48, 16, 12},
+        {"by a fraction: areas of one and two pixels", 23, 17, 10, 7},
+        {"a preview's size", 640, 480, 213, 160},
+        {"one column and one row", 9, 5, 1, 1},
+        {"the width kept, the height reduced", 12, 30, 12, 4},
+        {"the size kept", 7, 6, 7, 6},
+    };
+    const auto detail = [](int x, int y) { return Colour{(x * 37 + y * 11) % 256, (x * y) % 253, (x * 13 + y * 7) % 256}; };
+    for (const Case& c : kCases) {
+        for (int bitsPerPixel : {24, 8}) {
+            for (int view : {kViewTopDown, kViewBottomUp}) {
+                SCOPED_TRACE(std::string(c.why) + ", " + std::to_string(bitsPerPixel) + "-bit" +
+                             (view == kViewBottomUp ? ", bottom-up" : ""));
+                TestBitmap source, reduced;
+                MakeBitmap(source, c.width, c.height, bitsPerPixel, detail, view, 150);
+                const BitmapSnapshot before(source.handle);
+                ASSERT_EQ(kSuccess, L_ReduceBitmap(&reduced.handle, &source.handle, c.targetWidth, c.targetHeight));
+                EXPECT_TRUE(before.Matches(source.handle)) << "the source changed";
+                EXPECT_EQ(c.targetWidth, reduced.handle.width);
+                EXPECT_EQ(c.targetHeight, reduced.handle.height);
+                EXPECT_EQ(bitsPerPixel, reduced.handle.bitsPerPixel);
+                EXPECT_EQ(150, reduced.handle.xResolution);
+                int wrong = 0;
+                for (int y = 0; y < c.targetHeight; ++y)
+                    for (int x = 0; x < c.targetWidth; ++x)
+                        wrong += PixelAt(reduced.handle, x, y) != AreaMean(source.handle, c.targetWidth, c.targetHeight, x, y);
+                EXPECT_EQ(0, wrong);
+                if (c.targetWidth < c.width && c.targetHeight < c.height && bitsPerPixel == 24) {
+                    const std::vector<Colour> painted = Painted(source.handle, c.targetWidth, c.targetHeight);
+                    std::vector<Colour> held;
+                    for (int y = 0; y < c.targetHeight; ++y)
+                        for (int x = 0; x < c.targetWidth; ++x)
+                            held.push_back(PixelAt(reduced.handle, x, y));
+                    EXPECT_TRUE(painted == held) << "painting the bitmap smaller shows other pixels";
+                }
+            }
+        }
+    }
+}
+
+TEST(ReduceBitmap, RefusesSizesItCannotMakeAndLeavesBothRecords)
+{
+    TestBitmap source;
+    MakeBitmap(source, 6, 4, 24, Rows);
+    const BitmapSnapshot before(source.handle);
+    struct Case { const char* why; int width; int height; };
+    const Case kCases[] = {
+        {"width 0", 0, 2}, {"height 0", 3, 0}, {"negative", -1, 2},
+        {"one wider than the source", 7, 4}, {"one taller than the source", 6, 5},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        BitmapHandle destination{};
+        EXPECT_EQ(kErrorInvalidParameter, L_ReduceBitmap(&destination, &source.handle, c.width, c.height));
+        EXPECT_EQ(nullptr, destination.pixels);
+        EXPECT_TRUE(before.Matches(source.handle));
+    }
+    BitmapHandle empty{}, destination{};
+    EXPECT_EQ(kErrorNoBitmap, L_ReduceBitmap(&destination, &empty, 1, 1));
+    EXPECT_EQ(kErrorInvalidParameter, L_ReduceBitmap(nullptr, &source.handle, 1, 1));
 }
 
 TEST(SharpenBitmap, RefusesAmountsOutsideTheRange)

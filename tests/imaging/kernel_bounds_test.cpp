@@ -113,7 +113,7 @@ TEST(KernelBounds, NoKernelTouchesMemoryBesideItsRowsOnAnyPath)
 
 TEST(KernelBounds, PublicCallsTouchOnlyTheirBitmapsPixels)
 {
-    for (const char* call : {"size", "sharpen", "copy", "paint"})
+    for (const char* call : {"size", "sharpen", "copy", "paint", "reduce"})
         ExpectNoneOutside(call);
 }
 

@@ -422,5 +422,65 @@ TEST_F(BitmapView, ShowsTheOpenHandOnlyWhileTheImageCanBePanned)
     EXPECT_EQ(openHand, GetCursor());
 }
 
+struct ReducedCase {
+    const char* why;
+    int imageWidth, imageHeight;
+    int mode;
+    bool isReduced;  // the mode paints the picture smaller than it is
+};
+
+// Sizes a multiple of eight, so that the fractions' squares of pixels fall alike on both.
+const ReducedCase kReducedCases[] = {
+    {"fit: a wide picture", 960, 400, iLBitmapCtrl::kFit, true},
+    {"fit: a tall picture", 400, 960, iLBitmapCtrl::kFit, true},
+    {"fit: a picture of the client's shape", 640, 480, iLBitmapCtrl::kFit, true},
+    {"fit: a picture smaller than the client, enlarged", 64, 40, iLBitmapCtrl::kFit, false},
+    {"half", 960, 400, iLBitmapCtrl::kHalf, true},
+    {"quarter", 960, 400, iLBitmapCtrl::kQuarter, true},
+    {"eighth: the whole picture within the view", 960, 400, iLBitmapCtrl::kEighth, true},
+    {"full size: every pixel shown", 960, 400, iLBitmapCtrl::kFullSize, false},
+};
+
+// A control shows a reduced copy as it shows the picture itself, holding no more pixels
+// than it paints; the copy stands for the picture's size.
+TEST_F(BitmapView, AReducedCopyPaintsWhatThePictureItselfPaints)
+{
+    const test_images::ColourAt detail = [](int x, int y) {
+        return RGB((x * 7 + y * 3) % 256, (x * y) % 251, (x * 13 + y * 29) % 256);
+    };
+    for (const ReducedCase& c : kReducedCases) {
+        SCOPED_TRACE(c.why);
+        MakeControl(160, 120);
+        m_control->SetDisplayMode(c.mode);
+        LoadImage(c.imageWidth, c.imageHeight, detail);
+        PaperCanvas whole(160, 120);
+        m_control->Paint(&whole.m_dc);
+
+        HookedBitmapCtrl& reduced = *new HookedBitmapCtrl(m_parent.get(), CRect(0, 200, 160, 320), WS_VISIBLE, "", 2, 0,
+                                                          nullptr);
+        reduced.SetDisplayMode(c.mode);
+        ASSERT_EQ(imaging::kSuccess, reduced.ShowReduced(m_control->GetBitmap(), false));
+        EXPECT_EQ(c.isReduced, reduced.IsReduced());
+        EXPECT_EQ(CSize(c.imageWidth, c.imageHeight), reduced.GetPictureSize());
+        const long long held = static_cast<long long>(reduced.GetBitmap().GetWidth()) * reduced.GetBitmap().GetHeight();
+        const int factor = c.mode == iLBitmapCtrl::kFit || !c.isReduced ? 1 : c.mode;
+        EXPECT_LE(held, c.isReduced && c.mode == iLBitmapCtrl::kFit
+                            ? 160LL * 120
+                            : static_cast<long long>(c.imageWidth / factor) * (c.imageHeight / factor));
+        PaperCanvas shown(160, 120);
+        reduced.Paint(&shown.m_dc);
+        int differing = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                differing += whole.At(x, y) != shown.At(x, y) ? 1 : 0;
+        EXPECT_EQ(0, differing);
+        EXPECT_EQ(m_control->GetViewRect().Width() * reduced.GetBitmap().GetWidth(),
+                  reduced.GetViewRect().Width() * m_control->GetBitmap().GetWidth())
+            << "the view covers the same part of the picture";
+        reduced.DestroyWindow();
+        m_control->DestroyWindow();
+    }
+}
+
 } // namespace
 } // namespace bitmap_view_test

@@ -4,7 +4,7 @@
 // Prints "refused <case> <description>" for a kernel that refused its buffers, and
 // "done <cases>" at the end.
 // Usage: guard_probe kernels <portable|sse2|ssse3|avx2> <first case>
-//        guard_probe <size|sharpen|copy|paint> <first case>   the public call, best path
+//        guard_probe <size|sharpen|copy|paint|reduce> <first case>   the public call, best path
 //        guard_probe touch <end|start>    reads one byte beside a block: the guard's own check
 //        guard_probe one <width> <height> <bits> <percent> <nearest|bilinear|bicubic>
 //                                         one L_SizeBitmap, printing its result
@@ -225,6 +225,18 @@ bool CopyOnce(const ApiCase& c)
     return result == imaging::kSuccess;
 }
 
+// A reduced copy at the target's size where the target is no larger.
+bool ReduceOnce(const ApiCase& c)
+{
+    imaging::BitmapHandle bitmap{}, reduced{};
+    if (!MakeBitmap(c, bitmap))
+        return false;
+    const int result = L_ReduceBitmap(&reduced, &bitmap, std::min(c.targetWidth, c.width), std::min(c.targetHeight, c.height));
+    L_FreeBitmap(&reduced);
+    L_FreeBitmap(&bitmap);
+    return result == imaging::kSuccess;
+}
+
 // Paints the whole bitmap at the target's size into a memory context whose surface holds
 // at most 256 x 256 of it.
 bool PaintOnce(const ApiCase& c)
@@ -275,6 +287,7 @@ const ApiCall kCalls[] = {
     {"sharpen", SharpenOnce, ApiSharpens},
     {"copy", CopyOnce, ApiSizesWithPhotos},
     {"paint", PaintOnce, ApiPaints},
+    {"reduce", ReduceOnce, ApiPaints},
 };
 
 int RunApi(const ApiCall& call, int first)

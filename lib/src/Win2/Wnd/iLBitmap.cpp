@@ -117,3 +117,18 @@ int iLBitmap::Copy(const iLBitmap& source)
     }
     return result;
 }
+
+int iLBitmap::CopyReduced(const iLBitmap& source, int width, int height)
+{
+    // Made aside first: the source may be this very bitmap.
+    imaging::BitmapHandle reduced{};
+    const int result = source.IsLoaded() ? L_ReduceBitmap(&reduced, &source.m_handle, width, height) : kNotLoaded;
+    const int loadWarning = source.m_loadWarning;
+    Free();
+    if (result == imaging::kSuccess) {
+        m_handle = reduced;
+        m_status = imaging::kSuccess;
+        m_loadWarning = loadWarning;
+    }
+    return result;
+}

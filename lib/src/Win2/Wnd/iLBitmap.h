@@ -53,6 +53,9 @@ public:
     int Sharpen(int amount);
     // Frees this bitmap, then copies the source's; on failure this one stays empty.
     int Copy(const iLBitmap& source);
+    // This bitmap becomes the source averaged down to width x height (L_ReduceBitmap), with
+    // the source's load warning; on failure this one stays empty.
+    int CopyReduced(const iLBitmap& source, int width, int height);
 
 protected:
     bool IsViewTransposed() const;

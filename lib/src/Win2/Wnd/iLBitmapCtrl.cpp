@@ -5,6 +5,7 @@
 #include "lib/src/Win2/Wnd/iDC.h"
 #include "lib/src/Win2/Wnd/iPaintDC.h"
 
+#include <algorithm>
 #include <climits>
 
 IMPLEMENT_DYNAMIC(iLBitmapCtrl, iCtrl)
@@ -70,6 +71,7 @@ int iLBitmapCtrl::Load(const char* fileName, bool invalidate, iLFileInfo* fileIn
 {
     if (m_bitmap.Load(fileName, 0, imaging::kColorOrderBgr, nullptr, fileInfo) != imaging::kSuccess)
         return 0;
+    m_reducedFor = kNotReduced;
     RecalcLayout();
     if (invalidate && m_hWnd)
         Invalidate(TRUE);
@@ -79,9 +81,95 @@ int iLBitmapCtrl::Load(const char* fileName, bool invalidate, iLFileInfo* fileIn
 void iLBitmapCtrl::Free(bool invalidate)
 {
     m_bitmap.Free();
+    m_reducedFor = kNotReduced;
     RecalcLayout();
     if (invalidate && m_hWnd)
         Invalidate(TRUE);
+}
+
+int iLBitmapCtrl::ShowCopy(const iLBitmap& picture, bool invalidate)
+{
+    const int result = m_bitmap.Copy(picture);
+    m_reducedFor = kNotReduced;
+    RecalcLayout();
+    if (invalidate && m_hWnd)
+        Invalidate(TRUE);
+    return result;
+}
+
+int iLBitmapCtrl::ShowReduced(const iLBitmap& picture, bool invalidate)
+{
+    const unsigned width = picture.GetWidth();
+    const unsigned height = picture.GetHeight();
+    const CSize painted = PaintedSize(width, height);
+    const bool isReduced = static_cast<unsigned>(painted.cx) < width || static_cast<unsigned>(painted.cy) < height;
+    const int result = isReduced ? m_bitmap.CopyReduced(picture, painted.cx, painted.cy) : m_bitmap.Copy(picture);
+    m_reducedFor = isReduced && result == imaging::kSuccess ? m_displayMode : kNotReduced;
+    m_pictureSize = CSize(static_cast<int>(width), static_cast<int>(height));
+    RecalcLayout();
+    if (invalidate && m_hWnd)
+        Invalidate(TRUE);
+    return result;
+}
+
+CSize iLBitmapCtrl::GetPictureSize() const
+{
+    if (IsReduced())
+        return m_pictureSize;
+    return CSize(static_cast<int>(m_bitmap.GetWidth()), static_cast<int>(m_bitmap.GetHeight()));
+}
+
+int iLBitmapCtrl::LayoutMode() const
+{
+    switch (m_reducedFor) {
+    case kHalf:
+    case kQuarter:
+    case kEighth:
+        return kFullSize;
+    default:
+        return m_displayMode;
+    }
+}
+
+CSize iLBitmapCtrl::ViewSizeFor(int mode, const CRect& client, long long imageWidth, long long imageHeight)
+{
+    const long long clientWidth = client.Width();
+    const long long clientHeight = client.Height();
+    // An empty client area shows nothing.
+    if (clientWidth <= 0 || clientHeight <= 0)
+        return CSize(0, 0);
+    switch (mode) {
+    case kFit:
+        // The client's aspect ratio, just containing the whole image.
+        if (static_cast<double>(imageWidth) / clientWidth <= static_cast<double>(imageHeight) / clientHeight)
+            return CSize(ToCoordinate(imageHeight * clientWidth / clientHeight), ToCoordinate(imageHeight));
+        return CSize(ToCoordinate(imageWidth), ToCoordinate(imageWidth * clientHeight / clientWidth));
+    case kHalf:
+    case kQuarter:
+    case kEighth:
+        return CSize(ToCoordinate(clientWidth * mode), ToCoordinate(clientHeight * mode));
+    default:
+        return CSize(ToCoordinate(clientWidth), ToCoordinate(clientHeight));
+    }
+}
+
+CSize iLBitmapCtrl::PaintedSize(unsigned width, unsigned height) const
+{
+    CRect client;
+    if (m_hWnd)
+        GetClientRect(&client);
+    const CSize view = ViewSizeFor(m_displayMode, client, width, height);
+    // The painting maps the view onto the client area and averages the picture down only
+    // where both sides shrink (L_PaintDC).
+    if (view.cx <= client.Width() || view.cy <= client.Height())
+        return CSize(static_cast<int>(width), static_cast<int>(height));
+    // Fitted, the whole picture lies inside the view and lands where the view maps it.
+    if (m_displayMode == kFit)
+        return CSize(static_cast<int>(std::max<long long>(static_cast<long long>(width) * client.Width() / view.cx, 1)),
+                     static_cast<int>(std::max<long long>(static_cast<long long>(height) * client.Height() / view.cy, 1)));
+    // A fraction is panned over the whole picture at that fraction.
+    return CSize(static_cast<int>(std::max<unsigned>(width / m_displayMode, 1)),
+                 static_cast<int>(std::max<unsigned>(height / m_displayMode, 1)));
 }
 
 int iLBitmapCtrl::Resize(int width, int height, int flags)
@@ -114,39 +202,12 @@ void iLBitmapCtrl::RecalcLayout()
     m_client.SetRectEmpty();
     if (m_hWnd)
         GetClientRect(&m_client);
-    const long long clientWidth = m_client.Width();
-    const long long clientHeight = m_client.Height();
     const long long imageWidth = m_bitmap.GetWidth();
     const long long imageHeight = m_bitmap.GetHeight();
-    long long viewWidth = 0;
-    long long viewHeight = 0;
     // An empty client area shows nothing: no view, nothing to pan.
-    if (clientWidth > 0 && clientHeight > 0) {
-        switch (m_displayMode) {
-        case kFit:
-            // The client's aspect ratio, just containing the whole image.
-            if (static_cast<double>(imageWidth) / clientWidth <= static_cast<double>(imageHeight) / clientHeight) {
-                viewWidth = imageHeight * clientWidth / clientHeight;
-                viewHeight = imageHeight;
-            } else {
-                viewWidth = imageWidth;
-                viewHeight = imageWidth * clientHeight / clientWidth;
-            }
-            break;
-        case kHalf:
-        case kQuarter:
-        case kEighth:
-            viewWidth = clientWidth * m_displayMode;
-            viewHeight = clientHeight * m_displayMode;
-            break;
-        default:
-            viewWidth = clientWidth;
-            viewHeight = clientHeight;
-            break;
-        }
-    }
-    m_isPannable = viewWidth > 0 && viewHeight > 0 && (viewWidth < imageWidth || viewHeight < imageHeight);
-    m_view.SetRect(0, 0, ToCoordinate(viewWidth), ToCoordinate(viewHeight));
+    const CSize view = ViewSizeFor(LayoutMode(), m_client, imageWidth, imageHeight);
+    m_isPannable = view.cx > 0 && view.cy > 0 && (view.cx < imageWidth || view.cy < imageHeight);
+    m_view.SetRect(0, 0, view.cx, view.cy);
 }
 
 int iLBitmapCtrl::PanFactor(int displayMode)
@@ -167,7 +228,7 @@ void iLBitmapCtrl::PanTo(CPoint point)
         return;
     const long long imageWidth = m_bitmap.GetWidth();
     const long long imageHeight = m_bitmap.GetHeight();
-    const int factor = PanFactor(m_displayMode);
+    const int factor = PanFactor(LayoutMode());
     long long dx = static_cast<long long>(m_dragOrigin.x - point.x) * factor;
     long long dy = static_cast<long long>(m_dragOrigin.y - point.y) * factor;
     const long long viewWidth = m_view.Width();

@@ -25,6 +25,20 @@ public:
     // 0 with nothing else changed. fileInfo, when given, is filled by the same load.
     int Load(const char* fileName, bool invalidate, iLFileInfo* fileInfo = nullptr);
     void Free(bool invalidate);
+    // Shows a copy of the whole picture, a new layout made for it; the library's result, and
+    // an empty control on failure.
+    int ShowCopy(const iLBitmap& picture, bool invalidate);
+    // Shows a copy of the picture, a new layout made for it. Where the display mode paints
+    // the picture smaller than it is, the copy is held at the size it is painted at,
+    // averaged down as painting averages, and painted pixel for pixel: the control holds no
+    // more pixels than it shows, and shows what it would show of the picture itself. The
+    // library's result; on failure the control is empty.
+    int ShowReduced(const iLBitmap& picture, bool invalidate);
+    // The size of the picture shown: the bitmap's, or the picture's a reduced copy stands for.
+    CSize GetPictureSize() const;
+    // Whether the bitmap is a reduced copy (ShowReduced), made for the display mode it had
+    // then: after SetDisplayMode the owner shows the picture again.
+    bool IsReduced() const { return m_reducedFor != kNotReduced; }
     // Resamples the bitmap; the library's result. While the library works the window shows
     // the old pixels at the new scale. A size below 1 is refused with
     // imaging::kErrorInvalidParameter before anything changes. After the call, failed or
@@ -60,8 +74,20 @@ public:
     static int PanFactor(int displayMode);
 
 protected:
+    // What m_reducedFor holds while the bitmap is the picture itself.
+    static constexpr int kNotReduced = -1;
+
     // Display mode 1, the three cursors, not pannable.
     void LoadCursors();
+    // The mode the bitmap held is laid out in: the display mode, except for a copy reduced
+    // for a half, a quarter or an eighth, which is already at that size.
+    int LayoutMode() const;
+    // The view, in image pixels, that mode stretches onto the client area for an image of
+    // that size.
+    static CSize ViewSizeFor(int mode, const CRect& client, long long imageWidth, long long imageHeight);
+    // The size the painting gives the whole of a picture of that size in the display mode:
+    // smaller where it averages it down, else the picture's own.
+    CSize PaintedSize(unsigned width, unsigned height) const;
     // One pan step to the point in window pixels; fires the view-changed connector.
     void PanTo(CPoint point);
     // Draws the current view at once, without waiting for WM_PAINT.
@@ -87,6 +113,10 @@ protected:
     bool m_isDragging = false;
     iConnector m_onViewChanged;
     iConnector m_onPanEnd;
+    // The display mode a reduced copy was made for, else kNotReduced; and the size of the
+    // picture it stands for.
+    int m_reducedFor = kNotReduced;
+    CSize m_pictureSize;
 };
 
 // The cursor resources the control shows while the image can be panned and while it is dragged.

@@ -1,0 +1,260 @@
+// The preview after a Save over the opened file, for a picture larger than the preview: it
+// shows the file as selecting it would, without loading the file a second time or holding
+// a second copy of the picture beside the result, in every format the program saves over,
+// colour and grey, in the display sizes that reduce it.
+#include "workspace_test_support.h"
+
+#include "imaging/BitmapStorage.h"
+#include "imaging/CommittedMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The file's own namespace keeps its names apart from the files compiled with it.
+namespace saved_preview_test {
+namespace {
+
+using workspace_test::LargestDifference;
+using workspace_test::ShownPixels;
+using workspace_test::WorkspaceTest;
+
+// Counts the library operations that report progress while it lives (a load, a save, a
+// resize, a sharpen: each ends with one final 100), passing every report on to the
+// callback it replaced.
+class OperationCount {
+public:
+    OperationCount() : m_previous(L_SetStatusCallBack(&Heard, this)) {}
+    ~OperationCount() { L_SetStatusCallBack(m_previous, m_previousData); }
+    OperationCount(const OperationCount&) = delete;
+    OperationCount& operator=(const OperationCount&) = delete;
+    int Operations() const { return m_operations; }
+
+private:
+    static int Heard(int percent, void* userData)
+    {
+        auto* count = static_cast<OperationCount*>(userData);
+        if (percent == 100)
+            ++count->m_operations;
+        return count->m_previous ? count->m_previous(percent, count->m_previousData) : 1;
+    }
+
+    imaging::StatusCallback m_previous;
+    void* m_previousData = nullptr;
+    int m_operations = 0;
+};
+
+// A width x height picture of the depth in the format: colours (or grey levels) that change
+// across it, so that an enlargement, a palette and a JPEG's loss each change them.
+int SavePicture(const std::string& path, int width, int height, int bitsPerPixel, int format)
+{
+    imaging::OwnedBitmap image;
+    const int allocated = image.Allocate(width, height, bitsPerPixel, imaging::kViewTopDown);
+    if (allocated != imaging::kSuccess)
+        return allocated;
+    const imaging::PixelBuffer rows = imaging::TopDownView(image.get());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < rows.channels; ++c)
+                rows.data[y * rows.stride + x * rows.channels + c] =
+                    static_cast<std::uint8_t>((x * (3 + c) + y * (5 - c) + (x * y) % 23) % 256);
+    image.get().xResolution = image.get().yResolution = 72;
+    return L_SaveBitmap(path.c_str(), &image.get(), format, 0, 0, nullptr);
+}
+
+struct FormatRow {
+    const char* name;
+    int format;
+};
+
+const FormatRow kFormats[] = {
+    {"JPEG", imaging::kFormatJpeg}, {"TIFF", imaging::kFormatTif}, {"GIF", imaging::kFormatGif},
+    {"BMP", imaging::kFormatBmp},   {"PCX", imaging::kFormatPcx},
+};
+
+const char* ExtensionOf(int format)
+{
+    switch (format) {
+    case imaging::kFormatJpeg: return "jpg";
+    case imaging::kFormatTif: return "tif";
+    case imaging::kFormatGif: return "gif";
+    case imaging::kFormatBmp: return "bmp";
+    default: return "pcx";
+    }
+}
+
+struct DisplayRow {
+    const char* name;
+    int mode;
+};
+
+// The display sizes that paint the picture smaller than it is.
+const DisplayRow kDisplays[] = {
+    {"fitted", iLBitmapCtrl::kFit},
+    {"at a quarter", iLBitmapCtrl::kQuarter},
+};
+
+class SavedPreview : public WorkspaceTest {
+protected:
+    // Opens the picture and enlarges it 400 % ("Bicubic"), unsaved.
+    void OpenEnlarged(const std::string& path)
+    {
+        OpenImage(path);
+        Choose(m_workspace->GetMethodCombo(), Workspace::kBicubic);
+        Type(m_workspace->GetWidthEdit(), "400");
+        Click(m_workspace->GetResizeButton());
+        ASSERT_TRUE(m_workspace->IsModified());
+    }
+    // What the preview shows once the file is selected anew, as a user would after the Save;
+    // the open image is closed first, as a selection does.
+    std::vector<std::uint32_t> ShownOnSelection(const std::string& path)
+    {
+        m_workspace->CloseFile();
+        m_workspace->ShowSelectedFile(path.c_str());
+        return ShownPixels(*m_workspace->GetPreview());
+    }
+    long long HeldPixels() const
+    {
+        const iLBitmap& held = m_workspace->GetPreview()->GetBitmap();
+        return static_cast<long long>(held.GetWidth()) * held.GetHeight();
+    }
+    long long ClientPixels() const
+    {
+        const CRect& client = m_workspace->GetPreview()->GetClientRectAsMeasured();
+        return static_cast<long long>(client.Width()) * client.Height();
+    }
+};
+
+// Every format the program saves over, colour and grey, fitted and at a quarter: the Save
+// makes one library operation, the save itself (loading the file again would be a second),
+// and leaves the preview holding the picture at the size it paints it, no more memory held
+// than before but that copy; the preview then shows what selecting the file shows, exactly
+// where the format keeps the result's pixels, and within the format's own loss where it
+// does not (a JPEG's, a palette's: an average differs by no more than its pixels do, and a
+// level for the rounding).
+TEST_F(SavedPreview, ASaveLoadsNothingAgainAndShowsALargePictureFromACopyOfTheSizeItPaints)
+{
+    std::vector<std::string> failures;
+    for (const FormatRow& format : kFormats) {
+        for (int bitsPerPixel : {24, 8}) {
+            for (const DisplayRow& display : kDisplays) {
+                const std::string row =
+                    std::string(format.name) + ", " + std::to_string(bitsPerPixel) + "-bit, " + display.name;
+                SCOPED_TRACE(row);
+                const std::string path = m_folder.Path(std::string("large.") + ExtensionOf(format.format));
+                ASSERT_EQ(imaging::kSuccess, SavePicture(path, 400, 300, bitsPerPixel, format.format));
+                BitmapCtrl* preview = m_workspace->GetPreview();
+                preview->SetDisplayMode(display.mode);
+                OpenEnlarged(path);
+                iLBitmap& result = m_workspace->GetResultPicture()->GetBitmap();
+                ASSERT_EQ(1600u, result.GetWidth());
+
+                const std::size_t committedBefore = imaging_test::CommittedPrivateBytes();
+                int operations = 0;
+                {
+                    OperationCount count;
+                    ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+                    operations = count.Operations();
+                }
+                const long long committedGrowth = static_cast<long long>(imaging_test::CommittedPrivateBytes())
+                                                  - static_cast<long long>(committedBefore);
+                const long long heldPixels = HeldPixels();
+                // The picture at the size the preview paints it: within its client area when
+                // fitted, a sixteenth of the picture, panned over, at a quarter.
+                const long long shownPixels = display.mode == iLBitmapCtrl::kFit ? ClientPixels() : 400LL * 300;
+                const long long shownBytes = shownPixels * bitsPerPixel / 8;
+                const CSize picture = preview->GetPictureSize();
+                const std::vector<std::uint32_t> shown = ShownPixels(*preview);
+                const int loss = LargestDifference(workspace_test::FilePixels(path), workspace_test::PaintedPixels(result));
+
+                const int difference = LargestDifference(shown, ShownOnSelection(path));
+                if (operations != 1)
+                    failures.push_back(row + ": " + std::to_string(operations) + " library operations, not the save alone");
+                if (heldPixels > shownPixels)
+                    failures.push_back(row + ": the preview holds " + std::to_string(heldPixels) + " pixels where it shows "
+                                       + std::to_string(shownPixels));
+                if (committedGrowth > shownBytes)
+                    failures.push_back(row + ": " + std::to_string(committedGrowth) + " bytes more held, a picture of the "
+                                       "size shown " + std::to_string(shownBytes));
+                if (picture != CSize(1600, 1200))
+                    failures.push_back(row + ": the preview stands for " + std::to_string(picture.cx) + " x "
+                                       + std::to_string(picture.cy));
+                if (difference < 0 || difference > (loss == 0 ? 0 : loss + 1))
+                    failures.push_back(row + ": shown with a difference of " + std::to_string(difference)
+                                       + " from a selection, the file's own loss " + std::to_string(loss));
+                m_workspace->CloseFile();
+            }
+        }
+    }
+    std::string table;
+    for (const std::string& f : failures)
+        table += "\n  " + f;
+    EXPECT_TRUE(failures.empty()) << table;
+}
+
+// Save As under the opened file's own name writes over it as Save does, and shows it the
+// same way: nothing loaded again, a copy of the size the preview paints it.
+TEST_F(SavedPreview, SaveAsUnderTheOpenedFilesNameLoadsNothingAgainEither)
+{
+    const std::string path = m_folder.Path("large.jpg");
+    ASSERT_EQ(imaging::kSuccess, SavePicture(path, 400, 300, 24, imaging::kFormatJpeg));
+    OpenEnlarged(path);
+    workspace_test::ExpectSaveDialog(path, 3, true);  // as a BMP
+    int operations = 0;
+    {
+        OperationCount count;
+        ASSERT_TRUE(m_workspace->SaveFileAs()) << m_boxes.Describe();
+        operations = count.Operations();
+    }
+    EXPECT_EQ(1, operations) << "the save alone";
+    EXPECT_LE(HeldPixels(), ClientPixels());
+    EXPECT_EQ(CSize(1600, 1200), m_workspace->GetPreview()->GetPictureSize());
+    const std::vector<std::uint32_t> shown = ShownPixels(*m_workspace->GetPreview());
+    EXPECT_EQ(0, LargestDifference(shown, ShownOnSelection(path))) << "a BMP keeps the result's pixels";
+}
+
+// A copy made for one display size shows the picture at that size only: another size
+// reads the file again, as a selection does, and shows what a selection shows.
+TEST_F(SavedPreview, AnotherDisplaySizeAfterTheSaveShowsTheFileAsASelectionDoes)
+{
+    const std::string path = m_folder.Path("large.bmp");
+    ASSERT_EQ(imaging::kSuccess, SavePicture(path, 400, 300, 24, imaging::kFormatBmp));
+    m_workspace->GetPreview()->SetDisplayMode(iLBitmapCtrl::kFit);
+    OpenEnlarged(path);
+    ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+    ASSERT_LE(HeldPixels(), ClientPixels());
+    for (int mode : {iLBitmapCtrl::kQuarter, iLBitmapCtrl::kFullSize, iLBitmapCtrl::kFit}) {
+        SCOPED_TRACE(mode);
+        g_pOption->m_common.m_displaySize.Value() = mode;
+        m_workspace->ApplyOptions(true);
+        EXPECT_EQ(CSize(1600, 1200), m_workspace->GetPreview()->GetPictureSize());
+        const std::vector<std::uint32_t> shown = ShownPixels(*m_workspace->GetPreview());
+        const bool isOpen = m_workspace->IsOpen();
+        EXPECT_EQ(0, LargestDifference(shown, ShownOnSelection(path)));
+        if (isOpen)
+            OpenImage(path);
+    }
+}
+
+// Reset after a Save reloads the result from the file and finds the preview already
+// showing that file: no copy of the whole picture is taken for it.
+TEST_F(SavedPreview, ResetAfterTheSaveKeepsThePreviewsCopy)
+{
+    const std::string path = m_folder.Path("large.jpg");
+    ASSERT_EQ(imaging::kSuccess, SavePicture(path, 400, 300, 24, imaging::kFormatJpeg));
+    OpenEnlarged(path);
+    ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+    const long long held = HeldPixels();
+    ASSERT_LE(held, ClientPixels());
+    Click(m_workspace->GetResetButton());
+    EXPECT_EQ(1600u, m_workspace->GetResultPicture()->GetBitmap().GetWidth());
+    EXPECT_FALSE(m_workspace->IsModified());
+    EXPECT_EQ(held, HeldPixels());
+    EXPECT_EQ(CSize(1600, 1200), m_workspace->GetPreview()->GetPictureSize());
+}
+
+} // namespace
+} // namespace saved_preview_test
