@@ -1,6 +1,7 @@
 // The folder the workspace opens in: "Default Open In" selected in the folder tree, with
 // its files in the Files list. A folder that has gone (a removed drive, a renamed
-// folder) is said so, and the nearest folder that still exists is shown instead.
+// folder) is said so, and the nearest folder that still exists is shown instead. One that
+// is there is never said missing, though the tree may not reach it (a share's).
 #include "Workspace.h"
 
 #include "Option.h"
@@ -44,11 +45,13 @@ CString ParentOf(const CString& path)
     return path.Left(end);
 }
 
-// The nearest folder above the missing one that exists; else the user's documents; else
-// the folder the program runs in.
+// The nearest folder above the missing one that exists, when it is on a drive (the tree
+// shows no folder of a share); else the user's documents; else the folder the program runs in.
 CString FolderInstead(const CString& missing)
 {
-    for (CString parent = ParentOf(missing); parent.GetLength() >= kShortestFolder; parent = ParentOf(parent))
+    const bool isOnADrive = missing.GetLength() >= 2 && missing[1] == ':';
+    for (CString parent = ParentOf(missing); isOnADrive && parent.GetLength() >= kShortestFolder;
+         parent = ParentOf(parent))
         if (IsFolder(parent))
             return parent;
     char folder[MAX_PATH] = {};

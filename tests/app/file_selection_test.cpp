@@ -10,6 +10,7 @@
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 #include "winlib/file_bytes.h"
+#include "winlib/network_share.h"
 #include "winlib/scratch_folder.h"
 
 #include <shlobj.h>
@@ -294,6 +295,24 @@ TEST_F(StartFolder, AMissingFolderIsSaidSoAndTheNearestThatExistsIsShown)
     }
 }
 
+// A folder gone from a share is said so; the share above it is there, but the tree shows
+// no folder of a share, so the user's documents are shown instead.
+TEST_F(StartFolder, AFolderGoneFromAShareIsSaidSoAndTheDocumentsShown)
+{
+    shell_test::NetworkShare share("sorvanta-gone", "pictures");
+    ASSERT_TRUE(share.IsMade());
+    char documents[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)));
+    const std::string missing = share.Root() + "\\Photos\\2004";
+    ApplyStartFolder(missing);
+    ASSERT_EQ(1u, m_boxes.Boxes().size()) << m_boxes.Describe();
+    EXPECT_EQ("Folder not found", m_boxes.Boxes()[0].caption);
+    EXPECT_EQ("The folder " + missing + ", set as \"Default open in\" under Extra > Options, was not found.\n"
+              "The program shows the folder " + documents + " instead.",
+              m_boxes.Boxes()[0].text);
+    EXPECT_EQ(0, lstrcmpiA(documents, SelectedFolder().c_str())) << SelectedFolder();
+}
+
 // A start folder too short to name one leaves the tree as it was filled; the Files list
 // must still follow the folders the user picks in it.
 class ShortStartFolder : public StartFolder {
@@ -546,9 +565,11 @@ struct StartFolderShape {
 // the 259 characters a path may have), the length and number of its components, their
 // blanks and dots, the letter case, short names and trailing backslash it is written with,
 // and folders beside it whose names differ from its own only in letter case (a Unix file
-// system holds such, and lists them in an order of its own); one the tree does not reach
-// (made after the tree filled the folder above it) is said not found, as a missing one is.
-TEST_F(StartFolder, EveryFolderTheTreeReachesIsSelectedAtStartAndAnyOtherSaidNotFound)
+// system holds such, and lists them in an order of its own). A folder that is there but
+// that the tree does not reach is never said missing: one made after the tree filled the
+// folder above it ends the walk there, and one on a network share (not under My Computer)
+// leaves the tree where it was.
+TEST_F(StartFolder, EveryFolderTheTreeReachesIsSelectedAtStartAndNoFolderThatIsThereIsSaidMissing)
 {
     // At the drive's root, so that the walk to each folder passes no folder of many files.
     const std::string root = "C:\\start_folders";
@@ -610,25 +631,26 @@ TEST_F(StartFolder, EveryFolderTheTreeReachesIsSelectedAtStartAndAnyOtherSaidNot
     // As the program starts: the tree filled with every folder there.
     Tree()->SetEnumFlags(Tree()->GetEnumFlags(), true);
     std::vector<std::string> expected, seen;
-    const auto look = [&](const Row& row, bool isReachable) {
+    // row.folder is the folder that ends selected; every row is said nothing of.
+    const auto look = [&](const Row& row) {
         m_boxes.Clear();
         ApplyStartFolder(row.typed);
-        const bool isSelected = lstrcmpiA(SelectedFolder().c_str(), row.folder.c_str()) == 0;
-        const bool isReported = m_boxes.Boxes().size() == 1 && m_boxes.Boxes()[0].caption == "Folder not found"
-                                && m_boxes.Boxes()[0].text == row.typed;
-        expected.push_back(row.what + ": " + (isReachable ? "selected" : "said not found"));
-        seen.push_back(row.what + ": " + (isSelected && m_boxes.Boxes().empty() ? "selected"
-                                          : !isSelected && isReported       ? "said not found"
-                                                                            : "selected " + SelectedFolder() + ", "
-                                                                                  + std::to_string(m_boxes.Boxes().size())
-                                                                                  + " box(es) " + m_boxes.Describe()));
+        const std::string selected = SelectedFolder();
+        expected.push_back(row.what + ": " + row.folder + " selected, nothing said");
+        seen.push_back(row.what + ": " + (lstrcmpiA(selected.c_str(), row.folder.c_str()) == 0 ? row.folder : selected)
+                       + " selected, " + (m_boxes.Boxes().empty() ? "nothing said" : m_boxes.Describe()));
     };
     for (const Row& row : rows)
-        look(row, true);
+        look(row);
     // The tree fills a folder once: one made in it afterwards is not among its items.
     const std::string late = root + "\\late";
     ASSERT_TRUE(CreateDirectoryA(late.c_str(), nullptr));
-    look({"made after the tree was filled", late, late}, false);
+    look({"made after the tree was filled: the walk ends above it", root, late});
+    // Wine answers \\server\share for a folder under the prefix's dosdevices\unc.
+    shell_test::NetworkShare share("sorvanta-start", "pictures", "Photos");
+    ASSERT_TRUE(share.IsMade());
+    for (const std::string& typed : {share.Root(), share.Root() + "\\", share.Root() + "\\Photos"})
+        look({"on a share, " + typed + ": the tree stays where it was", root, typed});
     // The tree made a folder of the chain the current directory, which could not be removed.
     SetCurrentDirectoryA(shell_test::LongTempFolder().c_str());
     shell_test::RemoveTree(root);

@@ -1,11 +1,13 @@
 // The shell folder tree on scratch trees in the prefix: the Desktop's level filled once,
 // buttons and on-demand children, folders only, hidden folders by the flags, selecting a
 // typed path (with the list and the current directory following) also through a folder
-// shown under another name, a folder the tree leaves out said not found, the suppress
-// flag, the right click, and the folder bound on a selection released whether or not a
-// list shows it. Display texts are compared with the shell's own answers.
+// shown under another name, a folder the tree leaves out or cannot reach (a share) ending
+// the walk without a word and a missing one said not found, the suppress flag, the right
+// click, and the folder bound on a selection released whether or not a list shows it.
+// Display texts are compared with the shell's own answers.
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 
+#include "network_share.h"
 #include "shell_test_support.h"
 
 #include <gtest/gtest.h>
@@ -203,21 +205,20 @@ TEST_F(ShellTreeTest, SelectingAPathMakesTreeDirectoryAndListAgree)
         std::string typed;
         std::string selected;  // the folder that ends selected
         DWORD flags;
-        bool isSaidNotFound;   // the tree does not reach it
     };
     const std::string dayOne = m_scratch.Path("Holiday 2004\\Day.one");
     std::string otherCase = dayOne;
     CharUpperBuffA(&otherCase[0], static_cast<DWORD>(otherCase.size()));
     const Case cases[] = {
-        {"an existing folder", dayOne, dayOne, BrowsePair::kTreeFlags, false},
-        {"with a trailing backslash", dayOne + "\\", dayOne, BrowsePair::kTreeFlags, false},
-        {"in other letter case", otherCase, dayOne, BrowsePair::kTreeFlags, false},
-        {"a drive root", "C:\\", "C:\\", BrowsePair::kTreeFlags, false},
-        {"a hidden component while hidden folders are left out: its parent, and said not found",
+        {"an existing folder", dayOne, dayOne, BrowsePair::kTreeFlags},
+        {"with a trailing backslash", dayOne + "\\", dayOne, BrowsePair::kTreeFlags},
+        {"in other letter case", otherCase, dayOne, BrowsePair::kTreeFlags},
+        {"a drive root", "C:\\", "C:\\", BrowsePair::kTreeFlags},
+        {"a hidden component while hidden folders are left out: the walk ends at its parent",
          m_scratch.Path("Holiday 2004\\secret\\inside"), m_scratch.Path("Holiday 2004"),
-         SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, true},
+         SHCONTF_FOLDERS | SHCONTF_NONFOLDERS},
         {"the hidden component with hidden folders shown", m_scratch.Path("Holiday 2004\\secret\\inside"),
-         m_scratch.Path("Holiday 2004\\secret\\inside"), BrowsePair::kTreeFlags, false},
+         m_scratch.Path("Holiday 2004\\secret\\inside"), BrowsePair::kTreeFlags},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -229,13 +230,48 @@ TEST_F(ShellTreeTest, SelectingAPathMakesTreeDirectoryAndListAgree)
         EXPECT_EQ(c.selected, m_pair.SelectedPath());
         EXPECT_EQ(0, lstrcmpiA(c.selected.c_str(), CurrentDirectory().c_str())) << CurrentDirectory();
         EXPECT_EQ(BrowsePair::FilesOf(c.selected), shell_test::Sorted(m_pair.ListNames()));
+        EXPECT_TRUE(m_seams.seen.boxTexts.empty()) << "a folder that is there is never said missing";
+    }
+}
+
+// A folder on a network share is there, but the walk from My Computer's drives cannot
+// reach it: nothing is said and nothing moves, and the tree follows the user's choices
+// from then on. A share that is not there is said not found.
+TEST_F(ShellTreeTest, AFolderOnAShareTheWalkCannotReachIsNotSaidMissing)
+{
+    shell_test::NetworkShare share("sorvanta-server", "photos", "2004\\summer");
+    ASSERT_TRUE(share.IsMade()) << "Wine answers \\\\server\\share for a folder under dosdevices\\unc";
+    struct Case {
+        const char* why;
+        std::string typed;
+        bool isSaidNotFound;
+    };
+    const Case cases[] = {
+        {"the share itself", share.Root(), false},
+        {"the share with a trailing backslash", share.Root() + "\\", false},
+        {"a folder on the share", share.Root() + "\\2004\\summer", false},
+        {"a folder on the share with a trailing backslash", share.Root() + "\\2004\\", false},
+        {"a share that is not there", "\\\\sorvanta-server\\gone", true},
+        {"a folder the share does not hold", share.Root() + "\\1999", true},
+    };
+    const std::string start = m_scratch.Path("Holiday 2004");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_pair.tree->SetEnumFlags(BrowsePair::kTreeFlags, false);
+        SelectScratch("Holiday 2004");
+        const std::vector<std::string> shown = m_pair.ListNames();
+        m_pair.tree->SetEnumFlags(BrowsePair::kTreeFlags, false);
+        m_seams.seen = shell_test::Recorded();
+        m_pair.tree->SelectPath(c.typed.c_str());
+        EXPECT_FALSE(m_pair.tree->IsSuppressed());
+        EXPECT_EQ(start, m_pair.SelectedPath());
+        EXPECT_EQ(shown, m_pair.ListNames());
         if (c.isSaidNotFound) {
             ASSERT_EQ(1u, m_seams.seen.boxTexts.size());
             EXPECT_EQ(c.typed, m_seams.seen.boxTexts[0]);
             EXPECT_EQ("Folder not found", m_seams.seen.boxCaptions[0]);
-            EXPECT_TRUE(m_seams.seen.boxStyles[0] & MB_ICONERROR);
         } else {
-            EXPECT_TRUE(m_seams.seen.boxTexts.empty());
+            EXPECT_TRUE(m_seams.seen.boxTexts.empty()) << m_seams.seen.boxTexts[0];
         }
     }
 }

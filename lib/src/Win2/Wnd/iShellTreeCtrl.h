@@ -40,8 +40,9 @@ public:
     // selecting folders changes neither the current directory nor the list.
     virtual void Refill(bool suppress);
     // Selects the folder of path: the drive under My Computer, then each component as far
-    // as the tree has it. A "Folder not found" box when it does not exist (nothing moves)
-    // or when the tree does not reach it (the deepest folder found stays selected).
+    // as the tree has it, the deepest folder found staying selected (a share's folders are
+    // not under My Computer: nothing moves). A "Folder not found" box only when it does not
+    // exist (nothing moves).
     virtual void SelectPath(CString path);
     virtual void SetListCtrl(iShellListCtrl* list);
     // The item's file-system path; TRUE when one was stored in path.
@@ -80,8 +81,8 @@ protected:
     // The selected folder scrolled into view with the folders above it.
     void ShowSelectionFromTheLeft();
     // Selects the drive of folder (a whole path, as the file system names it), then each
-    // component below it; true when the last was selected, else the deepest found stays.
-    bool WalkToFolder(const CString& folder);
+    // component below it, as far as it finds them; the deepest found stays selected.
+    void WalkToFolder(const CString& folder);
     // The selected folder of record as the current directory and in the list, unless
     // selections are suppressed.
     void ShowSelectedFolder(iShellTreeItem* record);

@@ -1,6 +1,7 @@
 // The shell folder tree's paths: the path of an item or of the selection, and selecting
-// a folder by its path, one component at a time from the drive under My Computer; a
-// folder the walk cannot reach is said not found, as a missing one is.
+// a folder by its path, one component at a time from the drive under My Computer. Only a
+// folder that does not exist is said not found; where the walk cannot go (a share, a
+// folder the tree leaves out) it stops without a word.
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 
 namespace {
@@ -22,6 +23,35 @@ CString UpperCase(CString text)
         ::CharUpperBuffA(text.GetBuffer(text.GetLength()), static_cast<DWORD>(text.GetLength()));
     text.ReleaseBuffer();
     return text;
+}
+
+// "\\server\share", with or without separators after it: the root of a share, which
+// FindFirstFile does not find any more than a drive's root.
+bool IsShareRoot(const CString& path)
+{
+    const int length = path.GetLength();
+    if (length < 2 || !IsSeparator(path[0]) || !IsSeparator(path[1]))
+        return false;
+    int at = 2;
+    for (int part = 0; part < 2; ++part) {
+        const int start = at;
+        while (at < length && !IsSeparator(path[at]))
+            ++at;
+        if (at == start)
+            return false;
+        if (part == 0)
+            ++at;
+    }
+    while (at < length && IsSeparator(path[at]))
+        ++at;
+    return at == length;
+}
+
+// Whether the system answers the path's attributes as a folder's.
+bool IsFolderThere(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 CString WithoutTrailingSeparators(CString path)
@@ -124,27 +154,30 @@ BOOL iShellTreeCtrl::SelectChild(HTREEITEM first, CString name, int mode)
 void iShellTreeCtrl::SelectPath(CString path)
 {
     m_suppress = false;
-    // Tested without its trailing separators, which FindFirstFile does not take.
-    if (path.GetLength() != kDriveRootLength && !m_shell.Exists(WithoutTrailingSeparators(path))) {
+    // Tested without its trailing separators, which FindFirstFile does not take; a share's
+    // root, which it does not find, by the folder's attributes.
+    const CString trimmed = WithoutTrailingSeparators(path);
+    const bool isThere = path.GetLength() == kDriveRootLength
+                         || (IsShareRoot(path) ? IsFolderThere(trimmed) : m_shell.Exists(trimmed) != FALSE);
+    if (!isThere) {
         MessageBox(path, "Folder not found", MB_ICONERROR);
         return;
     }
-    // A folder that is there but that the walk cannot reach (one the tree leaves out, such
-    // as a hidden folder, or one beyond the paths the shell answers) is not found either:
-    // the tree says so rather than stop short without a word.
-    if (!WalkToFolder(FolderPathOnDisk(path)))
-        MessageBox(path, "Folder not found", MB_ICONERROR);
+    // A folder that is there but that the walk cannot reach (on a share, which is not under
+    // My Computer, or one the tree leaves out, such as a hidden folder) is not missing: the
+    // walk ends where it stops, the deepest folder it found selected.
+    WalkToFolder(FolderPathOnDisk(path));
 }
 
-bool iShellTreeCtrl::WalkToFolder(const CString& folder)
+void iShellTreeCtrl::WalkToFolder(const CString& folder)
 {
     // Only a drive's folders are under My Computer.
     if (folder.GetLength() < kDriveRootLength - 1 || folder[1] != ':')
-        return false;
+        return;
     // My Computer: the Desktop's child that the shell says is CSIDL_DRIVES.
     LPITEMIDLIST drives = nullptr;
     if (FAILED(::SHGetSpecialFolderLocation(m_hWnd, CSIDL_DRIVES, &drives)) || !drives)
-        return false;
+        return;
     HTREEITEM computer = nullptr;
     for (HTREEITEM child = GetChildItem(GetRootItem()); child && !computer; child = GetNextSiblingItem(child)) {
         const iShellTreeItem* record = GetRecord(child);
@@ -156,12 +189,12 @@ bool iShellTreeCtrl::WalkToFolder(const CString& folder)
     }
     ::CoTaskMemFree(drives);
     if (!computer)
-        return false;
+        return;
     // An item expanded before answers the expansion with failure; its children count.
     Expand(computer, TVE_EXPAND);
     HTREEITEM firstDrive = GetChildItem(computer);
     if (!firstDrive || !SelectChild(firstDrive, folder.Left(kDriveRootLength - 1), kMatchDrive))
-        return false;
+        return;
 
     // Each component as it comes in the whole path: no buffer of its own limits how long
     // the folders above it may be.
@@ -183,7 +216,6 @@ bool iShellTreeCtrl::WalkToFolder(const CString& folder)
     }
     SetRedraw(TRUE);
     ShowSelectionFromTheLeft();
-    return isReached;
 }
 
 // Making a long name visible scrolls the tree sideways until the folders above it, and
