@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 namespace workspace_test {
@@ -294,12 +295,12 @@ void WorkspaceTest::OpenImage(const std::string& path)
     ASSERT_TRUE(m_workspace->OpenSelectedFile()) << path << "\n" << m_boxes.Describe();
 }
 
-std::vector<std::uint32_t> PaintedPixels(iLBitmap& bitmap)
+namespace {
+
+// The 0x00RRGGBB pixels of a top-down 32-bit canvas of the size given that `paint` draws on;
+// none where the canvas cannot be made or `paint` fails.
+std::vector<std::uint32_t> CanvasPixels(int width, int height, const std::function<bool(HDC)>& paint)
 {
-    const int width = static_cast<int>(bitmap.GetWidth());
-    const int height = static_cast<int>(bitmap.GetHeight());
-    if (!bitmap.IsLoaded() || width <= 0 || height <= 0)
-        return {};
     BITMAPINFO format = {};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = width;
@@ -313,8 +314,7 @@ std::vector<std::uint32_t> PaintedPixels(iLBitmap& bitmap)
         return {};
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, canvas);
-    const RECT whole{0, 0, width, height};
-    const bool isPainted = bitmap.Paint(dc, &whole, nullptr, &whole, nullptr, SRCCOPY) == imaging::kSuccess;
+    const bool isPainted = paint(dc);
     GdiFlush();
     std::vector<std::uint32_t> pixels;
     if (isPainted) {
@@ -329,6 +329,20 @@ std::vector<std::uint32_t> PaintedPixels(iLBitmap& bitmap)
     return pixels;
 }
 
+} // namespace
+
+std::vector<std::uint32_t> PaintedPixels(iLBitmap& bitmap)
+{
+    const int width = static_cast<int>(bitmap.GetWidth());
+    const int height = static_cast<int>(bitmap.GetHeight());
+    if (!bitmap.IsLoaded() || width <= 0 || height <= 0)
+        return {};
+    return CanvasPixels(width, height, [&](HDC dc) {
+        const RECT whole{0, 0, width, height};
+        return bitmap.Paint(dc, &whole, nullptr, &whole, nullptr, SRCCOPY) == imaging::kSuccess;
+    });
+}
+
 std::vector<std::uint32_t> ShownPixels(iLBitmapCtrl& control)
 {
     const CRect& client = control.GetClientRectAsMeasured();
@@ -336,33 +350,14 @@ std::vector<std::uint32_t> ShownPixels(iLBitmapCtrl& control)
     const int height = client.Height();
     if (width <= 0 || height <= 0)
         return {};
-    BITMAPINFO format = {};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;  // top-down
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP canvas = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!canvas || !bits)
-        return {};
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, canvas);
-    const RECT area{0, 0, width, height};
-    FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
-    CRect view = control.GetViewRect();
-    if (control.GetBitmap().IsLoaded())
-        control.GetBitmap().Paint(dc, &view, nullptr, &area, nullptr, SRCCOPY);
-    GdiFlush();
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * height);
-    for (std::uint32_t& pixel : pixels)
-        pixel &= 0xFFFFFF;
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    DeleteObject(canvas);
-    return pixels;
+    return CanvasPixels(width, height, [&](HDC dc) {
+        const RECT area{0, 0, width, height};
+        FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+        CRect view = control.GetViewRect();
+        if (control.GetBitmap().IsLoaded())
+            control.GetBitmap().Paint(dc, &view, nullptr, &area, nullptr, SRCCOPY);
+        return true;
+    });
 }
 
 int LargestDifference(const std::vector<std::uint32_t>& one, const std::vector<std::uint32_t>& other)

@@ -31,6 +31,15 @@ Colour FewColours(int x, int y)
     return kColours[((x / 3) + (y / 2)) % 6];
 }
 
+Colour NoiseAt(int x, int y)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return {static_cast<int>(h & 255), static_cast<int>(h >> 8 & 255), static_cast<int>(h >> 16 & 255)};
+}
+
 Colour PixelAt(const imaging::BitmapHandle& bitmap, int x, int y)
 {
     const imaging::PixelBuffer rows = imaging::TopDownView(bitmap);
@@ -266,6 +275,27 @@ Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& 
               const std::vector<RgbColour>& palette, bool isInterlaced)
 {
     return MakePngOfData(width, height, bitDepth, colourType, Deflated(scanlines), palette, isInterlaced);
+}
+
+Bytes RgbScanlines(int width, int height, bool isInterlaced, const std::function<Colour(int, int)>& colourAt)
+{
+    struct Pass { int x, y, xStep, yStep; };
+    const std::vector<Pass> passes = isInterlaced
+        ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+        : std::vector<Pass>{{0, 0, 1, 1}};
+    Bytes rows;
+    for (const Pass& p : passes) {
+        if (p.x >= width || p.y >= height)
+            continue;
+        for (int y = p.y; y < height; y += p.yStep) {
+            rows.push_back(0);
+            for (int x = p.x; x < width; x += p.xStep) {
+                const Colour c = colourAt(x, y);
+                rows.insert(rows.end(), {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
+            }
+        }
+    }
+    return rows;
 }
 
 const Bytes kExifHeader{'E', 'x', 'i', 'f', 0, 0};

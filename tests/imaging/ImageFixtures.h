@@ -61,6 +61,8 @@ void MakeBitmap(TestBitmap& bitmap, int width, int height, int bitsPerPixel, Col
 Colour PhotoLike(int x, int y);
 // At most 6 colours: blocks of a fixed set.
 Colour FewColours(int x, int y);
+// Fixed-seed noise over each channel's whole range: every pixel differs from its neighbours.
+Colour NoiseAt(int x, int y);
 
 // The colour at (x, y) in image order, whatever the stored order; grey gives three equal levels.
 Colour PixelAt(const imaging::BitmapHandle& bitmap, int x, int y);
@@ -137,6 +139,9 @@ Bytes Deflated(const Bytes& bytes);
 // entries) is given.
 Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& scanlines,
               const std::vector<RgbColour>& palette = {}, bool isInterlaced = false);
+// Filtered RGB rows (filter 0) of `colourAt` in the order a PNG holds them: top to bottom, or
+// pass by pass (Adam7), each pass of no pixels left out as libpng leaves it.
+Bytes RgbScanlines(int width, int height, bool isInterlaced, const std::function<Colour(int, int)>& colourAt);
 // A zlib stream of `count` zero bytes, made a piece at a time: filtered rows of black, or of
 // palette index 0, of any size.
 Bytes DeflatedZeros(std::uint64_t count);

@@ -195,36 +195,10 @@ std::uint64_t GifDigest()
 
 // ---- PNG and APNG, written chunk by chunk ----
 
-Colour NoiseAt(int x, int y)
-{
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5BD1E995u;
-    h ^= h >> 15;
-    return {static_cast<int>(h & 255), static_cast<int>(h >> 8 & 255), static_cast<int>(h >> 16 & 255)};
-}
-
-// Filtered RGB rows (filter 0) in the order the file holds them: top to bottom, or pass by
-// pass (Adam7).
+// Noise of a later frame differs from the first's.
 Bytes Scanlines(int width, int height, bool isInterlaced, int frame)
 {
-    struct Pass { int x, y, xStep, yStep; };
-    const std::vector<Pass> passes = isInterlaced
-        ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
-        : std::vector<Pass>{{0, 0, 1, 1}};
-    Bytes rows;
-    for (const Pass& p : passes) {
-        if (p.x >= width || p.y >= height)
-            continue;
-        for (int y = p.y; y < height; y += p.yStep) {
-            rows.push_back(0);
-            for (int x = p.x; x < width; x += p.xStep) {
-                const Colour c = NoiseAt(x + 100 * frame, y);
-                rows.insert(rows.end(), {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
-            }
-        }
-    }
-    return rows;
+    return RgbScanlines(width, height, isInterlaced, [frame](int x, int y) { return NoiseAt(x + 100 * frame, y); });
 }
 
 // How many bytes of a zlib stream give its first `wanted` bytes, inflated a byte at a time.

@@ -89,38 +89,6 @@ TEST(PngDataEnd, TheEndOfAStreamOfOrdinaryLengthIsStillChecked)
     EXPECT_EQ(kErrorFileCorrupt, L_LoadBitmap(path.c_str(), &cut.handle, 0, kColorOrderBgr, nullptr, nullptr));
 }
 
-Colour NoiseAt(int x, int y)
-{
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5BD1E995u;
-    h ^= h >> 15;
-    return {static_cast<int>(h & 255), static_cast<int>(h >> 8 & 255), static_cast<int>(h >> 16 & 255)};
-}
-
-// Filtered RGB rows of noise (filter 0) in the order the file holds them: top to bottom,
-// or pass by pass (Adam7), each pass of no pixels left out as libpng leaves it.
-Bytes NoiseScanlines(int width, int height, bool isInterlaced)
-{
-    struct Pass { int x, y, xStep, yStep; };
-    const std::vector<Pass> passes = isInterlaced
-        ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
-        : std::vector<Pass>{{0, 0, 1, 1}};
-    Bytes rows;
-    for (const Pass& p : passes) {
-        if (p.x >= width || p.y >= height)
-            continue;
-        for (int y = p.y; y < height; y += p.yStep) {
-            rows.push_back(0);
-            for (int x = p.x; x < width; x += p.xStep) {
-                const Colour c = NoiseAt(x, y);
-                rows.insert(rows.end(), {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
-            }
-        }
-    }
-    return rows;
-}
-
 struct Loaded {
     int result = kErrorFileCorrupt;
     int warning = kLoadWarningNone;
@@ -150,7 +118,7 @@ TEST(PngDataEnd, AnInterlacedFilesLastPassIsReadAsRows)
     ScratchFolder folder;
     for (const bool isInterlaced : {true, false}) {
         SCOPED_TRACE(isInterlaced ? "interlaced" : "plain");
-        const Loaded loaded = LoadNoise(folder, MakePng(512, 512, 8, 2, NoiseScanlines(512, 512, isInterlaced), {}, isInterlaced));
+        const Loaded loaded = LoadNoise(folder, MakePng(512, 512, 8, 2, RgbScanlines(512, 512, isInterlaced, NoiseAt), {}, isInterlaced));
         ASSERT_EQ(kSuccess, loaded.result);
         EXPECT_EQ(kLoadWarningNone, loaded.warning);
         EXPECT_EQ(0, loaded.otherPixels);
@@ -163,7 +131,7 @@ TEST(PngDataEnd, AnInterlacedFilesLastPassIsReadAsRows)
 // of `piece` bytes, which libpng reads only after the last row.
 Bytes NoiseWithStreamEndApart(int emptyBlocks, std::size_t piece)
 {
-    const Bytes rows = NoiseScanlines(kWidth, kHeight, false);
+    const Bytes rows = RgbScanlines(kWidth, kHeight, false, NoiseAt);
     z_stream z{};
     Bytes rowsPart(compressBound(static_cast<uLong>(rows.size())) + 64), endPart(64);
     EXPECT_EQ(Z_OK, deflateInit(&z, 9));
