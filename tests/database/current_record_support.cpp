@@ -3,6 +3,9 @@
 // framework, so that the bench links it.
 #include "current_record_support.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "database/mgCheck.h"
 #include "database/mgErrors.h"
 
@@ -33,6 +36,29 @@ uint32_t GoneIdOf(const GoneBytes& record)
 size_t GoneReadLength(GoneLayout layout)
 {
     return layout == GoneLayout::Member ? 2061 : 64;
+}
+
+bool FoundThroughIndex(int16_t index, const GoneBytes& expected, size_t compared)
+{
+    uint8_t key[kMgMaxKeyLength + 8];
+    if (mgBuildKey(index, expected.data(), key, 0, uint32_t(expected.size())) == 0)
+        return false;
+    mgFileControl* f = mgCtx()->files[index];
+    bool duplicates = f->header[kHdrDuplicates] != 0;
+    size_t value = size_t(duplicates ? mgKeyLength(f) - 4 : mgKeyLength(f));
+    GoneBytes found(expected.size() + 2061 + 64);
+    for (int16_t answer = duplicates ? mgGetGreaterOrEqualRecord(uint16_t(index), key, found.data())
+                                     : mgGetEqualRecord(uint16_t(index), key, found.data());
+         answer == 0; answer = mgNextRecord(uint16_t(index), found.data())) {
+        uint8_t other[kMgMaxKeyLength + 8];
+        if (mgBuildKey(index, found.data(), other, 0, uint32_t(compared)) == 0 || memcmp(key, other, value) != 0)
+            return false;
+        if (std::equal(expected.begin(), expected.begin() + long(compared), found.begin()))
+            return true;
+        if (!duplicates)
+            return false;
+    }
+    return false;
 }
 
 int GoneIndexCount(GoneLayout layout)

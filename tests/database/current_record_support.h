@@ -35,6 +35,9 @@ GoneBytes GoneRecordOf(GoneLayout layout, uint32_t id, uint8_t version, size_t l
 uint32_t GoneIdOf(const GoneBytes& record);
 // The bytes a keyed read returns: the whole record, or a variable-length record's fixed part.
 size_t GoneReadLength(GoneLayout layout);
+// Whether index `index` finds `expected` by its key, its first `compared` bytes as they are:
+// in an index with duplicates, among the records of its key's value.
+bool FoundThroughIndex(int16_t index, const GoneBytes& expected, size_t compared);
 int GoneIndexCount(GoneLayout layout);
 
 // A set held on one handle by a named instance of this process.

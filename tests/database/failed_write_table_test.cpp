@@ -241,26 +241,7 @@ std::vector<TableRow> TableRows()
 bool FoundByKey(GoneHandle& h, int k, const GoneBytes& expected)
 {
     h.Use();
-    int16_t index = int16_t(h.data + k);
-    mgFileControl* f = mgCtx()->files[index];
-    size_t length = GoneReadLength(h.layout);
-    uint8_t key[kMgMaxKeyLength + 8];
-    if (mgBuildKey(index, expected.data(), key, 0, uint32_t(expected.size())) == 0)
-        return false;
-    GoneBytes found(expected.size() + 64);
-    auto same = [&] { return std::equal(expected.begin(), expected.begin() + long(length), found.begin()); };
-    if (!f->header[kHdrDuplicates])
-        return mgGetEqualRecord(uint16_t(index), key, found.data()) == 0 && same();
-    size_t value = size_t(mgKeyLength(f) - 4);
-    for (int16_t answer = mgGetGreaterOrEqualRecord(uint16_t(index), key, found.data()); answer == 0;
-         answer = mgNextRecord(uint16_t(index), found.data())) {
-        uint8_t other[kMgMaxKeyLength + 8];
-        if (mgBuildKey(index, found.data(), other, 0, uint32_t(length)) == 0 || memcmp(key, other, value) != 0)
-            return false;
-        if (same())
-            return true;
-    }
-    return false;
+    return FoundThroughIndex(int16_t(h.data + k), expected, GoneReadLength(h.layout));
 }
 
 // What is wrong with the set against `records`, "" for nothing: every record found by every

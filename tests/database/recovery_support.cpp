@@ -49,32 +49,6 @@ int16_t WholeRecord(const SetShape& shape, int data, GoneBytes* record)
     return mgReadVariableRecord(uint16_t(data), record->data(), int32_t(length));
 }
 
-// Whether index `index` of the set finds `expected` by its key: in an index with duplicates,
-// among the records of its key's value.
-bool FoundThrough(const SetShape& shape, int16_t index, const GoneBytes& expected)
-{
-    uint8_t key[kMgMaxKeyLength + 8];
-    if (mgBuildKey(index, expected.data(), key, 0, uint32_t(expected.size())) == 0)
-        return false;
-    mgFileControl* f = mgCtx()->files[index];
-    bool duplicates = f->header[kHdrDuplicates] != 0;
-    size_t value = size_t(duplicates ? mgKeyLength(f) - 4 : mgKeyLength(f));
-    GoneBytes found(expected.size() + 2061 + 64);
-    for (int16_t answer = duplicates ? mgGetGreaterOrEqualRecord(uint16_t(index), key, found.data())
-                                     : mgGetEqualRecord(uint16_t(index), key, found.data());
-         answer == 0; answer = mgNextRecord(uint16_t(index), found.data())) {
-        uint8_t other[kMgMaxKeyLength + 8];
-        if (mgBuildKey(index, found.data(), other, 0, uint32_t(shape.readLength)) == 0 ||
-            memcmp(key, other, value) != 0)
-            return false;
-        if (std::equal(expected.begin(), expected.begin() + long(shape.readLength), found.begin()))
-            return true;
-        if (!duplicates)
-            return false;
-    }
-    return false;
-}
-
 } // namespace
 
 SetShape GoneSetShape(GoneLayout layout)
@@ -143,7 +117,7 @@ Recovered BringBack(const SetShape& shape, const std::string& path)
             problem("the add of " + std::to_string(id) + " answered " + std::to_string(error));
     for (const auto& [id, r] : back.records)
         for (int k = 1; k <= shape.indexes; ++k)
-            if (!FoundThrough(shape, int16_t(fresh.data + k), r))
+            if (!FoundThroughIndex(int16_t(fresh.data + k), r, shape.readLength))
                 problem("record " + std::to_string(id) + " not found by index " + std::to_string(k));
     mgCheckReport report{};
     if (mgCheckFileSet(uint16_t(fresh.data), &report) != 0)

@@ -210,24 +210,7 @@ Records WholeRecordsOf(GoneHandle& h, int* end)
 bool FoundByKey(GoneHandle& h, int k, const GoneBytes& expected)
 {
     h.Use();
-    int16_t index = int16_t(h.data + k);
-    uint8_t key[kMgMaxKeyLength + 8];
-    if (mgBuildKey(index, expected.data(), key, 0, uint32_t(expected.size())) == 0)
-        return false;
-    mgFileControl* f = mgCtx()->files[index];
-    bool duplicates = f->header[kHdrDuplicates] != 0;
-    size_t value = size_t(duplicates ? mgKeyLength(f) - 4 : mgKeyLength(f));
-    GoneBytes found(expected.size() + 400);
-    for (int16_t answer = duplicates ? mgGetGreaterOrEqualRecord(uint16_t(index), key, found.data())
-                                     : mgGetEqualRecord(uint16_t(index), key, found.data());
-         answer == 0; answer = mgNextRecord(uint16_t(index), found.data())) {
-        uint8_t other[kMgMaxKeyLength + 8];
-        if (mgBuildKey(index, found.data(), other, 0, 64) == 0 || memcmp(key, other, value) != 0)
-            return false;
-        if (std::equal(expected.begin(), expected.begin() + 64, found.begin()))
-            return true;
-    }
-    return false;
+    return FoundThroughIndex(int16_t(h.data + k), expected, 64);
 }
 
 long IndexWalkCount(GoneHandle& h, int k, int* end)
