@@ -2,6 +2,7 @@
 #include "FileListCtrl.h"
 
 #include <algorithm>
+#include <iterator>
 
 BEGIN_MESSAGE_MAP(FileListCtrl, iShellListCtrl)
     ON_WM_SIZE()
@@ -37,6 +38,50 @@ BOOL FileListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
     return shown;
 }
 
+BOOL FileListCtrl::UpdateRows()
+{
+    const BOOL updated = iShellListCtrl::UpdateRows();
+    FitColumns();
+    return updated;
+}
+
+bool FileListCtrl::FitInputs::operator==(const FitInputs& other) const
+{
+    return room == other.room && isScrolling == other.isScrolling &&
+           std::equal(std::begin(widestTexts), std::end(widestTexts), std::begin(other.widestTexts)) &&
+           std::equal(std::begin(widths), std::end(widths), std::begin(other.widths));
+}
+
+// The list sizes a column to its widest text: measured here in the list's font, as the
+// list measures a string, without moving a column.
+FileListCtrl::FitInputs FileListCtrl::CurrentFitInputs()
+{
+    FitInputs inputs;
+    CRect client;
+    GetClientRect(&client);
+    inputs.room = client.Width();
+    inputs.isScrolling = (GetStyle() & WS_VSCROLL) != 0;
+    for (int column = kNameColumn; column <= kModifiedColumn; ++column)
+        inputs.widths[column] = GetColumnWidth(column);
+    HDC dc = ::GetDC(m_hWnd);
+    if (!dc)
+        return FitInputs();
+    HGDIOBJ previousFont = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+    const int count = GetItemCount();
+    for (int item = 0; item < count; ++item) {
+        for (int column = kSizeColumn; column <= kModifiedColumn; ++column) {
+            const CString text = GetItemText(item, column);
+            SIZE extent = {};
+            if (::GetTextExtentPoint32A(dc, text, text.GetLength(), &extent))
+                inputs.widestTexts[column - kSizeColumn] = std::max<int>(inputs.widestTexts[column - kSizeColumn],
+                                                                         extent.cx);
+        }
+    }
+    ::SelectObject(dc, previousFont);
+    ::ReleaseDC(m_hWnd, dc);
+    return inputs;
+}
+
 int FileListCtrl::TextWidth(const CString& text)
 {
     return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text))));
@@ -60,7 +105,17 @@ void FileListCtrl::FitColumns()
 {
     if (!m_hWnd || m_isFitting)
         return;
+    const FitInputs inputs = CurrentFitInputs();
+    if (inputs == m_lastFit)
+        return;
     m_isFitting = true;
+    Fit();
+    m_isFitting = false;
+    m_lastFit = CurrentFitInputs();
+}
+
+void FileListCtrl::Fit()
+{
     const int besideName[] = {WholeWidth(kSizeColumn), WholeWidth(kTypeColumn), WholeWidth(kModifiedColumn)};
     SetColumnWidth(kSizeColumn, besideName[0]);
     SetColumnWidth(kTypeColumn, besideName[1]);
@@ -91,7 +146,6 @@ void FileListCtrl::FitColumns()
             break;
         SetColumnWidth(kNameColumn, nameWidth);
     }
-    m_isFitting = false;
 }
 
 void FileListCtrl::OnSize(UINT nType, int cx, int cy)

@@ -14,6 +14,8 @@ public:
     ~FileListCtrl() override;
 
     BOOL ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder) override;
+    BOOL UpdateRows() override;
+    // Fits the columns, unless nothing they are fitted by changed since the last fit.
     void FitColumns();
 
 protected:
@@ -21,10 +23,23 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What a fit depends on: the room, the vertical scroll bar, the widest text of each
+    // column beside Name and the widths the columns have. Each change to a width moves the
+    // list's columns on screen, so a fit that would give the same widths is not made.
+    struct FitInputs {
+        int room = -1;
+        bool isScrolling = false;
+        int widestTexts[3] = {};
+        int widths[4] = {};
+        bool operator==(const FitInputs& other) const;
+    };
+    FitInputs CurrentFitInputs();
+    void Fit();
     int TextWidth(const CString& text);
     // The width that shows the column's heading and every text of it whole.
     int WholeWidth(int column);
 
     // Set while the columns are fitted: a scroll bar that comes or goes resizes the list.
     bool m_isFitting = false;
+    FitInputs m_lastFit;
 };

@@ -208,7 +208,7 @@ protected:
     // The controls Tab goes through, in the order they stand on screen.
     std::vector<CWnd*> TabOrder() const;
     // Save without what follows it on screen: the question, the backup copy, the write over
-    // the opened file and the list's refill. True when the file was written.
+    // the opened file and the list's rows updated. True when the file was written.
     bool WriteOverOriginal();
     // After a save over the opened file: its details, the new-size inputs and the preview
     // show the file as it now is.
@@ -240,6 +240,9 @@ protected:
     // the selection off itemToClear (-1: none). The selection handler stays out of it.
     void SelectListItem(const iString& path, int itemToClear);
     void RefreshFileList();
+    // After a save: the Files list's rows follow the folder (the saved file's size and date,
+    // a backup copy's new row) without a refill of the list.
+    void UpdateFileList();
 
     iFont* m_font = nullptr;
     iGroupBox* m_dimensionsGroup = nullptr;

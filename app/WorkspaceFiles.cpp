@@ -1,6 +1,6 @@
 // The folder tree and the Files list: selecting a file (after the question about the
-// open image's changes), opening it by double click or Return, the file-type filter, and
-// refills that keep the list where it was.
+// open image's changes), opening it by double click or Return, the file-type filter,
+// refills that keep the list where it was, and the rows following a save.
 #include "Workspace.h"
 
 #include "FileTypeTable.h"
@@ -19,7 +19,7 @@ void Workspace::OnFileItemChanged(CWnd* sender, NMHDR* header, LRESULT* result)
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
     if (change->uNewState == change->uOldState || !(change->uNewState & LVIS_SELECTED))
         return;
-    // Taken now: saving the open image refills the list.
+    // Taken now: saving the open image may move the list's rows.
     const iString path = GetItemPath(change->iItem);
     if (m_isOpen) {
         if (m_isModified) {
@@ -32,7 +32,7 @@ void Workspace::OnFileItemChanged(CWnd* sender, NMHDR* header, LRESULT* result)
                     SelectListItem(m_fileInfo.GetPath(), change->iItem);
                     return;
                 }
-                // The save refilled the list: the new choice is selected again.
+                // The save may have moved the rows: the new choice is selected again.
                 SelectListItem(path, -1);
             } else {
                 m_isModified = false;
@@ -82,7 +82,12 @@ void Workspace::SelectListItem(const iString& path, int itemToClear)
 
 void Workspace::RefreshFileList()
 {
-    m_fileList->RefreshKeepSelection();
+    m_fileList->UpdateRows();
+}
+
+void Workspace::UpdateFileList()
+{
+    m_fileList->UpdateRows();
 }
 
 LRESULT Workspace::OnShellRefresh(WPARAM, LPARAM)

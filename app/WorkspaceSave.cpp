@@ -117,7 +117,7 @@ bool Workspace::WriteOverOriginal()
         return false;
     }
     m_isModified = false;
-    RefreshFileList();
+    UpdateFileList();
     return true;
 }
 
@@ -172,7 +172,7 @@ bool Workspace::SaveFileAs()
         return false;
     }
     m_isModified = false;
-    RefreshFileList();
+    UpdateFileList();
     if (isOverOpened)
         ShowFileAsSaved();
     return true;

@@ -86,17 +86,36 @@ void iShellListCtrl::AddExtension(LPCSTR pattern)
     m_extensions.Insert(dot ? dot + 1 : pattern);
 }
 
-void iShellListCtrl::Refresh()
+IShellFolder* iShellListCtrl::BindShownFolder(iShellTreeItem*& record) const
 {
+    record = nullptr;
     if (!m_treeCtrl || !m_treeCtrl->GetSafeHwnd())
-        return;
+        return nullptr;
     HTREEITEM selected = m_treeCtrl->GetNextItem(nullptr, TVGN_CARET);
-    iShellTreeItem* record = selected ? m_treeCtrl->GetRecord(selected) : nullptr;
+    record = selected ? m_treeCtrl->GetRecord(selected) : nullptr;
     if (!record || !record->parentFolder || !record->relativeList)
-        return;
+        return nullptr;
     IShellFolder* folder = nullptr;
     if (FAILED(record->parentFolder->BindToObject(record->relativeList, nullptr, g_iidShellFolder,
-                                                  reinterpret_cast<void**>(&folder))) || !folder)
+                                                  reinterpret_cast<void**>(&folder))))
+        return nullptr;
+    return folder;
+}
+
+std::string iShellListCtrl::RowPath(int item) const
+{
+    const iShellListItem* record = GetRecord(item);
+    char path[MAX_PATH] = {};
+    if (!record || !record->absoluteList || !::SHGetPathFromIDListA(record->absoluteList, path))
+        return std::string();
+    return path;
+}
+
+void iShellListCtrl::Refresh()
+{
+    iShellTreeItem* record = nullptr;
+    IShellFolder* folder = BindShownFolder(record);
+    if (!folder)
         return;
     ShowFolder(record, folder);
     folder->Release();

@@ -11,6 +11,7 @@
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 #include "lib/src/iStringSet.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -58,6 +59,13 @@ public:
     // Refreshes, then gives the focus back to the item with the focused item's name and
     // scrolls the old top item back to the top. The selection is left alone.
     void RefreshKeepSelection();
+    // Brings the rows in line with the folder shown as a refill would show them, without
+    // emptying the list: a row whose file is still there keeps its place, name, icon, type,
+    // focus and selection, with its size and date read again; a row whose file is gone goes;
+    // a file new to the folder gets a row where the folder's order puts it; the old top item
+    // stays at the top. What a save changes costs a row, not the folder. FALSE when a shell
+    // call failed, with the rows updated so far kept.
+    virtual BOOL UpdateRows();
     // Filter: an empty set shows every item. A pattern adds the text after its last dot
     // ("*.jpg" adds jpg), as written; items are compared by their extension in lower case.
     // Neither refills the list.
@@ -87,14 +95,35 @@ protected:
     BOOL GetOpenPath(int item, CString& path) const;
     void Construct();
 
-    // The row of one enumerated item, as AddFileItem shows its path, from what the fill
-    // already holds: the item's folder and list give its icon without a second walk from
-    // the Desktop, the enumeration its display name, and type names are asked once per
+    // The linked tree's selected folder, bound (the caller releases it), and its tree record;
+    // null when there is none.
+    IShellFolder* BindShownFolder(iShellTreeItem*& record) const;
+    // Calls visit with each of folder's items that the list shows (through the extension
+    // filter, a save's temporary never), in the folder's order, with its parsing path; the
+    // element lives for the call. Listing a folder first clears the temporaries that saves
+    // cut short left in it. FALSE when a shell call failed or visit answered FALSE.
+    BOOL ForEachListedElement(iShellTreeItem* treeRecord, IShellFolder* folder,
+                              const std::function<BOOL(LPCITEMIDLIST, const char*)>& visit);
+    // What InsertListedItem answers besides the new row's index.
+    static constexpr int kItemNotShown = -1;  // the file cannot be found by its path
+    static constexpr int kItemFailed = -2;    // a shell call or an allocation failed
+    // A row at index for a listed element, carrying its record.
+    int InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* folder, LPCITEMIDLIST element, const char* path,
+                         int index);
+    // The row of one enumerated item at index, as AddFileItem shows its path, from what the
+    // fill already holds: the item's folder and list give its icon without a second walk
+    // from the Desktop, the enumeration its display name, and type names are asked once per
     // extension of plain files. -1 when the file cannot be found by its path.
     int AddEnumeratedItem(IShellFolder* folder, LPCITEMIDLIST element, const CString& path,
-                          const CString& displayName);
-    // A new last row with the file's size and date; -1 when the insertion fails.
-    int InsertFileRow(const CString& name, int icon, const CString& typeName, const WIN32_FILE_ATTRIBUTE_DATA& file);
+                          const CString& displayName, int index);
+    // A new row at index with the file's size and date; -1 when the insertion fails.
+    int InsertFileRow(int index, const CString& name, int icon, const CString& typeName,
+                      const WIN32_FILE_ATTRIBUTE_DATA& file);
+    // The row's size and date as the file's now are; a text that stays is not set again.
+    void UpdateFileRow(int index, const WIN32_FILE_ATTRIBUTE_DATA& file);
+    CString SizeText(const WIN32_FILE_ATTRIBUTE_DATA& file);
+    // The file-system path of the row's item; empty when it has none.
+    std::string RowPath(int item) const;
     CString CachedTypeName(const CString& path, DWORD fileAttributes);
 
     iShell m_shell;

@@ -11,6 +11,8 @@
 #include <shellapi.h>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -68,7 +70,8 @@ BOOL iShellListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder
     return TRUE;
 }
 
-BOOL iShellListCtrl::FillFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
+BOOL iShellListCtrl::ForEachListedElement(iShellTreeItem* treeRecord, IShellFolder* folder,
+                                          const std::function<BOOL(LPCITEMIDLIST, const char*)>& visit)
 {
     HWND owner = ::GetParent(m_hWnd);
     ScopedShellAllocator allocator;
@@ -82,53 +85,65 @@ BOOL iShellListCtrl::FillFolder(iShellTreeItem* treeRecord, IShellFolder* folder
     if (FAILED(folder->EnumObjects(owner, m_enumFlags, &elements)) || !elements)
         return TRUE;
 
-    BOOL filled = TRUE;
+    BOOL visited = TRUE;
     LPITEMIDLIST element = nullptr;
     ULONG fetched = 0;
-    while (filled && elements->Next(1, &element, &fetched) == S_OK && element) {
+    while (visited && elements->Next(1, &element, &fetched) == S_OK && element) {
         // The filter comes first: a skipped item costs no file-information call.
         char path[MAX_PATH];
-        if (!m_shell.GetName(folder, element, SHGDN_FORPARSING, path, sizeof path)) {
-            memory->Free(element);
-            continue;
+        if (m_shell.GetName(folder, element, SHGDN_FORPARSING, path, sizeof path)) {
+            iString extension = iFileName(path).GetExtension();
+            extension.MakeLower();
+            // Hidden while written, but a file system may not keep that.
+            const bool isSaveTemporary = imaging::IsSaveTemporaryFile(path);
+            if (!isSaveTemporary && (m_extensions.empty() || m_extensions.Contains(extension)))
+                visited = visit(element, path);
         }
-        iString extension = iFileName(path).GetExtension();
-        extension.MakeLower();
-        // Hidden while written, but a file system may not keep that.
-        const bool isSaveTemporary = imaging::IsSaveTemporaryFile(path);
-        if (isSaveTemporary || (!m_extensions.empty() && !m_extensions.Contains(extension))) {
-            memory->Free(element);
-            continue;
-        }
-        auto* record = static_cast<iShellListItem*>(memory->Alloc(sizeof(iShellListItem)));
-        if (!record) {
-            memory->Free(element);
-            filled = FALSE;
-            break;
-        }
-        LPCITEMIDLIST asked = element;
-        SFGAOF attributes = kItemAttributeMask;
-        if (FAILED(folder->GetAttributesOf(1, &asked, &attributes)))
-            attributes = 0;
-        record->attributes = attributes;
-        record->absoluteList = m_shell.ConcatIDLists(treeRecord ? treeRecord->absoluteList : nullptr, element);
-        folder->AddRef();
-        record->parentFolder = folder;
-        record->relativeList = m_shell.CopyItemID(memory, element);
-
-        char displayName[MAX_PATH];
-        int index = -1;
-        if (!m_shell.GetName(folder, element, SHGDN_NORMAL, displayName, sizeof displayName))
-            filled = FALSE;
-        else
-            index = AddEnumeratedItem(folder, element, path, displayName);
-        // Items that cannot be found by their path (outside the file system) are not shown.
-        if (index < 0 || !SetItem(index, 0, LVIF_PARAM, nullptr, 0, 0, 0, reinterpret_cast<LPARAM>(record)))
-            FreeShellListItem(memory, record);
         memory->Free(element);
     }
     elements->Release();
-    return filled;
+    return visited;
+}
+
+BOOL iShellListCtrl::FillFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
+{
+    return ForEachListedElement(treeRecord, folder, [&](LPCITEMIDLIST element, const char* path) {
+        return InsertListedItem(treeRecord, folder, element, path, GetItemCount()) != kItemFailed;
+    });
+}
+
+int iShellListCtrl::InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* folder, LPCITEMIDLIST element,
+                                     const char* path, int index)
+{
+    ScopedShellAllocator allocator;
+    if (!allocator)
+        return kItemFailed;
+    IMalloc* memory = allocator.get();
+    auto* record = static_cast<iShellListItem*>(memory->Alloc(sizeof(iShellListItem)));
+    if (!record)
+        return kItemFailed;
+    LPCITEMIDLIST asked = element;
+    SFGAOF attributes = kItemAttributeMask;
+    if (FAILED(folder->GetAttributesOf(1, &asked, &attributes)))
+        attributes = 0;
+    record->attributes = attributes;
+    record->absoluteList = m_shell.ConcatIDLists(treeRecord ? treeRecord->absoluteList : nullptr, element);
+    folder->AddRef();
+    record->parentFolder = folder;
+    record->relativeList = m_shell.CopyItemID(memory, element);
+
+    char displayName[MAX_PATH];
+    if (!m_shell.GetName(folder, element, SHGDN_NORMAL, displayName, sizeof displayName)) {
+        FreeShellListItem(memory, record);
+        return kItemFailed;
+    }
+    const int inserted = AddEnumeratedItem(folder, element, path, displayName, index);
+    // Items that cannot be found by their path (outside the file system) are not shown.
+    if (inserted < 0 || !SetItem(inserted, 0, LVIF_PARAM, nullptr, 0, 0, 0, reinterpret_cast<LPARAM>(record))) {
+        FreeShellListItem(memory, record);
+        return kItemNotShown;
+    }
+    return inserted;
 }
 
 int iShellListCtrl::AddFileItem(const CString& path, CString, BOOL relative)
@@ -146,35 +161,50 @@ int iShellListCtrl::AddFileItem(const CString& path, CString, BOOL relative)
     WIN32_FILE_ATTRIBUTE_DATA file = {};
     if (!::GetFileAttributesExA(fullPath, GetFileExInfoStandard, &file))
         return -1;
-    return InsertFileRow(m_shell.GetDisplayName(fullPath), m_shell.GetIconIndex(fullPath, SHGFI_SMALLICON),
-                         m_shell.GetTypeName(fullPath), file);
+    return InsertFileRow(GetItemCount(), m_shell.GetDisplayName(fullPath),
+                         m_shell.GetIconIndex(fullPath, SHGFI_SMALLICON), m_shell.GetTypeName(fullPath), file);
 }
 
 int iShellListCtrl::AddEnumeratedItem(IShellFolder* folder, LPCITEMIDLIST element, const CString& path,
-                                      const CString& displayName)
+                                      const CString& displayName, int index)
 {
     WIN32_FILE_ATTRIBUTE_DATA file = {};
     if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &file))
         return -1;
     // The index in the system image list, whose small and large lists share indexes.
     const int icon = ::SHMapPIDLToSystemImageListIndex(folder, element, nullptr);
-    return InsertFileRow(displayName, icon, CachedTypeName(path, file.dwFileAttributes), file);
+    return InsertFileRow(index, displayName, icon, CachedTypeName(path, file.dwFileAttributes), file);
 }
 
-int iShellListCtrl::InsertFileRow(const CString& name, int icon, const CString& typeName,
+int iShellListCtrl::InsertFileRow(int index, const CString& name, int icon, const CString& typeName,
                                   const WIN32_FILE_ATTRIBUTE_DATA& file)
 {
-    const int index = InsertItem(LVIF_TEXT | LVIF_IMAGE, GetItemCount(), name, 0, 0, icon, 0);
-    if (index < 0)
+    const int inserted = InsertItem(LVIF_TEXT | LVIF_IMAGE, index, name, 0, 0, icon, 0);
+    if (inserted < 0)
         return -1;
+    // An empty file's size stays empty, set so whatever the control shows for a text never set.
+    SetItemText(inserted, kSizeColumn, SizeText(file));
+    SetItemText(inserted, kTypeColumn, typeName);
+    SetItemText(inserted, kModifiedColumn, m_shell.FileTimeText(&file.ftLastWriteTime));
+    return inserted;
+}
+
+void iShellListCtrl::UpdateFileRow(int index, const WIN32_FILE_ATTRIBUTE_DATA& file)
+{
+    const CString size = SizeText(file);
+    if (GetItemText(index, kSizeColumn) != size)
+        SetItemText(index, kSizeColumn, size);
+    const CString modified = m_shell.FileTimeText(&file.ftLastWriteTime);
+    if (GetItemText(index, kModifiedColumn) != modified)
+        SetItemText(index, kModifiedColumn, modified);
+}
+
+CString iShellListCtrl::SizeText(const WIN32_FILE_ATTRIBUTE_DATA& file)
+{
     // All 64 bits of the size: 4 GB and more are files like any other.
     const unsigned long long bytes = (static_cast<unsigned long long>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
     const std::string sizeText = std::to_string(bytes);
-    // An empty file's size stays empty, set so whatever the control shows for a text never set.
-    SetItemText(index, kSizeColumn, bytes != 0 ? m_shell.FileSizeText(sizeText.c_str()) : CString());
-    SetItemText(index, kTypeColumn, typeName);
-    SetItemText(index, kModifiedColumn, m_shell.FileTimeText(&file.ftLastWriteTime));
-    return index;
+    return bytes != 0 ? m_shell.FileSizeText(sizeText.c_str()) : CString();
 }
 
 CString iShellListCtrl::CachedTypeName(const CString& path, DWORD fileAttributes)
@@ -196,4 +226,76 @@ CString iShellListCtrl::CachedTypeName(const CString& path, DWORD fileAttributes
 BOOL iShellListCtrl::SortItems(int, bool)
 {
     return TRUE;
+}
+
+BOOL iShellListCtrl::UpdateRows()
+{
+    iShellTreeItem* treeRecord = nullptr;
+    IShellFolder* folder = BindShownFolder(treeRecord);
+    if (!folder)
+        return FALSE;
+    ScopedShellAllocator allocator;
+    if (!allocator) {
+        folder->Release();
+        return FALSE;
+    }
+    IMalloc* memory = allocator.get();
+    // What the folder lists now, in its order, by path.
+    struct Listed {
+        LPITEMIDLIST element;
+        std::string path;
+    };
+    std::vector<Listed> listed;
+    std::unordered_map<std::string, size_t> places;
+    const BOOL isEnumerated = ForEachListedElement(treeRecord, folder, [&](LPCITEMIDLIST element, const char* path) {
+        std::string key(path);
+        CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
+        places.emplace(key, listed.size());
+        listed.push_back({m_shell.CopyItemID(memory, element), path});
+        return TRUE;
+    });
+
+    const int topIndex = GetTopIndex();
+    const CString topName = topIndex >= 0 && topIndex < GetItemCount() ? GetItemText(topIndex, kNameColumn) : CString();
+    // The rows whose file is gone go; the others are the folder's items in its order.
+    std::vector<size_t> kept;
+    for (int row = 0; isEnumerated && row < GetItemCount();) {
+        std::string key = RowPath(row);
+        CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
+        const auto place = places.find(key);
+        if (place == places.end() || (!kept.empty() && place->second <= kept.back())) {
+            DeleteItem(row);
+            continue;
+        }
+        kept.push_back(place->second);
+        ++row;
+    }
+    BOOL isUpdated = isEnumerated;
+    int row = 0;
+    size_t nextKept = 0;
+    for (size_t item = 0; isUpdated && item < listed.size(); ++item) {
+        if (nextKept < kept.size() && kept[nextKept] == item) {
+            WIN32_FILE_ATTRIBUTE_DATA file = {};
+            if (::GetFileAttributesExA(listed[item].path.c_str(), GetFileExInfoStandard, &file))
+                UpdateFileRow(row, file);
+            ++nextKept;
+            ++row;
+            continue;
+        }
+        const int inserted =
+            InsertListedItem(treeRecord, folder, listed[item].element, listed[item].path.c_str(), row);
+        if (inserted == kItemFailed)
+            isUpdated = FALSE;
+        else if (inserted >= 0)
+            ++row;
+    }
+    for (Listed& item : listed)
+        memory->Free(item.element);
+    folder->Release();
+    // The old top item stays at the top, as after a refill.
+    const int top = topName.IsEmpty() ? -1 : FindItemByText(-1, topName);
+    CRect bounds;
+    if (top >= 0 && GetItemRect(0, &bounds, LVIR_BOUNDS))
+        Scroll(CSize(0, bounds.Height() * (top - GetTopIndex())));
+    return isUpdated;
 }

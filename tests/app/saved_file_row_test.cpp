@@ -1,0 +1,243 @@
+// The Files list after a Save over the opened file: the rows follow the folder as a refill
+// would show them (the saved file's new size and date, a backup copy's row where the
+// folder's order puts it, a file another program added or removed), without the list
+// being emptied and filled again, the saved file's row keeping its selection and focus,
+// and no column moved when the widths stay what a fit gives.
+#include "workspace_test_support.h"
+
+#include "app/BackupCopy.h"
+#include "app/Option.h"
+#include "lib/src/Win2/Wnd/iShellListCtrl.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+// The file's own namespace keeps its names apart from the files compiled with it.
+namespace saved_file_row_test {
+namespace {
+
+using workspace_test::WorkspaceTest;
+
+// The backup's time: 2 March 2003, 09:05:07.045.
+void WINAPI FixedClock(LPSYSTEMTIME time)
+{
+    *time = SYSTEMTIME{2003, 3, 0, 2, 9, 5, 7, 45};
+}
+
+// Counts, while it lives, the rows the list tells its parent it inserts and deletes, and the
+// column widths set on the list: the window procedures of both are wrapped.
+class ListActivity {
+public:
+    explicit ListActivity(CWnd& list) : m_list(list.m_hWnd), m_parent(::GetParent(list.m_hWnd))
+    {
+        s_current = this;
+        m_listProc = Wrap(m_list, &ListProc);
+        m_parentProc = Wrap(m_parent, &ParentProc);
+    }
+    ~ListActivity()
+    {
+        SetWindowLongPtrA(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_listProc));
+        SetWindowLongPtrA(m_parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_parentProc));
+        s_current = nullptr;
+    }
+    ListActivity(const ListActivity&) = delete;
+    ListActivity& operator=(const ListActivity&) = delete;
+
+    int inserted = 0;
+    int deleted = 0;  // an emptying of the whole list counts each row
+    int widthsSet = 0;
+
+private:
+    static WNDPROC Wrap(HWND window, WNDPROC proc)
+    {
+        return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+    }
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == LVM_SETCOLUMNWIDTH)
+            ++s_current->widthsSet;
+        return CallWindowProcA(s_current->m_listProc, window, message, wParam, lParam);
+    }
+    static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (message == WM_NOTIFY && header && header->hwndFrom == s_current->m_list) {
+            if (header->code == LVN_INSERTITEM)
+                ++s_current->inserted;
+            else if (header->code == LVN_DELETEITEM)
+                ++s_current->deleted;
+            else if (header->code == LVN_DELETEALLITEMS)
+                s_current->deleted += static_cast<int>(SendMessageA(s_current->m_list, LVM_GETITEMCOUNT, 0, 0));
+        }
+        return CallWindowProcA(s_current->m_parentProc, window, message, wParam, lParam);
+    }
+
+    static ListActivity* s_current;
+    HWND m_list;
+    HWND m_parent;
+    WNDPROC m_listProc = nullptr;
+    WNDPROC m_parentProc = nullptr;
+};
+
+ListActivity* ListActivity::s_current = nullptr;
+
+// Every text of every row, row by row, and the column widths.
+struct ListView {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> widths;
+};
+
+ListView ViewOf(iShellListCtrl& list)
+{
+    ListView view;
+    for (int item = 0; item < list.GetItemCount(); ++item) {
+        std::vector<std::string> texts;
+        for (int column = iShellListCtrl::kNameColumn; column <= iShellListCtrl::kModifiedColumn; ++column)
+            texts.push_back(std::string(list.GetItemText(item, column)));
+        view.rows.push_back(texts);
+    }
+    for (int column = iShellListCtrl::kNameColumn; column <= iShellListCtrl::kModifiedColumn; ++column)
+        view.widths.push_back(list.GetColumnWidth(column));
+    return view;
+}
+
+std::string Describe(const ListView& view)
+{
+    std::string text;
+    for (const auto& row : view.rows) {
+        text += "\n ";
+        for (const std::string& cell : row)
+            text += " | " + cell;
+    }
+    text += "\n  widths";
+    for (int width : view.widths)
+        text += " " + std::to_string(width);
+    return text;
+}
+
+// The widest text of each column beside Name, as the list measures a string.
+std::vector<int> WidestTexts(iShellListCtrl& list)
+{
+    std::vector<int> widest(3, 0);
+    for (int item = 0; item < list.GetItemCount(); ++item)
+        for (int column = iShellListCtrl::kSizeColumn; column <= iShellListCtrl::kModifiedColumn; ++column)
+            widest[column - 1] = std::max(
+                widest[column - 1],
+                static_cast<int>(list.SendMessage(LVM_GETSTRINGWIDTHA, 0,
+                                                  reinterpret_cast<LPARAM>(static_cast<LPCSTR>(
+                                                      list.GetItemText(item, column))))));
+    return widest;
+}
+
+class SavedFileRow : public WorkspaceTest {
+protected:
+    void SetUp() override
+    {
+        WorkspaceTest::SetUp();
+        m_previousClock = SetBackupClock(&FixedClock);
+        g_pOption->m_common.m_confirmOverwrite.Value() = 0;
+    }
+    void TearDown() override
+    {
+        SetBackupClock(m_previousClock);
+        WorkspaceTest::TearDown();
+    }
+    iShellListCtrl& List() { return *m_workspace->GetFileList(); }
+    // The row of the file of that name in the scratch folder; -1 when none.
+    int RowOf(const char* name)
+    {
+        for (int item = 0; item < List().GetItemCount(); ++item) {
+            const iShellListItem* record = List().GetRecord(item);
+            char path[MAX_PATH] = {};
+            if (record && ::SHGetPathFromIDListA(record->absoluteList, path) &&
+                lstrcmpiA(path, m_folder.Path(name).c_str()) == 0)
+                return item;
+        }
+        return -1;
+    }
+
+    BackupClockFunction m_previousClock = nullptr;
+};
+
+struct SaveCase {
+    const char* name;
+    bool isBackedUp;
+    bool isFolderChangedBeside;  // another program removed one file and added another
+    int inserted;
+    int deleted;
+};
+
+const SaveCase kSaveCases[] = {
+    {"save", false, false, 0, 0},
+    {"save with a backup copy", true, false, 1, 0},
+    {"save after another program changed the folder", false, true, 1, 1},
+    {"save with a backup after another program changed the folder", true, true, 2, 1},
+};
+
+// The rows after each Save are those a refill shows, in the same order with the same texts
+// and the same column widths; only what changed was inserted or deleted, and the columns were
+// not touched when the widest texts stay as wide. The saved file's row keeps the selection
+// and the focus it had.
+TEST_F(SavedFileRow, ASaveUpdatesTheRowsItChangesAndRefillsNothing)
+{
+    for (const SaveCase& c : kSaveCases) {
+        SCOPED_TRACE(c.name);
+        g_pOption->m_common.m_alwaysBackupCopy.Value() = c.isBackedUp ? 1 : 0;
+        MakeImage("apple.bmp", 20, 20);
+        MakeImage("photo.bmp", 30, 20);
+        // The widest size of the folder, whatever the Save makes of the photo.
+        MakeImage("zebra.bmp", 400, 300);
+        List().RefreshKeepSelection();
+        const int photoRow = RowOf("photo.bmp");
+        ASSERT_GE(photoRow, 0);
+        List().SetItemState(photoRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ASSERT_TRUE(m_workspace->OpenSelectedFile()) << m_boxes.Describe();
+        Type(m_workspace->GetWidthEdit(), "60");
+        Click(m_workspace->GetResizeButton());
+        ASSERT_TRUE(m_workspace->IsModified());
+        if (c.isFolderChangedBeside) {
+            ASSERT_TRUE(DeleteFileA(m_folder.Path("apple.bmp").c_str()));
+            MakeImage("mango.bmp", 20, 20);
+        }
+        const std::vector<int> widestBefore = WidestTexts(List());
+        const std::vector<int> widthsBefore = ViewOf(List()).widths;
+
+        int inserted = 0, deleted = 0, widthsSet = 0;
+        {
+            ListActivity activity(List());
+            ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+            inserted = activity.inserted;
+            deleted = activity.deleted;
+            widthsSet = activity.widthsSet;
+        }
+        const ListView updated = ViewOf(List());
+        const int savedRow = RowOf("photo.bmp");
+        const bool isSavedRowSelected = savedRow >= 0 && List().GetItemState(savedRow, LVIS_SELECTED) != 0;
+        const bool isSavedRowFocused = savedRow >= 0 && List().GetFocusedItem() == savedRow;
+        const bool isWidestKept = WidestTexts(List()) == widestBefore;
+        List().RefreshKeepSelection();
+        const ListView refilled = ViewOf(List());
+
+        EXPECT_EQ(c.inserted, inserted);
+        EXPECT_EQ(c.deleted, deleted);
+        EXPECT_EQ(Describe(refilled), Describe(updated));
+        EXPECT_TRUE(isSavedRowSelected);
+        EXPECT_TRUE(isSavedRowFocused);
+        if (isWidestKept) {
+            EXPECT_EQ(widthsBefore, updated.widths);
+            EXPECT_EQ(0, widthsSet);
+        }
+        m_workspace->CloseFile();
+        for (const char* name : {"apple.bmp", "mango.bmp", "zebra.bmp", "photo.bmp", "photo_20030302_090507 45.bmp"})
+            DeleteFileA(m_folder.Path(name).c_str());
+        List().RefreshKeepSelection();
+    }
+}
+
+} // namespace
+} // namespace saved_file_row_test
