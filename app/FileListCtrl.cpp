@@ -87,7 +87,7 @@ int FileListCtrl::TextWidth(const CString& text)
     return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text))));
 }
 
-int FileListCtrl::WholeWidth(int column)
+int FileListCtrl::WholeWidth(int column, int widestText)
 {
     char heading[64] = {};
     LVCOLUMNA item = {};
@@ -95,10 +95,25 @@ int FileListCtrl::WholeWidth(int column)
     item.pszText = heading;
     item.cchTextMax = sizeof heading;
     GetColumn(column, &item);
-    // The list measures its texts itself, margins included; the heading is measured apart,
-    // since sizing the last column to its heading fills the list instead.
-    SetColumnWidth(column, LVSCW_AUTOSIZE);
-    return std::max(GetColumnWidth(column), TextWidth(heading) + kHeadingMargins);
+    // The list sizes a column to its widest text and its own margins; the margins are
+    // learnt from the first sizing of a column with text, so that later fits move no column
+    // to measure it. The heading is measured apart, since sizing the last column to its
+    // heading fills the list instead.
+    int& margins = m_textMargins[column - kSizeColumn];
+    int whole = widestText + margins;
+    if (margins < 0 || widestText == 0) {
+        SetColumnWidth(column, LVSCW_AUTOSIZE);
+        whole = GetColumnWidth(column);
+        if (widestText > 0)
+            margins = whole - widestText;
+    }
+    return std::max(whole, TextWidth(heading) + kHeadingMargins);
+}
+
+void FileListCtrl::SetWidth(int column, int width)
+{
+    if (GetColumnWidth(column) != width)
+        SetColumnWidth(column, width);
 }
 
 void FileListCtrl::FitColumns()
@@ -109,17 +124,19 @@ void FileListCtrl::FitColumns()
     if (inputs == m_lastFit)
         return;
     m_isFitting = true;
-    Fit();
+    Fit(inputs);
     m_isFitting = false;
     m_lastFit = CurrentFitInputs();
 }
 
-void FileListCtrl::Fit()
+void FileListCtrl::Fit(const FitInputs& inputs)
 {
-    const int besideName[] = {WholeWidth(kSizeColumn), WholeWidth(kTypeColumn), WholeWidth(kModifiedColumn)};
-    SetColumnWidth(kSizeColumn, besideName[0]);
-    SetColumnWidth(kTypeColumn, besideName[1]);
-    SetColumnWidth(kModifiedColumn, besideName[2]);
+    const int besideName[] = {WholeWidth(kSizeColumn, inputs.widestTexts[0]),
+                              WholeWidth(kTypeColumn, inputs.widestTexts[1]),
+                              WholeWidth(kModifiedColumn, inputs.widestTexts[2])};
+    SetWidth(kSizeColumn, besideName[0]);
+    SetWidth(kTypeColumn, besideName[1]);
+    SetWidth(kModifiedColumn, besideName[2]);
     const int claims[] = {std::max(besideName[0], TextWidth(m_shell.FileSizeText(kClaimedSizeBytes)) + kHeadingMargins),
                           besideName[1], besideName[2]};
     for (int round = 0; round < kFittingRounds; ++round) {

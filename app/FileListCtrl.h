@@ -34,12 +34,17 @@ private:
         bool operator==(const FitInputs& other) const;
     };
     FitInputs CurrentFitInputs();
-    void Fit();
+    void Fit(const FitInputs& inputs);
     int TextWidth(const CString& text);
     // The width that shows the column's heading and every text of it whole.
-    int WholeWidth(int column);
+    int WholeWidth(int column, int widestText);
+    // Sets the column's width unless it has it already.
+    void SetWidth(int column, int width);
 
     // Set while the columns are fitted: a scroll bar that comes or goes resizes the list.
     bool m_isFitting = false;
     FitInputs m_lastFit;
+    // What the list adds to a column's widest text when it sizes the column to its texts,
+    // for Size, Type and Modified; -1 until learnt.
+    int m_textMargins[3] = {-1, -1, -1};
 };

@@ -168,21 +168,24 @@ struct SaveCase {
     const char* name;
     bool isBackedUp;
     bool isFolderChangedBeside;  // another program removed one file and added another
+    const char* newWidth;        // of the 30 x 20 photo
+    bool isLargerFileBeside;     // a file whose size stays the widest text of its column
     int inserted;
     int deleted;
 };
 
 const SaveCase kSaveCases[] = {
-    {"save", false, false, 0, 0},
-    {"save with a backup copy", true, false, 1, 0},
-    {"save after another program changed the folder", false, true, 1, 1},
-    {"save with a backup after another program changed the folder", true, true, 2, 1},
+    {"save", false, false, "60", true, 0, 0},
+    {"save with a backup copy", true, false, "60", true, 1, 0},
+    {"save after another program changed the folder", false, true, "60", true, 1, 1},
+    {"save with a backup after another program changed the folder", true, true, "60", true, 2, 1},
+    {"save that makes the folder's widest size", false, false, "600", false, 0, 0},
 };
 
 // The rows after each Save are those a refill shows, in the same order with the same texts
-// and the same column widths; only what changed was inserted or deleted, and the columns were
-// not touched when the widest texts stay as wide. The saved file's row keeps the selection
-// and the focus it had.
+// and the same column widths; only what changed was inserted or deleted, the columns were
+// not touched when the widest texts stay as wide, and otherwise only those whose width
+// changes were set, once each. The saved file's row keeps the selection and the focus it had.
 TEST_F(SavedFileRow, ASaveUpdatesTheRowsItChangesAndRefillsNothing)
 {
     for (const SaveCase& c : kSaveCases) {
@@ -190,14 +193,14 @@ TEST_F(SavedFileRow, ASaveUpdatesTheRowsItChangesAndRefillsNothing)
         g_pOption->m_common.m_alwaysBackupCopy.Value() = c.isBackedUp ? 1 : 0;
         MakeImage("apple.bmp", 20, 20);
         MakeImage("photo.bmp", 30, 20);
-        // The widest size of the folder, whatever the Save makes of the photo.
-        MakeImage("zebra.bmp", 400, 300);
+        if (c.isLargerFileBeside)
+            MakeImage("zebra.bmp", 400, 300);
         List().RefreshKeepSelection();
         const int photoRow = RowOf("photo.bmp");
         ASSERT_GE(photoRow, 0);
         List().SetItemState(photoRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         ASSERT_TRUE(m_workspace->OpenSelectedFile()) << m_boxes.Describe();
-        Type(m_workspace->GetWidthEdit(), "60");
+        Type(m_workspace->GetWidthEdit(), c.newWidth);
         Click(m_workspace->GetResizeButton());
         ASSERT_TRUE(m_workspace->IsModified());
         if (c.isFolderChangedBeside) {
@@ -228,10 +231,14 @@ TEST_F(SavedFileRow, ASaveUpdatesTheRowsItChangesAndRefillsNothing)
         EXPECT_EQ(Describe(refilled), Describe(updated));
         EXPECT_TRUE(isSavedRowSelected);
         EXPECT_TRUE(isSavedRowFocused);
-        if (isWidestKept) {
-            EXPECT_EQ(widthsBefore, updated.widths);
-            EXPECT_EQ(0, widthsSet);
-        }
+        int widthsChanged = 0;
+        for (std::size_t column = 0; column < widthsBefore.size(); ++column)
+            widthsChanged += widthsBefore[column] != updated.widths[column];
+        if (isWidestKept)
+            EXPECT_EQ(0, widthsChanged);
+        if (!c.isLargerFileBeside)
+            EXPECT_GT(widthsChanged, 0) << "the larger size widens its column";
+        EXPECT_EQ(widthsChanged, widthsSet);
         m_workspace->CloseFile();
         for (const char* name : {"apple.bmp", "mango.bmp", "zebra.bmp", "photo.bmp", "photo_20030302_090507 45.bmp"})
             DeleteFileA(m_folder.Path(name).c_str());
