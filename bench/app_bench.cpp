@@ -317,8 +317,8 @@ public:
     }
 
     // Where a Save over the photo enlarged 400 % spends its time after the file is written:
-    // the Files list's refill, the file's information read again, and the preview's copy of
-    // the result at the size it paints it.
+    // the Files list's rows updated, the file's information read again, and the preview's
+    // copy of the result at the size it paints it.
     void PrintSaveBreakdown()
     {
         g_pOption->m_common.m_confirmOverwrite.Value() = 0;
@@ -333,14 +333,14 @@ public:
         iLBitmap& result = m_workspace->GetResultPicture()->GetBitmap();
         const double save =
             bench::TimeMs([&] { result.Save(m_saved.c_str(), imaging::kFormatJpeg, 0, 2, nullptr); });
-        const double refill = bench::TimeMs([&] { m_workspace->GetFileList()->RefreshKeepSelection(); });
+        const double rows = bench::TimeMs([&] { m_workspace->GetFileList()->UpdateRows(); });
         imaging::FileInfo info = {};
         const double fileInfo = bench::TimeMs([&] { L_FileInfo(m_saved.c_str(), &info, 0, nullptr); });
         const double preview = bench::TimeMs([&] { m_workspace->GetPreview()->ShowReduced(result, true); });
         const double paint = bench::TimeMs([&] { Paint(); });
-        std::printf("Save of 24000 x 16000 step by step: the library's save %.1f ms, Files list refill %.1f ms, file "
+        std::printf("Save of 24000 x 16000 step by step: the library's save %.1f ms, Files list's rows %.1f ms, file "
                     "information %.1f ms, preview's copy %.1f ms, paint %.1f ms\n",
-                    save, refill, fileInfo, preview, paint);
+                    save, rows, fileInfo, preview, paint);
         m_workspace->CloseFile();
         m_workspace->ShowSelectedFile(m_source.c_str());
         EmptySaveFolder();
