@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dbtest {
 
@@ -38,5 +39,15 @@ class ChildProcess {
   private:
     PROCESS_INFORMATION m_info{};
 };
+
+// This test program run with "--child <arguments>" in a Wine prefix of its own, made afresh
+// beside this program's from the tests' prefix, with a server of its own: a program that
+// shares the files and their locks with this one and nothing else (no named object). Waits
+// for its end: "" when it ended with 0, else what went wrong. Only under the tests' runner
+// (tools/test-in-prefix), which names the prefix to copy.
+std::string RunInAnotherPrefix(const std::vector<std::string>& arguments);
+bool CanRunInAnotherPrefix();
+// The name a Windows program of any prefix on this machine opens `path` by (its Z: name).
+std::string PathForAnyPrefix(const std::string& path);
 
 } // namespace dbtest

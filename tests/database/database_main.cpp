@@ -4,9 +4,10 @@
 // a round of opens racing writers, "--child freeing ..." the process that deletes a record
 // another rewrites, "--child dupplace ..." the one that adds a record into a place another's
 // rewrite keyed, "--child idround ..." a process of a round that rewrites, deletes and adds,
-// "--child taker ..." the one that takes places again after another's read, "--child ownkey
-// ..." the one that adds or rewrites a record while another's rewrite holds its key, any other
-// scenario the second process of the lock tests.
+// "--child taker ..." the one that takes places again after another's read, "--child
+// elsewhere ..." the one that does so from another Wine prefix, "--child ownkey ..." the one
+// that adds or rewrites a record while another's rewrite holds its key, any other scenario
+// the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +21,7 @@ int RunFreeingChild(int argc, char** argv);
 int RunDuplicatesPlaceChild(int argc, char** argv);
 int RunRewrittenRoundChild(int argc, char** argv);
 int RunTakerChild(int argc, char** argv);
+int RunElsewhereChild(int argc, char** argv);
 int RunOwnKeyChild(int argc, char** argv);
 
 int main(int argc, char** argv)
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
             return RunRewrittenRoundChild(argc, argv);
         if (strcmp(argv[2], "taker") == 0)
             return RunTakerChild(argc, argv);
+        if (strcmp(argv[2], "elsewhere") == 0)
+            return RunElsewhereChild(argc, argv);
         if (strcmp(argv[2], "ownkey") == 0)
             return RunOwnKeyChild(argc, argv);
         return RunLockChild(argc, argv);

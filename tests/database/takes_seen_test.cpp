@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "child_process_support.h"
 #include "current_record_support.h"
@@ -146,6 +148,28 @@ int RunTakerChild(int argc, char** argv)
         if (h.Add(GoneRecordOf(layout, taker, 0)) != 0)
             return 8;
     return h.Close() == 0 ? 0 : 9;
+}
+
+// A program of another prefix: "--child elsewhere (<path> <layout> <gone 0|1> <more>)...".
+// For each set it makes record 3 gone or rewrites it and takes `more` places after
+// (TakePlaces). Exit code 0 when every step answered as it should.
+int RunElsewhereChild(int argc, char** argv)
+{
+    InstallHooks();
+    GoneInstances instances;
+    for (int a = 3; a + 3 < argc; a += 4) {
+        GoneHandle h{"first", kLayouts[atoi(argv[a + 1]) % 3], argv[a]};
+        if (h.Open(true) != 0)
+            return 2;
+        std::string failed = TakePlaces(h, atoi(argv[a + 2]) != 0, atoi(argv[a + 3]));
+        if (!failed.empty()) {
+            printf("%s: %s\n", argv[a], failed.c_str());
+            return 3;
+        }
+        if (h.Close() != 0)
+            return 4;
+    }
+    return 0;
 }
 
 // Every layout: this program, its set opened anew, reads record 3 or adds record 7, the
@@ -357,5 +381,70 @@ TEST(TakesSeen, TheRingTellsOnlyTheCountsItHolds)
             EXPECT_EQ(row.seenAfter, mgTakeSeenAfter(data, row.after, kPlace));
         }
         EXPECT_EQ(0, pair.a.Close());
+    }
+}
+
+// A program of another Wine prefix (on Windows, of another session) shares the set's files
+// and their locks but not the ring, whose name lives in its prefix: its takes reach this
+// program by the header alone. Where at most two places were taken since the read, the
+// header names them and a call answers exactly as by the ring; past that, with a place freed
+// too, only the record's bytes tell: one only rewritten, its bytes changed, answers 4, and
+// one that took the place, equal in every byte to the record read, is taken for it.
+TEST(TakesSeen, AProgramOfAnotherPrefixIsHeardByTheHeaderAlone)
+{
+    InstallHooks();
+    if (!CanRunInAnotherPrefix())
+        GTEST_SKIP() << "run by tools/test, which names the tests' prefix to copy";
+    struct Row {
+        GoneLayout layout;
+        bool gone;
+        int more; // places taken after the fate's own: 1, two taken in all; 2, three
+        std::unique_ptr<NamedSet> set;
+    };
+    std::vector<Row> rows;
+    GoneInstances instances;
+    std::vector<std::string> arguments = {"elsewhere"};
+    const char* instanceOf[] = {"first", "second", "third"};
+    for (int l = 0; l < 3; ++l)
+        for (bool gone : {true, false})
+            for (int more : {1, 2}) {
+                rows.push_back({kLayouts[l], gone, more, std::make_unique<NamedSet>(kLayouts[l], instanceOf[l], "")});
+                NamedSet& set = *rows.back().set;
+                if (mgSwitchInstance(set.h.instance.c_str()) != 0) {
+                    ASSERT_EQ(0, StartNamedInstance(set.h.instance.c_str()));
+                }
+                ASSERT_EQ(0, MakeGoneSet(set.folder, set.layout));
+                ASSERT_EQ(0, set.h.Open(true));
+                for (uint32_t id = 1; id <= 6; ++id)
+                    ASSERT_EQ(0, set.h.Add(GoneRecordOf(set.layout, id, 0)));
+                ASSERT_EQ(0, set.h.Read(3));
+                arguments.insert(arguments.end(), {PathForAnyPrefix(set.h.path), std::to_string(l),
+                                                   gone ? "1" : "0", std::to_string(more)});
+            }
+    ASSERT_EQ("", RunInAnotherPrefix(arguments));
+    for (Row& row : rows) {
+        bool named = row.more < 2;
+        SCOPED_TRACE(std::string(GoneLayoutName(row.layout)) + (row.gone ? ", gone, its taker equal in every byte" : ", rewritten") +
+                     (named ? ", two places taken since" : ", three places taken since"));
+        GoneHandle& h = row.set->h;
+        GoneBytes written = GoneRecordOf(row.layout, 3, 2);
+        // Past the header's names, a taker equal in every byte is the record read to this
+        // program, and a record whose bytes changed is gone.
+        bool calledGone = named ? row.gone : !row.gone;
+        // A call that only reads, which a count read after its record may let tell by the
+        // ring alone, goes by the header where the ring misses the other program's takes (a
+        // read answers 160 where a change answers 4).
+        if (row.layout == GoneLayout::Variable) {
+            h.Use();
+            uint32_t length = mgVariableRecordLength(uint16_t(h.data));
+            EXPECT_EQ(calledGone ? int16_t(kMgRecordChanged) : int16_t(0), length ? 0 : int16_t(mgCtx()->isam_code))
+                << "the record's length";
+        }
+        EXPECT_EQ(calledGone ? int16_t(kMgKeyNotFound) : int16_t(0), h.Rewrite(written));
+        GoneBytes there = calledGone ? GoneRecordOf(row.layout, 3, row.gone ? 0 : 1) : written;
+        EXPECT_TRUE(h.FoundBy(1, there)) << "record 3 by key 1, as the call left it";
+        GoneCheck check = CheckGoneSet(h);
+        EXPECT_EQ(0, check.answer) << check.text;
+        EXPECT_EQ(0, h.Close());
     }
 }
