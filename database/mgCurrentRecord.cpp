@@ -55,13 +55,27 @@ enum class SinceRead { Kept, TakenAgain, Unknown };
 
 // Whether the current record's place has been taken again since the read, from the header as
 // on disk now (read again under the header lock, which a caller may hold already, its error
-// in *error) against the counts on disk before the read.
-SinceRead PlaceSinceRead(mgFileControl* data, uint16_t* error)
+// in *error) against the counts on disk before the read. A call that only reads (`readOnly`)
+// first reads the counts after the record it checks, without the lock: a take counts itself
+// in the header before the record that takes the place is written, so that where the ring
+// holds every take up to those counts it tells without the header.
+SinceRead PlaceSinceRead(mgFileControl* data, uint16_t* error, bool readOnly)
 {
     mgFileControl* place = PlaceFile(data);
+    const mgPlaceCounts& read = data->currentIdentity.counts;
+    uint8_t words[4];
+    uint16_t pending = mgCtx()->uerr_cod;
+    if (readOnly && mgReadWrite(kMgRead | kMgHeaderTransfer, place, mgHeaderPosition(place) + kHdrTakenAgain, words,
+                                sizeof words, nullptr) == 0) {
+        switch (mgTakesSeenSince(place, read.takenAgain, mgGet32(words), data->currentPosition)) {
+        case mgSeenTakes::Taken: return SinceRead::TakenAgain;
+        case mgSeenTakes::NotTaken: return SinceRead::Kept;
+        case mgSeenTakes::Unknown: break;
+        }
+    }
+    mgCtx()->uerr_cod = pending;
     if ((*error = place->headerLocked ? mgRefreshHeader(place) : mgRefreshHeaderLocked(place)) != 0)
         return SinceRead::Unknown;
-    const mgPlaceCounts& read = data->currentIdentity.counts;
     uint32_t taken = mgH32(place, kHdrTakenAgain);
     switch (mgTakesSeenSince(place, read.takenAgain, taken, data->currentPosition)) {
     case mgSeenTakes::Taken: return SinceRead::TakenAgain;
@@ -165,7 +179,7 @@ void mgMarkPlaceFreed(mgFileControl* data, uint32_t position)
 }
 
 uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index,
-                           bool adopt, bool earlyLook)
+                           bool adopt, bool earlyLook, bool readOnly)
 {
     mgInstanceContext* ctx = mgCtx();
     *index = -1;
@@ -195,7 +209,7 @@ uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t 
     if (same && shared && (changed || !earlyLook)) {
         uint16_t pending = ctx->isam_code;
         uint16_t error = 0;
-        SinceRead since = PlaceSinceRead(data, &error);
+        SinceRead since = PlaceSinceRead(data, &error, readOnly);
         ctx->isam_code = pending;
         if (error)
             return error;
@@ -223,15 +237,15 @@ uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t 
     return same ? 0 : kMgRecordChanged;
 }
 
-uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt, bool earlyLook)
+uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt, bool earlyLook, bool readOnly)
 {
     *index = FirstIndexOf(data);
     uint32_t position = data->currentPosition;
     uint32_t keyLength = data->currentLength;
     uint32_t length = keyLength;
     bool shared = mgIsShared(data);
-    // A shared variable-length record is read whole, as long as it was when read (a longer
-    // one is read again at its length).
+    // A shared variable-length record is read whole, in one transfer where it is as long as
+    // it was when read.
     std::vector<uint8_t> record(std::max<uint32_t>({length, shared ? data->currentIdentity.length : 0u, 2u}));
     if (mgIsFixed(data)) {
         if (mgIsMember(data)) {
@@ -247,18 +261,17 @@ uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt, bool 
             return kMgRecordChanged;
     } else {
         uint32_t total = 0;
-        if (uint16_t error = mgReadVariableRecordAt(data, position, record.data(), long(record.size()), false, &total))
-            return error;
-        if (shared && total > record.size()) {
-            record.resize(total);
-            if (uint16_t error = mgReadVariableRecordAt(data, position, record.data(), long(total), false, &total))
+        if (shared) {
+            if (uint16_t error = mgReadWholeVariableRecord(data, position, uint32_t(record.size()), &record))
                 return error;
+            total = length = uint32_t(record.size());
+        } else if (uint16_t error =
+                       mgReadVariableRecordAt(data, position, record.data(), long(record.size()), false, &total)) {
+            return error;
         }
         // A record shorter than the bytes the keys were built from is another record.
         if (total < keyLength)
             return kMgRecordChanged;
-        if (shared)
-            length = std::min<uint32_t>(total, uint32_t(record.size()));
     }
-    return mgIsCurrentRecord(data, record.data(), keyLength, length, index, adopt, earlyLook);
+    return mgIsCurrentRecord(data, record.data(), keyLength, length, index, adopt, earlyLook, readOnly);
 }

@@ -44,14 +44,17 @@ int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode);
 // key images built again and its bytes known as they are (for a call about to change the
 // keys from them); without, one whose keys changed answers as changed. With `earlyLook`, the look of a call that checks again under the header lock
 // before it changes the place, a record whose bytes and keys are as read is taken for the one
-// read without the header's read (the later check tells a place taken again). 0;
-// kMgRecordChanged with *index the first index whose key differs (the first of the set when
-// no record is in use there, -1 when the set has none); or the error of a read.
-uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt = false, bool earlyLook = false);
+// read without the header's read (the later check tells a place taken again). With
+// `readOnly`, for a call that changes nothing, the counts read after the record tell where
+// the ring holds every take up to them, with no look at the header under its lock. 0; kMgRecordChanged
+// with *index the first index whose key differs (the first of the set when no record is in
+// use there, -1 when the set has none); or the error of a read.
+uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt = false, bool earlyLook = false,
+                              bool readOnly = false);
 // The same for a record already read whole from the current position: its keys built from
 // its first `keyLength` bytes (as the current key images were), its `length` bytes digested.
 uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index,
-                           bool adopt, bool earlyLook = false);
+                           bool adopt, bool earlyLook = false, bool readOnly = false);
 // The counts of places freed and taken again of the file a record's place is freed and taken
 // under: as its header image holds them (read under the header lock a place was just taken
 // under, as new as the place), and as they are on disk now (the image's when the read fails),

@@ -7,6 +7,7 @@
 // they step over, so a damaged file ends a scan with an error, never in a loop.
 #include "database/mgRecord.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -84,9 +85,10 @@ uint16_t NotTheIndexedRecord(mgFileControl* data, int pathIndex)
 // Reads the record at a position into `buffer` (its first *got bytes, the record's length
 // at most) and checks it is active; a shared variable-length record longer than that goes
 // whole into `rest` too, so that it is known by all of it: a record that takes its place
-// may differ only past those bytes.
-uint16_t ReadActive(mgFileControl* data, int pathIndex, uint32_t position, void* buffer, uint32_t* got, bool* whole,
-                    std::vector<uint8_t>* rest)
+// may differ only past those bytes. `lengthSeen`, where not 0, is the length a look at the
+// record's piece found before.
+uint16_t ReadActive(mgFileControl* data, int pathIndex, uint32_t position, uint32_t lengthSeen, void* buffer,
+                    uint32_t* got, bool* whole, std::vector<uint8_t>* rest)
 {
     *got = mgRecordLength(data);
     *whole = true;
@@ -107,6 +109,17 @@ uint16_t ReadActive(mgFileControl* data, int pathIndex, uint32_t position, void*
         const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
         if (bytes[0] == kMgDeletedMark || (bytes[0] == 0xFE && bytes[1] == 0xFE))
             return NotTheIndexedRecord(data, pathIndex);
+    } else if (mgIsShared(data) && lengthSeen > 0) {
+        // Whole in one transfer with its piece's header, as the read of its first bytes alone
+        // would cost: the look at the piece gave its length.
+        if (uint16_t error = mgReadWholeVariableRecord(data, position, lengthSeen, rest))
+            return error;
+        uint32_t total = uint32_t(rest->size());
+        *whole = total <= *got;
+        *got = std::min(*got, total);
+        memcpy(buffer, rest->data(), *got);
+        if (*whole)
+            rest->clear();
     } else {
         uint32_t total = 0;
         if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, long(*got), false, &total))
@@ -126,8 +139,9 @@ uint16_t ReadActive(mgFileControl* data, int pathIndex, uint32_t position, void*
 }
 
 // Reads the record at a position and checks it is active and, through an index, that it
-// still carries the key that found it (otherwise NotTheIndexedRecord).
-uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void* buffer)
+// still carries the key that found it (otherwise NotTheIndexedRecord); `lengthSeen` as for
+// ReadActive.
+uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void* buffer, uint32_t lengthSeen = 0)
 {
     mgInstanceContext* ctx = mgCtx();
     ctx->readThrough = 0;
@@ -136,7 +150,7 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
     std::vector<uint8_t> rest;
     mgPlaceCounts counts{};
     if (uint16_t error = mgReadAfterCounts(data, position, &counts, [&] {
-            return ReadActive(data, pathIndex, position, buffer, &got, &whole, &rest);
+            return ReadActive(data, pathIndex, position, lengthSeen, buffer, &got, &whole, &rest);
         }))
         return error;
     if (pathIndex >= 0) {
@@ -161,9 +175,11 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
 // on a record's start for fixed records, on the header of a piece of that data for the
 // others. Anything else is a damaged index (527), answered before the position is locked
 // or read, so that no record goes missing while the walk answers 0; a free piece is a
-// record deleted meanwhile, or in a file no other program writes a damaged index too.
-uint16_t CheckIndexedPosition(mgFileControl* data, uint16_t indexFile, uint32_t position)
+// record deleted meanwhile, or in a file no other program writes a damaged index too. The
+// length of a variable-length record its piece names in *lengthSeen (0 otherwise).
+uint16_t CheckIndexedPosition(mgFileControl* data, uint16_t indexFile, uint32_t position, uint32_t* lengthSeen)
 {
+    *lengthSeen = 0;
     mgFileControl* space = mgSpaceFile(data);
     bool fixed = mgIsFixed(data) && !mgIsMember(data);
     uint32_t length = fixed ? mgRecordLength(data) : uint32_t(mgPieceHeaderSize(space));
@@ -185,6 +201,7 @@ uint16_t CheckIndexedPosition(mgFileControl* data, uint16_t indexFile, uint32_t 
         if (piece.mark == kMgPieceFree || piece.mark == kMgPieceFreeInHost)
             return NotTheIndexedRecord(data, indexFile);
         sound = piece.mark == kMgPieceInUse && (!mgIsMember(data) || piece.memberId == mgH32(data, kHdrMemberId));
+        *lengthSeen = mgIsVariable(data) ? piece.dataLength : 0;
     }
     if (sound)
         return 0;
@@ -238,7 +255,8 @@ int16_t KeyedRead(uint16_t indexFile, const void* target, void* record, char mod
             mgTakeLockFlags();
             return Answer(error, indexFile);
         }
-        result = CheckIndexedPosition(data, indexFile, position);
+        uint32_t lengthSeen = 0;
+        result = CheckIndexedPosition(data, indexFile, position, &lengthSeen);
         if (result == kMgRecordChanged)
             continue;
         if (result) {
@@ -247,7 +265,7 @@ int16_t KeyedRead(uint16_t indexFile, const void* target, void* record, char mod
         }
         if (uint16_t error = mgLockCurrentRecord(position, data->fileNumber))
             return int16_t(error);
-        result = ReadVerify(data, indexFile, position, record);
+        result = ReadVerify(data, indexFile, position, record, lengthSeen);
     }
     return Answer(result, result ? data->fileNumber : indexFile);
 }
@@ -415,7 +433,8 @@ int16_t IndexWalk(mgFileControl* index, void* record, int kind)
             mgTakeLockFlags();
             return Answer(error, index->fileNumber);
         }
-        result = CheckIndexedPosition(data, index->fileNumber, position);
+        uint32_t lengthSeen = 0;
+        result = CheckIndexedPosition(data, index->fileNumber, position, &lengthSeen);
         if (result == kMgRecordChanged)
             continue;
         if (result) {
@@ -424,7 +443,7 @@ int16_t IndexWalk(mgFileControl* index, void* record, int kind)
         }
         if (uint16_t error = mgLockCurrentRecord(position, data->fileNumber))
             return int16_t(error);
-        result = ReadVerify(data, index->fileNumber, position, record);
+        result = ReadVerify(data, index->fileNumber, position, record, lengthSeen);
     }
     return Answer(result, result ? data->fileNumber : index->fileNumber);
 }
@@ -580,17 +599,24 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         mgLockRecord(dataFile, (bits & 0x04) ? kMgLockWriteNoWait : kMgLockWriteWait, position);
     mgPlaceCounts counts{};
     if (mgIsShared(data)) {
+        // Read again after the counts, whole in one transfer as long as it was just now.
+        std::vector<uint8_t> whole;
         if (uint16_t error = mgReadAfterCounts(data, position, &counts, [&] {
-                return mgReadVariableRecordAt(data, position, buffer, size, true, &total);
+                return mgReadWholeVariableRecord(data, position, total, &whole);
             }))
             return Answer(error, dataFile);
+        total = uint32_t(whole.size());
+        if (total > uint32_t(size))
+            return Answer(kMgBufferTooSmall, dataFile);
+        memcpy(buffer, whole.data(), total);
     }
     // The record this handle made current gone, or another in its place: not made current.
     int changed = -1;
     uint16_t verdict =
         total < data->currentLength
             ? uint16_t(kMgRecordChanged)
-            : mgIsCurrentRecord(data, static_cast<const uint8_t*>(buffer), data->currentLength, total, &changed, true);
+            : mgIsCurrentRecord(data, static_cast<const uint8_t*>(buffer), data->currentLength, total, &changed, true,
+                                false, true);
     if (verdict) {
         ctx->readThrough = 0;
         if (bits)
@@ -635,7 +661,7 @@ uint32_t mgVariableRecordLength(uint16_t dataFile)
     // The length of another record that took the place of the current one since it was read
     // would be taken for this record's: such a record answers as a record gone.
     int changed = -1;
-    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true)) {
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true, false, true)) {
         mgSetIsamError(error, dataFile);
         return 0;
     }

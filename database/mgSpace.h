@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "database/mgFile.h"
 
@@ -75,6 +76,12 @@ uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* 
                                bool internal, uint32_t* leftOver = nullptr);
 uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffer, long size, bool strict,
                                 uint32_t* length);
+// The record at `position` whole into *record, judged as mgReadVariableRecordAt judges it,
+// where a look at its piece before found it `expected` bytes long: its piece's header and
+// that many bytes in one transfer (as far as the file's end), the rest after where it has
+// grown since.
+uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t expected,
+                                   std::vector<uint8_t>* record);
 // Gives a piece back; its mark turns free under the space's header lock, the lock a rewrite
 // checks and writes its record under, once `stillThere` (when given) agrees, and it is then
 // listed in the free-space index. A free whose listing fails is taken back (the piece as it

@@ -9,6 +9,7 @@
 // lock refused to the call leaves the key and the count agreeing.
 #include "database/mgSpace.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -364,6 +365,29 @@ struct NextPiece {
     }
 };
 
+mgVarHeader DecodeVarHeader(const uint8_t* bytes, int size)
+{
+    mgVarHeader header;
+    header.mark = mgGet16(bytes);
+    header.allocated = mgGet32(bytes + 2);
+    header.dataLength = mgGet32(bytes + 6);
+    header.memberId = size == 18 ? mgGet32(bytes + 10) : 0;
+    header.chain = size == 18 ? mgGet32(bytes + 14) : 0;
+    return header;
+}
+
+// Whether a piece read as `header` holds a record, whole inside its piece and the file.
+uint16_t CheckRecordPiece(mgFileControl* f, uint32_t position, const mgVarHeader& header)
+{
+    if (header.mark != kMgPieceInUse || header.dataLength == 0)
+        return mgSetError(kMgRecordChanged);
+    if (uint64_t(header.dataLength) + mgDataOffset(f) > header.allocated)
+        return mgSetError(kMgFileDamaged);
+    if (uint16_t error = CheckPieceFits(mgSpaceFile(f), position, header.allocated))
+        return mgSetError(error);
+    return 0;
+}
+
 } // namespace
 
 uint16_t mgReadVarHeader(mgFileControl* f, uint32_t position, mgVarHeader* header)
@@ -377,11 +401,7 @@ uint16_t mgReadVarHeader(mgFileControl* f, uint32_t position, mgVarHeader* heade
     int size = mgPieceHeaderSize(space);
     if (uint16_t error = mgReadWrite(kMgRead, space, position, bytes, uint32_t(size), nullptr))
         return error;
-    header->mark = mgGet16(bytes);
-    header->allocated = mgGet32(bytes + 2);
-    header->dataLength = mgGet32(bytes + 6);
-    header->memberId = size == 18 ? mgGet32(bytes + 10) : 0;
-    header->chain = size == 18 ? mgGet32(bytes + 14) : 0;
+    *header = DecodeVarHeader(bytes, size);
     return 0;
 }
 
@@ -628,12 +648,8 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
     if (uint16_t error = mgReadVarHeader(f, position, &header))
         return error;
     uint32_t offset = mgDataOffset(f);
-    if (header.mark != kMgPieceInUse || header.dataLength == 0)
-        return mgSetError(kMgRecordChanged);
-    if (uint64_t(header.dataLength) + offset > header.allocated)
-        return mgSetError(kMgFileDamaged);
-    if (uint16_t error = CheckPieceFits(mgSpaceFile(f), position, header.allocated))
-        return mgSetError(error);
+    if (uint16_t error = CheckRecordPiece(f, position, header))
+        return error;
     uint32_t wanted = header.dataLength;
     if (uint32_t(size) < wanted) {
         if (strict)
@@ -645,6 +661,39 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
     if (wanted == 0)
         return 0;
     return mgReadWrite(kMgRead, f, position + offset, buffer, wanted, nullptr);
+}
+
+uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t expected,
+                                   std::vector<uint8_t>* record)
+{
+    if (position == 0)
+        return mgSetError(kMgPositionZero);
+    mgFileControl* space = mgSpaceFile(f);
+    if (mgIsFixed(space) && !mgIsSuperfile(space))
+        return mgSetError(kMgWrongFileKind);
+    int size = mgPieceHeaderSize(space);
+    uint32_t offset = mgDataOffset(f);
+    uint32_t last = mgH32(space, kHdrLogicalEnd);
+    // The bytes up to the file's last: a length from a damaged or older header reads no
+    // further than the file holds.
+    uint64_t transfer = uint64_t(offset) + expected;
+    if (position > last || uint64_t(position) + transfer - 1 > last)
+        transfer = position > last ? 0 : uint64_t(last) - position + 1;
+    if (transfer < uint64_t(size))
+        transfer = uint32_t(size);
+    std::vector<uint8_t>& bytes = *record;
+    bytes.resize(size_t(transfer));
+    if (uint16_t error = mgReadWrite(kMgRead, space, position, bytes.data(), uint32_t(transfer), nullptr))
+        return error;
+    mgVarHeader header = DecodeVarHeader(bytes.data(), size);
+    if (uint16_t error = CheckRecordPiece(f, position, header))
+        return error;
+    uint32_t got = transfer > offset ? uint32_t(transfer) - offset : 0;
+    bytes.erase(bytes.begin(), bytes.begin() + long(std::min<uint64_t>(offset, transfer)));
+    bytes.resize(header.dataLength);
+    if (header.dataLength > got)
+        return mgReadWrite(kMgRead, f, position + offset + got, bytes.data() + got, header.dataLength - got, nullptr);
+    return 0;
 }
 
 uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillThere& stillThere)

@@ -203,6 +203,24 @@ int RunEngineSide(const SideOptions& o)
     Report("lookup_b_rate", plan.lookupsB.size() / lookupsB.Seconds());
     Report("lookup_b_found", found);
 
+    // A variable-length record found by key gives its fixed part; a reader wanting all of it
+    // asks its length and reads it whole.
+    if (o.variable) {
+        found = 0;
+        std::vector<uint8_t> whole(kFixedPart + 512);
+        Stopwatch wholeReads;
+        for (int32_t a : plan.lookupsA) {
+            if (!FindA(set, a, buffer))
+                continue;
+            uint32_t length = mgVariableRecordLength(set.data);
+            if (length > 0 && length <= whole.size() &&
+                mgReadVariableRecord(set.data, whole.data(), int32_t(whole.size())) == 0)
+                ++found;
+        }
+        Report("lookup_whole_rate", plan.lookupsA.size() / wholeReads.Seconds());
+        Report("lookup_whole_found", found);
+    }
+
     uint64_t scanned = 0;
     Stopwatch scans;
     for (int32_t start : plan.scanStarts) {

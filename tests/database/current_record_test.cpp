@@ -258,3 +258,60 @@ TEST(CurrentRecord, ACallWhoseRecordIsRewrittenDuringEveryTryIsDoneInTheEnd)
             EXPECT_EQ(0, a.Close());
         }
 }
+
+// A shared variable-length record found through an index is read whole in one transfer as
+// long as the look at its piece found it. Where another handle's rewrite made it shorter or
+// longer (in its piece) between that look and the read, the read still knows it by all of
+// its bytes as they are, and the call after it does what it asks.
+TEST(CurrentRecord, ARecordRewrittenBetweenTheLookAtItsPieceAndItsReadIsKnownByAllOfIt)
+{
+    InstallHooks();
+    const GoneLayout layout = GoneLayout::Variable;
+    for (bool longer : {false, true}) {
+        SCOPED_TRACE(longer ? "rewritten longer meanwhile" : "rewritten shorter meanwhile");
+        GonePair pair(layout);
+        GoneHandle& a = pair.a;
+        GoneHandle& b = pair.b;
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ("", pair.Fill(true, true));
+        // 72 bytes in record 3's piece of 80 leave too little over to split off: the piece
+        // keeps room for 80 again.
+        GoneBytes shorter = MakeRecord(3, "key3", 72, 1);
+        GoneBytes full = MakeRecord(3, "key3", 80, 2);
+        ASSERT_EQ(0, b.Read(3));
+        uint32_t place = b.Current();
+        if (longer) {
+            ASSERT_EQ(0, b.Rewrite(shorter));
+            ASSERT_EQ(place, b.Current()) << "rewritten in its piece";
+        }
+        const GoneBytes& meanwhile = longer ? full : shorter;
+        std::string set = GoneSetPath(pair.folder, layout);
+        int16_t othersRewrite = -1;
+        FaultPlan plan;
+        // The look at the piece: its header's 10 bytes, before the counts and the read.
+        plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
+            return file == set && position == place && length == 10;
+        };
+        plan.afterRead = [&] {
+            othersRewrite = b.Rewrite(meanwhile);
+            a.Use();
+        };
+        pair.io.Plan(plan);
+        ASSERT_EQ(0, a.Read(3));
+        pair.io.Plan(FaultPlan{});
+        ASSERT_EQ(0, othersRewrite) << "the other handle's rewrite";
+        ASSERT_EQ(place, b.Current()) << "rewritten in its piece";
+        a.Use();
+        mgFileControl* data = mgCtx()->files[a.data];
+        mgRecordIdentity expected = mgIdentityOf(data, meanwhile.data(), uint32_t(meanwhile.size()), mgPlaceCounts{});
+        EXPECT_EQ(expected.length, data->currentIdentity.length) << "the length the read knows";
+        EXPECT_EQ(expected.digest, data->currentIdentity.digest) << "the bytes the read knows";
+        GoneBytes rewritten = GoneRecordOf(layout, 3, 3);
+        EXPECT_EQ(0, a.Rewrite(rewritten));
+        EXPECT_TRUE(a.FoundBy(1, rewritten));
+        mgCheckReport report{};
+        EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+        EXPECT_EQ(0, b.Close());
+        EXPECT_EQ(0, a.Close());
+    }
+}
