@@ -199,6 +199,10 @@ TEST(DuplicatesPlace, AnAddMeetingAGoneRewritesKeyAtItsPlaceWaitsAndIsNotRefused
             Sleep(500);
         };
         pair.io.Plan(plan);
+        // The add takes the index's leaf every millisecond while it waits: the rewrite waits for
+        // that leaf as a program does, up to half a minute, not the test instances' 2 ms, which
+        // a busy machine's pause of the other process outlasts.
+        mgSetLockWait(30000, 1);
         EXPECT_EQ(kMgKeyNotFound, a.Rewrite(GroupRecord(layout, 3, "eight"))) << "the rewrite of the gone record";
         pair.io.Plan(FaultPlan{});
         EXPECT_TRUE(met) << "the other process's delete";

@@ -224,6 +224,10 @@ TEST(OwnPlaceKey, AnAddMeetingAGoneRecordsRewriteKeyAtItsPlaceWaitsAndIsNotRefus
             };
             pair.io.Plan(plan);
             a.Use();
+            // The add takes the unique index's leaf every millisecond while it waits: the rewrite
+            // waits for that leaf as a program does, up to half a minute, not the test
+            // instances' 2 ms, which a busy machine's pause of the other process outlasts.
+            mgSetLockWait(30000, 1);
             EXPECT_EQ(kMgKeyNotFound, a.Rewrite(KeyedRecord(layout, 3, 33, "eight", 1))) << "the rewrite";
             pair.io.Plan(FaultPlan{});
             EXPECT_TRUE(met) << "the other process's delete";
@@ -247,7 +251,8 @@ TEST(OwnPlaceKey, AnAddMeetingAGoneRecordsRewriteKeyAtItsPlaceWaitsAndIsNotRefus
 // the other process then rewrite it keeping the keys they read, which puts key 3 back. The
 // other process's rewrite comes while the second handle's has put key 3 in and not yet written
 // the record: it meets key 3 at the record's own place, held by no other record, and waits
-// instead of answering 2. Both rewrites answer 0, the other process's last.
+// instead of answering 2, while the second handle's, its key in, waits for nothing but the
+// leaf the other takes as it waits. Both rewrites answer 0, the other process's last.
 TEST(OwnPlaceKey, AKeysKeptRewriteMeetingItsOwnRecordsKeyPutBackIsNotADuplicate)
 {
     InstallHooks();
@@ -276,14 +281,28 @@ TEST(OwnPlaceKey, AKeysKeptRewriteMeetingItsOwnRecordsKeyPutBackIsNotADuplicate)
             ASSERT_EQ(0, ReadById(a, 3));
             ASSERT_EQ(0, a.Rewrite(KeyedRecord(layout, 3, 33, "eight", 1))) << "the key-changing rewrite";
             FaultPlan plan;
-            plan.afterUnlockOf = UniqueIndexLeafByte(b);
+            const uint64_t leaf = UniqueIndexLeafByte(b);
+            int leafHeld = 0;
+            plan.afterUnlockOf = leaf;
             plan.afterUnlock = [&] {
                 SetEvent(go.handle);
                 // The other process's rewrite meets key 3 while this one waits.
                 Sleep(500);
+                leafHeld = 3;
+            };
+            // The other process's rewrite takes the leaf every millisecond while it waits for
+            // key 3, and a busy machine may pause it holding the leaf: this handle, its key in,
+            // finds the leaf held at its next three tries, waits for it and goes on.
+            plan.refuseLockWhere = [&](const std::string&, uint64_t offset) {
+                if (offset != leaf || leafHeld == 0)
+                    return false;
+                --leafHeld;
+                return true;
             };
             pair.io.Plan(plan);
             b.Use();
+            // As a program does, up to half a minute, not the test instances' 2 ms.
+            mgSetLockWait(30000, 1);
             EXPECT_EQ(0, b.Rewrite(KeyedRecord(layout, 3, 3, "seven", 2))) << "the second handle's rewrite";
             pair.io.Plan(FaultPlan{});
             std::optional<DWORD> code = child.WaitForEnd(60000);
