@@ -27,6 +27,7 @@
 #include "lib/src/MsgBox.h"
 #include "lib/src/iRegistry.h"
 
+#include "bench/bench_files.h"
 #include "bench/bench_timing.h"
 #include "bench/detailed_image.h"
 
@@ -354,18 +355,7 @@ private:
     }
 
     // The photo and its backups.
-    void EmptySaveFolder()
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((m_saveFolder + "\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((m_saveFolder + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
+    void EmptySaveFolder() { bench::DeleteFilesIn(m_saveFolder); }
 
     void OpenSource()
     {

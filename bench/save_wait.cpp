@@ -9,6 +9,7 @@
 // null driver it runs the same way; bench/save_wait.sh runs it on a private Xvfb.
 //
 //   save_wait.exe [runs] [percent...]      (default 3 runs of 200 and 400)
+#include "bench/bench_files.h"
 #include "bench/bench_timing.h"
 #include "bench/detailed_image.h"
 
@@ -183,18 +184,7 @@ private:
     void RestorePhoto() { CopyFileA(m_pristine.c_str(), m_photo.c_str(), FALSE); }
 
     // The photo and the backups of earlier runs.
-    void EmptyFolder()
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((m_folder + "\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((m_folder + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
+    void EmptyFolder() { bench::DeleteFilesIn(m_folder); }
 
     int m_runs;
     std::string m_folder;

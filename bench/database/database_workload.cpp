@@ -1,6 +1,8 @@
 // The database bench's shared workload and measuring helpers.
 #include "bench/database/database_workload.h"
 
+#include "bench/bench_files.h"
+
 #include <psapi.h>
 
 #include <algorithm>
@@ -84,15 +86,7 @@ std::string FreshFolder(const std::string& name)
     CreateDirectoryA(folder.c_str(), nullptr);
     folder += "\\" + name;
     CreateDirectoryA(folder.c_str(), nullptr);
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((folder + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
+    bench::DeleteFilesIn(folder);
     return folder;
 }
 
