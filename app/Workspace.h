@@ -239,6 +239,8 @@ protected:
     // Selects the Files list's item of the path; when the folder shown has none, takes
     // the selection off itemToClear (-1: none). The selection handler stays out of it.
     void SelectListItem(const iString& path, int itemToClear);
+    // After the filter or the folder changed outside the program: the Files list refilled,
+    // keeping its selection and scroll position.
     void RefreshFileList();
     // After a save: the Files list's rows follow the folder (the saved file's size and date,
     // a backup copy's new row) without a refill of the list.

@@ -82,7 +82,7 @@ void Workspace::SelectListItem(const iString& path, int itemToClear)
 
 void Workspace::RefreshFileList()
 {
-    m_fileList->UpdateRows();
+    m_fileList->RefreshKeepSelection();
 }
 
 void Workspace::UpdateFileList()
