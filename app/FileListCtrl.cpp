@@ -31,8 +31,12 @@ FileListCtrl::FileListCtrl(CWnd* parent, const RECT& rect, DWORD style, LPCSTR t
 
 FileListCtrl::~FileListCtrl() = default;
 
+// The rows and the columns fitted to them are drawn once, together. A scroll bar that the
+// new rows bring comes only as the hold ends, and the columns are fitted again to the
+// room it leaves.
 BOOL FileListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
 {
+    const DrawingHold held(*this);
     const BOOL shown = iShellListCtrl::ShowFolder(treeRecord, folder);
     FitColumns();
     return shown;
@@ -40,6 +44,7 @@ BOOL FileListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
 
 BOOL FileListCtrl::UpdateRows()
 {
+    const DrawingHold held(*this);
     const BOOL updated = iShellListCtrl::UpdateRows();
     FitColumns();
     return updated;

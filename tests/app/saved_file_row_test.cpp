@@ -2,7 +2,8 @@
 // would show them (the saved file's new size and date, a backup copy's row where the
 // folder's order puts it, a file another program added or removed), without the list
 // being emptied and filled again, the saved file's row keeping its selection and focus,
-// and no column moved when the widths stay what a fit gives.
+// no column moved when the widths stay what a fit gives, and the list drawn once the rows
+// and columns are done changing.
 #include "workspace_test_support.h"
 
 #include "app/BackupCopy.h"
@@ -29,8 +30,10 @@ void WINAPI FixedClock(LPSYSTEMTIME time)
     *time = SYSTEMTIME{2003, 3, 0, 2, 9, 5, 7, 45};
 }
 
-// Counts, while it lives, the rows the list tells its parent it inserts and deletes, and the
-// column widths set on the list: the window procedures of both are wrapped.
+// Counts, while it lives, the rows the list tells its parent it inserts and deletes, the
+// column widths set on the list, the changes to its rows and columns made while its drawing
+// is not held, and the times its drawing comes back: the window procedures of both are
+// wrapped.
 class ListActivity {
 public:
     explicit ListActivity(CWnd& list) : m_list(list.m_hWnd), m_parent(::GetParent(list.m_hWnd))
@@ -51,6 +54,8 @@ public:
     int inserted = 0;
     int deleted = 0;  // an emptying of the whole list counts each row
     int widthsSet = 0;
+    int changesDrawnAtOnce = 0;
+    int drawingsResumed = 0;
 
 private:
     static WNDPROC Wrap(HWND window, WNDPROC proc)
@@ -61,6 +66,14 @@ private:
     {
         if (message == LVM_SETCOLUMNWIDTH)
             ++s_current->widthsSet;
+        if (message == WM_SETREDRAW) {
+            s_current->m_isHeld = wParam == FALSE;
+            s_current->drawingsResumed += wParam != FALSE;
+        }
+        const bool isChange = message == LVM_SETCOLUMNWIDTH || message == LVM_INSERTITEMA ||
+                              message == LVM_DELETEITEM || message == LVM_SETITEMTEXTA;
+        if (isChange && !s_current->m_isHeld)
+            ++s_current->changesDrawnAtOnce;
         return CallWindowProcA(s_current->m_listProc, window, message, wParam, lParam);
     }
     static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -82,6 +95,7 @@ private:
     HWND m_parent;
     WNDPROC m_listProc = nullptr;
     WNDPROC m_parentProc = nullptr;
+    bool m_isHeld = false;
 };
 
 ListActivity* ListActivity::s_current = nullptr;
@@ -210,13 +224,15 @@ TEST_F(SavedFileRow, ASaveUpdatesTheRowsItChangesAndRefillsNothing)
         const std::vector<int> widestBefore = WidestTexts(List());
         const std::vector<int> widthsBefore = ViewOf(List()).widths;
 
-        int inserted = 0, deleted = 0, widthsSet = 0;
+        int inserted = 0, deleted = 0, widthsSet = 0, changesDrawnAtOnce = 0, drawingsResumed = 0;
         {
             ListActivity activity(List());
             ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
             inserted = activity.inserted;
             deleted = activity.deleted;
             widthsSet = activity.widthsSet;
+            changesDrawnAtOnce = activity.changesDrawnAtOnce;
+            drawingsResumed = activity.drawingsResumed;
         }
         const ListView updated = ViewOf(List());
         const int savedRow = RowOf("photo.bmp");
@@ -228,16 +244,21 @@ TEST_F(SavedFileRow, ASaveUpdatesTheRowsItChangesAndRefillsNothing)
 
         EXPECT_EQ(c.inserted, inserted);
         EXPECT_EQ(c.deleted, deleted);
+        // Each change drawn on the spot draws the list and its scroll bars again.
+        EXPECT_EQ(0, changesDrawnAtOnce);
+        EXPECT_EQ(1, drawingsResumed);
         EXPECT_EQ(Describe(refilled), Describe(updated));
         EXPECT_TRUE(isSavedRowSelected);
         EXPECT_TRUE(isSavedRowFocused);
         int widthsChanged = 0;
         for (std::size_t column = 0; column < widthsBefore.size(); ++column)
             widthsChanged += widthsBefore[column] != updated.widths[column];
-        if (isWidestKept)
+        if (isWidestKept) {
             EXPECT_EQ(0, widthsChanged);
-        if (!c.isLargerFileBeside)
+        }
+        if (!c.isLargerFileBeside) {
             EXPECT_GT(widthsChanged, 0) << "the larger size widens its column";
+        }
         EXPECT_EQ(widthsChanged, widthsSet);
         m_workspace->CloseFile();
         for (const char* name : {"apple.bmp", "mango.bmp", "zebra.bmp", "photo.bmp", "photo_20030302_090507 45.bmp"})

@@ -95,6 +95,20 @@ protected:
     BOOL GetOpenPath(int item, CString& path) const;
     void Construct();
 
+    // Holds the list's drawing for its scope, a hold within a hold included. Each row
+    // inserted and each column width set draws the list and its scroll bars again on the
+    // spot; held, the changes are drawn once, when the outermost hold ends.
+    class DrawingHold {
+    public:
+        explicit DrawingHold(iShellListCtrl& list);
+        ~DrawingHold();
+        DrawingHold(const DrawingHold&) = delete;
+        DrawingHold& operator=(const DrawingHold&) = delete;
+
+    private:
+        iShellListCtrl& m_list;
+    };
+
     // The linked tree's selected folder, bound (the caller releases it), and its tree record;
     // null when there is none.
     IShellFolder* BindShownFolder(iShellTreeItem*& record) const;
@@ -132,6 +146,9 @@ protected:
     // Type names by lower-case extension, kept for one fill so a changed association
     // shows at the next.
     std::map<std::string, CString> m_typeNames;
+
+private:
+    int m_drawingHolds = 0;
 };
 
 // Frees a list item record and what it holds; null does nothing.

@@ -22,19 +22,6 @@ constexpr char kListImageListPath[] = "C:\\";
 // Files whose icon, target or kind may be their own: their type name is always asked.
 const char* const kOwnTypeExtensions[] = {"exe", "ico", "lnk", "cur", "ani", "url", "pif", "scr"};
 
-// Drawing off and the wait cursor for the scope; both come back on every way out.
-class HeldDrawing {
-public:
-    explicit HeldDrawing(CWnd& window) : m_window(window) { m_window.SetRedraw(FALSE); }
-    ~HeldDrawing() { m_window.SetRedraw(TRUE); }
-    HeldDrawing(const HeldDrawing&) = delete;
-    HeldDrawing& operator=(const HeldDrawing&) = delete;
-
-private:
-    CWnd& m_window;
-    CWaitCursor m_wait;
-};
-
 } // namespace
 
 void FreeShellListItem(IMalloc* allocator, iShellListItem* record)
@@ -56,9 +43,22 @@ BOOL iShellListCtrl::SetImageLists()
     return TRUE;
 }
 
+iShellListCtrl::DrawingHold::DrawingHold(iShellListCtrl& list) : m_list(list)
+{
+    if (m_list.m_drawingHolds++ == 0)
+        m_list.SetRedraw(FALSE);
+}
+
+iShellListCtrl::DrawingHold::~DrawingHold()
+{
+    if (--m_list.m_drawingHolds == 0)
+        m_list.SetRedraw(TRUE);
+}
+
 BOOL iShellListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
 {
-    HeldDrawing held(*this);
+    const CWaitCursor wait;
+    const DrawingHold held(*this);
     if (!SendMessage(LVM_GETIMAGELIST, LVSIL_NORMAL) && !SetImageLists())
         return FALSE;
     DeleteAllItems();
@@ -240,6 +240,7 @@ BOOL iShellListCtrl::UpdateRows()
         return FALSE;
     }
     IMalloc* memory = allocator.get();
+    const DrawingHold held(*this);
     // What the folder lists now, in its order, by path.
     struct Listed {
         LPITEMIDLIST element;
