@@ -1,5 +1,6 @@
-// Backup copies of originals, written aside and moved into place as a save is, so that a
-// copy cut short leaves no broken backup behind.
+// Backups of originals: a second name of the original's data where the volume allows one,
+// else a copy written aside and moved into place as a save is, so that a copy cut short
+// leaves no broken backup behind.
 #include "BackupCopy.h"
 
 #include "imaging/FileIo.h"
@@ -14,6 +15,8 @@ namespace {
 BackupClockFunction g_backupClock = nullptr;
 
 constexpr DWORD kCopyChunkBytes = 1 << 20;
+
+using imaging::ReplacingFile;
 
 // Closes the original when the copy is done with it.
 class OriginalFile {
@@ -36,15 +39,12 @@ private:
     HANDLE m_handle;
 };
 
-// The copy keeps the original's date and attributes, and never writes over a file.
-bool CopyAside(const char* from, const char* to)
+// Writes the original's bytes into the copy and gives it the original's date and attributes.
+bool CopyInto(const char* from, ReplacingFile& copy)
 {
     OriginalFile original(from);
     BY_HANDLE_FILE_INFORMATION details = {};
     if (original.get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(original.get(), &details))
-        return false;
-    imaging::ReplacingFile copy(imaging::ReplacingFile::Existing::kKeep);
-    if (copy.Open(to) != imaging::kSuccess)
         return false;
     std::vector<std::uint8_t> chunk(kCopyChunkBytes);
     for (;;) {
@@ -57,7 +57,33 @@ bool CopyAside(const char* from, const char* to)
             return false;
     }
     copy.KeepDetails(details.ftLastWriteTime, details.dwFileAttributes);
-    return copy.Commit() == imaging::kSuccess;
+    return true;
+}
+
+// With kKeep the copy never writes over a file. The original is closed before the copy
+// takes its name: an open file's name is not given to another, and the name may be one of
+// the original's own.
+bool CopyAside(const char* from, const char* to, ReplacingFile::Existing existing)
+{
+    ReplacingFile copy(existing);
+    return copy.Open(to) == imaging::kSuccess && CopyInto(from, copy) && copy.Commit() == imaging::kSuccess;
+}
+
+// Whether the original's own file may become its backup: only one that the save could
+// replace now. Neither a read-only original nor one that another program holds open without
+// letting it go can be replaced, and a second name of either could not be given a copy of
+// its own when the save fails.
+bool MayBecomeBackup(const char* path)
+{
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    HANDLE file = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
 }
 
 } // namespace
@@ -80,9 +106,22 @@ iString BackupFileName(const char* path, const SYSTEMTIME& time)
     return name + "_" + stamp + "." + extension;
 }
 
-bool MakeBackupCopy(const char* path)
+bool OriginalBackup::Make(const char* path)
 {
     SYSTEMTIME now;
     (g_backupClock ? g_backupClock : &GetLocalTime)(&now);
-    return CopyAside(path, BackupFileName(path, now));
+    m_original = path;
+    m_backup = static_cast<LPCSTR>(BackupFileName(path, now));
+    // A name beyond the system's paths could not be opened by it, as a copy could not be made.
+    if (m_backup.size() > MAX_PATH - 1)
+        return false;
+    // A second name is refused where the name exists, as the copy is.
+    m_isSharingData = MayBecomeBackup(path) && CreateHardLinkA(m_backup.c_str(), path, nullptr);
+    return m_isSharingData || CopyAside(path, m_backup.c_str(), ReplacingFile::Existing::kKeep);
+}
+
+void OriginalBackup::KeepApart()
+{
+    if (m_isSharingData && CopyAside(m_original.c_str(), m_backup.c_str(), ReplacingFile::Existing::kReplace))
+        m_isSharingData = false;
 }

@@ -107,12 +107,14 @@ bool Workspace::WriteOverOriginal()
     if (!MayKeepOnlyFirstPicture(m_hWnd, m_fileInfo.GetInfo()))
         return false;
     const iString& path = m_fileInfo.GetPath();
-    if (options.m_alwaysBackupCopy.Value() && !MakeBackupCopy(path)) {
+    OriginalBackup backup;
+    if (options.m_alwaysBackupCopy.Value() && !backup.Make(path)) {
         MsgBoxStop(MB_OK, "Error", m_hWnd, "Error making backup copy!");
         return false;
     }
     const int result = m_result->GetBitmap().Save(path, m_fileInfo.GetInfo().format, 0, 2, nullptr);
     if (result != imaging::kSuccess) {
+        backup.KeepApart();
         MsgBoxStop(MB_OK, "Error", m_hWnd, "Error %d saving file %s", result, static_cast<LPCSTR>(path));
         return false;
     }

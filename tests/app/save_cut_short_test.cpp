@@ -304,7 +304,8 @@ TEST_F(SaveCutShort, InAFolderTooDeepForTheFullNameASaveEndedPartWayLeavesNothin
 }
 
 // The copy has no progress to pause at: the test watches the folder and ends the probe
-// as soon as a file of the copy shows shorter than the picture, a few times over.
+// as soon as a file of the copy shows shorter than the picture, a few times over. The
+// picture is read-only, whose backup is a copy (a writable one's is its own file).
 TEST_F(SaveCutShort, ABackupCopyEndedPartWayLeavesNoBrokenBackup)
 {
     const std::string picture = m_folder.Path("large.jpg");
@@ -313,6 +314,7 @@ TEST_F(SaveCutShort, ABackupCopyEndedPartWayLeavesNoBrokenBackup)
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 2654435761u >> 24);
     WriteFileBytes(picture, bytes);
+    ASSERT_TRUE(SetFileAttributesA(picture.c_str(), FILE_ATTRIBUTE_READONLY));
     int endedPartWay = 0;
     for (int attempt = 0; attempt < 8 && endedPartWay < 3; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
@@ -336,10 +338,13 @@ TEST_F(SaveCutShort, ABackupCopyEndedPartWayLeavesNoBrokenBackup)
         ListedNames();
         for (const std::string& name : NamesIn(m_folder.Path())) {
             EXPECT_FALSE(imaging::IsSaveTemporaryName(name.c_str())) << "the listing left " << name;
-            if (name != "large.jpg")
+            if (name != "large.jpg") {
+                SetFileAttributesA(m_folder.Path(name).c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileA(m_folder.Path(name).c_str());
+            }
         }
     }
+    SetFileAttributesA(picture.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (endedPartWay == 0)
         GTEST_SKIP() << "every copy was done before the folder showed it";
 }
