@@ -211,14 +211,16 @@ protected:
     // the opened file and the list's rows updated. True when the file was written.
     bool WriteOverOriginal();
     // After a save over the opened file: its details, the new-size inputs and the preview
-    // show the file as it now is.
-    void ShowFileAsSaved();
+    // show the file as it now is. reducedAhead, when given, is the result already at the
+    // size the preview paints it.
+    void ShowFileAsSaved(const iLBitmap* reducedAhead = nullptr);
     // The preview after a save over the opened file, without a second decode of a picture
     // larger than it shows: a picture of no more pixels than the preview's client area is
     // read back from the file, as a selection reads it (its format's own pixels, a GIF's
     // palette or a JPEG's loss, for the cost of a preview-sized picture); a larger one is
-    // the result in memory at the size the preview paints it.
-    void ShowSavedPicture();
+    // the result in memory at the size the preview paints it, made during the save where
+    // it was (reducedAhead).
+    void ShowSavedPicture(const iLBitmap* reducedAhead = nullptr);
     bool IsPreviewSized(const iLBitmap& picture) const;
     // Reads the opened file's information again; on failure the record is kept and the
     // library's result is answered.

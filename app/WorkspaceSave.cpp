@@ -9,12 +9,14 @@
 #include "BackupCopy.h"
 #include "FileTypeTable.h"
 #include "Option.h"
+#include "ReducedAhead.h"
 
 #include "lib/src/MsgBox.h"
 #include "lib/src/Win2/Wnd/ImageFormatTables.h"
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
 #include "lib/src/iFileName.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,9 +92,17 @@ bool IsSameFile(const char* one, const char* other)
 
 bool Workspace::SaveFile()
 {
+    // The preview's copy of the result is made while the user answers and the library writes.
+    std::optional<ReducedAhead> preview;
+    const iLBitmap& result = m_result->GetBitmap();
+    if (m_isOpen && !IsPreviewSized(result)) {
+        const CSize painted = m_preview->PaintedSize(result.GetWidth(), result.GetHeight());
+        if (painted.cx < static_cast<long>(result.GetWidth()) || painted.cy < static_cast<long>(result.GetHeight()))
+            preview.emplace(result, painted);
+    }
     if (!WriteOverOriginal())
         return false;
-    ShowFileAsSaved();
+    ShowFileAsSaved(preview ? &preview->Wait() : nullptr);
     return true;
 }
 
@@ -126,12 +136,12 @@ bool Workspace::WriteOverOriginal()
 // The file now holds the result as its format keeps it (a GIF's palette, a JPEG's loss,
 // orientation 1): its details, Reset and the percentages start from it, and the preview
 // shows it, not the picture it held before.
-void Workspace::ShowFileAsSaved()
+void Workspace::ShowFileAsSaved(const iLBitmap* reducedAhead)
 {
     if (RereadFileInfo() != imaging::kSuccess)
         return;
     ShowFileInfo();
-    ShowSavedPicture();
+    ShowSavedPicture(reducedAhead);
 }
 
 int Workspace::RereadFileInfo()

@@ -166,14 +166,16 @@ bool Workspace::IsPreviewSized(const iLBitmap& picture) const
            <= static_cast<long long>(client.Width()) * client.Height();
 }
 
-void Workspace::ShowSavedPicture()
+void Workspace::ShowSavedPicture(const iLBitmap* reducedAhead)
 {
     const iLBitmap& saved = m_result->GetBitmap();
     if (IsPreviewSized(saved)) {
         LoadPreview();
         return;
     }
-    m_preview->ShowReduced(saved, true);
+    const CSize size(static_cast<int>(saved.GetWidth()), static_cast<int>(saved.GetHeight()));
+    if (!reducedAhead || !m_preview->ShowReducedCopy(*reducedAhead, size, true))
+        m_preview->ShowReduced(saved, true);
     m_previewFileState = FileStateOf(m_fileInfo.GetPath());
     m_preview->CopyViewFrom(*m_result);
 }

@@ -239,6 +239,39 @@ TEST_F(SavedPreview, AnotherDisplaySizeAfterTheSaveShowsTheFileAsASelectionDoes)
     }
 }
 
+// With "Confirm Overwrite" the preview's copy of the result is made while the question
+// waits: No leaves the preview showing the file as it is, Yes shows the copy, which is
+// exactly the one the preview makes of the result itself. A copy of a size the preview
+// would not paint the picture at is refused and changes nothing.
+TEST_F(SavedPreview, TheCopyMadeWhileTheQuestionWaitsIsShownAfterYesAlone)
+{
+    g_pOption->m_common.m_confirmOverwrite.Value() = 1;
+    const std::string path = m_folder.Path("large.jpg");
+    ASSERT_EQ(imaging::kSuccess, SavePicture(path, 400, 300, 24, imaging::kFormatJpeg));
+    BitmapCtrl* preview = m_workspace->GetPreview();
+    preview->SetDisplayMode(iLBitmapCtrl::kFit);
+    OpenEnlarged(path);
+    const std::vector<std::uint32_t> before = ShownPixels(*preview);
+
+    m_boxes.Queue({IDNO});
+    EXPECT_FALSE(m_workspace->SaveFile());
+    EXPECT_EQ(CSize(400, 300), preview->GetPictureSize());
+    EXPECT_EQ(0, LargestDifference(before, ShownPixels(*preview)));
+
+    m_boxes.Queue({IDYES});
+    ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+    EXPECT_EQ(CSize(1600, 1200), preview->GetPictureSize());
+    const std::vector<std::uint32_t> saved = ShownPixels(*preview);
+    const iLBitmap& result = m_workspace->GetResultPicture()->GetBitmap();
+    ASSERT_EQ(imaging::kSuccess, preview->ShowReduced(result, true));
+    EXPECT_EQ(0, LargestDifference(saved, ShownPixels(*preview)));
+
+    iLBitmap wrongSize;
+    ASSERT_EQ(imaging::kSuccess, wrongSize.CopyReduced(result, 100, 75));
+    EXPECT_FALSE(preview->ShowReducedCopy(wrongSize, CSize(1600, 1200), true));
+    EXPECT_EQ(0, LargestDifference(saved, ShownPixels(*preview)));
+}
+
 // Reset after a Save reloads the result from the file and finds the preview already
 // showing that file: no copy of the whole picture is taken for it.
 TEST_F(SavedPreview, ResetAfterTheSaveKeepsThePreviewsCopy)

@@ -112,6 +112,24 @@ int iLBitmapCtrl::ShowReduced(const iLBitmap& picture, bool invalidate)
     return result;
 }
 
+bool iLBitmapCtrl::ShowReducedCopy(const iLBitmap& reduced, CSize pictureSize, bool invalidate)
+{
+    if (pictureSize.cx <= 0 || pictureSize.cy <= 0)
+        return false;
+    const CSize painted = PaintedSize(static_cast<unsigned>(pictureSize.cx), static_cast<unsigned>(pictureSize.cy));
+    const bool isReduced = painted.cx < pictureSize.cx || painted.cy < pictureSize.cy;
+    if (!isReduced || !reduced.IsLoaded() || static_cast<long>(reduced.GetWidth()) != painted.cx ||
+        static_cast<long>(reduced.GetHeight()) != painted.cy)
+        return false;
+    const int result = m_bitmap.Copy(reduced);
+    m_reducedFor = result == imaging::kSuccess ? m_displayMode : kNotReduced;
+    m_pictureSize = pictureSize;
+    RecalcLayout();
+    if (invalidate && m_hWnd)
+        Invalidate(TRUE);
+    return result == imaging::kSuccess;
+}
+
 CSize iLBitmapCtrl::GetPictureSize() const
 {
     if (IsReduced())

@@ -34,6 +34,13 @@ public:
     // more pixels than it shows, and shows what it would show of the picture itself. The
     // library's result; on failure the control is empty.
     int ShowReduced(const iLBitmap& picture, bool invalidate);
+    // The size the painting gives the whole of a picture of that size in the display mode:
+    // smaller where it averages it down, else the picture's own.
+    CSize PaintedSize(unsigned width, unsigned height) const;
+    // Shows `reduced`, the copy ShowReduced would make of a picture of pictureSize, made
+    // aside (on another thread, say) at the size PaintedSize gives that picture. False,
+    // with nothing changed, where that is not the size the control would paint it at now.
+    bool ShowReducedCopy(const iLBitmap& reduced, CSize pictureSize, bool invalidate);
     // The size of the picture shown: the bitmap's, or the picture's a reduced copy stands for.
     CSize GetPictureSize() const;
     // Whether the bitmap is a reduced copy (ShowReduced), made for the display mode it had
@@ -85,9 +92,6 @@ protected:
     // The view, in image pixels, that mode stretches onto the client area for an image of
     // that size.
     static CSize ViewSizeFor(int mode, const CRect& client, long long imageWidth, long long imageHeight);
-    // The size the painting gives the whole of a picture of that size in the display mode:
-    // smaller where it averages it down, else the picture's own.
-    CSize PaintedSize(unsigned width, unsigned height) const;
     // One pan step to the point in window pixels; fires the view-changed connector.
     void PanTo(CPoint point);
     // Draws the current view at once, without waiting for WM_PAINT.
