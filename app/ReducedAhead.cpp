@@ -1,24 +1,28 @@
 #include "ReducedAhead.h"
 
-#include <system_error>
-
-ReducedAhead::ReducedAhead(const iLBitmap& picture, SIZE size)
+ReducedAhead::ReducedAhead(BackgroundThread& thread, const iLBitmap& picture, SIZE size) : m_thread(thread)
 {
-    try {
-        m_thread = std::thread([this, &picture, size] { m_reduced.CopyReduced(picture, size.cx, size.cy); });
-    } catch (const std::system_error&) {
-        // Made after the save instead, as without a thread.
-    }
+    m_reduction = m_thread.Run([this, &picture, size] { m_reduced.CopyReduced(picture, size.cx, size.cy); });
 }
 
 ReducedAhead::~ReducedAhead()
 {
-    Wait();
+    if (m_reduction.valid())
+        m_reduction.wait();
+    if (m_freeing.valid())
+        m_freeing.wait();
 }
 
-const iLBitmap& ReducedAhead::Wait()
+iLBitmap& ReducedAhead::Wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_reduction.valid())
+        m_reduction.wait();
     return m_reduced;
+}
+
+void ReducedAhead::FreeAside(iLBitmap& bitmap)
+{
+    auto handed = std::make_shared<iLBitmap>();
+    handed->Swap(bitmap);
+    m_freeing = m_thread.Run([handed] { handed->Free(); });
 }

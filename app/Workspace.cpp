@@ -2,6 +2,7 @@
 #include "Workspace.h"
 
 #include "AppCommands.h"
+#include "BackgroundThread.h"
 #include "Document.h"
 #include "FileListCtrl.h"
 #include "Option.h"
@@ -109,7 +110,7 @@ Workspace::EngineMaker Workspace::SetEngineMaker(EngineMaker maker)
     return EngineMakerInForce::Replace(maker);
 }
 
-Workspace::Workspace() = default;
+Workspace::Workspace() : m_backgroundThread(std::make_unique<BackgroundThread>()) {}
 
 Workspace::~Workspace()
 {

@@ -10,6 +10,7 @@
 #include "lib/src/Win2/Wnd/iLFileInfo.h"
 #include "lib/src/Win2/Wnd/iView.h"
 
+#include <memory>
 #include <vector>
 
 class AffiliateLink;
@@ -24,6 +25,8 @@ class iPushButton;
 class iShellListCtrl;
 class iShellTreeCtrl;
 class iStatic;
+class BackgroundThread;
+class ReducedAhead;
 
 // What the workspace's frame offers a resize: the main frame's status bar runs one
 // progress bar over all the library operations a method chains.
@@ -207,20 +210,21 @@ protected:
     void ShowStartFolder();
     // The controls Tab goes through, in the order they stand on screen.
     std::vector<CWnd*> TabOrder() const;
-    // Save without what follows it on screen: the question, the backup copy, the write over
-    // the opened file and the list's rows updated. True when the file was written.
+    // Save without what follows it on screen: the question, the backup copy and the write
+    // over the opened file; the Files list's rows are the caller's to update. True when the
+    // file was written.
     bool WriteOverOriginal();
     // After a save over the opened file: its details, the new-size inputs and the preview
-    // show the file as it now is. reducedAhead, when given, is the result already at the
-    // size the preview paints it.
-    void ShowFileAsSaved(const iLBitmap* reducedAhead = nullptr);
+    // show the file as it now is. reducedAhead, when given, has made the preview's copy of
+    // the result during the save.
+    void ShowFileAsSaved(ReducedAhead* reducedAhead = nullptr);
     // The preview after a save over the opened file, without a second decode of a picture
     // larger than it shows: a picture of no more pixels than the preview's client area is
     // read back from the file, as a selection reads it (its format's own pixels, a GIF's
     // palette or a JPEG's loss, for the cost of a preview-sized picture); a larger one is
     // the result in memory at the size the preview paints it, made during the save where
     // it was (reducedAhead).
-    void ShowSavedPicture(const iLBitmap* reducedAhead = nullptr);
+    void ShowSavedPicture(ReducedAhead* reducedAhead = nullptr);
     bool IsPreviewSized(const iLBitmap& picture) const;
     // Reads the opened file's information again; on failure the record is kept and the
     // library's result is answered.
@@ -299,4 +303,6 @@ protected:
     bool m_isReselecting = false;
     // The control that had the focus when the frame last went inactive.
     HWND m_lastFocus = nullptr;
+    // Where a Save makes the preview's copy of the result while the question waits.
+    std::unique_ptr<BackgroundThread> m_backgroundThread;
 };

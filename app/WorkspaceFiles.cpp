@@ -28,10 +28,13 @@ void Workspace::OnFileItemChanged(CWnd* sender, NMHDR* header, LRESULT* result)
                 // overwrite): the changes stay, and so does what shows them. The file
                 // chosen next takes the details and the preview, so the saved one is not
                 // loaded again for them, unless nothing is to be shown instead.
-                if (!(path.IsEmpty() ? SaveFile() : WriteOverOriginal())) {
+                const bool isSaved = path.IsEmpty() ? SaveFile() : WriteOverOriginal();
+                if (!isSaved) {
                     SelectListItem(m_fileInfo.GetPath(), change->iItem);
                     return;
                 }
+                if (!path.IsEmpty())
+                    UpdateFileList();  // as SaveFile does itself
                 // The save may have moved the rows: the new choice is selected again.
                 SelectListItem(path, -1);
             } else {

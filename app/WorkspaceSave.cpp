@@ -98,11 +98,13 @@ bool Workspace::SaveFile()
     if (m_isOpen && !IsPreviewSized(result)) {
         const CSize painted = m_preview->PaintedSize(result.GetWidth(), result.GetHeight());
         if (painted.cx < static_cast<long>(result.GetWidth()) || painted.cy < static_cast<long>(result.GetHeight()))
-            preview.emplace(result, painted);
+            preview.emplace(*m_backgroundThread, result, painted);
     }
     if (!WriteOverOriginal())
         return false;
-    ShowFileAsSaved(preview ? &preview->Wait() : nullptr);
+    // The preview first: the thread frees the picture it showed while the rows are updated.
+    ShowFileAsSaved(preview ? &*preview : nullptr);
+    UpdateFileList();
     return true;
 }
 
@@ -129,14 +131,13 @@ bool Workspace::WriteOverOriginal()
         return false;
     }
     m_isModified = false;
-    UpdateFileList();
     return true;
 }
 
 // The file now holds the result as its format keeps it (a GIF's palette, a JPEG's loss,
 // orientation 1): its details, Reset and the percentages start from it, and the preview
 // shows it, not the picture it held before.
-void Workspace::ShowFileAsSaved(const iLBitmap* reducedAhead)
+void Workspace::ShowFileAsSaved(ReducedAhead* reducedAhead)
 {
     if (RereadFileInfo() != imaging::kSuccess)
         return;

@@ -6,6 +6,7 @@
 #include "Document.h"
 #include "LoadErrorReason.h"
 #include "Option.h"
+#include "ReducedAhead.h"
 
 #include "lib/src/MsgBox.h"
 #include "lib/src/Win2/Wnd/ImageFormatTables.h"
@@ -166,7 +167,7 @@ bool Workspace::IsPreviewSized(const iLBitmap& picture) const
            <= static_cast<long long>(client.Width()) * client.Height();
 }
 
-void Workspace::ShowSavedPicture(const iLBitmap* reducedAhead)
+void Workspace::ShowSavedPicture(ReducedAhead* reducedAhead)
 {
     const iLBitmap& saved = m_result->GetBitmap();
     if (IsPreviewSized(saved)) {
@@ -174,7 +175,10 @@ void Workspace::ShowSavedPicture(const iLBitmap* reducedAhead)
         return;
     }
     const CSize size(static_cast<int>(saved.GetWidth()), static_cast<int>(saved.GetHeight()));
-    if (!reducedAhead || !m_preview->ShowReducedCopy(*reducedAhead, size, true))
+    iLBitmap* reduced = reducedAhead ? &reducedAhead->Wait() : nullptr;
+    if (reduced && m_preview->ShowReducedCopy(*reduced, size, true))
+        reducedAhead->FreeAside(*reduced);  // the picture shown before
+    else
         m_preview->ShowReduced(saved, true);
     m_previewFileState = FileStateOf(m_fileInfo.GetPath());
     m_preview->CopyViewFrom(*m_result);

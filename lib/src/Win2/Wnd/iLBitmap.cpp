@@ -4,6 +4,8 @@
 
 #include "lib/src/Win2/Wnd/iLFileInfo.h"
 
+#include <utility>
+
 iLBitmap::iLBitmap() : m_handle{}, m_status(kNotLoaded), m_loadWarning(imaging::kLoadWarningNone) {}
 
 iLBitmap::~iLBitmap() { Free(); }
@@ -116,6 +118,13 @@ int iLBitmap::Copy(const iLBitmap& source)
         m_loadWarning = source.m_loadWarning;
     }
     return result;
+}
+
+void iLBitmap::Swap(iLBitmap& other)
+{
+    std::swap(m_handle, other.m_handle);
+    std::swap(m_status, other.m_status);
+    std::swap(m_loadWarning, other.m_loadWarning);
 }
 
 int iLBitmap::CopyReduced(const iLBitmap& source, int width, int height)

@@ -56,6 +56,8 @@ public:
     // This bitmap becomes the source averaged down to width x height (L_ReduceBitmap), with
     // the source's load warning; on failure this one stays empty.
     int CopyReduced(const iLBitmap& source, int width, int height);
+    // Exchanges the two bitmaps, status and load warning with them: nothing is copied.
+    void Swap(iLBitmap& other);
 
 protected:
     bool IsViewTransposed() const;

@@ -112,7 +112,7 @@ int iLBitmapCtrl::ShowReduced(const iLBitmap& picture, bool invalidate)
     return result;
 }
 
-bool iLBitmapCtrl::ShowReducedCopy(const iLBitmap& reduced, CSize pictureSize, bool invalidate)
+bool iLBitmapCtrl::ShowReducedCopy(iLBitmap& reduced, CSize pictureSize, bool invalidate)
 {
     if (pictureSize.cx <= 0 || pictureSize.cy <= 0)
         return false;
@@ -121,13 +121,13 @@ bool iLBitmapCtrl::ShowReducedCopy(const iLBitmap& reduced, CSize pictureSize, b
     if (!isReduced || !reduced.IsLoaded() || static_cast<long>(reduced.GetWidth()) != painted.cx ||
         static_cast<long>(reduced.GetHeight()) != painted.cy)
         return false;
-    const int result = m_bitmap.Copy(reduced);
-    m_reducedFor = result == imaging::kSuccess ? m_displayMode : kNotReduced;
+    m_bitmap.Swap(reduced);
+    m_reducedFor = m_displayMode;
     m_pictureSize = pictureSize;
     RecalcLayout();
     if (invalidate && m_hWnd)
         Invalidate(TRUE);
-    return result == imaging::kSuccess;
+    return true;
 }
 
 CSize iLBitmapCtrl::GetPictureSize() const

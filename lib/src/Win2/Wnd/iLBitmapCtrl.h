@@ -38,9 +38,10 @@ public:
     // smaller where it averages it down, else the picture's own.
     CSize PaintedSize(unsigned width, unsigned height) const;
     // Shows `reduced`, the copy ShowReduced would make of a picture of pictureSize, made
-    // aside (on another thread, say) at the size PaintedSize gives that picture. False,
-    // with nothing changed, where that is not the size the control would paint it at now.
-    bool ShowReducedCopy(const iLBitmap& reduced, CSize pictureSize, bool invalidate);
+    // aside (on another thread, say) at the size PaintedSize gives that picture, taking it
+    // without a copy: `reduced` is left holding the bitmap shown before. False, with
+    // nothing changed, where that is not the size the control would paint it at now.
+    bool ShowReducedCopy(iLBitmap& reduced, CSize pictureSize, bool invalidate);
     // The size of the picture shown: the bitmap's, or the picture's a reduced copy stands for.
     CSize GetPictureSize() const;
     // Whether the bitmap is a reduced copy (ShowReduced), made for the display mode it had
