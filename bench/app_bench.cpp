@@ -10,10 +10,12 @@
 // does), and the memory the Save leaves held.
 // Medians of several runs (the first argument, default 3) on a 4000 x 3000 24-bit image
 // with detail (gradients and noise from a fixed seed, as the imaging bench makes it).
+#include "app/BackgroundThread.h"
 #include "app/BitmapCtrl.h"
 #include "app/Document.h"
 #include "app/MainFrame.h"
 #include "app/Option.h"
+#include "app/ReducedAhead.h"
 #include "app/Workspace.h"
 
 #include "imaging/BitmapStorage.h"
@@ -317,9 +319,11 @@ public:
         return {bench::Median(times), bench::Median(held), bench::Median(saves), bench::Median(copies)};
     }
 
-    // Where a Save over the photo enlarged 400 % spends its time after the file is written:
-    // the Files list's rows updated, the file's information read again, and the preview's
-    // copy of the result at the size it paints it.
+    // Where a Save over the photo enlarged 400 % spends its time: the library's save with the
+    // preview's copy of the result made beside it on a background thread, as the Save makes
+    // it, and what waiting for that copy leaves after the save (beside what the copy takes
+    // made after the save instead); then the Files list's rows updated, the file's
+    // information read again and the painting.
     void PrintSaveBreakdown()
     {
         g_pOption->m_common.m_confirmOverwrite.Value() = 0;
@@ -332,16 +336,25 @@ public:
         SetNewSize(Workspace::kBicubic, 400);
         PressResizeAndPaint();
         iLBitmap& result = m_workspace->GetResultPicture()->GetBitmap();
-        const double save =
-            bench::TimeMs([&] { result.Save(m_saved.c_str(), imaging::kFormatJpeg, 0, 2, nullptr); });
+        BitmapCtrl* preview = m_workspace->GetPreview();
+        const CSize painted = preview->PaintedSize(result.GetWidth(), result.GetHeight());
+        BackgroundThread thread;
+        double save = 0;
+        double copyWait = 0;
+        {
+            ReducedAhead copy(thread, result, painted);
+            save = bench::TimeMs([&] { result.Save(m_saved.c_str(), imaging::kFormatJpeg, 0, 2, nullptr); });
+            copyWait = bench::TimeMs([&] { copy.Wait(); });
+        }
+        const double copyAfter = bench::TimeMs([&] { preview->ShowReduced(result, true); });
         const double rows = bench::TimeMs([&] { m_workspace->GetFileList()->UpdateRows(); });
         imaging::FileInfo info = {};
         const double fileInfo = bench::TimeMs([&] { L_FileInfo(m_saved.c_str(), &info, 0, nullptr); });
-        const double preview = bench::TimeMs([&] { m_workspace->GetPreview()->ShowReduced(result, true); });
         const double paint = bench::TimeMs([&] { Paint(); });
-        std::printf("Save of 24000 x 16000 step by step: the library's save %.1f ms, Files list's rows %.1f ms, file "
-                    "information %.1f ms, preview's copy %.1f ms, paint %.1f ms\n",
-                    save, rows, fileInfo, preview, paint);
+        std::printf("Save of 24000 x 16000 step by step: the library's save %.1f ms with the preview's copy made beside "
+                    "it, waited for %.1f ms after it (made after the save, %.1f ms), Files list's rows %.1f ms, file "
+                    "information %.1f ms, paint %.1f ms\n",
+                    save, copyWait, copyAfter, rows, fileInfo, paint);
         m_workspace->CloseFile();
         m_workspace->ShowSelectedFile(m_source.c_str());
         EmptySaveFolder();
