@@ -70,16 +70,16 @@ bool CopyAside(const char* from, const char* to, ReplacingFile::Existing existin
 }
 
 // Whether the original's own file may become its backup: only one that the save could
-// replace now. Neither a read-only original nor one that another program holds open without
-// letting it go can be replaced, and a second name of either could not be given a copy of
-// its own when the save fails.
+// replace now. A read-only original cannot be replaced, nor can one another program holds
+// open, even one that lets it be renamed or deleted; and a second name of either could not
+// be given a copy of its own when the save fails. Opened sharing nothing, the file is had
+// only where no other handle holds it.
 bool MayBecomeBackup(const char* path)
 {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
         return false;
-    HANDLE file = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path, DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);

@@ -432,22 +432,24 @@ FileIdentity IdentityOf(const std::string& path)
 // replace now is backed up by giving its own file the backup's name, so a save that
 // replaces it copies nothing; where the save fails all the same, the backup takes a copy of
 // its own. An original that could not be replaced (read-only, or held open by another
-// program that does not let it go) is backed up by a copy from the start.
+// program) is backed up by a copy from the start.
 TEST_F(OpenCloseSave, TheBackupHoldsTheOriginalInAFileOfItsOwnHoweverTheSaveEnds)
 {
     struct Case {
         const char* why;
         const char* name;
         bool isReadOnly;
-        bool isHeld;
+        DWORD heldSharing;  // another program holds the original open, sharing it so; 0: not held
         bool isSaved;
         bool isOriginalsOwnFile;
     };
     const Case cases[] = {
-        {"a save over a writable original", "photo.bmp", false, false, true, true},
-        {"a save the library cannot write (PNG)", "photo.png", false, false, false, false},
-        {"a save refused by another program's hold on the original", "photo.bmp", false, true, false, false},
-        {"a save refused by a read-only original", "photo.bmp", true, false, false, false},
+        {"a save over a writable original", "photo.bmp", false, 0, true, true},
+        {"a save the library cannot write (PNG)", "photo.png", false, 0, false, false},
+        {"a save refused by another program's hold on the original", "photo.bmp", false, FILE_SHARE_READ, false, false},
+        {"a save refused by a hold that lets the original be renamed", "photo.bmp", false,
+         FILE_SHARE_READ | FILE_SHARE_DELETE, false, false},
+        {"a save refused by a read-only original", "photo.bmp", true, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -468,9 +470,9 @@ TEST_F(OpenCloseSave, TheBackupHoldsTheOriginalInAFileOfItsOwnHoweverTheSaveEnds
         if (c.isReadOnly) {
             ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
         }
-        HANDLE hold = c.isHeld ? CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                             nullptr)
-                               : INVALID_HANDLE_VALUE;
+        HANDLE hold = c.heldSharing != 0 ? CreateFileA(path.c_str(), GENERIC_READ, c.heldSharing, nullptr,
+                                                       OPEN_EXISTING, 0, nullptr)
+                                         : INVALID_HANDLE_VALUE;
         EXPECT_EQ(c.isSaved, m_workspace->SaveFile()) << m_boxes.Describe();
         if (hold != INVALID_HANDLE_VALUE)
             CloseHandle(hold);
