@@ -96,9 +96,9 @@ bool Workspace::SaveFile()
     std::optional<ReducedAhead> preview;
     const iLBitmap& result = m_result->GetBitmap();
     if (m_isOpen && !IsPreviewSized(result)) {
-        const CSize painted = m_preview->PaintedSize(result.GetWidth(), result.GetHeight());
-        if (painted.cx < static_cast<long>(result.GetWidth()) || painted.cy < static_cast<long>(result.GetHeight()))
-            preview.emplace(*m_backgroundThread, result, painted);
+        const CSize reduced = m_preview->ReducedSize(result.GetWidth(), result.GetHeight());
+        if (reduced.cx > 0)
+            preview.emplace(*m_backgroundThread, result, reduced);
     }
     if (!WriteOverOriginal())
         return false;

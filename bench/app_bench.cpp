@@ -337,12 +337,12 @@ public:
         PressResizeAndPaint();
         iLBitmap& result = m_workspace->GetResultPicture()->GetBitmap();
         BitmapCtrl* preview = m_workspace->GetPreview();
-        const CSize painted = preview->PaintedSize(result.GetWidth(), result.GetHeight());
+        const CSize reduced = preview->ReducedSize(result.GetWidth(), result.GetHeight());
         BackgroundThread thread;
         double save = 0;
         double copyWait = 0;
         {
-            ReducedAhead copy(thread, result, painted);
+            ReducedAhead copy(thread, result, reduced);
             save = bench::TimeMs([&] { result.Save(m_saved.c_str(), imaging::kFormatJpeg, 0, 2, nullptr); });
             copyWait = bench::TimeMs([&] { copy.Wait(); });
         }

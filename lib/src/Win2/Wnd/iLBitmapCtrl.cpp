@@ -99,35 +99,41 @@ int iLBitmapCtrl::ShowCopy(const iLBitmap& picture, bool invalidate)
 
 int iLBitmapCtrl::ShowReduced(const iLBitmap& picture, bool invalidate)
 {
-    const unsigned width = picture.GetWidth();
-    const unsigned height = picture.GetHeight();
-    const CSize painted = PaintedSize(width, height);
-    const bool isReduced = static_cast<unsigned>(painted.cx) < width || static_cast<unsigned>(painted.cy) < height;
-    const int result = isReduced ? m_bitmap.CopyReduced(picture, painted.cx, painted.cy) : m_bitmap.Copy(picture);
-    m_reducedFor = isReduced && result == imaging::kSuccess ? m_displayMode : kNotReduced;
-    m_pictureSize = CSize(static_cast<int>(width), static_cast<int>(height));
-    RecalcLayout();
-    if (invalidate && m_hWnd)
-        Invalidate(TRUE);
+    const CSize size = ReducedSize(picture.GetWidth(), picture.GetHeight());
+    const bool isReduced = size.cx > 0;
+    const int result = isReduced ? m_bitmap.CopyReduced(picture, size.cx, size.cy) : m_bitmap.Copy(picture);
+    ShowPicture(CSize(static_cast<int>(picture.GetWidth()), static_cast<int>(picture.GetHeight())),
+                isReduced && result == imaging::kSuccess, invalidate);
     return result;
+}
+
+CSize iLBitmapCtrl::ReducedSize(unsigned width, unsigned height) const
+{
+    const CSize painted = PaintedSize(width, height);
+    if (static_cast<unsigned>(painted.cx) < width || static_cast<unsigned>(painted.cy) < height)
+        return painted;
+    return CSize(0, 0);
 }
 
 bool iLBitmapCtrl::ShowReducedCopy(iLBitmap& reduced, CSize pictureSize, bool invalidate)
 {
-    if (pictureSize.cx <= 0 || pictureSize.cy <= 0)
+    if (pictureSize.cx <= 0 || pictureSize.cy <= 0 || !reduced.IsLoaded())
         return false;
-    const CSize painted = PaintedSize(static_cast<unsigned>(pictureSize.cx), static_cast<unsigned>(pictureSize.cy));
-    const bool isReduced = painted.cx < pictureSize.cx || painted.cy < pictureSize.cy;
-    if (!isReduced || !reduced.IsLoaded() || static_cast<long>(reduced.GetWidth()) != painted.cx ||
-        static_cast<long>(reduced.GetHeight()) != painted.cy)
+    const CSize size = ReducedSize(static_cast<unsigned>(pictureSize.cx), static_cast<unsigned>(pictureSize.cy));
+    if (size.cx == 0 || size != CSize(static_cast<int>(reduced.GetWidth()), static_cast<int>(reduced.GetHeight())))
         return false;
     m_bitmap.Swap(reduced);
-    m_reducedFor = m_displayMode;
+    ShowPicture(pictureSize, true, invalidate);
+    return true;
+}
+
+void iLBitmapCtrl::ShowPicture(CSize pictureSize, bool isReduced, bool invalidate)
+{
+    m_reducedFor = isReduced ? m_displayMode : kNotReduced;
     m_pictureSize = pictureSize;
     RecalcLayout();
     if (invalidate && m_hWnd)
         Invalidate(TRUE);
-    return true;
 }
 
 CSize iLBitmapCtrl::GetPictureSize() const

@@ -34,13 +34,13 @@ public:
     // more pixels than it shows, and shows what it would show of the picture itself. The
     // library's result; on failure the control is empty.
     int ShowReduced(const iLBitmap& picture, bool invalidate);
-    // The size the painting gives the whole of a picture of that size in the display mode:
-    // smaller where it averages it down, else the picture's own.
-    CSize PaintedSize(unsigned width, unsigned height) const;
+    // The size ShowReduced holds a picture of that size at now: the size the painting
+    // averages it down to, or an empty size where the painting shows it whole.
+    CSize ReducedSize(unsigned width, unsigned height) const;
     // Shows `reduced`, the copy ShowReduced would make of a picture of pictureSize, made
-    // aside (on another thread, say) at the size PaintedSize gives that picture, taking it
-    // without a copy: `reduced` is left holding the bitmap shown before. False, with
-    // nothing changed, where that is not the size the control would paint it at now.
+    // aside (on another thread, say) at its ReducedSize, taking it without a copy: `reduced`
+    // is left holding the bitmap shown before. False, with nothing changed, where that is
+    // not the size the control would hold the picture at now.
     bool ShowReducedCopy(iLBitmap& reduced, CSize pictureSize, bool invalidate);
     // The size of the picture shown: the bitmap's, or the picture's a reduced copy stands for.
     CSize GetPictureSize() const;
@@ -93,10 +93,16 @@ protected:
     // The view, in image pixels, that mode stretches onto the client area for an image of
     // that size.
     static CSize ViewSizeFor(int mode, const CRect& client, long long imageWidth, long long imageHeight);
+    // The size the painting gives the whole of a picture of that size in the display mode:
+    // smaller where it averages it down, else the picture's own.
+    CSize PaintedSize(unsigned width, unsigned height) const;
     // One pan step to the point in window pixels; fires the view-changed connector.
     void PanTo(CPoint point);
     // Draws the current view at once, without waiting for WM_PAINT.
     void RepaintNow();
+    // After the bitmap became a picture of pictureSize, reduced for the display mode or
+    // whole: a new layout made for it.
+    void ShowPicture(CSize pictureSize, bool isReduced, bool invalidate);
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPaint();
