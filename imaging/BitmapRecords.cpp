@@ -3,12 +3,27 @@
 // pixels are complete.
 #include "imaging/ApiEdge.h"
 #include "imaging/AreaAverage.h"
+#include "imaging/CopyCount.h"
 #include "imaging/BitmapMetadata.h"
 #include "imaging/BitmapStorage.h"
 #include "imaging/Parallel.h"
 
 #include <cstring>
 #include <vector>
+
+namespace imaging {
+namespace {
+
+thread_local std::size_t t_copiesMade = 0;
+
+} // namespace
+
+std::size_t CopiesMadeOnThisThread()
+{
+    return t_copiesMade;
+}
+
+} // namespace imaging
 
 int L_FreeBitmap(imaging::BitmapHandle* bitmap)
 {
@@ -55,6 +70,7 @@ int L_CopyBitmap(imaging::BitmapHandle* destination, const imaging::BitmapHandle
         if (result != kSuccess)
             return result;
         *destination = copy.Release();
+        ++t_copiesMade;
         return kSuccess;
     });
 }
@@ -79,6 +95,7 @@ int L_ReduceBitmap(imaging::BitmapHandle* destination, const imaging::BitmapHand
         if (!AverageDown(TopDownView(*source), 0, 0, source->width, source->height, TopDownView(reduced.get())))
             return kErrorNoMemory;
         *destination = reduced.Release();
+        ++t_copiesMade;
         return kSuccess;
     });
 }
@@ -128,6 +145,7 @@ int L_ChangeBitmapViewPerspective(imaging::BitmapHandle* destination, imaging::B
         if (result != kSuccess)
             return result;
         *destination = copy.Release();
+        ++t_copiesMade;
         return kSuccess;
     });
 }

@@ -27,6 +27,7 @@ std::string FolderOf(const char* path)
 }
 
 FileReadCall g_readCall = ReadFile;
+FileWriteCall g_writeCall = WriteFile;
 
 // Tries at a temporary's name before a save gives up: each try takes the next number.
 constexpr int kNameAttempts = 64;
@@ -67,7 +68,7 @@ bool MoveByHandle(HANDLE file, const std::string& target, bool replaces)
     while (size > 0) {
         const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
         DWORD written = 0;
-        if (!WriteFile(file, data, chunk, &written, nullptr) || written != chunk)
+        if (!g_writeCall(file, data, chunk, &written, nullptr) || written != chunk)
             return false;
         data += chunk;
         size -= chunk;
@@ -81,6 +82,13 @@ FileReadCall SetFileReadCall(FileReadCall call)
 {
     const FileReadCall previous = g_readCall;
     g_readCall = call != nullptr ? call : ReadFile;
+    return previous;
+}
+
+FileWriteCall SetFileWriteCall(FileWriteCall call)
+{
+    const FileWriteCall previous = g_writeCall;
+    g_writeCall = call != nullptr ? call : WriteFile;
     return previous;
 }
 
@@ -228,10 +236,12 @@ void ReplacingFile::KeepDetails(const FILETIME& lastWrite, DWORD attributes)
     m_attributes = attributes;
 }
 
-int ReplacingFile::Commit()
+int ReplacingFile::Finish()
 {
     if (m_file == nullptr)
         return kErrorFileWrite;
+    if (m_isFinished)
+        return kSuccess;
     // Every step on the file's own handle: it is never left unheld under its temporary
     // name, where another program's sweep could take it, and lands whole and visible.
     FILE_BASIC_INFO shown = {};
@@ -239,10 +249,33 @@ int ReplacingFile::Commit()
     if (m_keepsDetails)
         shown.LastWriteTime.QuadPart =
             static_cast<LONGLONG>((static_cast<ULONGLONG>(m_lastWrite.dwHighDateTime) << 32) | m_lastWrite.dwLowDateTime);
-    const bool isMoved = FlushFileBuffers(m_file) && SetDeleteOnClose(m_file, false)
-                         && SetFileInformationByHandle(m_file, FileBasicInfo, &shown, sizeof shown)
-                         && MoveByHandle(m_file, m_target, m_existing == Existing::kReplace);
-    if (!isMoved) {
+    if (!FlushFileBuffers(m_file) || !SetFileInformationByHandle(m_file, FileBasicInfo, &shown, sizeof shown)) {
+        Discard();
+        return kErrorFileWrite;
+    }
+    m_isFinished = true;
+    return kSuccess;
+}
+
+int ReplacingFile::Keep()
+{
+    const int finished = Finish();
+    if (finished != kSuccess || m_isKept)
+        return finished;
+    if (!SetDeleteOnClose(m_file, false)) {
+        Discard();
+        return kErrorFileWrite;
+    }
+    m_isKept = true;
+    return kSuccess;
+}
+
+int ReplacingFile::Commit()
+{
+    const int kept = Keep();
+    if (kept != kSuccess)
+        return kept;
+    if (!MoveByHandle(m_file, m_target, m_existing == Existing::kReplace)) {
         Discard();
         return kErrorFileWrite;
     }
@@ -269,6 +302,8 @@ void ReplacingFile::Discard()
     if (!m_temporary.empty())
         DeleteFileA(m_temporary.c_str());
     m_temporary.clear();
+    m_isFinished = false;
+    m_isKept = false;
 }
 
 } // namespace imaging

@@ -18,6 +18,12 @@ namespace imaging {
 using FileReadCall = BOOL(WINAPI*)(HANDLE file, void* buffer, DWORD count, DWORD* read, OVERLAPPED* overlapped);
 FileReadCall SetFileReadCall(FileReadCall call);
 
+// The call every write of a new file goes through (WriteFile unless replaced), so that a
+// test can make a disk run out of room. Answers the call it replaces; null puts WriteFile back.
+using FileWriteCall = BOOL(WINAPI*)(HANDLE file, const void* buffer, DWORD count, DWORD* written,
+                                    OVERLAPPED* overlapped);
+FileWriteCall SetFileWriteCall(FileWriteCall call);
+
 // A file read where asked, for what needs only some of its bytes.
 class FileReader {
 public:
@@ -45,8 +51,9 @@ private:
 // A new file written beside `path` under a save temporary's name (SaveTemporary.h) and
 // moved into its place by Commit, so an existing file is either replaced whole or left
 // intact; a new file never committed is deleted with this, or by the system when the
-// process ends before. Open first clears the temporaries earlier saves left in the folder.
-// Open, Write, Rewrite and Commit answer kSuccess or kErrorFileWrite.
+// process ends before, until Keep. Open first clears the temporaries earlier saves left in
+// the folder. Open, Write, Rewrite, Finish, Keep and Commit answer kSuccess or
+// kErrorFileWrite; after a failure the new file is gone.
 class ReplacingFile final : public ByteSink {
 public:
     // Whether Commit replaces a file of the target's name (a save), or fails when there is
@@ -64,7 +71,13 @@ public:
     // The last-write time and attributes the file takes once in its place (a copy keeps
     // its original's); without them it is a plain file written now.
     void KeepDetails(const FILETIME& lastWrite, DWORD attributes);
-    // Flushes the new file to the disk and moves it over the target.
+    // Flushes the new file to the disk and shows it (no longer hidden, with the kept last-write
+    // time): complete, but still deleted with this or the process.
+    [[nodiscard]] int Finish();
+    // Finishes the new file, then keeps it whatever happens to the process: between this and
+    // Commit an end leaves it under its temporary's name, which the next sweep clears.
+    [[nodiscard]] int Keep();
+    // Keeps the new file and moves it over the target.
     [[nodiscard]] int Commit();
 
 private:
@@ -74,6 +87,8 @@ private:
     std::string m_target;
     std::string m_temporary;
     void* m_file = nullptr;  // the new file's handle, null when none is open
+    bool m_isFinished = false;
+    bool m_isKept = false;
     bool m_keepsDetails = false;
     FILETIME m_lastWrite = {};
     DWORD m_attributes = 0;

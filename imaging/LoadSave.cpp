@@ -6,6 +6,7 @@
 #include "imaging/ApiEdge.h"
 #include "imaging/FileIo.h"
 #include "imaging/ImagingApi.h"
+#include "imaging/SaveBeside.h"
 
 
 namespace imaging {
@@ -66,32 +67,55 @@ int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPe
     });
 }
 
+namespace imaging {
+namespace {
+
+// The new file written whole and on the disk beside the target, not yet in its place.
+int WriteBeside(const char* fileName, const BitmapHandle* bitmap, int format, int bitsPerPixel, int qualityFactor,
+                ProgressReporter& progress, ReplacingFile& file)
+{
+    if (fileName == nullptr || bitsPerPixel != 0 || qualityFactor < 0 || qualityFactor > 255)
+        return kErrorInvalidParameter;
+    int result = CheckBitmap(bitmap);
+    if (result != kSuccess)
+        return result;
+    const Codec* codec = CodecForFormat(format);
+    if (codec == nullptr || codec->encode == nullptr)
+        return kErrorFormatNotWritable;
+    if (!progress.Start())
+        return kErrorCancelled;
+    result = file.Open(fileName);
+    if (result != kSuccess)
+        return result;
+    result = codec->encode(format, *bitmap, qualityFactor, progress, file);
+    if (result != kSuccess)
+        return result;
+    if (!progress.Report(95))
+        return kErrorCancelled;
+    return file.Finish();
+}
+
+} // namespace
+
+int SaveBitmapBeside(const char* fileName, const BitmapHandle* bitmap, int format, int bitsPerPixel,
+                     int qualityFactor, ReplacingFile& file)
+{
+    return AtTheEdge([&] {
+        ProgressReporter progress;
+        return WriteBeside(fileName, bitmap, format, bitsPerPixel, qualityFactor, progress, file);
+    });
+}
+
+} // namespace imaging
+
 int L_SaveBitmap(const char* fileName, const imaging::BitmapHandle* bitmap, int format, int bitsPerPixel,
                  int qualityFactor, const imaging::SaveOptions*)
 {
     return imaging::AtTheEdge([&] {
         using namespace imaging;
-        if (fileName == nullptr || bitsPerPixel != 0 || qualityFactor < 0 || qualityFactor > 255)
-            return kErrorInvalidParameter;
-        int result = CheckBitmap(bitmap);
-        if (result != kSuccess)
-            return result;
-        const Codec* codec = CodecForFormat(format);
-        if (codec == nullptr || codec->encode == nullptr)
-            return kErrorFormatNotWritable;
-
         ProgressReporter progress;
-        if (!progress.Start())
-            return kErrorCancelled;
         ReplacingFile file;
-        result = file.Open(fileName);
-        if (result != kSuccess)
-            return result;
-        result = codec->encode(format, *bitmap, qualityFactor, progress, file);
-        if (result != kSuccess)
-            return result;
-        if (!progress.Report(95))
-            return kErrorCancelled;
-        return file.Commit();
+        const int result = WriteBeside(fileName, bitmap, format, bitsPerPixel, qualityFactor, progress, file);
+        return result == kSuccess ? file.Commit() : result;
     });
 }

@@ -1,9 +1,10 @@
-// L_SizeBitmap and L_SharpenBitmap: the pixel kernels write a new bitmap, which takes
-// the old one's place only when they finish, so a cancelled or failed operation leaves
+// L_SizeBitmap and L_SharpenBitmap, and the same made apart: the pixel kernels write a new
+// bitmap, which takes the old one's place (or becomes the target) only when they finish, so a cancelled or failed operation leaves
 // the caller's bitmap as it was. Both hand the kernels the picture top-down, whatever the
 // order its rows are stored in: a tie of nearest neighbour falls on the same pixel of the
 // picture for a BMP stored bottom-up as for any other file.
 #include "imaging/ApiEdge.h"
+#include "imaging/BitmapApart.h"
 #include "imaging/BitmapMetadata.h"
 #include "imaging/BitmapStorage.h"
 #include "imaging/StatusProgress.h"
@@ -46,7 +47,77 @@ void TakeOver(BitmapHandle& bitmap, OwnedBitmap& replacement)
     bitmap = replacement.Release();
 }
 
+// The source resized into `resized`, which the caller places; the source stays as it is.
+int ResizeInto(const BitmapHandle& source, int width, int height, int flags, ProgressReporter& progress,
+               OwnedBitmap& resized)
+{
+    ResampleMethod method;
+    if (!MethodFor(flags, method))
+        return kErrorInvalidParameter;
+    const int result = AllocateLike(source, width, height, resized);
+    if (result != kSuccess)
+        return result;
+    if (!progress.Start())
+        return kErrorCancelled;
+    if (!Resample(TopDownView(source), TopDownView(resized.get()), method, progress.Span(0, 100)))
+        return KernelFailure(progress);
+    return kSuccess;
+}
+
+// The source sharpened (amount not 0) into `sharpened`, as ResizeInto.
+int SharpenInto(const BitmapHandle& source, int amount, ProgressReporter& progress, OwnedBitmap& sharpened)
+{
+    const int result = AllocateLike(source, source.width, source.height, sharpened);
+    if (result != kSuccess)
+        return result;
+    if (!progress.Start())
+        return kErrorCancelled;
+    if (!Sharpen(TopDownView(source), TopDownView(sharpened.get()), amount, progress.Span(0, 100)))
+        return KernelFailure(progress);
+    return kSuccess;
+}
+
+// A new bitmap made apart becomes the target, with its own copy of what the source carries.
+int PlaceApart(const BitmapHandle& source, OwnedBitmap& made, BitmapHandle& target, ProgressReporter& progress)
+{
+    const int result = CopyMetadata(source, made.get());
+    if (result != kSuccess)
+        return result;
+    target = made.Release();
+    progress.Finish();
+    return kSuccess;
+}
+
 } // namespace
+
+int SizeBitmapApart(const BitmapHandle* source, BitmapHandle* target, int width, int height, int flags)
+{
+    return AtTheEdge([&] {
+        int result = CheckBitmap(source);
+        if (result != kSuccess || target == nullptr)
+            return result != kSuccess ? result : kErrorInvalidParameter;
+        ProgressReporter progress;
+        OwnedBitmap resized;
+        result = ResizeInto(*source, width, height, flags, progress, resized);
+        return result == kSuccess ? PlaceApart(*source, resized, *target, progress) : result;
+    });
+}
+
+int SharpenBitmapApart(const BitmapHandle* source, BitmapHandle* target, int amount)
+{
+    return AtTheEdge([&] {
+        int result = CheckBitmap(source);
+        if (result != kSuccess || target == nullptr)
+            return result != kSuccess ? result : kErrorInvalidParameter;
+        if (amount == 0 || amount < kSharpenMin || amount > kSharpenMax)
+            return kErrorInvalidParameter;
+        ProgressReporter progress;
+        OwnedBitmap sharpened;
+        result = SharpenInto(*source, amount, progress, sharpened);
+        return result == kSuccess ? PlaceApart(*source, sharpened, *target, progress) : result;
+    });
+}
+
 } // namespace imaging
 
 int L_SizeBitmap(imaging::BitmapHandle* bitmap, int width, int height, int flags)
@@ -56,19 +127,11 @@ int L_SizeBitmap(imaging::BitmapHandle* bitmap, int width, int height, int flags
         int result = CheckBitmap(bitmap);
         if (result != kSuccess)
             return result;
-        ResampleMethod method;
-        if (!MethodFor(flags, method))
-            return kErrorInvalidParameter;
+        ProgressReporter progress;
         OwnedBitmap resized;
-        result = AllocateLike(*bitmap, width, height, resized);
+        result = ResizeInto(*bitmap, width, height, flags, progress, resized);
         if (result != kSuccess)
             return result;
-
-        ProgressReporter progress;
-        if (!progress.Start())
-            return kErrorCancelled;
-        if (!Resample(TopDownView(*bitmap), TopDownView(resized.get()), method, progress.Span(0, 100)))
-            return KernelFailure(progress);
         TakeOver(*bitmap, resized);
         progress.Finish();
         return kSuccess;
@@ -91,13 +154,9 @@ int L_SharpenBitmap(imaging::BitmapHandle* bitmap, int amount)
             return progress.Start() ? kSuccess : kErrorCancelled;
         }
         OwnedBitmap sharpened;
-        result = AllocateLike(*bitmap, bitmap->width, bitmap->height, sharpened);
+        result = SharpenInto(*bitmap, amount, progress, sharpened);
         if (result != kSuccess)
             return result;
-        if (!progress.Start())
-            return kErrorCancelled;
-        if (!Sharpen(TopDownView(*bitmap), TopDownView(sharpened.get()), amount, progress.Span(0, 100)))
-            return KernelFailure(progress);
         TakeOver(*bitmap, sharpened);
         progress.Finish();
         return kSuccess;

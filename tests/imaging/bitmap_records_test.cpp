@@ -1,7 +1,8 @@
-// Whole-bitmap operations on the records: copy, free, view perspective, and the argument
-// checks of resize and sharpen. A refused call changes nothing.
+// Whole-bitmap operations on the records: copy, free, view perspective, resize and sharpen
+// made apart, and the argument checks of resize and sharpen. A refused call changes nothing.
 #include "ImageFixtures.h"
 
+#include "imaging/BitmapApart.h"
 #include "imaging/PixelBufferReuse.h"
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,60 @@ TEST(SharpenBitmap, RefusesAmountsOutsideTheRange)
     EXPECT_TRUE(std::equal(before.begin(), before.end(), bitmap.handle.pixels));
     BitmapHandle empty{};
     EXPECT_EQ(kErrorNoBitmap, L_SharpenBitmap(&empty, 750));
+}
+
+// Made apart, a resize or a sharpen gives exactly what it gives in place, stored the same
+// way, and leaves the source as it was; grey and colour, stored either way up. What a call
+// in place refuses is refused apart too, and so is a sharpen that would change nothing.
+TEST(BitmapApart, GivesWhatTheCallInPlaceGivesAndLeavesTheSource)
+{
+    struct Operation {
+        const char* why;
+        std::function<int(BitmapHandle*)> inPlace;
+        std::function<int(const BitmapHandle*, BitmapHandle*)> apart;
+    };
+    const Operation operations[] = {
+        {"bicubic resize to 9 x 7", [](BitmapHandle* b) { return L_SizeBitmap(b, 9, 7, kSizeBicubic); },
+         [](const BitmapHandle* s, BitmapHandle* t) { return SizeBitmapApart(s, t, 9, 7, kSizeBicubic); }},
+        {"nearest resize to 3 x 2", [](BitmapHandle* b) { return L_SizeBitmap(b, 3, 2, kSizeNearest); },
+         [](const BitmapHandle* s, BitmapHandle* t) { return SizeBitmapApart(s, t, 3, 2, kSizeNearest); }},
+        {"sharpen", [](BitmapHandle* b) { return L_SharpenBitmap(b, 750); },
+         [](const BitmapHandle* s, BitmapHandle* t) { return SharpenBitmapApart(s, t, 750); }},
+        {"soften", [](BitmapHandle* b) { return L_SharpenBitmap(b, -1000); },
+         [](const BitmapHandle* s, BitmapHandle* t) { return SharpenBitmapApart(s, t, -1000); }},
+    };
+    for (const Operation& operation : operations) {
+        for (int bitsPerPixel : {8, 24}) {
+            for (int view : {kViewTopDown, kViewBottomUp}) {
+                SCOPED_TRACE(std::string(operation.why) + ", " + std::to_string(bitsPerPixel) + " bits, " +
+                             (view == kViewTopDown ? "top-down" : "bottom-up"));
+                TestBitmap source, inPlace, apart;
+                MakeBitmap(source, 6, 5, bitsPerPixel, Rows, view, 180);
+                ASSERT_EQ(kSuccess, L_CopyBitmap(&inPlace.handle, &source.handle));
+                const BitmapSnapshot before(source.handle);
+                ASSERT_EQ(kSuccess, operation.inPlace(&inPlace.handle));
+                ASSERT_EQ(kSuccess, operation.apart(&source.handle, &apart.handle));
+                EXPECT_TRUE(before.Matches(source.handle)) << "the source as it was";
+                EXPECT_NE(source.handle.pixels, apart.handle.pixels);
+                EXPECT_EQ(inPlace.handle.width, apart.handle.width);
+                EXPECT_EQ(inPlace.handle.height, apart.handle.height);
+                EXPECT_EQ(view, apart.handle.viewPerspective);
+                EXPECT_EQ(180, apart.handle.xResolution);
+                EXPECT_EQ(0, MaxDifference(inPlace.handle, apart.handle));
+            }
+        }
+    }
+    TestBitmap source, target;
+    MakeBitmap(source, 6, 4, 24, Rows);
+    const BitmapSnapshot before(source.handle);
+    EXPECT_EQ(kErrorInvalidParameter, SharpenBitmapApart(&source.handle, &target.handle, 0));
+    EXPECT_EQ(kErrorInvalidParameter, SharpenBitmapApart(&source.handle, &target.handle, kSharpenMax + 1));
+    EXPECT_EQ(kErrorInvalidParameter, SizeBitmapApart(&source.handle, &target.handle, 0, 4, kSizeBicubic));
+    EXPECT_EQ(kErrorInvalidParameter, SizeBitmapApart(&source.handle, nullptr, 9, 7, kSizeBicubic));
+    const BitmapHandle empty{};
+    EXPECT_EQ(kErrorNoBitmap, SizeBitmapApart(&empty, &target.handle, 9, 7, kSizeBicubic));
+    EXPECT_TRUE(before.Matches(source.handle));
+    EXPECT_EQ(nullptr, target.handle.pixels);
 }
 
 // Records whose fields disagree are refused rather than read past their pixels.

@@ -5,6 +5,8 @@
 // re-storing.
 #include "ImageFixtures.h"
 
+#include "imaging/BitmapApart.h"
+
 #include <gtest/gtest.h>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
@@ -253,7 +255,7 @@ TEST(JpegMetadata, WhatIsCarriedSaysThePictureIsUpright)
     }
 }
 
-TEST(JpegMetadata, CopiesAndEveryInPlaceOperationKeepWhatIsCarried)
+TEST(JpegMetadata, CopiesAndEveryOperationInPlaceOrApartKeepWhatIsCarried)
 {
     ScratchFolder folder;
     const std::string path = folder.Path("photo.jpg");
@@ -267,9 +269,15 @@ TEST(JpegMetadata, CopiesAndEveryInPlaceOperationKeepWhatIsCarried)
     }
     ASSERT_EQ(kSuccess, L_SharpenBitmap(&copy.handle, 750));
     ASSERT_EQ(kSuccess, L_ChangeBitmapViewPerspective(nullptr, &copy.handle, kViewBottomUp));
-    TestBitmap restored;
-    ASSERT_EQ(kSuccess, L_ChangeBitmapViewPerspective(&restored.handle, &copy.handle, kViewTopDown));
+    // Made apart, each keeps its own: the source goes before what was made from it.
+    TestBitmap sharpened, resized;
+    ASSERT_EQ(kSuccess, SharpenBitmapApart(&copy.handle, &sharpened.handle, -1000));
     L_FreeBitmap(&copy.handle);
+    ASSERT_EQ(kSuccess, SizeBitmapApart(&sharpened.handle, &resized.handle, 64, 48, kSizeBicubic));
+    L_FreeBitmap(&sharpened.handle);
+    TestBitmap restored;
+    ASSERT_EQ(kSuccess, L_ChangeBitmapViewPerspective(&restored.handle, &resized.handle, kViewTopDown));
+    L_FreeBitmap(&resized.handle);
     const std::string saved = folder.Path("saved.jpg");
     ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &restored.handle, kFormatJpeg, 0, 2, nullptr));
     const std::vector<JpegSegmentBytes> carried = CarriedSegments(saved);
