@@ -6,6 +6,7 @@
 
 BEGIN_MESSAGE_MAP(FileListCtrl, iShellListCtrl)
     ON_WM_SIZE()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -42,10 +43,10 @@ BOOL FileListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
     return shown;
 }
 
-BOOL FileListCtrl::UpdateRows()
+BOOL FileListCtrl::UpdateRows(const std::vector<std::string>& changed)
 {
     const DrawingHold held(*this);
-    const BOOL updated = iShellListCtrl::UpdateRows();
+    const BOOL updated = iShellListCtrl::UpdateRows(changed);
     FitColumns();
     return updated;
 }
@@ -57,8 +58,8 @@ bool FileListCtrl::FitInputs::operator==(const FitInputs& other) const
            std::equal(std::begin(widths), std::end(widths), std::begin(other.widths));
 }
 
-// The list sizes a column to its widest text: measured here in the list's font, as the
-// list measures a string, without moving a column.
+// The list sizes a column to its widest text: measured as the list measures a string, in
+// its font, without moving a column.
 FileListCtrl::FitInputs FileListCtrl::CurrentFitInputs()
 {
     FitInputs inputs;
@@ -68,23 +69,61 @@ FileListCtrl::FitInputs FileListCtrl::CurrentFitInputs()
     inputs.isScrolling = (GetStyle() & WS_VSCROLL) != 0;
     for (int column = kNameColumn; column <= kModifiedColumn; ++column)
         inputs.widths[column] = GetColumnWidth(column);
-    HDC dc = ::GetDC(m_hWnd);
-    if (!dc)
-        return FitInputs();
-    HGDIOBJ previousFont = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
-    const int count = GetItemCount();
-    for (int item = 0; item < count; ++item) {
-        for (int column = kSizeColumn; column <= kModifiedColumn; ++column) {
-            const CString text = GetItemText(item, column);
-            SIZE extent = {};
-            if (::GetTextExtentPoint32A(dc, text, text.GetLength(), &extent))
-                inputs.widestTexts[column - kSizeColumn] = std::max<int>(inputs.widestTexts[column - kSizeColumn],
-                                                                         extent.cx);
-        }
-    }
-    ::SelectObject(dc, previousFont);
-    ::ReleaseDC(m_hWnd, dc);
+    if (reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)) != m_measuredFont)
+        MeasureAllRows();
+    for (int column = 0; column < 3; ++column)
+        inputs.widestTexts[column] = m_rowsOfWidth[column].empty() ? 0 : m_rowsOfWidth[column].rbegin()->first;
     return inputs;
+}
+
+int FileListCtrl::MeasuredWidth(const CString& text)
+{
+    const std::string key(text);
+    if (const auto known = m_textWidths.find(key); known != m_textWidths.end())
+        return known->second;
+    if (!m_measuringDC)
+        m_measuringDC = ::CreateCompatibleDC(nullptr);
+    SIZE extent = {};
+    if (m_measuringDC) {
+        HGDIOBJ previousFont = ::SelectObject(m_measuringDC, m_measuredFont ? m_measuredFont : ::GetStockObject(SYSTEM_FONT));
+        ::GetTextExtentPoint32A(m_measuringDC, text, text.GetLength(), &extent);
+        ::SelectObject(m_measuringDC, previousFont);
+    }
+    m_textWidths.emplace(key, extent.cx);
+    return extent.cx;
+}
+
+void FileListCtrl::OnRowTextChanged(int column, const CString& before, const CString& after)
+{
+    if (column < kSizeColumn || column > kModifiedColumn)
+        return;
+    std::map<int, int>& rows = m_rowsOfWidth[column - kSizeColumn];
+    if (!before.IsEmpty()) {
+        const auto width = rows.find(MeasuredWidth(before));
+        if (width != rows.end() && --width->second == 0)
+            rows.erase(width);
+    }
+    if (!after.IsEmpty())
+        ++rows[MeasuredWidth(after)];
+}
+
+// The rows to come are measured in the font the list has now.
+void FileListCtrl::OnRowsEmptied()
+{
+    for (std::map<int, int>& rows : m_rowsOfWidth)
+        rows.clear();
+    // Texts of another folder are measured when they come.
+    m_textWidths.clear();
+    m_measuredFont = m_hWnd ? reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)) : nullptr;
+}
+
+void FileListCtrl::MeasureAllRows()
+{
+    OnRowsEmptied();
+    const int count = GetItemCount();
+    for (int item = 0; item < count; ++item)
+        for (int column = kSizeColumn; column <= kModifiedColumn; ++column)
+            OnRowTextChanged(column, CString(), GetItemText(item, column));
 }
 
 int FileListCtrl::TextWidth(const CString& text)
@@ -174,4 +213,12 @@ void FileListCtrl::OnSize(UINT nType, int cx, int cy)
 {
     iShellListCtrl::OnSize(nType, cx, cy);
     FitColumns();
+}
+
+void FileListCtrl::OnDestroy()
+{
+    if (m_measuringDC)
+        ::DeleteDC(m_measuringDC);
+    m_measuringDC = nullptr;
+    iShellListCtrl::OnDestroy();
 }

@@ -4,6 +4,7 @@
 // being emptied and filled again, the saved file's row keeping its selection and focus,
 // no column moved when the widths stay what a fit gives, and the list drawn once the rows
 // and columns are done changing.
+#include "list_activity.h"
 #include "workspace_test_support.h"
 
 #include "app/BackupCopy.h"
@@ -22,6 +23,7 @@
 namespace saved_file_row_test {
 namespace {
 
+using workspace_test::ListActivity;
 using workspace_test::WorkspaceTest;
 
 // The backup's time: 2 March 2003, 09:05:07.045.
@@ -29,76 +31,6 @@ void WINAPI FixedClock(LPSYSTEMTIME time)
 {
     *time = SYSTEMTIME{2003, 3, 0, 2, 9, 5, 7, 45};
 }
-
-// Counts, while it lives, the rows the list tells its parent it inserts and deletes, the
-// column widths set on the list, the changes to its rows and columns made while its drawing
-// is not held, and the times its drawing comes back: the window procedures of both are
-// wrapped.
-class ListActivity {
-public:
-    explicit ListActivity(CWnd& list) : m_list(list.m_hWnd), m_parent(::GetParent(list.m_hWnd))
-    {
-        s_current = this;
-        m_listProc = Wrap(m_list, &ListProc);
-        m_parentProc = Wrap(m_parent, &ParentProc);
-    }
-    ~ListActivity()
-    {
-        SetWindowLongPtrA(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_listProc));
-        SetWindowLongPtrA(m_parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_parentProc));
-        s_current = nullptr;
-    }
-    ListActivity(const ListActivity&) = delete;
-    ListActivity& operator=(const ListActivity&) = delete;
-
-    int inserted = 0;
-    int deleted = 0;  // an emptying of the whole list counts each row
-    int widthsSet = 0;
-    int changesDrawnAtOnce = 0;
-    int drawingsResumed = 0;
-
-private:
-    static WNDPROC Wrap(HWND window, WNDPROC proc)
-    {
-        return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
-    }
-    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        if (message == LVM_SETCOLUMNWIDTH)
-            ++s_current->widthsSet;
-        if (message == WM_SETREDRAW) {
-            s_current->m_isHeld = wParam == FALSE;
-            s_current->drawingsResumed += wParam != FALSE;
-        }
-        const bool isChange = message == LVM_SETCOLUMNWIDTH || message == LVM_INSERTITEMA ||
-                              message == LVM_DELETEITEM || message == LVM_SETITEMTEXTA;
-        if (isChange && !s_current->m_isHeld)
-            ++s_current->changesDrawnAtOnce;
-        return CallWindowProcA(s_current->m_listProc, window, message, wParam, lParam);
-    }
-    static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (message == WM_NOTIFY && header && header->hwndFrom == s_current->m_list) {
-            if (header->code == LVN_INSERTITEM)
-                ++s_current->inserted;
-            else if (header->code == LVN_DELETEITEM)
-                ++s_current->deleted;
-            else if (header->code == LVN_DELETEALLITEMS)
-                s_current->deleted += static_cast<int>(SendMessageA(s_current->m_list, LVM_GETITEMCOUNT, 0, 0));
-        }
-        return CallWindowProcA(s_current->m_parentProc, window, message, wParam, lParam);
-    }
-
-    static ListActivity* s_current;
-    HWND m_list;
-    HWND m_parent;
-    WNDPROC m_listProc = nullptr;
-    WNDPROC m_parentProc = nullptr;
-    bool m_isHeld = false;
-};
-
-ListActivity* ListActivity::s_current = nullptr;
 
 // Every text of every row, row by row, and the column widths.
 struct ListView {
@@ -226,7 +158,7 @@ TEST_F(SavedFileRow, ASaveUpdatesTheRowsItChangesAndRefillsNothing)
 
         int inserted = 0, deleted = 0, widthsSet = 0, changesDrawnAtOnce = 0, drawingsResumed = 0;
         {
-            ListActivity activity(List());
+            ListActivity activity(List().m_hWnd);
             ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
             inserted = activity.inserted;
             deleted = activity.deleted;

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,69 @@ TEST_F(LBitmap, ABitmapKeepsItsLoadsWarningAndACopyTakesIt)
     ASSERT_EQ(1, failed.Load(Path("past.jpg").c_str(), 0, 1, nullptr, nullptr));
     EXPECT_EQ(imaging::kErrorFileOpen, failed.Load(Path("missing.jpg").c_str(), 0, 1, nullptr, nullptr));
     EXPECT_EQ(imaging::kLoadWarningNone, failed.GetLoadWarning());
+}
+
+// The bytes of every row of the picture, as stored top-down.
+std::vector<std::uint8_t> RowBytes(const imaging::BitmapHandle& handle)
+{
+    std::vector<std::uint8_t> bytes;
+    const imaging::PixelBuffer rows = imaging::TopDownView(handle);
+    for (int y = 0; y < handle.height; ++y)
+        bytes.insert(bytes.end(), rows.data + y * rows.stride, rows.data + y * rows.stride + 3 * handle.width);
+    return bytes;
+}
+
+// A bitmap that shares another's pixels shows them without a copy; whatever either holder
+// does next (resize, sharpen, free, load, copy, a resolution of its own), the other's
+// picture stays as it was, and the pixels go with their last holder. Each row is done by
+// either holder.
+TEST_F(LBitmap, SharedPixelsStayWithTheOtherHolderWhateverOneDoes)
+{
+    struct Case {
+        const char* why;
+        std::function<void(OpenBitmap& actor, const std::string& folder)> act;
+        unsigned width;  // the actor's width after it
+    };
+    const Case cases[] = {
+        {"resized", [](OpenBitmap& b, const std::string&) { EXPECT_EQ(1, b.Resize(12, 8, 4)); }, 12},
+        {"sharpened", [](OpenBitmap& b, const std::string&) { EXPECT_EQ(1, b.Sharpen(-1000)); }, 6},
+        {"sharpened by nothing", [](OpenBitmap& b, const std::string&) { EXPECT_EQ(1, b.Sharpen(0)); }, 6},
+        {"given another resolution", [](OpenBitmap& b, const std::string&) { b.SetResolution(72); }, 6},
+        {"freed", [](OpenBitmap& b, const std::string&) { b.Free(); }, 0},
+        {"loaded anew",
+         [](OpenBitmap& b, const std::string& folder) {
+             EXPECT_EQ(1, b.Load((folder + "\\image.bmp").c_str(), 0, 1, nullptr, nullptr));
+         },
+         6},
+        {"given a copy of another", [](OpenBitmap& b, const std::string&) {
+             OpenBitmap other;
+             other.Adopt(3, 2, imaging::kViewTopDown);
+             EXPECT_EQ(1, b.Copy(other));
+         }, 3},
+    };
+    for (const Case& c : cases) {
+        for (bool isSourceActing : {true, false}) {
+            SCOPED_TRACE(std::string(c.why) + (isSourceActing ? ", the source" : ", the sharer"));
+            OpenBitmap source, sharer;
+            ASSERT_EQ(1, source.Load(Path("image.pcx").c_str(), 0, 1, nullptr, nullptr));
+            sharer.Share(source);
+            ASSERT_TRUE(sharer.IsLoaded());
+            EXPECT_EQ(source.m_handle.pixels, sharer.m_handle.pixels) << "nothing copied";
+            EXPECT_TRUE(source.IsShared() && sharer.IsShared());
+            const std::vector<std::uint8_t> picture = RowBytes(source.m_handle);
+            OpenBitmap& actor = isSourceActing ? source : sharer;
+            OpenBitmap& other = isSourceActing ? sharer : source;
+            c.act(actor, folder);
+            EXPECT_EQ(c.width, actor.GetWidth());
+            ASSERT_TRUE(other.IsLoaded());
+            EXPECT_EQ(picture, RowBytes(other.m_handle));
+            EXPECT_EQ(300, other.GetResolution());
+            // Freed by each in turn: the second frees the pixels, the first only lets go.
+            actor.Free();
+            EXPECT_EQ(picture, RowBytes(other.m_handle));
+            other.Free();
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,12 @@
-// One owned bitmap of the imaging library. Invariant: the library's storage is owned
-// exactly while the status is 1, and only Free releases it.
+// One owned bitmap of the imaging library. Invariant: the library's storage is owned, alone
+// or with the other holders of m_shared, exactly while the status is 1, and only Free (or
+// the last holder of shared pixels) releases it.
 #include "lib/src/Win2/Wnd/iLBitmap.h"
 
 #include "lib/src/Win2/Wnd/iLFileInfo.h"
+
+#include "imaging/BitmapApart.h"
+#include "imaging/SaveBeside.h"
 
 #include <utility>
 
@@ -43,12 +47,44 @@ int iLBitmap::Save(const char* fileName, int format, int bitsPerPixel, int quali
     return L_SaveBitmap(fileName, &m_handle, format, bitsPerPixel, qualityFactor, options);
 }
 
+int iLBitmap::SaveBeside(const char* fileName, int format, int bitsPerPixel, int qualityFactor,
+                         imaging::ReplacingFile& file)
+{
+    if (!IsLoaded())
+        return kNotLoaded;
+    return imaging::SaveBitmapBeside(fileName, &m_handle, format, bitsPerPixel, qualityFactor, file);
+}
+
+iLBitmap::SharedPixels::~SharedPixels()
+{
+    L_FreeBitmap(&handle);
+}
+
 void iLBitmap::Free()
 {
-    if (IsLoaded())
+    if (m_shared) {
+        m_shared.reset();
+        m_handle = imaging::BitmapHandle{};
+    } else if (IsLoaded()) {
         L_FreeBitmap(&m_handle);
+    }
     m_status = kNotLoaded;
     m_loadWarning = imaging::kLoadWarningNone;
+}
+
+void iLBitmap::Share(iLBitmap& source)
+{
+    if (&source == this)
+        return;
+    Free();
+    if (!source.IsLoaded())
+        return;
+    if (!source.m_shared)
+        source.m_shared = std::make_shared<SharedPixels>(source.m_handle);
+    m_shared = source.m_shared;
+    m_handle = source.m_handle;
+    m_status = source.m_status;
+    m_loadWarning = source.m_loadWarning;
 }
 
 bool iLBitmap::IsViewTransposed() const
@@ -96,14 +132,33 @@ int iLBitmap::Resize(int width, int height, int flags)
 {
     if (!IsLoaded())
         return kNotLoaded;
-    return L_SizeBitmap(&m_handle, width, height, flags);
+    if (!m_shared)
+        return L_SizeBitmap(&m_handle, width, height, flags);
+    imaging::BitmapHandle resized{};
+    const int result = imaging::SizeBitmapApart(&m_handle, &resized, width, height, flags);
+    if (result == imaging::kSuccess)
+        TakeApart(resized);
+    return result;
 }
 
 int iLBitmap::Sharpen(int amount)
 {
     if (!IsLoaded())
         return kNotLoaded;
-    return L_SharpenBitmap(&m_handle, amount);
+    // Sharpening by 0 changes nothing, shared or not.
+    if (!m_shared || amount == 0)
+        return L_SharpenBitmap(&m_handle, amount);
+    imaging::BitmapHandle sharpened{};
+    const int result = imaging::SharpenBitmapApart(&m_handle, &sharpened, amount);
+    if (result == imaging::kSuccess)
+        TakeApart(sharpened);
+    return result;
+}
+
+void iLBitmap::TakeApart(const imaging::BitmapHandle& made)
+{
+    m_shared.reset();
+    m_handle = made;
 }
 
 int iLBitmap::Copy(const iLBitmap& source)
@@ -123,6 +178,7 @@ int iLBitmap::Copy(const iLBitmap& source)
 void iLBitmap::Swap(iLBitmap& other)
 {
     std::swap(m_handle, other.m_handle);
+    std::swap(m_shared, other.m_shared);
     std::swap(m_status, other.m_status);
     std::swap(m_loadWarning, other.m_loadWarning);
 }

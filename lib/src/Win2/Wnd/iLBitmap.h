@@ -5,11 +5,17 @@
 #include "imaging/ImagingApi.h"
 
 #include <climits>
+#include <memory>
 
 class iLFileInfo;
 
-// Status 1 while a bitmap is loaded and owned; kNotLoaded when empty; after a failed
-// load, that load's result, which also counts as not loaded.
+namespace imaging {
+class ReplacingFile;
+}
+
+// Status 1 while a bitmap is loaded and owned, alone or shared with other iLBitmaps;
+// kNotLoaded when empty; after a failed load, that load's result, which also counts as not
+// loaded.
 class iLBitmap {
 public:
     // 0x80000000: the status of an empty bitmap, and what Save, Resize and Sharpen answer then.
@@ -27,6 +33,9 @@ public:
              iLFileInfo* fileInfo);
     int Save(const char* fileName, int format, int bitsPerPixel, int qualityFactor,
              const imaging::SaveOptions* options);
+    // Save up to the replacement of the file: the new file whole in `file` beside it, which
+    // the caller commits (imaging/SaveBeside.h).
+    int SaveBeside(const char* fileName, int format, int bitsPerPixel, int qualityFactor, imaging::ReplacingFile& file);
     void Free();
     bool IsLoaded() const { return m_status == imaging::kSuccess; }
     // 1 while loaded, kNotLoaded when empty, or the failed load's result: why it failed.
@@ -58,11 +67,30 @@ public:
     int CopyReduced(const iLBitmap& source, int width, int height);
     // Exchanges the two bitmaps, status and load warning with them: nothing is copied.
     void Swap(iLBitmap& other);
+    // Frees this bitmap, then holds the source's pixels with it, status and load warning
+    // too: nothing is copied, and the pixels go when the last holder lets them go. A resize
+    // or sharpen of either holder makes that one new pixels and leaves the other's as they
+    // were; each holder's resolution is its own.
+    void Share(iLBitmap& source);
+    bool IsShared() const { return m_shared != nullptr; }
 
 protected:
     bool IsViewTransposed() const;
+    // Lets go of the shared pixels for a bitmap made apart from them.
+    void TakeApart(const imaging::BitmapHandle& made);
 
+    // The record's pixels and what they carry, freed when the last holder lets them go.
+    struct SharedPixels {
+        explicit SharedPixels(const imaging::BitmapHandle& handle) : handle(handle) {}
+        ~SharedPixels();
+        SharedPixels(const SharedPixels&) = delete;
+        SharedPixels& operator=(const SharedPixels&) = delete;
+        imaging::BitmapHandle handle;
+    };
+
+    // This holder's record; its pixels are its own unless m_shared holds them.
     imaging::BitmapHandle m_handle;
+    std::shared_ptr<SharedPixels> m_shared;
     int m_status;
     int m_loadWarning;
 };

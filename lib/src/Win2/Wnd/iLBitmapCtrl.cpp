@@ -127,6 +127,14 @@ bool iLBitmapCtrl::ShowReducedCopy(iLBitmap& reduced, CSize pictureSize, bool in
     return true;
 }
 
+void iLBitmapCtrl::ShowShared(iLBitmap& picture, iLBitmap& shownBefore, bool invalidate)
+{
+    shownBefore.Free();
+    m_bitmap.Swap(shownBefore);
+    m_bitmap.Share(picture);
+    ShowPicture(CSize(static_cast<int>(picture.GetWidth()), static_cast<int>(picture.GetHeight())), false, invalidate);
+}
+
 void iLBitmapCtrl::ShowPicture(CSize pictureSize, bool isReduced, bool invalidate)
 {
     m_reducedFor = isReduced ? m_displayMode : kNotReduced;

@@ -42,6 +42,11 @@ public:
     // is left holding the bitmap shown before. False, with nothing changed, where that is
     // not the size the control would hold the picture at now.
     bool ShowReducedCopy(iLBitmap& reduced, CSize pictureSize, bool invalidate);
+    // Shows the picture itself, its pixels held with it (iLBitmap::Share), a new layout made
+    // for it: nothing is copied, and a later change to the picture's own bitmap leaves what
+    // this shows as it is. `shownBefore` is left holding the bitmap shown before, for the
+    // caller to free where it likes.
+    void ShowShared(iLBitmap& picture, iLBitmap& shownBefore, bool invalidate);
     // The size of the picture shown: the bitmap's, or the picture's a reduced copy stands for.
     CSize GetPictureSize() const;
     // Whether the bitmap is a reduced copy (ShowReduced), made for the display mode it had

@@ -102,14 +102,31 @@ IShellFolder* iShellListCtrl::BindShownFolder(iShellTreeItem*& record) const
     return folder;
 }
 
-std::string iShellListCtrl::RowPath(int item) const
+std::string iShellListCtrl::PathKey(const char* path)
 {
-    const iShellListItem* record = GetRecord(item);
-    char path[MAX_PATH] = {};
-    if (!record || !record->absoluteList || !::SHGetPathFromIDListA(record->absoluteList, path))
-        return std::string();
-    return path;
+    std::string key(path ? path : "");
+    if (!key.empty())
+        CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
+    return key;
 }
+
+int iShellListCtrl::FindRecordRow(const iShellListItem* record) const
+{
+    LVFINDINFOA find = {};
+    find.flags = LVFI_PARAM;
+    find.lParam = reinterpret_cast<LPARAM>(record);
+    return static_cast<int>(::SendMessageA(m_hWnd, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+}
+
+int iShellListCtrl::FindFileRow(const char* path) const
+{
+    const auto found = m_records.find(PathKey(path));
+    return found == m_records.end() ? -1 : FindRecordRow(found->second);
+}
+
+void iShellListCtrl::OnRowTextChanged(int, const CString&, const CString&) {}
+
+void iShellListCtrl::OnRowsEmptied() {}
 
 void iShellListCtrl::Refresh()
 {
@@ -206,13 +223,23 @@ void iShellListCtrl::OnRightClick(NMHDR*, LRESULT* result)
         RefreshKeepSelection();
 }
 
+// The row is still there while this is told of its going.
 void iShellListCtrl::OnDeleteItem(NMHDR* header, LRESULT* result)
 {
     *result = 0;
     const auto* deleted = reinterpret_cast<const NMLISTVIEW*>(header);
+    if (!m_isEmptying) {
+        for (int column = kSizeColumn; column <= kModifiedColumn; ++column)
+            OnRowTextChanged(column, GetItemText(deleted->iItem, column), CString());
+    }
     auto* record = reinterpret_cast<iShellListItem*>(deleted->lParam);
+    if (!record)
+        return;
+    const auto known = m_records.find(PathKey(record->path));
+    if (known != m_records.end() && known->second == record)
+        m_records.erase(known);
     ScopedShellAllocator allocator;
-    if (record && allocator)
+    if (allocator)
         FreeShellListItem(allocator.get(), record);
 }
 
@@ -255,6 +282,8 @@ void iShellListCtrl::OnDestroy()
             }
         }
     }
+    m_records.clear();
+    m_changes.Stop();
     // The system image lists are the shell's: the list must not destroy them with itself.
     SendMessage(LVM_SETIMAGELIST, LVSIL_NORMAL, 0);
     SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, 0);

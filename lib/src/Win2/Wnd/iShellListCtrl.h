@@ -6,6 +6,7 @@
 // shell menu of the folder shown.
 #pragma once
 
+#include "lib/src/FolderChanges.h"
 #include "lib/src/Win2/Wnd/iListCtrl.h"
 #include "lib/src/Win2/Wnd/iShell.h"
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
@@ -14,14 +15,19 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 // What each list item carries as its data, allocated with the shell's task allocator.
-// A file's path is SHGetPathFromIDList of its absolute list.
+// A file's path is SHGetPathFromIDList of its absolute list, kept in `path`.
 struct iShellListItem {
     IShellFolder* parentFolder;  // the folder shown; one reference held
     LPITEMIDLIST relativeList;   // one element, relative to parentFolder; owned
     LPITEMIDLIST absoluteList;   // from the Desktop; owned
     DWORD attributes;            // GetAttributesOf with kItemAttributeMask, as answered
+    const char* path;            // the file-system path, in the record's own block
+    ULONGLONG shownBytes;        // the size and last-write time the row shows
+    FILETIME shownWrite;
 };
 
 class iShellListCtrl : public iListCtrl {
@@ -63,9 +69,16 @@ public:
     // emptying the list: a row whose file is still there keeps its place, name, icon, type,
     // focus and selection, with its size and date read again; a row whose file is gone goes;
     // a file new to the folder gets a row where the folder's order puts it; the old top item
-    // stays at the top. What a save changes costs a row, not the folder. FALSE when a shell
-    // call failed, with the rows updated so far kept.
-    virtual BOOL UpdateRows();
+    // stays at the top. `changed` names files the caller changed itself (a save's file and
+    // backup). Where the system tells what changed in the folder since it was shown (its
+    // change notification, on a volume that lists names in order), only those files and
+    // `changed` are looked at, and a new row's place is found among the rows by its name:
+    // what a save changes costs a few rows, not the folder. Elsewhere the shell lists the
+    // folder again and the rows are compared with it. FALSE when a shell call failed, with
+    // the rows updated so far kept.
+    virtual BOOL UpdateRows(const std::vector<std::string>& changed = {});
+    // The row of the file at path (as the shell gives it); -1 when none.
+    int FindFileRow(const char* path) const;
     // Filter: an empty set shows every item. A pattern adds the text after its last dot
     // ("*.jpg" adds jpg), as written; items are compared by their extension in lower case.
     // Neither refills the list.
@@ -73,6 +86,11 @@ public:
     void AddExtension(LPCSTR pattern);
 
     iShellListItem* GetRecord(int item) const { return reinterpret_cast<iShellListItem*>(GetItemData(item)); }
+    // The call the list asks a file's size, date and attributes with (GetFileAttributesExA
+    // unless replaced), so that a test can count the files it asks about. Answers the call
+    // it replaces; null puts GetFileAttributesExA back.
+    using FileQueryCall = BOOL(WINAPI*)(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID data);
+    static FileQueryCall SetFileQueryCall(FileQueryCall call);
 
     int m_sortColumn = -1;  // none
     bool m_sortAscending = true;
@@ -109,6 +127,11 @@ protected:
         iShellListCtrl& m_list;
     };
 
+    // Told of each change to a row's Size, Type or Modified text (an empty `before` for a new
+    // row, an empty `after` for one that goes), and of the list emptied at once; nothing here.
+    virtual void OnRowTextChanged(int column, const CString& before, const CString& after);
+    virtual void OnRowsEmptied();
+
     // The linked tree's selected folder, bound (the caller releases it), and its tree record;
     // null when there is none.
     IShellFolder* BindShownFolder(iShellTreeItem*& record) const;
@@ -126,19 +149,44 @@ protected:
                          int index);
     // The row of one enumerated item at index, as AddFileItem shows its path, from what the
     // fill already holds: the item's folder and list give its icon without a second walk
-    // from the Desktop, the enumeration its display name, and type names are asked once per
-    // extension of plain files. -1 when the file cannot be found by its path.
+    // from the Desktop, the enumeration its display name, the file's query its size and
+    // date, and type names are asked once per extension of plain files. -1 when the row
+    // cannot be inserted.
     int AddEnumeratedItem(IShellFolder* folder, LPCITEMIDLIST element, const CString& path,
-                          const CString& displayName, int index);
+                          const CString& displayName, const WIN32_FILE_ATTRIBUTE_DATA& file, int index);
     // A new row at index with the file's size and date; -1 when the insertion fails.
     int InsertFileRow(int index, const CString& name, int icon, const CString& typeName,
                       const WIN32_FILE_ATTRIBUTE_DATA& file);
     // The row's size and date as the file's now are; a text that stays is not set again.
     void UpdateFileRow(int index, const WIN32_FILE_ATTRIBUTE_DATA& file);
     CString SizeText(const WIN32_FILE_ATTRIBUTE_DATA& file);
-    // The file-system path of the row's item; empty when it has none.
-    std::string RowPath(int item) const;
+    static ULONGLONG FileBytes(const WIN32_FILE_ATTRIBUTE_DATA& file);
+    // The file's size, date and attributes through the list's query call; false when it
+    // cannot be found.
+    static bool QueryFile(const char* path, WIN32_FILE_ATTRIBUTE_DATA& file);
     CString CachedTypeName(const CString& path, DWORD fileAttributes);
+    // Whether the extension filter lets the item of that path show; a save's temporary never.
+    bool IsFilteredIn(const char* path) const;
+    // Whether the folder's enumeration (m_enumFlags) lists an entry of those file attributes.
+    bool IsEnumerated(DWORD fileAttributes) const;
+
+    // The rows' records by lower-case path.
+    static std::string PathKey(const char* path);
+    int FindRecordRow(const iShellListItem* record) const;
+    // Watches the folder of the tree record for changes where that tells UpdateRows all it
+    // needs: a file-system folder on a volume that lists names in order; otherwise watches
+    // nothing.
+    void WatchFolder(const iShellTreeItem* treeRecord);
+    void StopWatching();
+    // Whether the path names an entry of the folder itself (given with its separator).
+    static bool IsDirectlyIn(const std::string& folder, const char* path);
+    // UpdateRows' two ways: the files named (within the watched folder) looked at one by
+    // one, and the shell's listing of the folder compared with every row.
+    BOOL UpdateNamedRows(iShellTreeItem* treeRecord, IShellFolder* folder, std::vector<std::string> names);
+    BOOL UpdateAllRows(iShellTreeItem* treeRecord, IShellFolder* folder);
+    // Where the folder's order (names compared letter by letter, case ignored) puts a new
+    // file of that name among the rows.
+    int OrderedPlace(const char* name) const;
 
     iShell m_shell;
     iShellTreeCtrl* m_treeCtrl = nullptr;
@@ -149,6 +197,12 @@ protected:
 
 private:
     int m_drawingHolds = 0;
+    std::unordered_map<std::string, iShellListItem*> m_records;
+    // The folder watched, with its separator; empty when none is.
+    std::string m_watchedFolder;
+    FolderChanges m_changes;
+    // Set while the list is emptied at once, whose rows' texts go together.
+    bool m_isEmptying = false;
 };
 
 // Frees a list item record and what it holds; null does nothing.

@@ -10,6 +10,7 @@
 
 #include <shellapi.h>
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +23,21 @@ constexpr char kListImageListPath[] = "C:\\";
 // Files whose icon, target or kind may be their own: their type name is always asked.
 const char* const kOwnTypeExtensions[] = {"exe", "ico", "lnk", "cur", "ani", "url", "pif", "scr"};
 
+iShellListCtrl::FileQueryCall g_fileQuery = ::GetFileAttributesExA;
+
 } // namespace
+
+iShellListCtrl::FileQueryCall iShellListCtrl::SetFileQueryCall(FileQueryCall call)
+{
+    const FileQueryCall previous = g_fileQuery;
+    g_fileQuery = call ? call : ::GetFileAttributesExA;
+    return previous;
+}
+
+bool iShellListCtrl::QueryFile(const char* path, WIN32_FILE_ATTRIBUTE_DATA& file)
+{
+    return g_fileQuery(path, GetFileExInfoStandard, &file) != FALSE;
+}
 
 void FreeShellListItem(IMalloc* allocator, iShellListItem* record)
 {
@@ -61,7 +76,12 @@ BOOL iShellListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder
     const DrawingHold held(*this);
     if (!SendMessage(LVM_GETIMAGELIST, LVSIL_NORMAL) && !SetImageLists())
         return FALSE;
+    // Watched from before the listing: what changes while it lists is looked at again.
+    WatchFolder(treeRecord);
+    m_isEmptying = true;
     DeleteAllItems();
+    m_isEmptying = false;
+    OnRowsEmptied();
     m_typeNames.clear();
     if (!FillFolder(treeRecord, folder))
         return FALSE;
@@ -91,18 +111,22 @@ BOOL iShellListCtrl::ForEachListedElement(iShellTreeItem* treeRecord, IShellFold
     while (visited && elements->Next(1, &element, &fetched) == S_OK && element) {
         // The filter comes first: a skipped item costs no file-information call.
         char path[MAX_PATH];
-        if (m_shell.GetName(folder, element, SHGDN_FORPARSING, path, sizeof path)) {
-            iString extension = iFileName(path).GetExtension();
-            extension.MakeLower();
-            // Hidden while written, but a file system may not keep that.
-            const bool isSaveTemporary = imaging::IsSaveTemporaryFile(path);
-            if (!isSaveTemporary && (m_extensions.empty() || m_extensions.Contains(extension)))
-                visited = visit(element, path);
-        }
+        if (m_shell.GetName(folder, element, SHGDN_FORPARSING, path, sizeof path) && IsFilteredIn(path))
+            visited = visit(element, path);
         memory->Free(element);
     }
     elements->Release();
     return visited;
+}
+
+bool iShellListCtrl::IsFilteredIn(const char* path) const
+{
+    // Hidden while written, but a file system may not keep that.
+    if (imaging::IsSaveTemporaryFile(path))
+        return false;
+    iString extension = iFileName(path).GetExtension();
+    extension.MakeLower();
+    return m_extensions.empty() || m_extensions.Contains(extension);
 }
 
 BOOL iShellListCtrl::FillFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
@@ -115,13 +139,23 @@ BOOL iShellListCtrl::FillFolder(iShellTreeItem* treeRecord, IShellFolder* folder
 int iShellListCtrl::InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* folder, LPCITEMIDLIST element,
                                      const char* path, int index)
 {
+    // Items that cannot be found by their path (outside the file system) are not shown.
+    WIN32_FILE_ATTRIBUTE_DATA file = {};
+    if (!QueryFile(path, file))
+        return kItemNotShown;
     ScopedShellAllocator allocator;
     if (!allocator)
         return kItemFailed;
     IMalloc* memory = allocator.get();
-    auto* record = static_cast<iShellListItem*>(memory->Alloc(sizeof(iShellListItem)));
+    const std::size_t pathBytes = std::strlen(path) + 1;
+    auto* record = static_cast<iShellListItem*>(memory->Alloc(sizeof(iShellListItem) + pathBytes));
     if (!record)
         return kItemFailed;
+    char* kept = reinterpret_cast<char*>(record + 1);
+    std::memcpy(kept, path, pathBytes);
+    record->path = kept;
+    record->shownBytes = FileBytes(file);
+    record->shownWrite = file.ftLastWriteTime;
     LPCITEMIDLIST asked = element;
     SFGAOF attributes = kItemAttributeMask;
     if (FAILED(folder->GetAttributesOf(1, &asked, &attributes)))
@@ -137,12 +171,15 @@ int iShellListCtrl::InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* f
         FreeShellListItem(memory, record);
         return kItemFailed;
     }
-    const int inserted = AddEnumeratedItem(folder, element, path, displayName, index);
-    // Items that cannot be found by their path (outside the file system) are not shown.
+    const int inserted = AddEnumeratedItem(folder, element, path, displayName, file, index);
     if (inserted < 0 || !SetItem(inserted, 0, LVIF_PARAM, nullptr, 0, 0, 0, reinterpret_cast<LPARAM>(record))) {
         FreeShellListItem(memory, record);
         return kItemNotShown;
     }
+    m_records[PathKey(path)] = record;
+    // Rows of several folders (the Desktop's) are more than one folder's changes tell of.
+    if (!m_watchedFolder.empty() && !IsDirectlyIn(m_watchedFolder, path))
+        StopWatching();
     return inserted;
 }
 
@@ -159,18 +196,15 @@ int iShellListCtrl::AddFileItem(const CString& path, CString, BOOL relative)
     }
     // The same answer as FindFirstFile on the path, without searching its folder.
     WIN32_FILE_ATTRIBUTE_DATA file = {};
-    if (!::GetFileAttributesExA(fullPath, GetFileExInfoStandard, &file))
+    if (!QueryFile(fullPath, file))
         return -1;
     return InsertFileRow(GetItemCount(), m_shell.GetDisplayName(fullPath),
                          m_shell.GetIconIndex(fullPath, SHGFI_SMALLICON), m_shell.GetTypeName(fullPath), file);
 }
 
 int iShellListCtrl::AddEnumeratedItem(IShellFolder* folder, LPCITEMIDLIST element, const CString& path,
-                                      const CString& displayName, int index)
+                                      const CString& displayName, const WIN32_FILE_ATTRIBUTE_DATA& file, int index)
 {
-    WIN32_FILE_ATTRIBUTE_DATA file = {};
-    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &file))
-        return -1;
     // The index in the system image list, whose small and large lists share indexes.
     const int icon = ::SHMapPIDLToSystemImageListIndex(folder, element, nullptr);
     return InsertFileRow(index, displayName, icon, CachedTypeName(path, file.dwFileAttributes), file);
@@ -183,26 +217,43 @@ int iShellListCtrl::InsertFileRow(int index, const CString& name, int icon, cons
     if (inserted < 0)
         return -1;
     // An empty file's size stays empty, set so whatever the control shows for a text never set.
-    SetItemText(inserted, kSizeColumn, SizeText(file));
-    SetItemText(inserted, kTypeColumn, typeName);
-    SetItemText(inserted, kModifiedColumn, m_shell.FileTimeText(&file.ftLastWriteTime));
+    const CString texts[] = {SizeText(file), typeName, m_shell.FileTimeText(&file.ftLastWriteTime)};
+    for (int column = kSizeColumn; column <= kModifiedColumn; ++column) {
+        SetItemText(inserted, column, texts[column - kSizeColumn]);
+        OnRowTextChanged(column, CString(), texts[column - kSizeColumn]);
+    }
     return inserted;
 }
 
 void iShellListCtrl::UpdateFileRow(int index, const WIN32_FILE_ATTRIBUTE_DATA& file)
 {
-    const CString size = SizeText(file);
-    if (GetItemText(index, kSizeColumn) != size)
-        SetItemText(index, kSizeColumn, size);
-    const CString modified = m_shell.FileTimeText(&file.ftLastWriteTime);
-    if (GetItemText(index, kModifiedColumn) != modified)
-        SetItemText(index, kModifiedColumn, modified);
+    iShellListItem* record = GetRecord(index);
+    if (record) {
+        if (record->shownBytes == FileBytes(file) && CompareFileTime(&record->shownWrite, &file.ftLastWriteTime) == 0)
+            return;
+        record->shownBytes = FileBytes(file);
+        record->shownWrite = file.ftLastWriteTime;
+    }
+    const CString texts[] = {SizeText(file), m_shell.FileTimeText(&file.ftLastWriteTime)};
+    const int columns[] = {kSizeColumn, kModifiedColumn};
+    for (int changed = 0; changed < 2; ++changed) {
+        const CString before = GetItemText(index, columns[changed]);
+        if (before == texts[changed])
+            continue;
+        SetItemText(index, columns[changed], texts[changed]);
+        OnRowTextChanged(columns[changed], before, texts[changed]);
+    }
+}
+
+ULONGLONG iShellListCtrl::FileBytes(const WIN32_FILE_ATTRIBUTE_DATA& file)
+{
+    // All 64 bits of the size: 4 GB and more are files like any other.
+    return (static_cast<ULONGLONG>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
 }
 
 CString iShellListCtrl::SizeText(const WIN32_FILE_ATTRIBUTE_DATA& file)
 {
-    // All 64 bits of the size: 4 GB and more are files like any other.
-    const unsigned long long bytes = (static_cast<unsigned long long>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+    const unsigned long long bytes = FileBytes(file);
     const std::string sizeText = std::to_string(bytes);
     return bytes != 0 ? m_shell.FileSizeText(sizeText.c_str()) : CString();
 }
@@ -226,77 +277,4 @@ CString iShellListCtrl::CachedTypeName(const CString& path, DWORD fileAttributes
 BOOL iShellListCtrl::SortItems(int, bool)
 {
     return TRUE;
-}
-
-BOOL iShellListCtrl::UpdateRows()
-{
-    iShellTreeItem* treeRecord = nullptr;
-    IShellFolder* folder = BindShownFolder(treeRecord);
-    if (!folder)
-        return FALSE;
-    ScopedShellAllocator allocator;
-    if (!allocator) {
-        folder->Release();
-        return FALSE;
-    }
-    IMalloc* memory = allocator.get();
-    const DrawingHold held(*this);
-    // What the folder lists now, in its order, by path.
-    struct Listed {
-        LPITEMIDLIST element;
-        std::string path;
-    };
-    std::vector<Listed> listed;
-    std::unordered_map<std::string, size_t> places;
-    const BOOL isEnumerated = ForEachListedElement(treeRecord, folder, [&](LPCITEMIDLIST element, const char* path) {
-        std::string key(path);
-        CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
-        places.emplace(key, listed.size());
-        listed.push_back({m_shell.CopyItemID(memory, element), path});
-        return TRUE;
-    });
-
-    const int topIndex = GetTopIndex();
-    const CString topName = topIndex >= 0 && topIndex < GetItemCount() ? GetItemText(topIndex, kNameColumn) : CString();
-    // The rows whose file is gone go; the others are the folder's items in its order.
-    std::vector<size_t> kept;
-    for (int row = 0; isEnumerated && row < GetItemCount();) {
-        std::string key = RowPath(row);
-        CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
-        const auto place = places.find(key);
-        if (place == places.end() || (!kept.empty() && place->second <= kept.back())) {
-            DeleteItem(row);
-            continue;
-        }
-        kept.push_back(place->second);
-        ++row;
-    }
-    BOOL isUpdated = isEnumerated;
-    int row = 0;
-    size_t nextKept = 0;
-    for (size_t item = 0; isUpdated && item < listed.size(); ++item) {
-        if (nextKept < kept.size() && kept[nextKept] == item) {
-            WIN32_FILE_ATTRIBUTE_DATA file = {};
-            if (::GetFileAttributesExA(listed[item].path.c_str(), GetFileExInfoStandard, &file))
-                UpdateFileRow(row, file);
-            ++nextKept;
-            ++row;
-            continue;
-        }
-        const int inserted =
-            InsertListedItem(treeRecord, folder, listed[item].element, listed[item].path.c_str(), row);
-        if (inserted == kItemFailed)
-            isUpdated = FALSE;
-        else if (inserted >= 0)
-            ++row;
-    }
-    for (Listed& item : listed)
-        memory->Free(item.element);
-    folder->Release();
-    // The old top item stays at the top, as after a refill.
-    const int top = topName.IsEmpty() ? -1 : FindItemByText(-1, topName);
-    CRect bounds;
-    if (top >= 0 && GetItemRect(0, &bounds, LVIR_BOUNDS))
-        Scroll(CSize(0, bounds.Height() * (top - GetTopIndex())));
-    return isUpdated;
 }
