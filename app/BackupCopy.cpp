@@ -1,6 +1,6 @@
-// Backups of originals: a second name of the original's data where the volume allows one,
-// else a copy written aside and moved into place as a save is, so that a copy cut short
-// leaves no broken backup behind.
+// Saves over originals and their backups: a second name of the original's file where it
+// has no other and could be replaced, else a copy written aside and moved into place as a
+// save is, so that a copy cut short leaves no broken backup behind.
 #include "BackupCopy.h"
 
 #include "imaging/FileIo.h"
@@ -15,6 +15,8 @@ namespace {
 BackupClockFunction g_backupClock = nullptr;
 
 constexpr DWORD kCopyChunkBytes = 1 << 20;
+// What the library reads as the highest quality of a JPEG; other formats have no quality.
+constexpr int kHighestQuality = 2;
 
 using imaging::ReplacingFile;
 
@@ -69,21 +71,41 @@ bool CopyAside(const char* from, const char* to, ReplacingFile::Existing existin
     return copy.Open(to) == imaging::kSuccess && CopyInto(from, copy) && copy.Commit() == imaging::kSuccess;
 }
 
-// Whether the original's own file may become its backup: only one that the save could
-// replace now. A read-only original cannot be replaced, nor can one another program holds
-// open, even one that lets it be renamed or deleted; and a second name of either could not
-// be given a copy of its own when the save fails. Opened sharing nothing, the file is had
-// only where no other handle holds it.
+// Whether the original's own file may become its backup: a file of no other name (else the
+// backup would share its data with another name, which a program writing into that file
+// in place changes) that the save could replace now. A read-only original cannot be
+// replaced, nor can one another program holds open, even one that lets it be renamed or
+// deleted. Opened sharing nothing, the file is had only where no other handle holds it.
 bool MayBecomeBackup(const char* path)
 {
-    const DWORD attributes = GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
-        return false;
-    HANDLE file = CreateFileA(path, DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path, DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
+    BY_HANDLE_FILE_INFORMATION details = {};
+    const bool isOwn = GetFileInformationByHandle(file, &details) && details.nNumberOfLinks == 1 &&
+                       !(details.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
     CloseHandle(file);
-    return true;
+    return isOwn;
+}
+
+// The backup's path for the original now; empty where none can be given: beyond the
+// system's paths (it could not be opened), or taken (a backup never writes over a file).
+std::string FreeBackupName(const char* path)
+{
+    SYSTEMTIME now;
+    (g_backupClock ? g_backupClock : &GetLocalTime)(&now);
+    const std::string backup = static_cast<LPCSTR>(BackupFileName(path, now));
+    if (backup.size() > MAX_PATH - 1 || GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return std::string();
+    return backup;
+}
+
+// A backup made for a save that then failed goes. Should a second name of the original
+// stay all the same, it gets a copy of its own.
+void RemoveBackup(const char* original, const std::string& backup, bool isSecondName)
+{
+    if (!DeleteFileA(backup.c_str()) && isSecondName)
+        CopyAside(original, backup.c_str(), ReplacingFile::Existing::kReplace);
 }
 
 } // namespace
@@ -106,22 +128,40 @@ iString BackupFileName(const char* path, const SYSTEMTIME& time)
     return name + "_" + stamp + "." + extension;
 }
 
-bool OriginalBackup::Make(const char* path)
+OriginalSave SaveOverOriginal(iLBitmap& picture, const char* path, int format, bool isBackedUp)
 {
-    SYSTEMTIME now;
-    (g_backupClock ? g_backupClock : &GetLocalTime)(&now);
-    m_original = path;
-    m_backup = static_cast<LPCSTR>(BackupFileName(path, now));
-    // A name beyond the system's paths could not be opened by it, as a copy could not be made.
-    if (m_backup.size() > MAX_PATH - 1)
-        return false;
-    // A second name is refused where the name exists, as the copy is.
-    m_isSharingData = MayBecomeBackup(path) && CreateHardLinkA(m_backup.c_str(), path, nullptr);
-    return m_isSharingData || CopyAside(path, m_backup.c_str(), ReplacingFile::Existing::kKeep);
-}
-
-void OriginalBackup::KeepApart()
-{
-    if (m_isSharingData && CopyAside(m_original.c_str(), m_backup.c_str(), ReplacingFile::Existing::kReplace))
-        m_isSharingData = false;
+    OriginalSave saved;
+    ReplacingFile replacement;
+    saved.result = picture.SaveBeside(path, format, 0, kHighestQuality, replacement);
+    if (saved.result != imaging::kSuccess)
+        return saved;
+    if (!isBackedUp) {
+        saved.result = replacement.Commit();
+        return saved;
+    }
+    const std::string backup = FreeBackupName(path);
+    if (backup.empty()) {
+        saved.isBackupRefused = true;
+        return saved;
+    }
+    bool isSecondName = false;
+    if (MayBecomeBackup(path)) {
+        // Kept first, so that the second name is given in the call before the move.
+        saved.result = replacement.Keep();
+        if (saved.result != imaging::kSuccess)
+            return saved;
+        isSecondName = CreateHardLinkA(backup.c_str(), path, nullptr) != FALSE;
+    }
+    // A volume that gives a file no second name gets a copy.
+    if (!isSecondName && !CopyAside(path, backup.c_str(), ReplacingFile::Existing::kKeep)) {
+        saved.isBackupRefused = true;
+        return saved;
+    }
+    saved.result = replacement.Commit();
+    if (saved.result != imaging::kSuccess) {
+        RemoveBackup(path, backup, isSecondName);
+        return saved;
+    }
+    saved.backup = backup;
+    return saved;
 }

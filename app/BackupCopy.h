@@ -1,8 +1,9 @@
-// The time-stamped backup made before an original is overwritten: the path without its
-// extension, "_", the local time as "%04d%02d%02d_%02d%02d%02d%3d" (milliseconds padded
+// A save over an original and the time-stamped backup it may keep of it: the path without
+// its extension, "_", the local time as "%04d%02d%02d_%02d%02d%02d%3d" (milliseconds padded
 // with blanks), "." and the extension. A backup never overwrites a file.
 #pragma once
 
+#include "lib/src/Win2/Wnd/iLBitmap.h"
 #include "lib/src/iString.h"
 
 #include <windows.h>
@@ -17,22 +18,20 @@ BackupClockFunction SetBackupClock(BackupClockFunction clock);
 
 iString BackupFileName(const char* path, const SYSTEMTIME& time);
 
-// The backup of one original. Where the volume lets a file have a second name and the save
-// could replace the original now, the backup is the original's own file under the backup's
-// name: nothing is copied or flushed, its data is on the disk already, and the save that
-// follows gives the original's name a new file, leaving the old one to the backup alone.
-// Elsewhere it is a copy, on the disk before the save begins.
-class OriginalBackup {
-public:
-    // Backs the file up under its name for the current time; false when no backup was made
-    // (the name exists, no access, no room).
-    [[nodiscard]] bool Make(const char* path);
-    // For a save that did not replace the original: a backup sharing the original's data
-    // takes a copy of its own, so that what is later written into the original leaves it.
-    void KeepApart();
-
-private:
-    std::string m_original;
-    std::string m_backup;
-    bool m_isSharingData = false;
+// How a save over an original ended.
+struct OriginalSave {
+    int result = imaging::kSuccess;  // the library's result of the write or the replacement
+    bool isBackupRefused = false;    // no backup could be made, so nothing was replaced
+    std::string backup;              // the backup's path, where the save made one
 };
+
+// Writes the picture over the file at path in the format, at the highest quality, keeping
+// the original as its backup when isBackedUp. The new file is written whole beside the
+// original and put on the disk first; only then is the backup made, and then the original
+// replaced. The backup is the original's own file given the backup's name where that file
+// has no other name and could be replaced now (not read-only, held by no other handle):
+// nothing is copied, and the name is given in the call just before the new file takes the
+// original's, the one instant where an end of the process leaves the backup a second name
+// of the unchanged original. Elsewhere it is a copy, on the disk before the original is
+// replaced. A save that fails leaves the original as it was and no backup.
+[[nodiscard]] OriginalSave SaveOverOriginal(iLBitmap& picture, const char* path, int format, bool isBackedUp);

@@ -2,7 +2,8 @@
 
 ReducedAhead::ReducedAhead(BackgroundThread& thread, const iLBitmap& picture, SIZE size) : m_thread(thread)
 {
-    m_reduction = m_thread.Run([this, &picture, size] { m_reduced.CopyReduced(picture, size.cx, size.cy); });
+    if (size.cx > 0 && size.cy > 0)
+        m_reduction = m_thread.Run([this, &picture, size] { m_reduced.CopyReduced(picture, size.cx, size.cy); });
 }
 
 ReducedAhead::~ReducedAhead()

@@ -18,15 +18,16 @@
 
 class ReducedAhead {
 public:
-    // Starts averaging the picture down to size on the thread.
+    // Starts averaging the picture down to size on the thread; an empty size makes no copy,
+    // for a preview that shows the picture whole.
     ReducedAhead(BackgroundThread& thread, const iLBitmap& picture, SIZE size);
     // Waits for the work handed to the thread.
     ~ReducedAhead();
     ReducedAhead(const ReducedAhead&) = delete;
     ReducedAhead& operator=(const ReducedAhead&) = delete;
 
-    // The copy once made, which the caller may take; empty where it could not be made.
-    // Until it answers, the picture must stay as it is.
+    // The copy once made, which the caller may take; empty where none was made or it could
+    // not be. Until it answers, the picture must stay as it is.
     iLBitmap& Wait();
     // Has the thread free the bitmap, which is left empty here.
     void FreeAside(iLBitmap& bitmap);

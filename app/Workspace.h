@@ -11,6 +11,7 @@
 #include "lib/src/Win2/Wnd/iView.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class AffiliateLink;
@@ -172,6 +173,7 @@ public:
     iShellTreeCtrl* GetFolderTree() const { return m_folderTree; }
     iShellListCtrl* GetFileList() const { return m_fileList; }
     AffiliateLink* GetBanner() const { return m_banner; }
+    BackgroundThread* GetBackgroundThread() const { return m_backgroundThread.get(); }
     iDBEngine* GetEngine() const { return m_engine; }
 
 protected:
@@ -210,10 +212,10 @@ protected:
     void ShowStartFolder();
     // The controls Tab goes through, in the order they stand on screen.
     std::vector<CWnd*> TabOrder() const;
-    // Save without what follows it on screen: the question, the backup copy and the write
-    // over the opened file; the Files list's rows are the caller's to update. True when the
-    // file was written.
-    bool WriteOverOriginal();
+    // Save without what follows it on screen: the question, the write over the opened file
+    // and its backup; the Files list's rows are the caller's to update. True when the file
+    // was written, with the paths written (the file's, the backup's) added to `written`.
+    bool WriteOverOriginal(std::vector<std::string>& written);
     // After a save over the opened file: its details, the new-size inputs and the preview
     // show the file as it now is. reducedAhead, when given, has made the preview's copy of
     // the result during the save.
@@ -222,8 +224,9 @@ protected:
     // larger than it shows: a picture of no more pixels than the preview's client area is
     // read back from the file, as a selection reads it (its format's own pixels, a GIF's
     // palette or a JPEG's loss, for the cost of a preview-sized picture); a larger one is
-    // the result in memory at the size the preview paints it, made during the save where
-    // it was (reducedAhead).
+    // the result in memory: the result itself where the preview paints it whole, else a copy
+    // at the size the preview paints it, made during the save where it was (reducedAhead,
+    // whose thread then frees the picture the preview showed before).
     void ShowSavedPicture(ReducedAhead* reducedAhead = nullptr);
     bool IsPreviewSized(const iLBitmap& picture) const;
     // Reads the opened file's information again; on failure the record is kept and the
@@ -249,8 +252,9 @@ protected:
     // keeping its selection and scroll position.
     void RefreshFileList();
     // After a save: the Files list's rows follow the folder (the saved file's size and date,
-    // a backup copy's new row) without a refill of the list.
-    void UpdateFileList();
+    // a backup copy's new row, what else changed) without a refill of the list; `written`
+    // names the files the save wrote.
+    void UpdateFileList(const std::vector<std::string>& written);
 
     iFont* m_font = nullptr;
     iGroupBox* m_dimensionsGroup = nullptr;

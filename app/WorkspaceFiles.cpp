@@ -28,13 +28,14 @@ void Workspace::OnFileItemChanged(CWnd* sender, NMHDR* header, LRESULT* result)
                 // overwrite): the changes stay, and so does what shows them. The file
                 // chosen next takes the details and the preview, so the saved one is not
                 // loaded again for them, unless nothing is to be shown instead.
-                const bool isSaved = path.IsEmpty() ? SaveFile() : WriteOverOriginal();
+                std::vector<std::string> written;
+                const bool isSaved = path.IsEmpty() ? SaveFile() : WriteOverOriginal(written);
                 if (!isSaved) {
                     SelectListItem(m_fileInfo.GetPath(), change->iItem);
                     return;
                 }
                 if (!path.IsEmpty())
-                    UpdateFileList();  // as SaveFile does itself
+                    UpdateFileList(written);  // as SaveFile does itself
                 // The save may have moved the rows: the new choice is selected again.
                 SelectListItem(path, -1);
             } else {
@@ -61,19 +62,13 @@ void Workspace::OnFileReturn(CWnd*, NMHDR*, LRESULT*)
 iString Workspace::GetItemPath(int item) const
 {
     const iShellListItem* record = item >= 0 ? m_fileList->GetRecord(item) : nullptr;
-    char path[MAX_PATH] = {};
-    if (!record || !record->absoluteList || !::SHGetPathFromIDListA(record->absoluteList, path))
-        return iString();
-    return iString(path);
+    return record && record->path ? iString(record->path) : iString();
 }
 
 void Workspace::SelectListItem(const iString& path, int itemToClear)
 {
     m_isReselecting = true;
-    int found = -1;
-    for (int item = 0; item < m_fileList->GetItemCount() && found < 0; ++item)
-        if (GetItemPath(item).CompareNoCase(path) == 0)
-            found = item;
+    const int found = m_fileList->FindFileRow(path);
     if (found >= 0) {
         m_fileList->SetItemState(found, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         m_fileList->EnsureVisible(found, FALSE);
@@ -88,9 +83,9 @@ void Workspace::RefreshFileList()
     m_fileList->RefreshKeepSelection();
 }
 
-void Workspace::UpdateFileList()
+void Workspace::UpdateFileList(const std::vector<std::string>& written)
 {
-    m_fileList->UpdateRows();
+    m_fileList->UpdateRows(written);
 }
 
 LRESULT Workspace::OnShellRefresh(WPARAM, LPARAM)

@@ -92,23 +92,22 @@ bool IsSameFile(const char* one, const char* other)
 
 bool Workspace::SaveFile()
 {
-    // The preview's copy of the result is made while the user answers and the library writes.
+    // The preview's copy of the result, where it shows the result smaller, is made while
+    // the user answers and the library writes.
     std::optional<ReducedAhead> preview;
     const iLBitmap& result = m_result->GetBitmap();
-    if (m_isOpen && !IsPreviewSized(result)) {
-        const CSize reduced = m_preview->ReducedSize(result.GetWidth(), result.GetHeight());
-        if (reduced.cx > 0)
-            preview.emplace(*m_backgroundThread, result, reduced);
-    }
-    if (!WriteOverOriginal())
+    if (m_isOpen && !IsPreviewSized(result))
+        preview.emplace(*m_backgroundThread, result, m_preview->ReducedSize(result.GetWidth(), result.GetHeight()));
+    std::vector<std::string> written;
+    if (!WriteOverOriginal(written))
         return false;
     // The preview first: the thread frees the picture it showed while the rows are updated.
     ShowFileAsSaved(preview ? &*preview : nullptr);
-    UpdateFileList();
+    UpdateFileList(written);
     return true;
 }
 
-bool Workspace::WriteOverOriginal()
+bool Workspace::WriteOverOriginal(std::vector<std::string>& written)
 {
     if (!m_isOpen)
         return false;
@@ -119,17 +118,19 @@ bool Workspace::WriteOverOriginal()
     if (!MayKeepOnlyFirstPicture(m_hWnd, m_fileInfo.GetInfo()))
         return false;
     const iString& path = m_fileInfo.GetPath();
-    OriginalBackup backup;
-    if (options.m_alwaysBackupCopy.Value() && !backup.Make(path)) {
+    const OriginalSave saved = SaveOverOriginal(m_result->GetBitmap(), path, m_fileInfo.GetInfo().format,
+                                                options.m_alwaysBackupCopy.Value() != 0);
+    if (saved.isBackupRefused) {
         MsgBoxStop(MB_OK, "Error", m_hWnd, "Error making backup copy!");
         return false;
     }
-    const int result = m_result->GetBitmap().Save(path, m_fileInfo.GetInfo().format, 0, 2, nullptr);
-    if (result != imaging::kSuccess) {
-        backup.KeepApart();
-        MsgBoxStop(MB_OK, "Error", m_hWnd, "Error %d saving file %s", result, static_cast<LPCSTR>(path));
+    if (saved.result != imaging::kSuccess) {
+        MsgBoxStop(MB_OK, "Error", m_hWnd, "Error %d saving file %s", saved.result, static_cast<LPCSTR>(path));
         return false;
     }
+    written.push_back(static_cast<LPCSTR>(path));
+    if (!saved.backup.empty())
+        written.push_back(saved.backup);
     m_isModified = false;
     return true;
 }
@@ -185,7 +186,7 @@ bool Workspace::SaveFileAs()
         return false;
     }
     m_isModified = false;
-    UpdateFileList();
+    UpdateFileList({dialog.m_fileBuffer});
     if (isOverOpened)
         ShowFileAsSaved();
     return true;

@@ -169,17 +169,24 @@ bool Workspace::IsPreviewSized(const iLBitmap& picture) const
 
 void Workspace::ShowSavedPicture(ReducedAhead* reducedAhead)
 {
-    const iLBitmap& saved = m_result->GetBitmap();
+    iLBitmap& saved = m_result->GetBitmap();
     if (IsPreviewSized(saved)) {
         LoadPreview();
         return;
     }
     const CSize size(static_cast<int>(saved.GetWidth()), static_cast<int>(saved.GetHeight()));
-    iLBitmap* reduced = reducedAhead ? &reducedAhead->Wait() : nullptr;
-    if (reduced && m_preview->ShowReducedCopy(*reduced, size, true))
-        reducedAhead->FreeAside(*reduced);  // the picture shown before
-    else
-        m_preview->ShowReduced(saved, true);
+    iLBitmap shownBefore;
+    if (m_preview->ReducedSize(saved.GetWidth(), saved.GetHeight()).cx == 0) {
+        m_preview->ShowShared(saved, shownBefore, true);
+    } else {
+        iLBitmap* reduced = reducedAhead ? &reducedAhead->Wait() : nullptr;
+        if (reduced && m_preview->ShowReducedCopy(*reduced, size, true))
+            shownBefore.Swap(*reduced);
+        else
+            m_preview->ShowReduced(saved, true);
+    }
+    if (reducedAhead)
+        reducedAhead->FreeAside(shownBefore);
     m_previewFileState = FileStateOf(m_fileInfo.GetPath());
     m_preview->CopyViewFrom(*m_result);
 }

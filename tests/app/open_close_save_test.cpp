@@ -46,18 +46,6 @@ imaging::FileInfo InfoOf(const std::string& path)
     return info;
 }
 
-// A 2 x 2 PNG: a format the library reads and does not write.
-std::vector<char> TwoByTwoPng()
-{
-    return {
-        '\x89', 'P',    'N',    'G',    '\x0D', '\x0A', '\x1A', '\x0A', '\x00', '\x00', '\x00', '\x0D', 'I',
-        'H',    'D',    'R',    '\x00', '\x00', '\x00', '\x02', '\x00', '\x00', '\x00', '\x02', '\x08', '\x02',
-        '\x00', '\x00', '\x00', '\xFD', '\xD4', '\x9A', '\x73', '\x00', '\x00', '\x00', '\x11', 'I',    'D',
-        'A',    'T',    '\x78', '\x9C', '\x63', '\xF8', '\xCF', '\xC0', '\xC0', '\xF0', '\x1F', '\x8C', '\x80',
-        '\x18', '\x00', '\x1D', '\xF0', '\x03', '\xFD', '\xD3', '\xD0', '\x7D', '\x26', '\x00', '\x00', '\x00',
-        '\x00', 'I',    'E',    'N',    'D',    '\xAE', '\x42', '\x60', '\x82'};
-}
-
 // How an idle update left one command.
 class RecordingCmdUI : public CCmdUI {
 public:
@@ -404,99 +392,6 @@ TEST_F(OpenCloseSave, ConfirmOverwriteAsksFirstAndNoWritesNothing)
     EXPECT_EQ(original, FileBytes(m_folder.Path("photo_20030302_090507 45.bmp")));
 }
 
-// Which file a name leads to, and how many names that file has.
-struct FileIdentity {
-    DWORD volume = 0;
-    ULONGLONG index = 0;
-    DWORD names = 0;
-    bool operator==(const FileIdentity& other) const { return volume == other.volume && index == other.index; }
-};
-
-FileIdentity IdentityOf(const std::string& path)
-{
-    FileIdentity identity;
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION details = {};
-    EXPECT_TRUE(file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &details)) << path;
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
-    identity.volume = details.dwVolumeSerialNumber;
-    identity.index = static_cast<ULONGLONG>(details.nFileIndexHigh) << 32 | details.nFileIndexLow;
-    identity.names = details.nNumberOfLinks;
-    return identity;
-}
-
-// However the save ends, the backup holds the original's bytes in a file of its own, no
-// name of which a later write into the original reaches. An original that the save could
-// replace now is backed up by giving its own file the backup's name, so a save that
-// replaces it copies nothing; where the save fails all the same, the backup takes a copy of
-// its own. An original that could not be replaced (read-only, or held open by another
-// program) is backed up by a copy from the start.
-TEST_F(OpenCloseSave, TheBackupHoldsTheOriginalInAFileOfItsOwnHoweverTheSaveEnds)
-{
-    struct Case {
-        const char* why;
-        const char* name;
-        bool isReadOnly;
-        DWORD heldSharing;  // another program holds the original open, sharing it so; 0: not held
-        bool isSaved;
-        bool isOriginalsOwnFile;
-    };
-    const Case cases[] = {
-        {"a save over a writable original", "photo.bmp", false, 0, true, true},
-        {"a save the library cannot write (PNG)", "photo.png", false, 0, false, false},
-        {"a save refused by another program's hold on the original", "photo.bmp", false, FILE_SHARE_READ, false, false},
-        {"a save refused by a hold that lets the original be renamed", "photo.bmp", false,
-         FILE_SHARE_READ | FILE_SHARE_DELETE, false, false},
-        {"a save refused by a read-only original", "photo.bmp", true, 0, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        m_workspace->CloseFile();
-        m_boxes.Clear();
-        g_pOption->m_common.m_alwaysBackupCopy.Value() = 1;
-        const std::string path = m_folder.Path(c.name);
-        if (std::string(c.name) == "photo.png")
-            WriteFileBytes(path, TwoByTwoPng());
-        else
-            MakeImage(c.name, 40, 30);
-        OpenImage(path);
-        Type(m_workspace->GetWidthEdit(), "200");
-        Click(m_workspace->GetResizeButton());
-        const std::vector<char> original = FileBytes(path);
-        const int width = InfoOf(path).width;
-        const FileIdentity before = IdentityOf(path);
-        if (c.isReadOnly) {
-            ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-        }
-        HANDLE hold = c.heldSharing != 0 ? CreateFileA(path.c_str(), GENERIC_READ, c.heldSharing, nullptr,
-                                                       OPEN_EXISTING, 0, nullptr)
-                                         : INVALID_HANDLE_VALUE;
-        EXPECT_EQ(c.isSaved, m_workspace->SaveFile()) << m_boxes.Describe();
-        if (hold != INVALID_HANDLE_VALUE)
-            CloseHandle(hold);
-
-        SYSTEMTIME stamp;
-        FixedClock(&stamp);
-        const std::string backup = static_cast<LPCSTR>(BackupFileName(path.c_str(), stamp));
-        EXPECT_EQ(original, FileBytes(backup));
-        EXPECT_EQ(c.isSaved ? 2 * width : width, InfoOf(path).width);
-        const FileIdentity backupFile = IdentityOf(backup);
-        const FileIdentity originalFile = IdentityOf(path);
-        EXPECT_EQ(1u, backupFile.names) << "the backup's file has no other name";
-        EXPECT_EQ(1u, originalFile.names) << "the original's file has no other name";
-        EXPECT_FALSE(backupFile == originalFile);
-        EXPECT_EQ(c.isOriginalsOwnFile, backupFile == before) << "the backup is the original's own file";
-
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
-        m_workspace->CloseFile();
-        ASSERT_TRUE(DeleteFileA(backup.c_str()));
-        ASSERT_TRUE(DeleteFileA(path.c_str()));
-    }
-}
-
 TEST_F(OpenCloseSave, ABackupOfTheSameMillisecondIsRefusedAndNothingIsSaved)
 {
     g_pOption->m_common.m_alwaysBackupCopy.Value() = 1;
@@ -742,7 +637,7 @@ TEST_F(OpenCloseSave, SaveAsOffersTheFiveTypesWithTheOpenedFilesTypeFirstChosen)
 TEST_F(OpenCloseSave, SaveAsOfATypeNoRowWritesPreselectsTheFirst)
 {
     const std::string path = m_folder.Path("two.png");
-    WriteFileBytes(path, TwoByTwoPng());
+    WriteFileBytes(path, workspace_test::TwoByTwoPng());
     OpenImage(path);
     ExpectSaveDialog("", -1, false);
     EXPECT_FALSE(m_workspace->SaveFileAs());

@@ -1,9 +1,10 @@
 // A Save cut short leaves nothing behind. A save in a process of its own (save_probe.exe)
-// is ended at several points of its write, with and without the backup copy, and of its
-// backup copy, in an ordinary folder and in folders too deep for a temporary's full name:
-// the folder then holds the picture as it was or complete and new, whole backups and
-// nothing else; the Files list shows no temporary, and the next Save leaves
-// none. A listing or a save clears the temporaries that a power cut or a crash of the
+// is ended at several points of its write, with and without the backup, of an original
+// with one name and with two, and in its backup's copy, in an ordinary folder and in
+// folders too deep for a temporary's full name: the folder then holds the picture as it
+// was, every other name of it as it was, no backup (the backup comes after the write) or a
+// whole one of its own, and nothing else; the Files list shows no temporary, and the next
+// Save leaves none. A listing or a save clears the temporaries that a power cut or a crash of the
 // system left, never one that a running save holds and never a file of another name.
 #include "workspace_test_support.h"
 
@@ -219,48 +220,77 @@ protected:
     }
 };
 
+// Which file a name leads to, and how many names that file has.
+struct FileIdentity {
+    ULONGLONG index = 0;
+    DWORD names = 0;
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    FileIdentity identity;
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION details = {};
+    if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &details)) {
+        identity.index = static_cast<ULONGLONG>(details.nFileIndexHigh) << 32 | details.nFileIndexLow;
+        identity.names = details.nNumberOfLinks;
+    }
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return identity;
+}
+
 // The probe's pause points are the library's progress reports: 0 comes before the new
 // file is made, the first report above 0 once it is being written, 95 once it is written
-// whole but not yet in its place, 100 once it is.
+// whole, 100 once it is on the disk beside the picture; the backup and the picture's
+// replacement come after that. The original's second name stands for an album or a tool
+// that keeps a hard link to the picture.
 TEST_F(SaveCutShort, AProcessEndedAnywhereInItsSaveLeavesThePictureWholeAndNothingToFindOrToList)
 {
     const std::string picture = MakeImage("photo.jpg", kPhotoWidth, kPhotoHeight, imaging::kFormatJpeg, 72,
                                           [](int x, int y) { return RGB(x % 256, y % 256, (x * y) % 256); });
     const std::vector<char> oldBytes = FileBytes(picture);
+    const std::string album = m_folder.Path("album.jpg");
     int row = 0;
-    for (bool backs : {false, true}) {
-        for (int percent : {0, 1, 50, 95, 100}) {
-            SCOPED_TRACE(std::string(backs ? "with" : "without") + " the backup copy, ended at " +
-                         std::to_string(percent) + " %");
-            StartAgain(picture, oldBytes);
-            SetBackupCopy(backs);
-            ASSERT_NO_FATAL_FAILURE(EndSaveAt(picture, backs, percent, "row" + std::to_string(++row)));
+    for (bool hasSecondName : {false, true}) {
+        for (bool backs : {false, true}) {
+            for (int percent : {0, 1, 50, 95, 100}) {
+                SCOPED_TRACE(std::string(hasSecondName ? "two names, " : "one name, ") + (backs ? "with" : "without") +
+                             " the backup, ended at " + std::to_string(percent) + " %");
+                StartAgain(picture, oldBytes);
+                if (hasSecondName) {
+                    ASSERT_TRUE(CreateHardLinkA(album.c_str(), picture.c_str(), nullptr));
+                }
+                const FileIdentity before = IdentityOf(picture);
+                SetBackupCopy(backs);
+                ASSERT_NO_FATAL_FAILURE(EndSaveAt(picture, backs, percent, "row" + std::to_string(++row)));
 
-            // The folder: the picture, as it was or new and whole, whole backups and nothing else.
-            const LeftBeside left = FilesBeside(m_folder.Path(), "photo", ".jpg", oldBytes);
-            EXPECT_TRUE(left.others.empty()) << "left:" << Describe(left.others);
-            EXPECT_EQ(backs ? 1 : 0, left.backups);
-            if (percent < 100) {
+                // The folder: the picture as it was, with every name it had, and nothing else.
+                const LeftBeside left = FilesBeside(m_folder.Path(), "photo", ".jpg", oldBytes);
+                std::vector<std::string> expectedOthers;
+                if (hasSecondName)
+                    expectedOthers.push_back("album.jpg");
+                EXPECT_EQ(expectedOthers, left.others) << "left:" << Describe(left.others);
+                EXPECT_EQ(0, left.backups) << "the backup comes after the write";
                 EXPECT_EQ(oldBytes, FileBytes(picture));
-            } else {
-                imaging::FileInfo info = {};
-                ASSERT_EQ(imaging::kSuccess, L_FileInfo(picture.c_str(), &info, 0, nullptr));
-                EXPECT_EQ(kPhotoWidth, info.width);
-                EXPECT_EQ(kPhotoHeight, info.height);
-                EXPECT_EQ(0u, GetFileAttributesA(picture.c_str()) & FILE_ATTRIBUTE_HIDDEN);
-            }
+                EXPECT_EQ(before.index, IdentityOf(picture).index);
+                EXPECT_EQ(hasSecondName ? 2u : 1u, IdentityOf(picture).names);
 
-            // The listing shows the picture and its backup; the next Save leaves nothing else.
-            std::vector<std::string> expected = NamesIn(m_folder.Path());
-            expected.erase(std::remove_if(expected.begin(), expected.end(),
-                                          [](const std::string& name) {
-                                              return name != "photo.jpg" && !IsBackupOf(name, "photo", ".jpg");
-                                          }),
-                           expected.end());
-            EXPECT_EQ(expected, ListedNames());
-            ASSERT_TRUE(SaveOver(picture)) << m_boxes.Describe();
-            for (const std::string& name : NamesIn(m_folder.Path()))
-                EXPECT_TRUE(name == "photo.jpg" || IsBackupOf(name, "photo", ".jpg")) << "left: " << name;
+                // The listing shows the picture and its other name; the next Save leaves nothing else.
+                std::vector<std::string> expected = {"photo.jpg"};
+                if (hasSecondName)
+                    expected.insert(expected.begin(), "album.jpg");
+                EXPECT_EQ(expected, ListedNames());
+                ASSERT_TRUE(SaveOver(picture)) << m_boxes.Describe();
+                for (const std::string& name : NamesIn(m_folder.Path()))
+                    EXPECT_TRUE(name == "photo.jpg" || name == "album.jpg" || IsBackupOf(name, "photo", ".jpg"))
+                        << "left: " << name;
+                if (hasSecondName) {
+                    EXPECT_EQ(oldBytes, FileBytes(album)) << "a save writes a new file, never into the old one";
+                    ASSERT_TRUE(DeleteFileA(album.c_str()));
+                }
+            }
         }
     }
 }
@@ -293,7 +323,7 @@ TEST_F(SaveCutShort, InAFolderTooDeepForTheFullNameASaveEndedPartWayLeavesNothin
         ASSERT_NO_FATAL_FAILURE(EndSaveAt(picture, r.backs, r.percent, "deep" + std::to_string(row)));
         const LeftBeside left = FilesBeside(folder.Path(), "b", ".jpg", oldBytes);
         EXPECT_TRUE(left.others.empty()) << "left:" << Describe(left.others);
-        EXPECT_EQ(r.backs ? 1 : 0, left.backups);
+        EXPECT_EQ(0, left.backups) << "the backup comes after the write";
         EXPECT_EQ(oldBytes, FileBytes(picture));
         // The next Save there works and leaves nothing else.
         SetBackupCopy(false);
@@ -303,48 +333,47 @@ TEST_F(SaveCutShort, InAFolderTooDeepForTheFullNameASaveEndedPartWayLeavesNothin
     }
 }
 
-// The copy has no progress to pause at: the test watches the folder and ends the probe
-// as soon as a file of the copy shows shorter than the picture, a few times over. The
-// picture is read-only, whose backup is a copy (a writable one's is its own file).
+// The backup's copy has no progress to pause at: the test watches the folder and ends the
+// probe as soon as the copy's file shows shorter than the picture, a few times over. The
+// picture has a second name (an album's), so its backup is a copy, made once the new file
+// is written whole.
 TEST_F(SaveCutShort, ABackupCopyEndedPartWayLeavesNoBrokenBackup)
 {
-    const std::string picture = m_folder.Path("large.jpg");
-    // What the copy copies does not matter: bytes enough for it to take a while.
-    std::vector<char> bytes(64 << 20);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(i * 2654435761u >> 24);
-    WriteFileBytes(picture, bytes);
-    ASSERT_TRUE(SetFileAttributesA(picture.c_str(), FILE_ATTRIBUTE_READONLY));
+    // Bytes enough for the copy to take a while.
+    const std::string picture = MakeImage("large.bmp", 4096, 3072);
+    const std::string album = m_folder.Path("album.bmp");
+    const std::vector<char> bytes = FileBytes(picture);
     int endedPartWay = 0;
     for (int attempt = 0; attempt < 8 && endedPartWay < 3; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
-        const SaveProbe probe("backup \"" + picture + "\"", "backup" + std::to_string(attempt));
+        DeleteFileA(album.c_str());
+        ASSERT_TRUE(CreateHardLinkA(album.c_str(), picture.c_str(), nullptr));
+        const SaveProbe probe("save \"" + picture + "\" 1 101 copy" + std::to_string(attempt),
+                              "copy" + std::to_string(attempt));
         ASSERT_TRUE(probe.IsStarted());
         bool isPartWay = false;
         while (!isPartWay && WaitForSingleObject(probe.Process(), 0) == WAIT_TIMEOUT) {
             for (const FoundFile& file : FilesIn(m_folder.Path()))
-                isPartWay = isPartWay || (file.name != "large.jpg" && file.bytes < bytes.size());
+                isPartWay = isPartWay || (file.name.rfind("large_", 0) == 0 && file.bytes < bytes.size());
         }
         ASSERT_TRUE(probe.Kill());
         endedPartWay += isPartWay ? 1 : 0;
+        EXPECT_EQ(bytes, FileBytes(album)) << "the album's name keeps the old file";
         for (const FoundFile& file : FilesIn(m_folder.Path())) {
             // An end between the temporary's making and its mark to go leaves it, empty;
             // the listing below clears it.
-            if (file.name == "large.jpg" || imaging::IsSaveTemporaryName(file.name.c_str()))
+            if (file.name == "large.bmp" || file.name == "album.bmp" || imaging::IsSaveTemporaryName(file.name.c_str()))
                 continue;
-            EXPECT_TRUE(IsBackupOf(file.name, "large", ".jpg")) << "left: " << file.name;
+            EXPECT_TRUE(IsBackupOf(file.name, "large", ".bmp")) << "left: " << file.name;
             EXPECT_EQ(bytes.size(), file.bytes) << file.name;
         }
         ListedNames();
         for (const std::string& name : NamesIn(m_folder.Path())) {
             EXPECT_FALSE(imaging::IsSaveTemporaryName(name.c_str())) << "the listing left " << name;
-            if (name != "large.jpg") {
-                SetFileAttributesA(m_folder.Path(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (name != "large.bmp")
                 DeleteFileA(m_folder.Path(name).c_str());
-            }
         }
     }
-    SetFileAttributesA(picture.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (endedPartWay == 0)
         GTEST_SKIP() << "every copy was done before the folder showed it";
 }

@@ -1,11 +1,16 @@
 // The preview after a Save over the opened file, for a picture larger than the preview: it
 // shows the file as selecting it would, without loading the file a second time or holding
 // a second copy of the picture beside the result, in every format the program saves over,
-// colour and grey, in the display sizes that reduce it.
+// colour and grey, at every display size: the ones that reduce it from a copy made on the
+// workspace's background thread, full size from the result itself. No copy of the picture
+// is made on the user-interface thread.
 #include "workspace_test_support.h"
+
+#include "app/BackgroundThread.h"
 
 #include "imaging/BitmapStorage.h"
 #include "imaging/CommittedMemory.h"
+#include "imaging/CopyCount.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +26,9 @@ namespace {
 using workspace_test::LargestDifference;
 using workspace_test::ShownPixels;
 using workspace_test::WorkspaceTest;
+
+// How long the test keeps the workspace's background thread busy before the Save's copy.
+constexpr DWORD kBusyMs = 500;
 
 // Counts the library operations that report progress while it lives (a load, a save, a
 // resize, a sharpen: each ends with one final 100), passing every report on to the
@@ -91,10 +99,10 @@ struct DisplayRow {
     int mode;
 };
 
-// The display sizes that paint the picture smaller than it is.
+// Every display size: "Complete", "Automatic", "1/2", "1/4" and "1/8".
 const DisplayRow kDisplays[] = {
-    {"fitted", iLBitmapCtrl::kFit},
-    {"at a quarter", iLBitmapCtrl::kQuarter},
+    {"fitted", iLBitmapCtrl::kFit},    {"at full size", iLBitmapCtrl::kFullSize}, {"at a half", iLBitmapCtrl::kHalf},
+    {"at a quarter", iLBitmapCtrl::kQuarter}, {"at an eighth", iLBitmapCtrl::kEighth},
 };
 
 class SavedPreview : public WorkspaceTest {
@@ -128,13 +136,14 @@ protected:
     }
 };
 
-// Every format the program saves over, colour and grey, fitted and at a quarter: the Save
+// Every format the program saves over, colour and grey, at every display size: the Save
 // makes one library operation, the save itself (loading the file again would be a second),
-// and leaves the preview holding the picture at the size it paints it, no more memory held
-// than before but that copy; the preview then shows what selecting the file shows, exactly
-// where the format keeps the result's pixels, and within the format's own loss where it
-// does not (a JPEG's, a palette's: an average differs by no more than its pixels do, and a
-// level for the rounding).
+// and no copy of the picture on this thread; it leaves the preview holding the picture at
+// the size it paints it, a copy where that is smaller (no more memory held than before but
+// that copy) and the result itself where it is whole (no more memory held than before);
+// the preview then shows what selecting the file shows, exactly where the format keeps the
+// result's pixels, and within the format's own loss where it does not (a JPEG's, a
+// palette's: an average differs by no more than its pixels do, and a level for the rounding).
 TEST_F(SavedPreview, ASaveLoadsNothingAgainAndShowsALargePictureFromACopyOfTheSizeItPaints)
 {
     std::vector<std::string> failures;
@@ -153,32 +162,45 @@ TEST_F(SavedPreview, ASaveLoadsNothingAgainAndShowsALargePictureFromACopyOfTheSi
                 ASSERT_EQ(1600u, result.GetWidth());
 
                 const std::size_t committedBefore = imaging_test::CommittedPrivateBytes();
+                const std::size_t copiesBefore = imaging::CopiesMadeOnThisThread();
                 int operations = 0;
                 {
                     OperationCount count;
                     ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
                     operations = count.Operations();
                 }
+                const std::size_t copiesHere = imaging::CopiesMadeOnThisThread() - copiesBefore;
                 const long long committedGrowth = static_cast<long long>(imaging_test::CommittedPrivateBytes())
                                                   - static_cast<long long>(committedBefore);
                 const long long heldPixels = HeldPixels();
                 // The picture at the size the preview paints it: within its client area when
-                // fitted, a sixteenth of the picture, panned over, at a quarter.
-                const long long shownPixels = display.mode == iLBitmapCtrl::kFit ? ClientPixels() : 400LL * 300;
-                const long long shownBytes = shownPixels * bitsPerPixel / 8;
+                // fitted, the whole picture at full size, a fraction of it, panned over, at a
+                // fraction.
+                const bool isWhole = display.mode == iLBitmapCtrl::kFullSize;
+                const long long paintedPixels = display.mode == iLBitmapCtrl::kFit ? ClientPixels()
+                                                : isWhole ? 1600LL * 1200
+                                                          : 1600LL / display.mode * (1200 / display.mode);
+                // Held beside what was before: a copy of the size painted, or nothing but the result.
+                const long long allowedBytes = isWhole ? 0 : paintedPixels * bitsPerPixel / 8;
                 const CSize picture = preview->GetPictureSize();
+                const bool isResultItself = preview->GetBitmap().IsShared() && result.IsShared();
                 const std::vector<std::uint32_t> shown = ShownPixels(*preview);
                 const int loss = LargestDifference(workspace_test::FilePixels(path), workspace_test::PaintedPixels(result));
 
                 const int difference = LargestDifference(shown, ShownOnSelection(path));
                 if (operations != 1)
                     failures.push_back(row + ": " + std::to_string(operations) + " library operations, not the save alone");
-                if (heldPixels > shownPixels)
-                    failures.push_back(row + ": the preview holds " + std::to_string(heldPixels) + " pixels where it shows "
-                                       + std::to_string(shownPixels));
-                if (committedGrowth > shownBytes)
-                    failures.push_back(row + ": " + std::to_string(committedGrowth) + " bytes more held, a picture of the "
-                                       "size shown " + std::to_string(shownBytes));
+                if (copiesHere != 0)
+                    failures.push_back(row + ": " + std::to_string(copiesHere) + " copies made on this thread");
+                if (heldPixels > paintedPixels)
+                    failures.push_back(row + ": the preview holds " + std::to_string(heldPixels) + " pixels where it paints "
+                                       + std::to_string(paintedPixels));
+                if (isWhole != isResultItself)
+                    failures.push_back(row + (isWhole ? ": the preview shows a copy of the result"
+                                                      : ": the preview holds the result itself"));
+                if (committedGrowth > allowedBytes)
+                    failures.push_back(row + ": " + std::to_string(committedGrowth) + " bytes more held, "
+                                       + std::to_string(allowedBytes) + " allowed");
                 if (picture != CSize(1600, 1200))
                     failures.push_back(row + ": the preview stands for " + std::to_string(picture.cx) + " x "
                                        + std::to_string(picture.cy));
@@ -193,6 +215,30 @@ TEST_F(SavedPreview, ASaveLoadsNothingAgainAndShowsALargePictureFromACopyOfTheSi
     for (const std::string& f : failures)
         table += "\n  " + f;
     EXPECT_TRUE(failures.empty()) << table;
+}
+
+// Shown at full size, the saved picture is the result itself until the result changes: a
+// resize makes the result new pixels and leaves the preview's as they were, with no copy
+// taken; a close leaves the preview showing the file. Nothing of it is then read again.
+TEST_F(SavedPreview, AtFullSizeThePreviewKeepsTheSavedPictureWhenTheResultMovesOn)
+{
+    const std::string path = m_folder.Path("large.bmp");
+    ASSERT_EQ(imaging::kSuccess, SavePicture(path, 400, 300, 24, imaging::kFormatBmp));
+    BitmapCtrl* preview = m_workspace->GetPreview();
+    preview->SetDisplayMode(iLBitmapCtrl::kFullSize);
+    OpenEnlarged(path);
+    ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+    const std::vector<std::uint32_t> saved = ShownPixels(*preview);
+    const std::size_t copiesBefore = imaging::CopiesMadeOnThisThread();
+    Type(m_workspace->GetWidthEdit(), "50");
+    Click(m_workspace->GetResizeButton());
+    EXPECT_EQ(800u, m_workspace->GetResultPicture()->GetBitmap().GetWidth());
+    EXPECT_EQ(CSize(1600, 1200), preview->GetPictureSize());
+    EXPECT_EQ(0, LargestDifference(saved, ShownPixels(*preview)));
+    m_workspace->CloseFile();
+    EXPECT_EQ(0, LargestDifference(saved, ShownPixels(*preview)));
+    EXPECT_EQ(0u, imaging::CopiesMadeOnThisThread() - copiesBefore);
+    EXPECT_EQ(0, LargestDifference(saved, ShownOnSelection(path)));
 }
 
 // Save As under the opened file's own name writes over it as Save does, and shows it the
@@ -241,8 +287,10 @@ TEST_F(SavedPreview, AnotherDisplaySizeAfterTheSaveShowsTheFileAsASelectionDoes)
 
 // With "Confirm Overwrite" the preview's copy of the result is made while the question
 // waits: No leaves the preview showing the file as it is, Yes shows the copy, which is
-// exactly the one the preview makes of the result itself. A copy of a size the preview
-// would not paint the picture at is refused and changes nothing.
+// exactly the one the preview makes of the result itself, and no copy is made on this
+// thread after the Yes, even where the background thread comes to the copy only after the
+// save has written the file. A copy of a size the preview would not paint the picture at is
+// refused and changes nothing.
 TEST_F(SavedPreview, TheCopyMadeWhileTheQuestionWaitsIsShownAfterYesAlone)
 {
     g_pOption->m_common.m_confirmOverwrite.Value() = 1;
@@ -258,8 +306,15 @@ TEST_F(SavedPreview, TheCopyMadeWhileTheQuestionWaitsIsShownAfterYesAlone)
     EXPECT_EQ(CSize(400, 300), preview->GetPictureSize());
     EXPECT_EQ(0, LargestDifference(before, ShownPixels(*preview)));
 
+    // The thread is kept busy for a while first: a Save that did not wait for the copy would
+    // find none and make its own here.
+    HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_workspace->GetBackgroundThread()->Run([never] { WaitForSingleObject(never, kBusyMs); });
+    const std::size_t copiesBefore = imaging::CopiesMadeOnThisThread();
     m_boxes.Queue({IDYES});
     ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+    CloseHandle(never);
+    EXPECT_EQ(0u, imaging::CopiesMadeOnThisThread() - copiesBefore) << "copies made on this thread after the Yes";
     EXPECT_EQ(CSize(1600, 1200), preview->GetPictureSize());
     const std::vector<std::uint32_t> saved = ShownPixels(*preview);
     const iLBitmap& result = m_workspace->GetResultPicture()->GetBitmap();

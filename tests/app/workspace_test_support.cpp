@@ -151,6 +151,17 @@ std::string BoxAnswers::Describe() const
     return out.str();
 }
 
+std::vector<char> TwoByTwoPng()
+{
+    return {
+        '\x89', 'P',    'N',    'G',    '\x0D', '\x0A', '\x1A', '\x0A', '\x00', '\x00', '\x00', '\x0D', 'I',
+        'H',    'D',    'R',    '\x00', '\x00', '\x00', '\x02', '\x00', '\x00', '\x00', '\x02', '\x08', '\x02',
+        '\x00', '\x00', '\x00', '\xFD', '\xD4', '\x9A', '\x73', '\x00', '\x00', '\x00', '\x11', 'I',    'D',
+        'A',    'T',    '\x78', '\x9C', '\x63', '\xF8', '\xCF', '\xC0', '\xC0', '\xF0', '\x1F', '\x8C', '\x80',
+        '\x18', '\x00', '\x1D', '\xF0', '\x03', '\xFD', '\xD3', '\xD0', '\x7D', '\x26', '\x00', '\x00', '\x00',
+        '\x00', 'I',    'E',    'N',    'D',    '\xAE', '\x42', '\x60', '\x82'};
+}
+
 std::vector<std::string> FolderFiles(const std::string& folder)
 {
     std::vector<std::string> names;

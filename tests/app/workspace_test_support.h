@@ -91,6 +91,9 @@ void ExpectSaveDialog(const std::string& name, int typeIndex, bool confirm);
 // The names of the files (not folders) in a folder, hidden ones included.
 std::vector<std::string> FolderFiles(const std::string& folder);
 
+// A 2 x 2 PNG: a format the library reads and does not write.
+std::vector<char> TwoByTwoPng();
+
 // The bitmap as it paints at full size, top-down, each pixel 0x00RRGGBB: what a user sees
 // of it. Empty when nothing is loaded.
 std::vector<std::uint32_t> PaintedPixels(iLBitmap& bitmap);

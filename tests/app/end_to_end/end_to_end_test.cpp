@@ -269,8 +269,8 @@ TEST_F(EndToEnd, PicksResizesSavesAndClosesAsAUserDoes)
     EXPECT_EQ(otherItem, SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED))
         << "the list shows the open file again";
     EXPECT_TRUE(otherBytes == test_files::FileBytes(m_other)) << "the original is as it was";
-    EXPECT_EQ(filesBefore + 1, FilesMatching(m_folder.Path(), "*").size()) << "only the backup copy is new";
-    EXPECT_EQ(1u, FilesMatching(m_folder.Path(), "other_*.bmp").size());
+    EXPECT_EQ(filesBefore, FilesMatching(m_folder.Path(), "*").size()) << "a save that fails leaves no backup";
+    EXPECT_EQ(0u, FilesMatching(m_folder.Path(), "other_*.bmp").size());
 
     // A session that ends asks as closing does; Cancel keeps the session from ending.
     LRESULT mayEnd = -1;

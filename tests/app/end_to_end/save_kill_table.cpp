@@ -3,8 +3,9 @@
 // beside the picture and its backups just before the end (its temporaries while it
 // writes), the save's temporaries on disk after the end, those the next start's Files list
 // shows, and those on disk after the next Save there; the picture is checked whole (its old
-// bytes, or a complete new file) and every backup against the old bytes. Half the ends
-// with "Always Backup Copy", half without.
+// bytes, or a complete new file) and every backup against the old bytes and for a file of
+// its own (no second name, none of the picture's). Half the ends with "Always Backup Copy",
+// half without.
 //   save_kill_table [ends] [seed]
 // Runs in the tests' Wine prefix with the program built beside it, and ends the program as
 // kill -9 does, with TerminateProcess.
@@ -59,9 +60,22 @@ struct FolderCount {
     bool isPictureWhole = false;
     int backups = 0;
     int brokenBackups = 0;
+    int sharedBackups = 0;  // a file with another name too
     int others = 0;
     std::string otherNames;
 };
+
+// How many names the file has; 0 when it cannot be asked.
+DWORD NamesOf(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION details = {};
+    const bool isKnown = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &details);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return isKnown ? details.nNumberOfLinks : 0;
+}
 
 FolderCount CountFolder(const std::string& folder, const std::vector<char>& oldBytes)
 {
@@ -85,6 +99,8 @@ FolderCount CountFolder(const std::string& folder, const std::vector<char>& oldB
             ++count.backups;
             if (test_files::FileBytes(path) != oldBytes)
                 ++count.brokenBackups;
+            if (NamesOf(path) != 1)
+                ++count.sharedBackups;
         } else {
             ++count.others;
             count.otherNames += " \"" + name + "\"" + (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN ? " (hidden)" : "");
@@ -216,10 +232,10 @@ int main(int argc, char** argv)
         totalAfter += after.others;
         endsLeaving += ended.others > 0 ? 1 : 0;
         endsWriting += writing > 0 ? 1 : 0;
-        std::printf("%3d  %-6s  %8lu  %22d  %15d  %22d  %24d  %-7s  %d whole, %d broken\n", end, backs ? "on" : "off",
-                    afterMs, writing, ended.others, shown, after.others,
+        std::printf("%3d  %-6s  %8lu  %22d  %15d  %22d  %24d  %-7s  %d whole, %d broken, %d sharing a file\n", end,
+                    backs ? "on" : "off", afterMs, writing, ended.others, shown, after.others,
                     !ended.isPictureWhole ? "BROKEN" : ended.isPictureOld ? "old" : "new",
-                    ended.backups - ended.brokenBackups, ended.brokenBackups);
+                    ended.backups - ended.brokenBackups, ended.brokenBackups, ended.sharedBackups);
         if (ended.others > 0)
             std::printf("     left:%s\n", ended.otherNames.c_str());
     }

@@ -1,12 +1,10 @@
 // A Save over a picture in a process of its own, which the tests end part-way as a crash
-// or a kill would (not a test itself). It makes the backup when asked, as the
-// workspace does, then writes the picture over itself in its own format.
+// or a kill would (not a test itself). It writes the picture over itself in its own format
+// as the workspace does, keeping the backup when asked.
 //   save_probe save <picture> <backup 0|1> <percent> <tag>
-//     At the first progress report of at least <percent> it sets the event
-//     "save-probe-reached-<tag>" and waits for "save-probe-go-on-<tag>" (or its end).
-//   save_probe backup <picture>
-//     The backup alone.
-// Exit code 0 when done, 2 on misuse, 3 when the backup failed, 4 when the load or the
+//     At the first progress report of at least <percent> (above 100: none) it sets the
+//     event "save-probe-reached-<tag>" and waits for "save-probe-go-on-<tag>" (or its end).
+// Exit code 0 when done, 2 on misuse, 3 when the backup was refused, 4 when the load or the
 // save failed.
 #include "app/BackupCopy.h"
 
@@ -46,21 +44,15 @@ int Save(const char* picture, bool backs, int percent, const std::string& tag)
     if (L_FileInfo(picture, &info, 0, nullptr) != imaging::kSuccess
         || bitmap.Load(picture, 0, imaging::kColorOrderBgr, nullptr, nullptr) != imaging::kSuccess)
         return 4;
-    OriginalBackup backup;
-    if (backs && !backup.Make(picture))
-        return 3;
     Pause pause;
     pause.percent = percent;
     pause.reached = CreateEventA(nullptr, TRUE, FALSE, ("save-probe-reached-" + tag).c_str());
     pause.goOn = CreateEventA(nullptr, TRUE, FALSE, ("save-probe-go-on-" + tag).c_str());
     L_SetStatusCallBack(PauseAt, &pause);
-    // As the workspace saves over the opened file: its format, the highest quality.
-    const int result = bitmap.Save(picture, info.format, 0, 2, nullptr);
-    if (result != imaging::kSuccess) {
-        backup.KeepApart();
-        return 4;
-    }
-    return 0;
+    const OriginalSave saved = SaveOverOriginal(bitmap, picture, info.format, backs);
+    if (saved.isBackupRefused)
+        return 3;
+    return saved.result == imaging::kSuccess ? 0 : 4;
 }
 
 } // namespace
@@ -70,7 +62,5 @@ int main(int argc, char** argv)
     const std::string action = argc > 1 ? argv[1] : "";
     if (action == "save" && argc == 6)
         return Save(argv[2], std::atoi(argv[3]) != 0, std::atoi(argv[4]), argv[5]);
-    if (action == "backup" && argc == 3)
-        return OriginalBackup().Make(argv[2]) ? 0 : 3;
     return 2;
 }
