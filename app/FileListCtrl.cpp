@@ -45,7 +45,7 @@ BOOL FileListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
 
 BOOL FileListCtrl::UpdateRows(const std::vector<std::string>& changed)
 {
-    const DrawingHold held(*this);
+    const DrawingHold held(*this, DrawingHold::kWhenNeeded);
     const BOOL updated = iShellListCtrl::UpdateRows(changed);
     FitColumns();
     return updated;
@@ -146,6 +146,7 @@ int FileListCtrl::WholeWidth(int column, int widestText)
     int& margins = m_textMargins[column - kSizeColumn];
     int whole = widestText + margins;
     if (margins < 0 || widestText == 0) {
+        HoldDrawing();
         SetColumnWidth(column, LVSCW_AUTOSIZE);
         whole = GetColumnWidth(column);
         if (widestText > 0)
@@ -156,8 +157,10 @@ int FileListCtrl::WholeWidth(int column, int widestText)
 
 void FileListCtrl::SetWidth(int column, int width)
 {
-    if (GetColumnWidth(column) != width)
+    if (GetColumnWidth(column) != width) {
+        HoldDrawing();
         SetColumnWidth(column, width);
+    }
 }
 
 void FileListCtrl::FitColumns()
@@ -205,6 +208,7 @@ void FileListCtrl::Fit(const FitInputs& inputs)
         const int nameWidth = room - inView;
         if (GetColumnWidth(kNameColumn) == nameWidth)
             break;
+        HoldDrawing();
         SetColumnWidth(kNameColumn, nameWidth);
     }
 }

@@ -1,7 +1,8 @@
 // Watches a list view while it lives: the rows it tells its parent it inserts and deletes,
-// the column widths set on it, the changes to its rows and columns made while its drawing is
-// not held, the times its drawing comes back, and the rows whose record or texts are read
-// from it. The window procedures of the list and its parent are wrapped.
+// the column widths set on it, the rows inserted or deleted and widths set while its drawing
+// is not held (each draws the list and its scroll bars again on the spot; a changed text
+// only marks its row to be drawn), the times its drawing comes back, and the rows whose
+// record or texts are read from it. The window procedures of the list and its parent are wrapped.
 #pragma once
 
 #include <windows.h>
@@ -54,8 +55,8 @@ private:
             ++watch.recordsRead;
         if (message == LVM_GETITEMTEXTA)
             watch.rowsTextsRead.insert(static_cast<int>(wParam));
-        const bool isChange = message == LVM_SETCOLUMNWIDTH || message == LVM_INSERTITEMA ||
-                              message == LVM_DELETEITEM || message == LVM_SETITEMTEXTA;
+        const bool isChange =
+            message == LVM_SETCOLUMNWIDTH || message == LVM_INSERTITEMA || message == LVM_DELETEITEM;
         if (isChange && !watch.m_isHeld)
             ++watch.changesDrawnAtOnce;
         return CallWindowProcA(watch.m_listProc, window, message, wParam, lParam);

@@ -351,9 +351,10 @@ TEST_F(SaveTable, HoweverTheSaveEndsTheOriginalTheBackupTheFolderAndTheListAreAs
         EXPECT_TRUE(rowsReadBeside.empty()) << "the texts of " << rowsReadBeside.size()
                                             << " rows read beside the Save's own, row " << rowsReadBeside.front()
                                             << " first";
-        // The top row's record, the saved row's, and a binary search for the backup's place.
+        // The top row's record before and after, the saved row's, and a binary search for the
+        // backup's place.
         const int placeReads = hasBackup ? static_cast<int>(std::ceil(std::log2(rowsBefore + 1))) : 0;
-        EXPECT_LE(recordsRead, 2 + placeReads);
+        EXPECT_LE(recordsRead, 3 + placeReads);
 
         // The list: as a refill shows the folder, the saved row selected and focused, the top row kept.
         const std::string updated = Describe(List());

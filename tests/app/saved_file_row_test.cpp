@@ -3,7 +3,7 @@
 // folder's order puts it, a file another program added or removed), without the list
 // being emptied and filled again, the saved file's row keeping its selection and focus,
 // no column moved when the widths stay what a fit gives, and the list drawn once the rows
-// and columns are done changing.
+// and columns are done changing, or not at all where only texts changed.
 #include "list_activity.h"
 #include "workspace_test_support.h"
 
@@ -176,9 +176,10 @@ TEST_F(SavedFileRow, ASaveUpdatesTheRowsItChangesAndRefillsNothing)
 
         EXPECT_EQ(c.inserted, inserted);
         EXPECT_EQ(c.deleted, deleted);
-        // Each change drawn on the spot draws the list and its scroll bars again.
+        // Each row or width changed on the spot draws the list and its scroll bars again; the
+        // end of a hold draws the whole list, which only such changes are worth.
         EXPECT_EQ(0, changesDrawnAtOnce);
-        EXPECT_EQ(1, drawingsResumed);
+        EXPECT_EQ(inserted + deleted + widthsSet > 0 ? 1 : 0, drawingsResumed);
         EXPECT_EQ(Describe(refilled), Describe(updated));
         EXPECT_TRUE(isSavedRowSelected);
         EXPECT_TRUE(isSavedRowFocused);

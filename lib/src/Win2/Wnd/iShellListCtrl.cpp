@@ -102,6 +102,18 @@ IShellFolder* iShellListCtrl::BindShownFolder(iShellTreeItem*& record) const
     return folder;
 }
 
+IShellFolder* iShellListCtrl::ShownFolder(iShellTreeItem*& record) const
+{
+    record = nullptr;
+    HTREEITEM selected = m_treeCtrl && m_treeCtrl->GetSafeHwnd() ? m_treeCtrl->GetNextItem(nullptr, TVGN_CARET) : nullptr;
+    iShellTreeItem* selectedRecord = selected ? m_treeCtrl->GetRecord(selected) : nullptr;
+    if (!m_filledFolder || !selectedRecord || selectedRecord != m_filledRecord)
+        return BindShownFolder(record);
+    record = selectedRecord;
+    m_filledFolder->AddRef();
+    return m_filledFolder;
+}
+
 std::string iShellListCtrl::PathKey(const char* path)
 {
     std::string key(path ? path : "");
@@ -284,6 +296,10 @@ void iShellListCtrl::OnDestroy()
     }
     m_records.clear();
     m_changes.Stop();
+    if (m_filledFolder)
+        m_filledFolder->Release();
+    m_filledFolder = nullptr;
+    m_filledRecord = nullptr;
     // The system image lists are the shell's: the list must not destroy them with itself.
     SendMessage(LVM_SETIMAGELIST, LVSIL_NORMAL, 0);
     SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, 0);

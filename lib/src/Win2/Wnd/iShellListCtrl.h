@@ -114,11 +114,15 @@ protected:
     void Construct();
 
     // Holds the list's drawing for its scope, a hold within a hold included. Each row
-    // inserted and each column width set draws the list and its scroll bars again on the
-    // spot; held, the changes are drawn once, when the outermost hold ends.
+    // inserted or deleted and each column width set draws the list and its scroll bars again
+    // on the spot; held, the changes are drawn once, when the outermost hold ends. A hold
+    // kWhenNeeded begins only at the first such change within its scope (HoldDrawing): the
+    // hold's own end redraws the whole list, which under Wine takes longer the more rows it
+    // has (15 ms for one, 38 ms for 10,000), where a changed text alone redraws its row.
     class DrawingHold {
     public:
-        explicit DrawingHold(iShellListCtrl& list);
+        enum When { kNow, kWhenNeeded };
+        explicit DrawingHold(iShellListCtrl& list, When when = kNow);
         ~DrawingHold();
         DrawingHold(const DrawingHold&) = delete;
         DrawingHold& operator=(const DrawingHold&) = delete;
@@ -126,6 +130,9 @@ protected:
     private:
         iShellListCtrl& m_list;
     };
+    // Begins the hold a DrawingHold kWhenNeeded waits to begin, before a row is inserted or
+    // deleted or a column width set; nothing outside a hold's scope.
+    void HoldDrawing();
 
     // Told of each change to a row's Size, Type or Modified text (an empty `before` for a new
     // row, an empty `after` for one that goes), and of the list emptied at once; nothing here.
@@ -135,6 +142,9 @@ protected:
     // The linked tree's selected folder, bound (the caller releases it), and its tree record;
     // null when there is none.
     IShellFolder* BindShownFolder(iShellTreeItem*& record) const;
+    // The same, the folder the list was filled from while the tree still has it selected:
+    // under Wine a bind takes longer the more files the folder holds (4 to 10 ms for 10,000).
+    IShellFolder* ShownFolder(iShellTreeItem*& record) const;
     // Calls visit with each of folder's items that the list shows (through the extension
     // filter, a save's temporary never), in the folder's order, with its parsing path; the
     // element lives for the call. Listing a folder first clears the temporaries that saves
@@ -197,7 +207,12 @@ protected:
 
 private:
     int m_drawingHolds = 0;
+    // Whether a hold has the list's drawing off.
+    bool m_isDrawingHeld = false;
     std::unordered_map<std::string, iShellListItem*> m_records;
+    // The folder the rows were filled from (one reference held) and its tree record.
+    IShellFolder* m_filledFolder = nullptr;
+    const iShellTreeItem* m_filledRecord = nullptr;
     // The folder watched, with its separator; empty when none is.
     std::string m_watchedFolder;
     FolderChanges m_changes;

@@ -58,16 +58,27 @@ BOOL iShellListCtrl::SetImageLists()
     return TRUE;
 }
 
-iShellListCtrl::DrawingHold::DrawingHold(iShellListCtrl& list) : m_list(list)
+iShellListCtrl::DrawingHold::DrawingHold(iShellListCtrl& list, When when) : m_list(list)
 {
-    if (m_list.m_drawingHolds++ == 0)
-        m_list.SetRedraw(FALSE);
+    ++m_list.m_drawingHolds;
+    if (when == kNow)
+        m_list.HoldDrawing();
 }
 
 iShellListCtrl::DrawingHold::~DrawingHold()
 {
-    if (--m_list.m_drawingHolds == 0)
+    if (--m_list.m_drawingHolds == 0 && m_list.m_isDrawingHeld) {
+        m_list.m_isDrawingHeld = false;
         m_list.SetRedraw(TRUE);
+    }
+}
+
+void iShellListCtrl::HoldDrawing()
+{
+    if (m_drawingHolds > 0 && !m_isDrawingHeld) {
+        m_isDrawingHeld = true;
+        SetRedraw(FALSE);
+    }
 }
 
 BOOL iShellListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
@@ -78,6 +89,11 @@ BOOL iShellListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder
         return FALSE;
     // Watched from before the listing: what changes while it lists is looked at again.
     WatchFolder(treeRecord);
+    folder->AddRef();
+    if (m_filledFolder)
+        m_filledFolder->Release();
+    m_filledFolder = folder;
+    m_filledRecord = treeRecord;
     m_isEmptying = true;
     DeleteAllItems();
     m_isEmptying = false;
@@ -213,6 +229,7 @@ int iShellListCtrl::AddEnumeratedItem(IShellFolder* folder, LPCITEMIDLIST elemen
 int iShellListCtrl::InsertFileRow(int index, const CString& name, int icon, const CString& typeName,
                                   const WIN32_FILE_ATTRIBUTE_DATA& file)
 {
+    HoldDrawing();
     const int inserted = InsertItem(LVIF_TEXT | LVIF_IMAGE, index, name, 0, 0, icon, 0);
     if (inserted < 0)
         return -1;

@@ -105,10 +105,10 @@ int iShellListCtrl::OrderedPlace(const char* name) const
 BOOL iShellListCtrl::UpdateRows(const std::vector<std::string>& changed)
 {
     iShellTreeItem* treeRecord = nullptr;
-    IShellFolder* folder = BindShownFolder(treeRecord);
+    IShellFolder* folder = ShownFolder(treeRecord);
     if (!folder)
         return FALSE;
-    const DrawingHold held(*this);
+    const DrawingHold held(*this, DrawingHold::kWhenNeeded);
     const int topIndex = GetTopIndex();
     const iShellListItem* topRecord = topIndex >= 0 && topIndex < GetItemCount() ? GetRecord(topIndex) : nullptr;
     const std::string topPath = topRecord && topRecord->path ? topRecord->path : "";
@@ -125,11 +125,16 @@ BOOL iShellListCtrl::UpdateRows(const std::vector<std::string>& changed)
         isUpdated = UpdateAllRows(treeRecord, folder);
     }
     folder->Release();
-    // The old top item stays at the top, as after a refill.
+    // The old top item stays at the top, as after a refill; it is looked for only where a
+    // row came or went before it.
+    if (topIndex < GetItemCount() && GetRecord(topIndex) == topRecord)
+        return isUpdated;
     const int top = topPath.empty() ? -1 : FindFileRow(topPath.c_str());
     CRect bounds;
-    if (top >= 0 && GetItemRect(0, &bounds, LVIR_BOUNDS))
+    if (top >= 0 && GetItemRect(0, &bounds, LVIR_BOUNDS)) {
+        HoldDrawing();
         Scroll(CSize(0, bounds.Height() * (top - GetTopIndex())));
+    }
     return isUpdated;
 }
 
@@ -151,6 +156,7 @@ BOOL iShellListCtrl::UpdateNamedRows(iShellTreeItem* treeRecord, IShellFolder* f
                               IsFilteredIn(path.c_str());
         const int row = FindFileRow(path.c_str());
         if (row >= 0 && !isListed) {
+            HoldDrawing();
             DeleteItem(row);
         } else if (row >= 0) {
             UpdateFileRow(row, file);
@@ -194,6 +200,7 @@ BOOL iShellListCtrl::UpdateAllRows(iShellTreeItem* treeRecord, IShellFolder* fol
         const iShellListItem* record = GetRecord(row);
         const auto place = record && record->path ? places.find(PathKey(record->path)) : places.end();
         if (place == places.end() || (!kept.empty() && place->second <= kept.back())) {
+            HoldDrawing();
             DeleteItem(row);
             continue;
         }
