@@ -224,9 +224,9 @@ protected:
     // larger than it shows: a picture of no more pixels than the preview's client area is
     // read back from the file, as a selection reads it (its format's own pixels, a GIF's
     // palette or a JPEG's loss, for the cost of a preview-sized picture); a larger one is
-    // the result in memory: the result itself where the preview paints it whole, else a copy
-    // at the size the preview paints it, made during the save where it was (reducedAhead,
-    // whose thread then frees the picture the preview showed before).
+    // the result in memory: fitted, a copy at the size the preview paints it, made during
+    // the save where it was (reducedAhead, whose thread then frees the picture the preview
+    // showed before); at full size or a fraction, the result itself.
     void ShowSavedPicture(ReducedAhead* reducedAhead = nullptr);
     bool IsPreviewSized(const iLBitmap& picture) const;
     // Reads the opened file's information again; on failure the record is kept and the

@@ -92,12 +92,13 @@ bool IsSameFile(const char* one, const char* other)
 
 bool Workspace::SaveFile()
 {
-    // The preview's copy of the result, where it shows the result smaller, is made while
-    // the user answers and the library writes.
+    // The preview's copy of the result, where it holds one, is made while the user answers
+    // and the library writes.
     std::optional<ReducedAhead> preview;
     const iLBitmap& result = m_result->GetBitmap();
     if (m_isOpen && !IsPreviewSized(result))
-        preview.emplace(*m_backgroundThread, result, m_preview->ReducedSize(result.GetWidth(), result.GetHeight()));
+        preview.emplace(*m_backgroundThread, result,
+                        m_preview->CopySizeWorthHolding(result.GetWidth(), result.GetHeight()));
     std::vector<std::string> written;
     if (!WriteOverOriginal(written))
         return false;

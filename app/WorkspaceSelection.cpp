@@ -176,7 +176,7 @@ void Workspace::ShowSavedPicture(ReducedAhead* reducedAhead)
     }
     const CSize size(static_cast<int>(saved.GetWidth()), static_cast<int>(saved.GetHeight()));
     iLBitmap shownBefore;
-    if (m_preview->ReducedSize(saved.GetWidth(), saved.GetHeight()).cx == 0) {
+    if (m_preview->CopySizeWorthHolding(saved.GetWidth(), saved.GetHeight()).cx == 0) {
         m_preview->ShowShared(saved, shownBefore, true);
     } else {
         iLBitmap* reduced = reducedAhead ? &reducedAhead->Wait() : nullptr;

@@ -1,9 +1,9 @@
 // The preview after a Save over the opened file, for a picture larger than the preview: it
 // shows the file as selecting it would, without loading the file a second time or holding
 // a second copy of the picture beside the result, in every format the program saves over,
-// colour and grey, at every display size: the ones that reduce it from a copy made on the
-// workspace's background thread, full size from the result itself. No copy of the picture
-// is made on the user-interface thread.
+// colour and grey, at every display size: fitted from a copy of the size it paints made on
+// the workspace's background thread, at full size and at a fraction from the result
+// itself. No copy of the picture is made on the user-interface thread.
 #include "workspace_test_support.h"
 
 #include "app/BackgroundThread.h"
@@ -138,9 +138,9 @@ protected:
 
 // Every format the program saves over, colour and grey, at every display size: the Save
 // makes one library operation, the save itself (loading the file again would be a second),
-// and no copy of the picture on this thread; it leaves the preview holding the picture at
-// the size it paints it, a copy where that is smaller (no more memory held than before but
-// that copy) and the result itself where it is whole (no more memory held than before);
+// and no copy of the picture on this thread; fitted, it leaves the preview holding a copy of
+// the size it paints the picture at (no more memory held than before but that copy), and
+// elsewhere the result itself (no more memory held than before);
 // the preview then shows what selecting the file shows, exactly where the format keeps the
 // result's pixels, and within the format's own loss where it does not (a JPEG's, a
 // palette's: an average differs by no more than its pixels do, and a level for the rounding).
@@ -173,15 +173,12 @@ TEST_F(SavedPreview, ASaveLoadsNothingAgainAndShowsALargePictureFromACopyOfTheSi
                 const long long committedGrowth = static_cast<long long>(imaging_test::CommittedPrivateBytes())
                                                   - static_cast<long long>(committedBefore);
                 const long long heldPixels = HeldPixels();
-                // The picture at the size the preview paints it: within its client area when
-                // fitted, the whole picture at full size, a fraction of it, panned over, at a
-                // fraction.
-                const bool isWhole = display.mode == iLBitmapCtrl::kFullSize;
-                const long long paintedPixels = display.mode == iLBitmapCtrl::kFit ? ClientPixels()
-                                                : isWhole ? 1600LL * 1200
-                                                          : 1600LL / display.mode * (1200 / display.mode);
+                // Fitted, the picture within the preview's client area, at the size it paints
+                // it; elsewhere the result itself, of which each paint reads the part in view.
+                const bool isItselfShown = display.mode != iLBitmapCtrl::kFit;
+                const long long paintedPixels = isItselfShown ? 1600LL * 1200 : ClientPixels();
                 // Held beside what was before: a copy of the size painted, or nothing but the result.
-                const long long allowedBytes = isWhole ? 0 : paintedPixels * bitsPerPixel / 8;
+                const long long allowedBytes = isItselfShown ? 0 : paintedPixels * bitsPerPixel / 8;
                 const CSize picture = preview->GetPictureSize();
                 const bool isResultItself = preview->GetBitmap().IsShared() && result.IsShared();
                 const std::vector<std::uint32_t> shown = ShownPixels(*preview);
@@ -195,8 +192,8 @@ TEST_F(SavedPreview, ASaveLoadsNothingAgainAndShowsALargePictureFromACopyOfTheSi
                 if (heldPixels > paintedPixels)
                     failures.push_back(row + ": the preview holds " + std::to_string(heldPixels) + " pixels where it paints "
                                        + std::to_string(paintedPixels));
-                if (isWhole != isResultItself)
-                    failures.push_back(row + (isWhole ? ": the preview shows a copy of the result"
+                if (isItselfShown != isResultItself)
+                    failures.push_back(row + (isItselfShown ? ": the preview shows a copy of the result"
                                                       : ": the preview holds the result itself"));
                 if (committedGrowth > allowedBytes)
                     failures.push_back(row + ": " + std::to_string(committedGrowth) + " bytes more held, "

@@ -115,6 +115,13 @@ CSize iLBitmapCtrl::ReducedSize(unsigned width, unsigned height) const
     return CSize(0, 0);
 }
 
+CSize iLBitmapCtrl::CopySizeWorthHolding(unsigned width, unsigned height) const
+{
+    if (m_displayMode != kFit)
+        return CSize(0, 0);
+    return ReducedSize(width, height);
+}
+
 bool iLBitmapCtrl::ShowReducedCopy(iLBitmap& reduced, CSize pictureSize, bool invalidate)
 {
     if (pictureSize.cx <= 0 || pictureSize.cy <= 0 || !reduced.IsLoaded())

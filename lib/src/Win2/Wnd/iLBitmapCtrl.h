@@ -37,6 +37,11 @@ public:
     // The size ShowReduced holds a picture of that size at now: the size the painting
     // averages it down to, or an empty size where the painting shows it whole.
     CSize ReducedSize(unsigned width, unsigned height) const;
+    // The size a copy of a picture of that size is worth holding at in place of the picture
+    // itself (ShowShared): fitted, where each paint averages the whole picture down, a copy
+    // of the size it is painted at spares every paint reading all of it; at full size or a
+    // fraction, where each paint reads only the part in view, none is (an empty size).
+    CSize CopySizeWorthHolding(unsigned width, unsigned height) const;
     // Shows `reduced`, the copy ShowReduced would make of a picture of pictureSize, made
     // aside (on another thread, say) at its ReducedSize, taking it without a copy: `reduced`
     // is left holding the bitmap shown before. False, with nothing changed, where that is
