@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 namespace bench {
@@ -20,6 +21,25 @@ inline void DeleteFilesIn(const std::string& folder)
             DeleteFileA((folder + "\\" + found.cFileName).c_str());
     } while (FindNextFileA(search, &found));
     FindClose(search);
+}
+
+// Fills the folder with that many camera-named files ("IMG_00001.JPG", ...) of a camera
+// picture's size, as an import from a camera or phone leaves: what they hold is never read,
+// and the system gives them their size without writing it.
+inline void MakeCameraPictures(const std::string& folder, int pictures)
+{
+    for (int picture = 1; picture <= pictures; ++picture) {
+        char name[32];
+        std::snprintf(name, sizeof name, "\\IMG_%05d.JPG", picture);
+        HANDLE file = CreateFileA((folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        LARGE_INTEGER size = {};
+        size.QuadPart = 2500000 + picture * 1013LL;
+        SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+        SetEndOfFile(file);
+        CloseHandle(file);
+    }
 }
 
 } // namespace bench

@@ -32,6 +32,8 @@ namespace save_cut_short_test {
 namespace {
 
 using test_files::FileBytes;
+using test_files::FileIdentity;
+using test_files::IdentityOf;
 using test_files::WriteFileBytes;
 
 using workspace_test::WorkspaceTest;
@@ -219,27 +221,6 @@ protected:
         return isSaved;
     }
 };
-
-// Which file a name leads to, and how many names that file has.
-struct FileIdentity {
-    ULONGLONG index = 0;
-    DWORD names = 0;
-};
-
-FileIdentity IdentityOf(const std::string& path)
-{
-    FileIdentity identity;
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION details = {};
-    if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &details)) {
-        identity.index = static_cast<ULONGLONG>(details.nFileIndexHigh) << 32 | details.nFileIndexLow;
-        identity.names = details.nNumberOfLinks;
-    }
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
-    return identity;
-}
 
 // The probe's pause points are the library's progress reports: 0 comes before the new
 // file is made, the first report above 0 once it is being written, 95 once it is written

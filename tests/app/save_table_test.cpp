@@ -33,6 +33,8 @@ namespace save_table_test {
 namespace {
 
 using test_files::FileBytes;
+using test_files::FileIdentity;
+using test_files::IdentityOf;
 using test_files::WriteFileBytes;
 using workspace_test::FolderFiles;
 using workspace_test::ListActivity;
@@ -70,27 +72,6 @@ BOOL WINAPI WriteWithinRoom(HANDLE file, const void* buffer, DWORD count, DWORD*
     if (g_roomBytes >= 0)
         g_roomBytes -= count;
     return WriteFile(file, buffer, count, written, overlapped);
-}
-
-// Which file a name leads to, and how many names that file has.
-struct FileIdentity {
-    ULONGLONG index = 0;
-    DWORD names = 0;
-};
-
-FileIdentity IdentityOf(const std::string& path)
-{
-    FileIdentity identity;
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION details = {};
-    if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &details)) {
-        identity.index = static_cast<ULONGLONG>(details.nFileIndexHigh) << 32 | details.nFileIndexLow;
-        identity.names = details.nNumberOfLinks;
-    }
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
-    return identity;
 }
 
 enum class Ending { kSaved, kUnwritableFormat, kReadOnly, kHeld, kHeldSharingRenames, kNoRoom, kNoRoomForCopy, kSecondName };

@@ -65,18 +65,6 @@ struct FolderCount {
     std::string otherNames;
 };
 
-// How many names the file has; 0 when it cannot be asked.
-DWORD NamesOf(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION details = {};
-    const bool isKnown = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &details);
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
-    return isKnown ? details.nNumberOfLinks : 0;
-}
-
 FolderCount CountFolder(const std::string& folder, const std::vector<char>& oldBytes)
 {
     FolderCount count;
@@ -99,7 +87,7 @@ FolderCount CountFolder(const std::string& folder, const std::vector<char>& oldB
             ++count.backups;
             if (test_files::FileBytes(path) != oldBytes)
                 ++count.brokenBackups;
-            if (NamesOf(path) != 1)
+            if (test_files::IdentityOf(path).names != 1)
                 ++count.sharedBackups;
         } else {
             ++count.others;
