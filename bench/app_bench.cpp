@@ -7,7 +7,10 @@
 // Then Save over a 6000 x 4000 JPEG on disk enlarged ("Bicubic") 200 and 400 %, from the
 // call to the painted window, with the backup copy off and on, beside the library's own
 // save of the same enlargement to the same file and a copy of the photo (what the backup
-// does), and the memory the Save leaves held.
+// does), and the memory the Save leaves held; and the same Save where users make it,
+// beside it in a folder of its own at "Complete": a 1600 x 1200 JPEG among 2,000
+// camera-named pictures shown in the Files list, and the 6000 x 4000 JPEG at each other
+// "Display Size".
 // Medians of several runs (the first argument, default 3) on a 4000 x 3000 24-bit image
 // with detail (gradients and noise from a fixed seed, as the imaging bench makes it).
 #include "app/BackgroundThread.h"
@@ -52,6 +55,7 @@ namespace {
 constexpr int kSourceWidth = 4000;
 constexpr int kSourceHeight = 3000;
 constexpr const char* kBenchCompany = "SorvantaAppBench";
+constexpr int kCameraPictures = 2000;
 
 using bench::SaveDetailedImage;
 
@@ -73,6 +77,7 @@ public:
         GetTempPathA(MAX_PATH, temp);
         m_source = std::string(temp) + "app_bench_source.bmp";
         m_photo = std::string(temp) + "app_bench_photo.jpg";
+        m_smallPhoto = std::string(temp) + "app_bench_small.jpg";
         m_saveFolder = std::string(temp) + "app_bench_save";
         m_saved = m_saveFolder + "\\photo.jpg";
     }
@@ -80,8 +85,13 @@ public:
     bool Prepare()
     {
         if (SaveDetailedImage(m_source, kSourceWidth, kSourceHeight, imaging::kFormatBmp) != imaging::kSuccess ||
-            SaveDetailedImage(m_photo, 6000, 4000, imaging::kFormatJpeg) != imaging::kSuccess)
+            SaveDetailedImage(m_photo, 6000, 4000, imaging::kFormatJpeg) != imaging::kSuccess ||
+            SaveDetailedImage(m_smallPhoto, 1600, 1200, imaging::kFormatJpeg) != imaging::kSuccess)
             return false;
+        // The folders are there before the folder tree is made, which lists a folder's
+        // subfolders once.
+        for (int pictures : {0, kCameraPictures})
+            CaseFolder(pictures);
         g_pOption = new Option;
         m_frame = new MainFrame;
         auto* document = new Document;
@@ -103,8 +113,13 @@ public:
         g_pOption = nullptr;
         DeleteFileA(m_source.c_str());
         DeleteFileA(m_photo.c_str());
+        DeleteFileA(m_smallPhoto.c_str());
         EmptySaveFolder();
         RemoveDirectoryA(m_saveFolder.c_str());
+        for (const std::string& folder : m_caseFolders) {
+            bench::DeleteFilesIn(folder);
+            RemoveDirectoryA(folder.c_str());
+        }
     }
 
     // The library's bicubic resize of the source to width x height into a new target;
@@ -319,6 +334,58 @@ public:
         return {bench::Median(times), bench::Median(held), bench::Median(saves), bench::Median(copies)};
     }
 
+    // One Save where users make it: the photo (the 6000 x 4000 one, or a 1600 x 1200 one)
+    // in a folder shown in the Files list with that many camera-named pictures beside it,
+    // the preview at that display size.
+    struct SaveCase {
+        const char* name;
+        bool isSmallPhoto;
+        int pictures;
+        int displayMode;
+    };
+    struct CaseSamples {
+        std::vector<double> ms;
+        std::vector<double> heldMb;
+    };
+    // Each run makes the Save of every case once, in turns; the first case is the others'
+    // reference.
+    std::vector<CaseSamples> SaveCases(const std::vector<SaveCase>& cases)
+    {
+        g_pOption->m_common.m_automaticPreviewDisplay.Value() = 0;
+        g_pOption->m_common.m_confirmOverwrite.Value() = 0;
+        g_pOption->m_common.m_alwaysBackupCopy.Value() = 0;
+        std::vector<CaseSamples> samples(cases.size());
+        for (int run = 0; run < m_runs; ++run) {
+            for (std::size_t c = 0; c < cases.size(); ++c) {
+                const SaveCase& saveCase = cases[c];
+                m_workspace->CloseFile();
+                const std::string folder = CaseFolder(saveCase.pictures);
+                const std::string photo = folder + "\\photo.jpg";
+                CopyFileA((saveCase.isSmallPhoto ? m_smallPhoto : m_photo).c_str(), photo.c_str(), FALSE);
+                m_workspace->GetFolderTree()->SelectPath(folder.c_str());
+                if (m_workspace->GetFileList()->GetItemCount() != saveCase.pictures + 1)
+                    std::printf("the Files list does not show %s\n", folder.c_str());
+                BitmapCtrl* preview = m_workspace->GetPreview();
+                preview->SetDisplayMode(saveCase.displayMode);
+                m_workspace->ShowSelectedFile(photo.c_str());
+                m_workspace->OpenSelectedFile();
+                SetNewSize(Workspace::kBicubic, 200);
+                PressResizeAndPaint();
+                const SIZE_T before = CommittedBytes(false);
+                samples[c].ms.push_back(bench::TimeMs([&] {
+                    m_workspace->SaveFile();
+                    Paint();
+                }));
+                samples[c].heldMb.push_back((static_cast<double>(CommittedBytes(false)) - static_cast<double>(before)) /
+                                            (1024 * 1024));
+            }
+        }
+        m_workspace->CloseFile();
+        m_workspace->GetPreview()->SetDisplayMode(iLBitmapCtrl::kFit);
+        m_workspace->ShowSelectedFile(m_source.c_str());
+        return samples;
+    }
+
     // Where a Save over the photo enlarged 400 % spends its time: the library's save with the
     // preview's copy of the result made beside it on a background thread, as the Save makes
     // it, and what waiting for that copy leaves after the save (beside what the copy takes
@@ -361,6 +428,17 @@ public:
     }
 
 private:
+    // A folder of the photo and that many camera-named pictures, made the first time.
+    std::string CaseFolder(int pictures)
+    {
+        const std::string folder = m_saveFolder + "_" + std::to_string(pictures);
+        if (CreateDirectoryA(folder.c_str(), nullptr)) {
+            m_caseFolders.push_back(folder);
+            bench::MakeCameraPictures(folder, pictures);
+        }
+        return folder;
+    }
+
     void RestoreSavedPhoto()
     {
         CreateDirectoryA(m_saveFolder.c_str(), nullptr);
@@ -401,7 +479,9 @@ private:
     std::map<long long, double> m_bicubicMs;
     std::string m_source;
     std::string m_photo;
+    std::string m_smallPhoto;
     std::string m_saveFolder;
+    std::vector<std::string> m_caseFolders;
     std::string m_saved;
     MainFrame* m_frame = nullptr;
     Workspace* m_workspace = nullptr;
@@ -464,6 +544,38 @@ int main(int argc, char** argv)
                             save.ms, save.librarySaveMs, copyMs, ratio, ratio <= 1.15 ? "1.15" : "MISSED",
                             save.heldMb);
                 if (ratio > 1.15)
+                    exitCode = 2;
+            }
+        }
+        const Bench::SaveCase folderCases[] = {
+            {"1600 x 1200, one file", true, 0, iLBitmapCtrl::kFit},
+            {"1600 x 1200, 2,000 files", true, kCameraPictures, iLBitmapCtrl::kFit},
+        };
+        const Bench::SaveCase displayCases[] = {
+            {"6000 x 4000, Complete", false, 0, iLBitmapCtrl::kFit},
+            {"6000 x 4000, Automatic", false, 0, iLBitmapCtrl::kFullSize},
+            {"6000 x 4000, 1/2", false, 0, iLBitmapCtrl::kHalf},
+            {"6000 x 4000, 1/4", false, 0, iLBitmapCtrl::kQuarter},
+            {"6000 x 4000, 1/8", false, 0, iLBitmapCtrl::kEighth},
+        };
+        std::printf("Save over a JPEG on disk enlarged 200 %% (\"Bicubic\"), from the call to the painted window, "
+                    "where users make it, each run taking turns with the same Save in a folder of its own at "
+                    "\"Complete\" (the first of each table); median of %d runs, and of each run's ratio\n",
+                    runs);
+        std::printf("%-26s %9s %8s %7s %9s\n", "case", "save ms", "ratio", "goal", "held MB");
+        for (const auto& cases : {std::vector<Bench::SaveCase>(std::begin(folderCases), std::end(folderCases)),
+                                  std::vector<Bench::SaveCase>(std::begin(displayCases), std::end(displayCases))}) {
+            const std::vector<Bench::CaseSamples> samples = bench.SaveCases(cases);
+            for (std::size_t c = 0; c < cases.size(); ++c) {
+                const double ms = bench::Median(samples[c].ms);
+                // Each run's Save beside the reference made just before it in the same run.
+                std::vector<double> ratios;
+                for (std::size_t run = 0; run < samples[c].ms.size(); ++run)
+                    ratios.push_back(samples[c].ms[run] / samples[0].ms[run]);
+                const double ratio = bench::Median(ratios);
+                std::printf("%-26s %9.1f %8.2f %7s %+9.1f\n", cases[c].name, ms, ratio,
+                            c == 0 ? "-" : (ratio <= 1.15 ? "1.15" : "MISSED"), bench::Median(samples[c].heldMb));
+                if (c > 0 && ratio > 1.15)
                     exitCode = 2;
             }
         }

@@ -100,9 +100,9 @@ ProgramDriver::~ProgramDriver()
     }
 }
 
-bool ProgramDriver::Start(const std::string& arguments)
+bool ProgramDriver::Start(const std::string& arguments, const std::string& program)
 {
-    if (!StartProgram(ProgramPath(), arguments, "", m_process))
+    if (!StartProgram(program.empty() ? ProgramPath() : program, arguments, "", m_process))
         return false;
     WaitForInputIdle(m_process.hProcess, 30000);
     m_mainWindow = WaitForMainWindow(m_process, 60000, kPollMs);

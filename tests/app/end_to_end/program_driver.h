@@ -28,9 +28,9 @@ public:
     ProgramDriver(const ProgramDriver&) = delete;
     ProgramDriver& operator=(const ProgramDriver&) = delete;
 
-    // Starts Sorvanta.exe (beside the test program's build folder) with the arguments and
-    // waits for its main window; false when it did not come up.
-    bool Start(const std::string& arguments);
+    // Starts Sorvanta.exe (beside the test program's build folder, or the program given)
+    // with the arguments and waits for its main window; false when it did not come up.
+    bool Start(const std::string& arguments, const std::string& program = std::string());
     // The program's exit code once it ended within the time, else STILL_ACTIVE.
     DWORD WaitForExit(DWORD timeoutMs);
     bool IsRunning() const;

@@ -28,4 +28,9 @@ bool WriteText(const char* name, const std::string& text)
     return WriteOption(name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
 
+bool WriteChoice(const char* name, LONG value)
+{
+    return WriteOption(name, REG_BINARY, &value, sizeof value);
+}
+
 } // namespace end_to_end
