@@ -29,6 +29,7 @@ IMPLEMENT_DYNAMIC(iShellListCtrl, iListCtrl)
 BEGIN_MESSAGE_MAP(iShellListCtrl, iListCtrl)
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
     ON_NOTIFY_REFLECT(LVN_DELETEITEM, OnDeleteItem)
+    ON_NOTIFY_REFLECT(LVN_DELETEALLITEMS, OnDeleteAllItems)
     ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDisplayInfo)
     ON_REGISTERED_MESSAGE(g_shellRefreshMessage, OnShellRefresh)
     ON_WM_DESTROY()
@@ -281,6 +282,24 @@ void iShellListCtrl::OnGetDisplayInfo(NMHDR* header, LRESULT* result)
     }
 }
 
+// Emptied by its caller, the list shows no folder: it lets go of the one it was filled
+// from, and a later UpdateRows lists the folder whole.
+void iShellListCtrl::OnDeleteAllItems(NMHDR*, LRESULT* result)
+{
+    *result = FALSE;  // each row is still told of its going, which frees its record
+    if (!m_isEmptying)
+        ForgetFilledFolder();
+}
+
+void iShellListCtrl::ForgetFilledFolder()
+{
+    StopWatching();
+    if (m_filledFolder)
+        m_filledFolder->Release();
+    m_filledFolder = nullptr;
+    m_filledRecord = nullptr;
+}
+
 void iShellListCtrl::OnDestroy()
 {
     // Records are freed here, whoever receives the deletions the window sends as it goes.
@@ -295,11 +314,7 @@ void iShellListCtrl::OnDestroy()
         }
     }
     m_records.clear();
-    m_changes.Stop();
-    if (m_filledFolder)
-        m_filledFolder->Release();
-    m_filledFolder = nullptr;
-    m_filledRecord = nullptr;
+    ForgetFilledFolder();
     // The system image lists are the shell's: the list must not destroy them with itself.
     SendMessage(LVM_SETIMAGELIST, LVSIL_NORMAL, 0);
     SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, 0);

@@ -99,6 +99,7 @@ public:
 protected:
     afx_msg void OnRightClick(NMHDR* header, LRESULT* result);
     afx_msg void OnDeleteItem(NMHDR* header, LRESULT* result);
+    afx_msg void OnDeleteAllItems(NMHDR* header, LRESULT* result);
     afx_msg void OnGetDisplayInfo(NMHDR* header, LRESULT* result);
     afx_msg LRESULT OnShellRefresh(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDestroy();
@@ -188,6 +189,8 @@ protected:
     // nothing.
     void WatchFolder(const iShellTreeItem* treeRecord);
     void StopWatching();
+    // Releases the folder the rows were filled from and stops watching it.
+    void ForgetFilledFolder();
     // Whether the path names an entry of the folder itself (given with its separator).
     static bool IsDirectlyIn(const std::string& folder, const char* path);
     // UpdateRows' two ways: the files named (within the watched folder) looked at one by
