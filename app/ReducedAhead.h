@@ -2,9 +2,9 @@
 // workspace's background thread while the user answers the Save's question and while the
 // library writes the file, where after the save it kept the program from taking input for
 // as long as it read the whole picture. All of them only read the picture, and nothing
-// changes it until the Save is done. Once the preview has taken the copy, the same thread
-// frees the picture the preview showed before, the whole of the file as it was, while the
-// Save goes on with the Files list.
+// changes it until the Save is done. Once the preview has taken the copy (or the picture
+// itself, where it holds no copy), the same thread frees the picture the preview showed
+// before, the whole of the file as it was, while the Save goes on with the Files list.
 #pragma once
 
 #include "BackgroundThread.h"
@@ -19,7 +19,7 @@
 class ReducedAhead {
 public:
     // Starts averaging the picture down to size on the thread; an empty size makes no copy,
-    // for a preview that shows the picture whole.
+    // for a preview that shows the picture itself.
     ReducedAhead(BackgroundThread& thread, const iLBitmap& picture, SIZE size);
     // Waits for the work handed to the thread.
     ~ReducedAhead();

@@ -1,9 +1,9 @@
 // Saving the result: over the opened file in its own format (after the optional
-// question, the warning for a file of several pages or frames, and the backup copy), or
-// under a name chosen as one of the five types the program writes (with the same warning
-// when that name is the opened file's). The imaging library writes beside the target and
-// replaces it only once the new file is complete, so a failed save leaves the original as
-// it was.
+// question and the warning for a file of several pages or frames: the new file written
+// beside it, then the backup, then the replacement, BackupCopy.h), or under a name chosen
+// as one of the five types the program writes (with the same warning when that name is
+// the opened file's). The imaging library writes beside the target and replaces it only
+// once the new file is complete, so a failed save leaves the original as it was.
 #include "Workspace.h"
 
 #include "BackupCopy.h"
