@@ -20,4 +20,9 @@ namespace imaging {
 // decode the header's bytes as their rows.
 [[nodiscard]] bool AreTiffUnitsPastTheHeader(TIFF* tiff);
 
+// Whether the directory libtiff has read lies whole within the file's `size` bytes: its
+// entries and the next directory's offset after them. libtiff reads a directory whose link
+// to the next one is cut as the last, without a word.
+[[nodiscard]] bool IsTiffDirectoryWhole(TIFF* tiff, const std::uint8_t* file, std::uint64_t size);
+
 } // namespace imaging
