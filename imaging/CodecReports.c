@@ -60,13 +60,15 @@ static enum CodecReport ReportOf(enum CodecLibrary library, const char* module, 
     return kReportNothing;
 }
 
-// Fields a picture's rows need, as libtiff names them: a directory reader that cannot read
-// one drops it ("...; tag ignored") and the rows are read without it, in other colours (a
-// palette picture without its colour map is read as grey) or another layout. libtiff
+// Fields that say how a picture's stored bits become its samples, as libtiff names them: a
+// directory reader that cannot read one drops it ("...; tag ignored") and the rows are read
+// without it, in other colours (a palette picture without its colour map is read as grey,
+// an LZW one without its predictor as the differences it stores) or another layout. libtiff
 // refuses the directory itself for the others its rows need (size, strips, compression).
 static const char* const kLibtiffRowFields[] = {
-    "\"BitsPerSample\"", "\"SamplesPerPixel\"", "\"PhotometricInterpretation\"", "\"ColorMap\"",
-    "\"ExtraSamples\"",  "\"SampleFormat\"",    "\"YCbCrSubsampling\"",
+    "\"BitsPerSample\"",    "\"SamplesPerPixel\"",     "\"PhotometricInterpretation\"", "\"ColorMap\"",
+    "\"ExtraSamples\"",     "\"SampleFormat\"",        "\"YCbCrSubsampling\"",          "\"PlanarConfiguration\"",
+    "\"Predictor\"",        "\"FillOrder\"",           "\"Group3Options\"",             "\"Group4Options\"",
 };
 
 static int IsRowFieldDropped(const char* text)

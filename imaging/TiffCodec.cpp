@@ -13,6 +13,7 @@
 #include "imaging/TiffStream.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace imaging {
@@ -283,11 +284,12 @@ constexpr int kJpegJudgementShare = 40;
 // before libtiff decodes any of them or the bitmap is made, on every path: where one does
 // not, `heard` says rows are lost. The most a stored byte can become bounds most codings; a
 // JPEG stream is decoded for what libjpeg says of it (TiffJpegStrips.h), which each stream
-// needs anyway, before libtiff's reading rather than after it.
+// needs anyway, before libtiff's reading rather than after it. Where a unit ends is
+// libtiff's to check as it reads it.
 [[nodiscard]] int CheckUnitsCanBeFilled(TIFF* tiff, const TiffLayout& layout, std::uint64_t fileBytes,
                                         const ProgressFn& report, CodecReport& heard)
 {
-    if (!AreTiffUnitsPastTheHeader(tiff) || !CanTiffDataFillItsUnits(tiff, fileBytes)) {
+    if (!AreTiffUnitsWithin(tiff, std::numeric_limits<std::uint64_t>::max()) || !CanTiffDataFillItsUnits(tiff, fileBytes)) {
         heard = kReportRowsLost;
         return kSuccess;
     }
@@ -305,7 +307,7 @@ bool IsRestWhole(TiffStream& stream, const FileBytes& file)
         return false;
     while (!TIFFLastDirectory(tiff)) {
         if (!stream.ReadNextDirectory() || !IsTiffDirectoryWhole(tiff, file.data(), file.size())
-            || !AreTiffUnitsPastTheHeader(tiff) || !CanTiffDataFillItsUnits(tiff, file.size()))
+            || !AreTiffUnitsWithin(tiff, file.size()) || !CanTiffDataFillItsUnits(tiff, file.size()))
             return false;
     }
     return true;

@@ -86,12 +86,13 @@ bool CanTiffDataFillItsUnits(TIFF* tiff, std::uint64_t fileBytes)
     return true;
 }
 
-bool AreTiffUnitsPastTheHeader(TIFF* tiff)
+bool AreTiffUnitsWithin(TIFF* tiff, std::uint64_t endBytes)
 {
     const std::uint64_t headerBytes = TIFFIsBigTIFF(tiff) ? 16 : 8;
     const std::uint32_t units = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     for (std::uint32_t unit = 0; unit < units; ++unit) {
-        if (TIFFGetStrileOffset(tiff, unit) < headerBytes && TIFFGetStrileByteCount(tiff, unit) > 0)
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, unit), bytes = TIFFGetStrileByteCount(tiff, unit);
+        if (bytes > 0 && (offset < headerBytes || offset > endBytes || bytes > endBytes - offset))
             return false;
     }
     return true;

@@ -3,14 +3,18 @@
 // silently (its rows are short, or its data does not end where its format says), and one
 // that loads with the warning shows the sound file's own pixels; copies damaged in their
 // data where the format or the codec library can tell (a PCX run's count, a JPEG scan's
-// bits as libjpeg reads them, a palette TIFF's colour map, a PNG's last row beside what
-// follows it) load as the one rule says. Every file is loaded in a probe process, so that a
-// load that ends its process fails its own row. The counts per format are printed.
+// bits as libjpeg reads them, a TIFF field that says how stored bits become samples, a
+// later TIFF page's directory or strips, a PNG's last row beside what follows it) load as
+// the one rule says. The sound files' pixels are those the codec libraries give when the
+// test calls them itself, or the picture the test coded. Every file is loaded in a probe
+// process, so that a load that ends its process fails its own row. The counts per format
+// are printed.
 #include "ImageFixtures.h"
 #include "LibjpegCoding.h"
 #include "PictureProbe.h"
 #include "probe/PixelDigest.h"
 
+#include <gif_lib.h>
 #include <tiffio.h>
 
 #include <cstdio>
@@ -134,24 +138,42 @@ Bytes SavedByLibrary(const ScratchFolder& folder, int format, Colour (*colourAt)
     return ReadBytes(path);
 }
 
-// A TIFF of `pages` pages of PhotoLike through libtiff, LZW with the predictor, or one page
-// of IndexAt's palette.
-Bytes LibtiffFile(const std::string& path, int pages, bool isPalette)
+// How a TIFF is written through libtiff: its coding, its layout and its pages (each of
+// PhotoLike, but for a palette or bilevel page of IndexAt).
+enum class TiffKind { kColour, kPalette, kBilevel };
+struct TiffCoding {
+    std::uint16_t compression = COMPRESSION_LZW;
+    TiffKind kind = TiffKind::kColour;
+    bool isTiled = false;
+    int pages = 1;
+};
+
+// A TIFF of `coding` through libtiff, in strips of 8 rows (JPEG's of 16, its MCU's height) or
+// tiles of 16, colour with the predictor where its coding takes one.
+Bytes LibtiffFile(const std::string& path, const TiffCoding& coding)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     EXPECT_NE(nullptr, tiff);
     if (tiff == nullptr)
         return {};
-    for (int page = 0; page < pages; ++page) {
+    const bool isColour = coding.kind == TiffKind::kColour;
+    for (int page = 0; page < coding.pages; ++page) {
         TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
         TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, isPalette ? 1 : 3);
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, isPalette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_RGB);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, coding.kind == TiffKind::kBilevel ? 1 : 8);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, isColour ? 3 : 1);
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 8);
-        if (isPalette) {
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, coding.compression);
+        if (coding.isTiled) {
+            TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16);
+            TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16);
+        } else {
+            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, coding.compression == COMPRESSION_JPEG ? 16 : 8);
+        }
+        if (coding.kind == TiffKind::kBilevel) {
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        } else if (coding.kind == TiffKind::kPalette) {
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
             std::vector<std::uint16_t> red(256), green(256), blue(256);
             for (int i = 0; i < 256; ++i) {
                 const Colour c = PaletteColour(i % 16);
@@ -160,27 +182,67 @@ Bytes LibtiffFile(const std::string& path, int pages, bool isPalette)
                 blue[i] = static_cast<std::uint16_t>(c[2] * 257);
             }
             TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+        } else if (coding.compression == COMPRESSION_JPEG) {
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+            TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         } else {
-            TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            if (coding.compression == COMPRESSION_LZW || coding.compression == COMPRESSION_ADOBE_DEFLATE)
+                TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
         }
-        Bytes row(static_cast<std::size_t>(kWidth) * (isPalette ? 1 : 3));
+        // The whole page as libtiff takes a strip or a tile of it.
+        const int samples = isColour ? 3 : 1;
+        const int rowBytes = coding.kind == TiffKind::kBilevel ? (kWidth + 7) / 8 : kWidth * samples;
+        Bytes picture(static_cast<std::size_t>(rowBytes) * kHeight, 0);
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                if (isPalette) {
-                    row[x] = static_cast<std::uint8_t>(IndexAt(x, y));
-                    continue;
+                std::uint8_t* p = &picture[static_cast<std::size_t>(y) * rowBytes];
+                if (coding.kind == TiffKind::kBilevel) {
+                    if (IndexAt(x, y) % 2)
+                        p[x / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8);
+                } else if (coding.kind == TiffKind::kPalette) {
+                    p[x] = static_cast<std::uint8_t>(IndexAt(x, y));
+                } else {
+                    const Colour c = PhotoLike(x + page, y);
+                    for (int s = 0; s < 3; ++s)
+                        p[3 * x + s] = static_cast<std::uint8_t>(c[s]);
                 }
-                const Colour c = PhotoLike(x + page, y);
-                row[3 * x] = static_cast<std::uint8_t>(c[0]);
-                row[3 * x + 1] = static_cast<std::uint8_t>(c[1]);
-                row[3 * x + 2] = static_cast<std::uint8_t>(c[2]);
             }
-            EXPECT_EQ(1, TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0));
+        }
+        if (coding.isTiled) {
+            Bytes tile(static_cast<std::size_t>(TIFFTileSize(tiff)), 0);
+            for (int top = 0; top < kHeight; top += 16) {
+                for (int left = 0; left < kWidth; left += 16) {
+                    std::fill(tile.begin(), tile.end(), 0);
+                    for (int y = top; y < std::min(top + 16, kHeight); ++y)
+                        std::copy_n(&picture[static_cast<std::size_t>(y) * rowBytes + left * samples],
+                                    std::min(16, kWidth - left) * samples, &tile[static_cast<std::size_t>(y - top) * 16 * samples]);
+                    EXPECT_LT(0, TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(top), 0, 0));
+                }
+            }
+        } else {
+            for (int y = 0; y < kHeight; ++y)
+                EXPECT_EQ(1, TIFFWriteScanline(tiff, &picture[static_cast<std::size_t>(y) * rowBytes], static_cast<std::uint32_t>(y), 0));
         }
         TIFFWriteDirectory(tiff);
     }
     TIFFClose(tiff);
     return ReadBytes(path);
+}
+
+// The first page as libtiff's own reading of a file into RGBA gives it, rows from the top.
+std::uint64_t LibtiffDigest(const std::string& path)
+{
+    probe::PixelDigest digest;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(kWidth) * kHeight);
+    EXPECT_TRUE(tiff != nullptr && TIFFReadRGBAImageOriented(tiff, kWidth, kHeight, rgba.data(), ORIENTATION_TOPLEFT, 0) == 1);
+    if (tiff != nullptr)
+        TIFFClose(tiff);
+    for (const std::uint32_t pixel : rgba)
+        digest.Add(static_cast<std::uint8_t>(TIFFGetR(pixel)), static_cast<std::uint8_t>(TIFFGetG(pixel)),
+                   static_cast<std::uint8_t>(TIFFGetB(pixel)));
+    return digest.Value();
 }
 
 std::uint64_t LibjpegDigest(const Bytes& jpeg)
@@ -195,6 +257,74 @@ std::uint64_t LibjpegDigest(const Bytes& jpeg)
     return digest.Value();
 }
 
+// IndexAt's rows bottom-up at `bits` a pixel (1 takes the index's lowest bit), each padded
+// to 4 bytes, as a BMP holds them.
+Bytes BmpIndexRows(int bits)
+{
+    const std::size_t rowBytes = (static_cast<std::size_t>(kWidth) * bits + 31) / 32 * 4;
+    Bytes rows;
+    for (int y = kHeight - 1; y >= 0; --y) {
+        Bytes row(rowBytes, 0);
+        for (int x = 0; x < kWidth; ++x) {
+            const int index = bits == 1 ? IndexAt(x, y) % 2 : IndexAt(x, y);
+            const int at = x * bits;
+            row[at / 8] |= static_cast<std::uint8_t>(index << (8 - bits - at % 8));
+        }
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+    return rows;
+}
+
+int WriteToBytes(GifFileType* gif, const GifByteType* bytes, int count)
+{
+    auto* file = static_cast<Bytes*>(gif->UserData);
+    file->insert(file->end(), bytes, bytes + count);
+    return count;
+}
+
+// An interlaced GIF of IndexAt through giflib: its lines come pass by pass.
+Bytes InterlacedGif()
+{
+    std::vector<GifColorType> entries;
+    for (int i = 0; i < 16; ++i) {
+        const Colour c = PaletteColour(i);
+        entries.push_back({static_cast<GifByteType>(c[0]), static_cast<GifByteType>(c[1]), static_cast<GifByteType>(c[2])});
+    }
+    ColorMapObject* colours = GifMakeMapObject(16, entries.data());
+    Bytes file;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&file, WriteToBytes, &error);
+    bool isWritten = gif != nullptr && EGifPutScreenDesc(gif, kWidth, kHeight, 4, 0, colours) != GIF_ERROR
+                     && EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, true, nullptr) != GIF_ERROR;
+    std::vector<GifPixelType> line(kWidth);
+    for (const auto [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+        for (int y = first; isWritten && y < kHeight; y += step) {
+            for (int x = 0; x < kWidth; ++x)
+                line[x] = static_cast<GifPixelType>(IndexAt(x, y));
+            isWritten = EGifPutLine(gif, line.data(), kWidth) != GIF_ERROR;
+        }
+    }
+    isWritten = gif != nullptr && EGifCloseFile(gif, &error) != GIF_ERROR && isWritten;
+    GifFreeMapObject(colours);
+    EXPECT_TRUE(isWritten);
+    return file;
+}
+
+// Filtered rows (filter 0) of a PNG of `bytesPerPixel` bytes a pixel, each pixel's given.
+Bytes PngScanlines(int bytesPerPixel, const std::function<Bytes(int, int)>& pixelAt)
+{
+    Bytes scanlines;
+    for (int y = 0; y < kHeight; ++y) {
+        scanlines.push_back(0);
+        for (int x = 0; x < kWidth; ++x) {
+            const Bytes pixel = pixelAt(x, y);
+            EXPECT_EQ(static_cast<std::size_t>(bytesPerPixel), pixel.size());
+            scanlines.insert(scanlines.end(), pixel.begin(), pixel.end());
+        }
+    }
+    return scanlines;
+}
+
 std::vector<Sound> SoundFiles(const ScratchFolder& folder)
 {
     std::vector<Sound> sounds;
@@ -204,12 +334,18 @@ std::vector<Sound> SoundFiles(const ScratchFolder& folder)
 
     Bytes bmp24 = SavedByLibrary(folder, kFormatBmp, PhotoLike, digest);
     sounds.push_back({"BMP", "24-bit", bmp24, digest});
-    Bytes bmp8;
+    sounds.push_back({"BMP", "8-bit palette", MakeBmp(kWidth, kHeight, 8, 0, BmpPalette(16), BmpIndexRows(8)), DigestOf(indexed)});
+    sounds.push_back({"BMP", "4-bit palette", MakeBmp(kWidth, kHeight, 4, 0, BmpPalette(16), BmpIndexRows(4)), DigestOf(indexed)});
+    sounds.push_back({"BMP", "1-bit palette", MakeBmp(kWidth, kHeight, 1, 0, BmpPalette(2), BmpIndexRows(1)),
+                      DigestOf([](int x, int y) { return PaletteColour(IndexAt(x, y) % 2); })});
+    Bytes bgrx;
     for (int y = kHeight - 1; y >= 0; --y) {
-        for (int x = 0; x < kWidth; ++x)
-            bmp8.push_back(static_cast<std::uint8_t>(IndexAt(x, y)));
+        for (int x = 0; x < kWidth; ++x) {
+            const Colour c = PhotoLike(x, y);
+            bgrx.insert(bgrx.end(), {static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[0]), 0});
+        }
     }
-    sounds.push_back({"BMP", "8-bit palette", MakeBmp(kWidth, kHeight, 8, 0, BmpPalette(16), bmp8), DigestOf(indexed)});
+    sounds.push_back({"BMP", "32-bit", MakeBmp(kWidth, kHeight, 32, 0, {}, bgrx), DigestOf(photo)});
     sounds.push_back({"BMP", "RLE8", MakeBmp(kWidth, kHeight, 8, 1, BmpPalette(16), RunLengthRows(false, true)), DigestOf(indexed)});
     sounds.push_back({"BMP", "RLE8, no end of line before the end of bitmap",
                       MakeBmp(kWidth, kHeight, 8, 1, BmpPalette(16), RunLengthRows(false, false)), DigestOf(indexed)});
@@ -241,18 +377,50 @@ std::vector<Sound> SoundFiles(const ScratchFolder& folder)
                       DigestOf([](int x, int y) { const int l = IndexAt(x, y) % 2 ? 255 : 0; return Colour{l, l, l}; })});
     sounds.push_back({"PCX", "16 colours in 4 planes", MakePcx(1, 4, bilevelBytes, sixteen, ega, {}), DigestOf(indexed)});
 
-    sounds.push_back({"GIF", "giflib", SavedByLibrary(folder, kFormatGif, FewColours, digest), digest});
+    sounds.push_back({"GIF", "saved by the library", SavedByLibrary(folder, kFormatGif, FewColours, digest), digest});
+    sounds.push_back({"GIF", "interlaced, giflib", InterlacedGif(), DigestOf(indexed)});
 
     sounds.push_back({"PNG", "RGB", MakePng(kWidth, kHeight, 8, 2, RgbScanlines(kWidth, kHeight, false, photo)), DigestOf(photo)});
     sounds.push_back({"PNG", "RGB interlaced", MakePng(kWidth, kHeight, 8, 2, RgbScanlines(kWidth, kHeight, true, photo), {}, true),
                       DigestOf(photo), false});
+    std::vector<RgbColour> pngPalette;
+    for (int i = 0; i < 16; ++i) {
+        const Colour c = PaletteColour(i);
+        pngPalette.push_back({static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
+    }
+    const auto indexByte = [](int x, int y) { return Bytes{static_cast<std::uint8_t>(IndexAt(x, y))}; };
+    sounds.push_back({"PNG", "palette", MakePng(kWidth, kHeight, 8, 3, PngScanlines(1, indexByte), pngPalette), DigestOf(indexed)});
+    const auto greyLevel = [](int x, int y) { return (x * 7 + y * 5) % 256; };
+    const auto grey16 = [&](int x, int y) { return Bytes{static_cast<std::uint8_t>(greyLevel(x, y)), 0x5A}; };
+    sounds.push_back({"PNG", "grey, 16 bits", MakePng(kWidth, kHeight, 16, 0, PngScanlines(2, grey16)),
+                      DigestOf([&](int x, int y) { const int l = greyLevel(x, y); return Colour{l, l, l}; })});
+    const auto rgba = [](int x, int y) {
+        const Colour c = PhotoLike(x, y);
+        return Bytes{static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]),
+                     static_cast<std::uint8_t>(x * 6)};
+    };
+    sounds.push_back({"PNG", "RGBA", MakePng(kWidth, kHeight, 8, 6, PngScanlines(4, rgba)), DigestOf(photo)});
 
     sounds.push_back({"TIFF", "LZW, saved by the library", SavedByLibrary(folder, kFormatTif, PhotoLike, digest), digest});
-    sounds.push_back({"TIFF", "LZW palette", LibtiffFile(folder.Path("palette.tif"), 1, true), DigestOf(indexed)});
-    sounds.push_back({"TIFF", "two pages", LibtiffFile(folder.Path("pages.tif"), 2, false), DigestOf(photo)});
+    const struct { const char* name; TiffCoding coding; } kTiffs[] = {
+        {"LZW palette", {COMPRESSION_LZW, TiffKind::kPalette}},
+        {"two pages", {COMPRESSION_LZW, TiffKind::kColour, false, 2}},
+        {"LZW tiles", {COMPRESSION_LZW, TiffKind::kColour, true}},
+        {"uncompressed", {COMPRESSION_NONE}},
+        {"PackBits palette", {COMPRESSION_PACKBITS, TiffKind::kPalette}},
+        {"Deflate", {COMPRESSION_ADOBE_DEFLATE}},
+        {"JPEG", {COMPRESSION_JPEG}},
+        {"G4 fax", {COMPRESSION_CCITTFAX4, TiffKind::kBilevel}},
+    };
+    for (const auto& t : kTiffs) {
+        const std::string path = folder.Path(std::string("libtiff ") + t.name + ".tif");
+        const Bytes tiff = LibtiffFile(path, t.coding);
+        sounds.push_back({"TIFF", t.name, tiff, LibtiffDigest(path), t.coding.compression != COMPRESSION_JPEG});
+    }
 
-    JpegCoding progressive, arithmetic, restarts;
+    JpegCoding progressive, arithmetic, restarts, grey;
     progressive.scans = JpegScans::Progressive;
+    grey.isGrey = true;
     arithmetic.isArithmetic = true;
     restarts.restartRows = 1;
     // A cut file that loads with the warning shows libjpeg's pixels where its one Huffman
@@ -262,6 +430,7 @@ std::vector<Sound> SoundFiles(const ScratchFolder& folder)
     const struct { const char* name; JpegCoding coding; bool isCutWarnedExact; } kJpegs[] = {
         {"baseline", JpegCoding{}, true},
         {"restarts", restarts, true},
+        {"grey", grey, true},
         {"progressive", progressive, false},
         {"arithmetic", arithmetic, false},
     };
@@ -279,13 +448,16 @@ Verdict VerdictOf(const ProbedLoad& load)
     return load.warning == kLoadWarningNone ? Verdict::kSilent : Verdict::kWarned;
 }
 
+// What the rule allows a case: a cut file's rows may be short or whole, its data not ending
+// where the format says.
+enum class Allowed { kSilent, kWarnedOrRefused, kWarned, kRefused };
+
 // A case of the table: a file, what the rule allows, and the digest a load must show.
 struct Row {
     std::string why;
     std::string format;
     Bytes file;
-    bool isSound;        // must load silently
-    bool mayBeWarned;    // else refused
+    Allowed allowed;
     bool mustBeExact;    // a load shows `digest`
     std::uint64_t digest;
 };
@@ -300,7 +472,7 @@ void AddCuts(const Sound& sound, std::vector<Row>& rows)
         const Bytes cut(sound.file.begin(), sound.file.begin() + static_cast<std::ptrdiff_t>(size));
         rows.push_back({sound.format + " " + sound.coding + ", cut to " + std::to_string(size) + " of " +
                             std::to_string(sound.file.size()),
-                        sound.format, cut, false, true, sound.isCutWarnedExact, sound.digest});
+                        sound.format, cut, Allowed::kWarnedOrRefused, sound.isCutWarnedExact, sound.digest});
     }
 }
 
@@ -320,7 +492,7 @@ void AddPcxRunDamage(const Sound& sound, std::vector<Row>& rows)
             damaged[counts[k]] = static_cast<std::uint8_t>(damaged[counts[k]] + change);
             rows.push_back({sound.format + " " + sound.coding + ", the run at " + std::to_string(counts[k]) + " counting " +
                                 std::to_string(change) + " more",
-                            sound.format, damaged, false, true, false, 0});
+                            sound.format, damaged, Allowed::kWarnedOrRefused, false, 0});
         }
     }
 }
@@ -339,43 +511,84 @@ void AddJpegBitFlips(const Sound& sound, std::vector<Row>& rows)
         if (isUnwarned)
             continue;
         rows.push_back({sound.format + " " + sound.coding + ", a bit flipped at " + std::to_string(at), sound.format, damaged,
-                        false, true, false, 0});
+                        Allowed::kWarnedOrRefused, false, 0});
     }
 }
 
-// A palette TIFF whose colour map libtiff cannot read (its count, its type, its offset), and
-// so drops: the rows need it, and are refused rather than shown in greys.
-void AddLostColourMaps(const Sound& sound, std::vector<Row>& rows)
+std::uint32_t U32At(const Bytes& file, std::size_t at)
 {
-    const Bytes& file = sound.file;
-    const std::uint32_t directory = file[4] | file[5] << 8 | file[6] << 16 | static_cast<std::uint32_t>(file[7]) << 24;
-    const int entries = file[directory] | file[directory + 1] << 8;
-    for (int i = 0; i < entries; ++i) {
+    return file[at] | file[at + 1] << 8 | file[at + 2] << 16 | static_cast<std::uint32_t>(file[at + 3]) << 24;
+}
+
+// The entries of the little-endian directory at `directory`, each entry's offset by its tag.
+std::map<int, std::size_t> EntriesOf(const Bytes& file, std::size_t directory)
+{
+    std::map<int, std::size_t> entries;
+    const int count = file[directory] | file[directory + 1] << 8;
+    for (int i = 0; i < count; ++i) {
         const std::size_t entry = directory + 2 + 12 * static_cast<std::size_t>(i);
-        if ((file[entry] | file[entry + 1] << 8) != 320)
-            continue;
-        const struct { const char* why; int type; std::uint32_t count; std::uint32_t offset; } kChanges[] = {
-            {"its count wrong", 3, 765, 0}, {"its type wrong", 4, 768, 0}, {"its offset past the end", 3, 768, 1u << 30}};
-        for (const auto& c : kChanges) {
-            Bytes damaged = file;
-            Put16(damaged, entry + 2, c.type);
-            Put32(damaged, entry + 4, c.count);
-            if (c.offset != 0)
-                Put32(damaged, entry + 8, c.offset);
-            rows.push_back({"TIFF palette, colour map " + std::string(c.why), "TIFF", damaged, false, false, false, 0});
-        }
+        entries[file[entry] | file[entry + 1] << 8] = entry;
     }
+    return entries;
+}
+
+// A field that says how the stored bits become samples, which libtiff cannot read (its
+// count, its type, its offset) and so drops: a palette picture's colour map, an LZW
+// picture's predictor. The rows need it, and are refused rather than shown in other colours.
+void AddDroppedRowFields(const Sound& sound, std::vector<Row>& rows)
+{
+    const std::map<int, std::size_t> entries = EntriesOf(sound.file, U32At(sound.file, 4));
+    struct Change { const char* why; int tag; int type; std::uint32_t count; std::uint32_t offset; };
+    const Change kChanges[] = {
+        {"colour map, its count wrong", 320, 3, 765, 0},
+        {"colour map, its type wrong", 320, 4, 768, 0},
+        {"colour map, its offset past the end", 320, 3, 768, 1u << 30},
+        {"predictor, its count wrong", 317, 3, 2, 0},
+        {"predictor, its type text", 317, 2, 1, 0},
+    };
+    for (const Change& c : kChanges) {
+        const auto entry = entries.find(c.tag);
+        if (entry == entries.end())
+            continue;
+        Bytes damaged = sound.file;
+        Put16(damaged, entry->second + 2, c.type);
+        Put32(damaged, entry->second + 4, c.count);
+        if (c.offset != 0)
+            Put32(damaged, entry->second + 8, c.offset);
+        rows.push_back({"TIFF " + sound.coding + ", " + c.why, "TIFF", damaged, Allowed::kRefused, false, 0});
+    }
+}
+
+// A later page whose directory or strips the file cannot hold: what follows the first page
+// is damaged, and the first page loads whole, with the warning.
+void AddLaterPageDamage(const Sound& sound, std::vector<Row>& rows)
+{
+    const std::uint32_t first = U32At(sound.file, 4);
+    const std::size_t second = U32At(sound.file, first + 2 + 12 * EntriesOf(sound.file, first).size());
+    const std::size_t offsets = EntriesOf(sound.file, second).at(273);
+    Bytes pastTheEnd = sound.file;
+    const std::size_t offsetsAt = U32At(sound.file, offsets + 4) == 1 ? offsets + 8 : U32At(sound.file, offsets + 8);
+    Put32(pastTheEnd, offsetsAt, static_cast<std::uint32_t>(sound.file.size()) + 4096);
+    rows.push_back({"TIFF two pages, the second's first strip past the end", "TIFF", pastTheEnd, Allowed::kWarned, true,
+                    sound.digest});
+    Bytes countDamaged = sound.file;
+    Put16(countDamaged, second, 0xFFFF);
+    rows.push_back({"TIFF two pages, the second's directory claiming 65535 entries", "TIFF", countDamaged,
+                    Allowed::kWarned, true, sound.digest});
 }
 
 // A PNG whose rows are each a stored deflate block of their own, so that its image data is
-// cut or damaged exactly where asked: inside its last row (refused: that row is missing),
-// or after it, in the stream's check (warned: every row came from the data).
+// cut or damaged exactly where asked. libpng reads the stream's check with the last row's
+// data, and hands that row over only once the check holds: the last row cut short or its
+// check damaged, the row is missing and the picture refused. The CRC of the chunk that
+// holds the data is read after the last row is handed over: damaged, every row came from
+// the data and the picture loads with the warning.
 void AddPngLastRowRows(std::vector<Row>& rows)
 {
     const auto photo = [](int x, int y) { return PhotoLike(x, y); };
     const Bytes scanlines = RgbScanlines(kWidth, kHeight, false, photo);
     const std::size_t rowBytes = scanlines.size() / kHeight;
-    const auto storedStream = [&](std::size_t lastRowBytes, bool isCheckDamaged) {
+    const auto storedPng = [&](std::size_t lastRowBytes, bool isCheckDamaged) {
         Bytes stream = {0x78, 0x01};
         std::uint32_t a = 1, b = 0;
         for (int y = 0; y < kHeight; ++y) {
@@ -394,14 +607,17 @@ void AddPngLastRowRows(std::vector<Row>& rows)
         const std::uint32_t check = (b << 16 | a) ^ (isCheckDamaged ? 1u : 0u);
         stream.insert(stream.end(), {static_cast<std::uint8_t>(check >> 24), static_cast<std::uint8_t>(check >> 16),
                                      static_cast<std::uint8_t>(check >> 8), static_cast<std::uint8_t>(check)});
-        return stream;
+        return MakePngOfData(kWidth, kHeight, 8, 2, stream);
     };
-    rows.push_back({"PNG, its last row's data one byte short", "PNG",
-                    MakePngOfData(kWidth, kHeight, 8, 2, storedStream(rowBytes - 1, false)), false, false, false, 0});
-    rows.push_back({"PNG, its data's check after the last row damaged", "PNG",
-                    MakePngOfData(kWidth, kHeight, 8, 2, storedStream(rowBytes, true)), false, true, true, DigestOf(photo)});
-    rows.push_back({"PNG, stored rows, sound", "PNG", MakePngOfData(kWidth, kHeight, 8, 2, storedStream(rowBytes, false)),
-                    true, true, true, DigestOf(photo)});
+    rows.push_back({"PNG, its last row's data one byte short", "PNG", storedPng(rowBytes - 1, false), Allowed::kRefused,
+                    false, 0});
+    rows.push_back({"PNG, its data's check, read with the last row, damaged", "PNG", storedPng(rowBytes, true),
+                    Allowed::kRefused, false, 0});
+    Bytes crcDamaged = storedPng(rowBytes, false);
+    crcDamaged[crcDamaged.size() - 12 - 1] ^= 1;  // the data chunk's CRC, before the 12 bytes of the end chunk
+    rows.push_back({"PNG, its data chunk's CRC, read after the last row, damaged", "PNG", crcDamaged, Allowed::kWarned, true,
+                    DigestOf(photo)});
+    rows.push_back({"PNG, stored rows, sound", "PNG", storedPng(rowBytes, false), Allowed::kSilent, true, DigestOf(photo)});
 }
 
 TEST(LoadVerdictTable, EveryFormatsSoundFilesLoadSilentlyAndItsCutAndDamagedCopiesAsTheRuleSays)
@@ -409,14 +625,17 @@ TEST(LoadVerdictTable, EveryFormatsSoundFilesLoadSilentlyAndItsCutAndDamagedCopi
     ScratchFolder folder;
     std::vector<Row> rows;
     for (const Sound& sound : SoundFiles(folder)) {
-        rows.push_back({sound.format + " " + sound.coding + ", sound", sound.format, sound.file, true, true, true, sound.digest});
+        rows.push_back({sound.format + " " + sound.coding + ", sound", sound.format, sound.file, Allowed::kSilent, true,
+                        sound.digest});
         AddCuts(sound, rows);
         if (sound.format == "PCX" && sound.coding != "1-bit")
             AddPcxRunDamage(sound, rows);
         if (sound.format == "JPEG")
             AddJpegBitFlips(sound, rows);
-        if (sound.coding == "LZW palette")
-            AddLostColourMaps(sound, rows);
+        if (sound.format == "TIFF")
+            AddDroppedRowFields(sound, rows);
+        if (sound.coding == "two pages")
+            AddLaterPageDamage(sound, rows);
     }
     AddPngLastRowRows(rows);
 
@@ -434,12 +653,11 @@ TEST(LoadVerdictTable, EveryFormatsSoundFilesLoadSilentlyAndItsCutAndDamagedCopi
         ASSERT_FALSE(load.hasEnded) << "the load ended its process";
         const Verdict verdict = VerdictOf(load);
         ++counts[row.format][verdict];
-        if (row.isSound) {
-            EXPECT_EQ(Verdict::kSilent, verdict) << load.result;
-        } else if (row.mayBeWarned) {
-            EXPECT_NE(Verdict::kSilent, verdict);
-        } else {
-            EXPECT_EQ(Verdict::kRefused, verdict) << NameOf(verdict);
+        switch (row.allowed) {
+        case Allowed::kSilent: EXPECT_EQ(Verdict::kSilent, verdict) << load.result; break;
+        case Allowed::kWarnedOrRefused: EXPECT_NE(Verdict::kSilent, verdict); break;
+        case Allowed::kWarned: EXPECT_EQ(Verdict::kWarned, verdict) << NameOf(verdict) << " " << load.result; break;
+        case Allowed::kRefused: EXPECT_EQ(Verdict::kRefused, verdict) << NameOf(verdict); break;
         }
         if (verdict != Verdict::kRefused && row.mustBeExact) {
             EXPECT_EQ(row.digest, load.digest) << NameOf(verdict) << ": pixels not the sound file's";
