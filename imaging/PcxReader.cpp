@@ -68,6 +68,12 @@ public:
     {
         std::size_t done = 0;
         while (done < count) {
+            // A byte below 0xC0 is a pixel's byte of its own, as most of a photograph's are:
+            // stored as it comes rather than filled as a run of one.
+            if (m_runLeft == 0 && m_pos < m_file.size() && (m_file[m_pos] & 0xC0) != 0xC0) {
+                line[done++] = m_file[m_pos++];
+                continue;
+            }
             if (m_runLeft == 0 && !NextRun())
                 return false;
             const std::size_t take = std::min<std::size_t>(m_runLeft, count - done);
