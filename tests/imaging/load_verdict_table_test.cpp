@@ -65,10 +65,8 @@ Colour PaletteColour(int index) { return {index * 16, 255 - index * 9, index * 3
 std::vector<BgrColour> BmpPalette(int size)
 {
     std::vector<BgrColour> palette;
-    for (int i = 0; i < size; ++i) {
-        const Colour c = PaletteColour(i);
-        palette.push_back({static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[0])});
-    }
+    for (const RgbColour& c : RgbPalette(size, PaletteColour))
+        palette.push_back({c[2], c[1], c[0]});
     return palette;
 }
 
@@ -101,18 +99,8 @@ Bytes RunLengthRows(bool isRle4, bool isEndOfLineLast)
 Bytes MakePcx(int bitsPerPlane, int planes, int bytesPerLine, const std::vector<Bytes>& lines, const Bytes& egaPalette,
               const Bytes& after)
 {
-    Bytes file(128, 0);
-    file[0] = 0x0A;
-    file[1] = 5;
-    file[2] = 1;
-    file[3] = static_cast<std::uint8_t>(bitsPerPlane);
-    Put16(file, 8, kWidth - 1);
-    Put16(file, 10, kHeight - 1);
-    Put16(file, 12, 72);
-    Put16(file, 14, 72);
+    Bytes file = PcxHeader(kWidth, kHeight, bitsPerPlane, planes, bytesPerLine);
     std::copy(egaPalette.begin(), egaPalette.end(), file.begin() + 16);
-    file[65] = static_cast<std::uint8_t>(planes);
-    Put16(file, 66, bytesPerLine);
     for (const Bytes& line : lines) {
         for (std::size_t i = 0; i < line.size();) {
             std::size_t run = 1;
@@ -275,27 +263,12 @@ Bytes BmpIndexRows(int bits)
     return rows;
 }
 
-int WriteToBytes(GifFileType* gif, const GifByteType* bytes, int count)
-{
-    auto* file = static_cast<Bytes*>(gif->UserData);
-    file->insert(file->end(), bytes, bytes + count);
-    return count;
-}
-
 // An interlaced GIF of IndexAt through giflib: its lines come pass by pass.
 Bytes InterlacedGif()
 {
-    std::vector<GifColorType> entries;
-    for (int i = 0; i < 16; ++i) {
-        const Colour c = PaletteColour(i);
-        entries.push_back({static_cast<GifByteType>(c[0]), static_cast<GifByteType>(c[1]), static_cast<GifByteType>(c[2])});
-    }
-    ColorMapObject* colours = GifMakeMapObject(16, entries.data());
     Bytes file;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&file, WriteToBytes, &error);
-    bool isWritten = gif != nullptr && EGifPutScreenDesc(gif, kWidth, kHeight, 4, 0, colours) != GIF_ERROR
-                     && EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, true, nullptr) != GIF_ERROR;
+    GifFileType* gif = GiflibWriter(file, kWidth, kHeight, RgbPalette(16, PaletteColour), false);
+    bool isWritten = gif != nullptr && EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, true, nullptr) != GIF_ERROR;
     std::vector<GifPixelType> line(kWidth);
     for (const auto [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
         for (int y = first; isWritten && y < kHeight; y += step) {
@@ -304,8 +277,8 @@ Bytes InterlacedGif()
             isWritten = EGifPutLine(gif, line.data(), kWidth) != GIF_ERROR;
         }
     }
+    int error = 0;
     isWritten = gif != nullptr && EGifCloseFile(gif, &error) != GIF_ERROR && isWritten;
-    GifFreeMapObject(colours);
     EXPECT_TRUE(isWritten);
     return file;
 }
@@ -383,13 +356,8 @@ std::vector<Sound> SoundFiles(const ScratchFolder& folder)
     sounds.push_back({"PNG", "RGB", MakePng(kWidth, kHeight, 8, 2, RgbScanlines(kWidth, kHeight, false, photo)), DigestOf(photo)});
     sounds.push_back({"PNG", "RGB interlaced", MakePng(kWidth, kHeight, 8, 2, RgbScanlines(kWidth, kHeight, true, photo), {}, true),
                       DigestOf(photo), false});
-    std::vector<RgbColour> pngPalette;
-    for (int i = 0; i < 16; ++i) {
-        const Colour c = PaletteColour(i);
-        pngPalette.push_back({static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
-    }
     const auto indexByte = [](int x, int y) { return Bytes{static_cast<std::uint8_t>(IndexAt(x, y))}; };
-    sounds.push_back({"PNG", "palette", MakePng(kWidth, kHeight, 8, 3, PngScanlines(1, indexByte), pngPalette), DigestOf(indexed)});
+    sounds.push_back({"PNG", "palette", MakePng(kWidth, kHeight, 8, 3, PngScanlines(1, indexByte), RgbPalette(16, PaletteColour)), DigestOf(indexed)});
     const auto greyLevel = [](int x, int y) { return (x * 7 + y * 5) % 256; };
     const auto grey16 = [&](int x, int y) { return Bytes{static_cast<std::uint8_t>(greyLevel(x, y)), 0x5A}; };
     sounds.push_back({"PNG", "grey, 16 bits", MakePng(kWidth, kHeight, 16, 0, PngScanlines(2, grey16)),

@@ -622,15 +622,7 @@ Bytes RunLengthBmp(int width, int height, bool isRle4)
 // A width x height 8-bit PCX of runs of 63 bytes, with a 256-colour palette that is not grey.
 Bytes PalettedPcx(int width, int height)
 {
-    Bytes file(128, 0);
-    file[0] = 0x0A;
-    file[1] = 5;  // version
-    file[2] = 1;  // run-length coded
-    file[3] = 8;  // bits a plane
-    Put16(file, 8, width - 1);
-    Put16(file, 10, height - 1);
-    file[65] = 1;  // planes
-    Put16(file, 66, width);
+    Bytes file = PcxHeader(width, height, 8, 1, width);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; x += 63) {
             file.push_back(static_cast<std::uint8_t>(0xC0 | std::min(63, width - x)));
