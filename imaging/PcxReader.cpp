@@ -256,9 +256,9 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 99 / header.height)))
             return kErrorCancelled;
     }
-    const std::size_t unread = file.size() - stream.Position();
-    account.endsWhereFormatSays = stream.EndsCleanly()
-                                  && (unread == 0 || (unread == 1 + kPaletteBytes && file[stream.Position()] == kPaletteMarker));
+    const std::size_t end = stream.Position(), unread = file.size() - end;
+    account.endsWhereFormatSays =
+        stream.EndsCleanly() && (unread == 0 || (unread == 1 + kPaletteBytes && file[end] == kPaletteMarker));
     account.AllRowsRead();
     return kSuccess;
 }

@@ -289,7 +289,8 @@ constexpr int kJpegJudgementShare = 40;
 [[nodiscard]] int CheckUnitsCanBeFilled(TIFF* tiff, const TiffLayout& layout, std::uint64_t fileBytes,
                                         const ProgressFn& report, CodecReport& heard)
 {
-    if (!AreTiffUnitsWithin(tiff, std::numeric_limits<std::uint64_t>::max()) || !CanTiffDataFillItsUnits(tiff, fileBytes)) {
+    if (!AreTiffUnitsWithin(tiff, std::numeric_limits<std::uint64_t>::max())
+        || !CanTiffDataFillItsUnits(tiff, fileBytes)) {
         heard = kReportRowsLost;
         return kSuccess;
     }

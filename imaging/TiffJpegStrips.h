@@ -1,8 +1,8 @@
 // The JPEG strips or tiles of a TIFF decoded as every JPEG stream is, for what libjpeg says
-// of their data, before libtiff reads any of them: libjpeg inside libtiff decodes an invalid code without a word,
-// says nothing of coded bytes left in what it read ahead, and hands on only some warnings.
-// Each stream is decoded as a load decodes a JPEG file, its pixels
-// at an eighth (about two thirds of a decoding's cost).
+// of their data, before libtiff reads any of them: libjpeg inside libtiff decodes an invalid
+// code without a word, says nothing of coded bytes left in what it read ahead, and hands on
+// only some warnings. Each stream is decoded as a load decodes a JPEG file, its pixels at an
+// eighth (about two thirds of a decoding's cost).
 #pragma once
 
 #include "imaging/Codecs.h"
