@@ -3,9 +3,10 @@
 // warning (L_LoadWarning), or load silently, the last split into those whose pixels differ
 // from the sound picture's and those that load with its very pixels (a byte repeated at the
 // end of a scan is one stray byte more); and of the sound copies with stray bytes, how many
-// load silently, with a warning, or are refused (false alarms). One row per picture, each
-// copy that loads silently though its pixels differ, or is warned of or refused though
-// sound, named above the table.
+// load silently, with the warning (where libjpeg says it passed coded bytes over, as it does
+// for damage that leaves the same trace), or are refused. One row per picture, each copy that
+// loads silently though its pixels differ, or is warned of or refused though sound, named
+// above the table.
 // With "time" first, it times instead the load of sound photo-like pictures (baseline and
 // progressive, quality 90) with and without 3 stray bytes before their end, side by side:
 // the cost the damage rule puts on a sound file with stray bytes (run it on one core).

@@ -43,7 +43,7 @@ constexpr std::uint32_t kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitFields =
 
 [[nodiscard]] int BmpReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 [[nodiscard]] int BmpDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
-                            OwnedBitmap& bitmap);
+                            OwnedBitmap& bitmap, LoadAccount& account);
 // 24-bit colour, or 8-bit with a palette of the 256 greys for a grey image; bottom-up.
 [[nodiscard]] int BmpEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
                             ByteSink& out);

@@ -177,9 +177,11 @@ private:
     int m_channels;
 };
 
+// The structural check has vouched that the file holds every row.
 [[nodiscard]] int DecodeUncompressed(const FileBytes& file, const BmpLayout& layout, ProgressReporter& progress,
-                                     OwnedBitmap& bitmap)
+                                     OwnedBitmap& bitmap, LoadAccount& account)
 {
+    account.Shows(layout.height);
     BitmapHandle& target = bitmap.get();
     const int bits = static_cast<int>(layout.header.bitsPerPixel);
     const std::size_t rowBytes = ((static_cast<std::size_t>(layout.width) * bits + 31) / 32) * 4;
@@ -217,6 +219,7 @@ private:
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 100 / layout.height)))
             return kErrorCancelled;
     }
+    account.AllRowsRead();
     return kSuccess;
 }
 
@@ -226,12 +229,14 @@ constexpr std::size_t kRunLengthReportBytes = 64u << 10;
 // RLE8 and RLE4: a count above 0 repeats the next byte's pixel (RLE4: its two nibbles
 // in turn); a count of 0 is an escape: 0 end of line, 1 end of bitmap, 2 a move right
 // and up by the next two bytes, 3 and more that many literal pixels, padded to 2 bytes.
-// Rows run bottom-up and only ever up; a stream that ends early, or moves past rows,
-// leaves them as background. Each row is made ready and given the background when the
-// stream first reaches it, so the bitmap is filled in step with the progress (filled whole
-// first, a 6000 x 4000 file went 0.27 s without a report on a core).
+// Rows run bottom-up and only ever up; what the stream moves past, and every row after its
+// end-of-bitmap code, is background, as the format says. A stream that ends without that
+// code tells the account where its rows stopped: short of the last row, they are missing.
+// Each row is made ready and given the background when the stream first reaches it, so the
+// bitmap is filled in step with the progress (filled whole first, a 6000 x 4000 file went
+// 0.27 s without a report on a core).
 [[nodiscard]] int DecodeRunLength(const FileBytes& file, const BmpLayout& layout, ProgressReporter& progress,
-                                  OwnedBitmap& bitmap)
+                                  OwnedBitmap& bitmap, LoadAccount& account)
 {
     const IndexedWriter writer(layout, bitmap.get());
     const bool isRle4 = layout.header.compression == kBmpRle4;
@@ -259,8 +264,11 @@ constexpr std::size_t kRunLengthReportBytes = 64u << 10;
             writer.Put(static_cast<int>(x), static_cast<int>(y), index);
         ++x;
     };
+    const auto isEndOfBitmapAt = [&](std::size_t at) { return at + 2 <= end && file[at] == 0 && file[at + 1] == 1; };
+    account.Shows(layout.height);
     int result = reachRow(0);
     std::size_t reportedAt = pos;
+    bool hasEndCode = false;
     while (result == kSuccess && pos + 2 <= end && y < layout.height) {
         const int count = file[pos], value = file[pos + 1];
         pos += 2;
@@ -271,6 +279,7 @@ constexpr std::size_t kRunLengthReportBytes = 64u << 10;
             x = 0;
             result = reachRow(++y);
         } else if (value == 1) {
+            hasEndCode = true;
             break;
         } else if (value == 2) {
             if (pos + 2 > end)
@@ -282,7 +291,7 @@ constexpr std::size_t kRunLengthReportBytes = 64u << 10;
         } else {
             const std::size_t dataBytes = isRle4 ? (static_cast<std::size_t>(value) + 1) / 2 : value;
             if (pos + dataBytes > end)
-                return kErrorFileCorrupt;
+                break;
             for (int i = 0; i < value; ++i)
                 put(isRle4 ? (i % 2 ? file[pos + i / 2] & 0x0F : file[pos + i / 2] >> 4) : file[pos + i]);
             pos += (dataBytes + 1) & ~std::size_t{1};
@@ -293,7 +302,17 @@ constexpr std::size_t kRunLengthReportBytes = 64u << 10;
                 return kErrorCancelled;
         }
     }
-    return result == kSuccess ? reachRow(layout.height - 1) : result;
+    if (result != kSuccess)
+        return result;
+    // A stream that reached its last row ends with the end-of-bitmap code, after an end of
+    // line or without one.
+    hasEndCode = hasEndCode || (y >= layout.height && isEndOfBitmapAt(pos));
+    const bool isLastRowWhole = y >= layout.height || (y == layout.height - 1 && x >= layout.width);
+    if (!hasEndCode && !isLastRowWhole)
+        return account.RowsEndAt(y);
+    account.endsWhereFormatSays = hasEndCode;
+    account.AllRowsRead();
+    return reachRow(layout.height - 1);
 }
 
 } // namespace
@@ -314,7 +333,8 @@ int BmpReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
     return kSuccess;
 }
 
-int BmpDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap)
+int BmpDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap,
+              LoadAccount& account)
 {
     BmpLayout layout;
     int result = ReadLayout(file, layout);
@@ -338,8 +358,8 @@ int BmpDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     target.xResolution = ResolutionFromPixelsPerMetre(layout.header.xPixelsPerMetre);
     target.yResolution = ResolutionFromPixelsPerMetre(layout.header.yPixelsPerMetre);
     if (!layout.isRle)
-        return DecodeUncompressed(file, layout, progress, bitmap);
-    return DecodeRunLength(file, layout, progress, bitmap);
+        return DecodeUncompressed(file, layout, progress, bitmap, account);
+    return DecodeRunLength(file, layout, progress, bitmap, account);
 }
 
 } // namespace imaging

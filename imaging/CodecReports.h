@@ -1,24 +1,24 @@
-// What a codec library's own warning says of the picture being loaded, decided in one table
-// (CodecReports.c) by the words the library gives through its public interface: libtiff's
+// What a codec library's own warning says of the picture being loaded, read in one table
+// (CodecReports.c) from the words the library gives through its public interface: libtiff's
 // warning handler (the module that warns and its text) and libpng's warning callback (which
-// png_benign_error reaches too). A warning about the picture's data loads it with the load
-// warning, or refuses it where the data ended before its rows; one about metadata only costs
-// no pixel and stays silent. The libraries' errors are judged by where they come: one before
-// the picture's last row refuses it, one after loads it with the load warning (libtiff's
-// about a tag it dropped from the directory it read costs nothing, TiffStream.h).
+// png_benign_error reaches too). A report is what the library said, not a verdict: the load's
+// verdict is JudgeLoad's (LoadAccount.h), from this and from the rows the reader got.
 #pragma once
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-enum CodecVerdict { kCodecSilent = 0, kCodecWarned, kCodecRefused };
+// What a library said of the picture's data, from the least to the most: nothing, or only of
+// its metadata (no pixel costs); damage it mended as it went (every row decoded from the
+// data, some maybe wrong); rows it could not decode from the data (missing, or made up).
+enum CodecReport { kReportNothing = 0, kReportDamage, kReportRowsLost };
 
 // A libtiff warning, given by `module` (may be null) in `text`. The warnings libjpeg gives
-// inside libtiff (modules "JPEGLib" and "LibJpeg") are libjpeg's, judged by its own rule.
-enum CodecVerdict LibtiffWarningVerdict(const char* module, const char* text);
+// inside libtiff (modules "JPEGLib" and "LibJpeg") are libjpeg's, read by its own table.
+enum CodecReport LibtiffWarningReport(const char* module, const char* text);
 // A warning libpng handed to the warning callback.
-enum CodecVerdict LibpngWarningVerdict(const char* text);
+enum CodecReport LibpngWarningReport(const char* text);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imaging/BitmapStorage.h"
+#include "imaging/LoadAccount.h"
 #include "imaging/StatusProgress.h"
 
 #include <cstddef>
@@ -49,9 +50,12 @@ struct Codec {
     // file (a GIF's frames) tells `heard` (which may be empty) how far it has come (0..100)
     // as it goes, and stops when it answers false, answering kErrorCancelled.
     int (*readInfo)(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
-    // bitsPerPixel: 0 keeps grey images grey, 24 makes every image colour.
+    // bitsPerPixel: 0 keeps grey images grey, 24 makes every image colour. Fills `account`
+    // with what it found (LoadAccount.h), whose verdict decides whether the bitmap is handed
+    // over; answers kSuccess, kRowsEnded where the data gave no more rows, or the error that
+    // ended it before the rows (headers unreadable, no memory, too large, cancelled).
     int (*decode)(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
-                  OwnedBitmap& bitmap);
+                  OwnedBitmap& bitmap, LoadAccount& account);
     // Null for a format the library does not write. Writes the file to `out` as it goes,
     // reporting after each row of the picture it codes.
     int (*encode)(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
@@ -90,10 +94,6 @@ constexpr std::size_t kReadPieceBytes = 16u << 20;
 
 // The file-information record of a file of `fileBytes` the codec has measured.
 void FillFileInfo(const Codec& codec, std::uint64_t fileBytes, const ImageInfo& image, FileInfo& info);
-
-// A decoder notes here what its load should warn of (kLoadWarningUnreadData): L_LoadWarning
-// answers it once the load has succeeded.
-void NoteLoadWarning(int warning);
 
 // Whether the codec's filter is on the L_IgnoreFilters list.
 [[nodiscard]] bool IsFilterIgnored(const char* filterName);

@@ -79,6 +79,10 @@ int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec, Progre
         if (!progress.Report(0))
             return kErrorCancelled;
     }
+    // Its structure, checked at the size the file had when opened, is checked again at the
+    // size it now has: a decoder may rely on what the check vouched for.
+    if (file.size() < reader.Size() && codec->check != nullptr)
+        return codec->check(file, file.size());
     return kSuccess;
 }
 

@@ -96,6 +96,8 @@ int ResultOfReadError(int error)
 struct GifSurvey {
     ImageInfo& info;         // the first image's size and the number of whole images
     bool isDataCut = false;  // the file ends inside the first image's data, after its last pixel's codes
+    bool isRestWhole = true; // every record after the first image reads
+    std::uint64_t codedPixels = 0;  // of the first image, counted from its codes
 };
 
 // An image's size, checked as one we could load, then its coded data skipped and weighed.
@@ -130,21 +132,25 @@ struct GifSurvey {
             counter.Feed(block + 1, block[0]);
         if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
             // The file ends after the codes of the loaded image's last pixel: its rows are whole.
-            if (isLoaded && gif->Error == D_GIF_ERR_READ_FAILED && counter.Pixels() >= pixels)
+            if (isLoaded && gif->Error == D_GIF_ERR_READ_FAILED && counter.Pixels() >= pixels) {
                 survey.isDataCut = true;
+                survey.codedPixels = counter.Pixels();
+            }
             return ResultOfReadError(gif->Error);
         }
     }
-    if (isLoaded)
-        return counter.Pixels() < pixels ? kErrorFileCorrupt : kSuccess;
+    if (isLoaded) {
+        survey.codedPixels = counter.Pixels();
+        return kSuccess;
+    }
     return pixels > (codedBytes + 1) * kMaxPixelsPerLzwByte ? kErrorFileCorrupt : kSuccess;
 }
 
-// Walks every record; the survey gets the first image's size and the number of images.
-// Once the first image is whole, a record that is missing or damaged after it (a later
-// frame cut, bytes that start no record, the trailer missing) costs none of its pixels:
-// the file loads with the load warning. `heard` (may be empty) hears how far the walk has
-// come; when it cancels, so does the walk.
+// Walks every record; the survey gets the first image's size, how many of its pixels its
+// codes cover, and the number of images. Once the first image's data is read, a record
+// that is missing or damaged after it (a later frame cut, bytes that start no record, the
+// trailer missing) costs none of its pixels: the survey says the rest is not whole. `heard`
+// (may be empty) hears how far the walk has come; when it cancels, so does the walk.
 [[nodiscard]] int SurveyGif(const FileBytes& file, GifSurvey& survey, const ProgressFn& heard)
 {
     GifInput input{&file, 0};
@@ -173,9 +179,9 @@ struct GifSurvey {
             std::rethrow_exception(input.thrown);
         if (input.isCancelled)
             return kErrorCancelled;
-        const bool isFirstImageWhole = images > 0 || survey.isDataCut;
-        if (result == kErrorFileCorrupt && isFirstImageWhole) {
-            NoteLoadWarning(kLoadWarningUnreadData);
+        const bool isFirstImageRead = images > 0 || survey.isDataCut;
+        if (result == kErrorFileCorrupt && isFirstImageRead) {
+            survey.isRestWhole = false;
             info.pageCount = std::max(images, 1);
             return kSuccess;
         }
@@ -207,7 +213,7 @@ int RowOfLine(int line, int height, bool isInterlaced)
 }
 
 [[nodiscard]] int DecodeFirstImage(const FileBytes& file, const GifSurvey& survey, int bitsPerPixel,
-                                   ProgressReporter& progress, OwnedBitmap& bitmap)
+                                   ProgressReporter& progress, OwnedBitmap& bitmap, LoadAccount& account)
 {
     GifInput input{&file, 0};
     GifReader gif;
@@ -244,8 +250,12 @@ int RowOfLine(int line, int height, bool isInterlaced)
         // ends there, after the codes of every pixel (GifSurvey), that read fails, the line whole.
         const bool isLastLineOfCutData = survey.isDataCut && line == image.Height - 1;
         if (DGifGetLine(gif.get(), indices.data(), image.Width) == GIF_ERROR
-            && !(isLastLineOfCutData && gif->Error == D_GIF_ERR_READ_FAILED))
-            return ResultOfReadError(gif->Error);
+            && !(isLastLineOfCutData && gif->Error == D_GIF_ERR_READ_FAILED)) {
+            if (gif->Error == D_GIF_ERR_NOT_ENOUGH_MEM)
+                return kErrorNoMemory;
+            account.Heard(kReportRowsLost);
+            return account.RowsEndAt(0);
+        }
         const int y = RowOfLine(line, image.Height, image.Interlace);
         result = bitmap.PrepareRows(y + 1);
         if (result != kSuccess)
@@ -265,6 +275,8 @@ int RowOfLine(int line, int height, bool isInterlaced)
         if (!progress.Report(kWalkShare + static_cast<int>(static_cast<std::int64_t>(line + 1) * (100 - kWalkShare) / image.Height)))
             return kErrorCancelled;
     }
+    account.AllRowsRead();
+    account.isRestWhole = survey.isRestWhole;
     return kSuccess;
 }
 
@@ -288,18 +300,28 @@ int GifReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn& h
     const int result = SurveyGif(file, survey, heard);
     if (result != kSuccess)
         return result;
+    // A first image its codes cannot fill is no picture to describe; its load is refused.
+    if (survey.codedPixels < static_cast<std::uint64_t>(info.width) * info.height)
+        return kErrorFileCorrupt;
     info.bitsPerPixel = 8;
     return kSuccess;
 }
 
-int GifDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap)
+int GifDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap,
+              LoadAccount& account)
 {
     ImageInfo info;
     GifSurvey survey{info};
     const int result = SurveyGif(file, survey, progress.Span(0, kWalkShare));
     if (result != kSuccess)
         return result;
-    return DecodeFirstImage(file, survey, bitsPerPixel, progress, bitmap);
+    // The first image must code every one of its pixels, counted from its codes before a
+    // bitmap is made (an interlaced image's first pass alone reaches every eighth row).
+    account.Shows(info.height);
+    const std::uint64_t pixels = static_cast<std::uint64_t>(info.width) * info.height;
+    if (survey.codedPixels < pixels)
+        return account.RowsEndAt(static_cast<std::int64_t>(survey.codedPixels / static_cast<std::uint64_t>(info.width)));
+    return DecodeFirstImage(file, survey, bitsPerPixel, progress, bitmap, account);
 }
 
 int GifEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)

@@ -9,7 +9,7 @@ namespace imaging {
 
 [[nodiscard]] int GifReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 [[nodiscard]] int GifDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
-                            OwnedBitmap& bitmap);
+                            OwnedBitmap& bitmap, LoadAccount& account);
 // Colour images are quantised to 256 colours; grey ones get the 256 greys.
 [[nodiscard]] int GifEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
                             ByteSink& out);

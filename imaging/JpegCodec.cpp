@@ -276,7 +276,8 @@ int JpegReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
     return kSuccess;
 }
 
-int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap)
+int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap,
+               LoadAccount& account)
 {
     JpegReaderPtr reader;
     JpegHeader header{};
@@ -288,8 +289,9 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     // the coefficients of the whole picture held first). An arithmetic-coded block may take
     // far less: such a file costs what its picture does within the limits, libjpeg's memory
     // limit holding its coefficients, with progress and a cancel all through.
+    account.Shows(header.height);
     if (!header.isArithmetic && header.blocks > 8.0 * static_cast<double>(file.size()))
-        return kErrorFileCorrupt;
+        return account.RowsEndAt(0);
     const bool isGrey = header.components == 1 && bitsPerPixel != 24;
     const bool isCmyk = header.components == 4;
     result = bitmap.AllocateForDecoding(header.width, header.height, isGrey ? 8 : 24, kViewTopDown);
@@ -306,8 +308,17 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     const auto reportPermille = [](void* context, int permille) {
         return (*static_cast<ProgressFn*>(context))(permille / 10) ? 1 : 0;
     };
-    result = JpegResultOf(JpegStartDecoding(reader.get(), isGrey ? kJpegOutputGrey : isCmyk ? kJpegOutputCmyk : kJpegOutputBgr,
-                                            header.hasMultipleScans ? +reportPermille : nullptr, &reportInput));
+    // libjpeg's failure inside the data (its error, or a warning that rows are lost) ends
+    // the rows there.
+    const auto rowsEndAt = [&](int rows) {
+        account.Heard(kReportRowsLost);
+        return account.RowsEndAt(rows);
+    };
+    int status = JpegStartDecoding(reader.get(), isGrey ? kJpegOutputGrey : isCmyk ? kJpegOutputCmyk : kJpegOutputBgr,
+                                   header.hasMultipleScans ? +reportPermille : nullptr, &reportInput);
+    if (status == kJpegCorrupt)
+        return rowsEndAt(0);
+    result = JpegResultOf(status);
     if (result != kSuccess)
         return result;
     // CMYK comes four bytes a pixel, wider than the row it goes to: through a band of its own.
@@ -324,7 +335,10 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
             rows[i] = isCmyk ? cmykBand.data() + static_cast<std::size_t>(i) * header.width * 4
                              : target.pixels + static_cast<std::ptrdiff_t>(top + i) * target.bytesPerLine;
         }
-        result = JpegResultOf(JpegReadRows(reader.get(), rows, count));
+        status = JpegReadRows(reader.get(), rows, count);
+        if (status == kJpegCorrupt)
+            return rowsEndAt(top);
+        result = JpegResultOf(status);
         if (result != kSuccess)
             return result;
         for (int i = 0; isCmyk && i < count; ++i) {
@@ -336,12 +350,15 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
         if (!progress.Report(inputShare + static_cast<int>(rowsDone * (100 - inputShare) / header.height)))
             return kErrorCancelled;
     }
-    result = JpegResultOf(JpegFinishDecoding(reader.get()));
-    // Pixels whole but maybe wrong (the damage rule, JpegReadCalls.h): the load tells so.
-    if (result == kSuccess && JpegIsWarned(reader.get()))
-        NoteLoadWarning(kLoadWarningUnreadData);
-    if (result != kSuccess)
+    // Reading on to the end marker hears what libjpeg says of the data after the last row; an
+    // error there is about what follows the rows, unless libjpeg said rows were lost.
+    status = JpegFinishDecoding(reader.get());
+    account.Heard(JpegReport(reader.get()));
+    if (status == kJpegCorrupt)
+        account.isRestWhole = false;
+    else if ((result = JpegResultOf(status)) != kSuccess)
         return result;
+    account.AllRowsRead();
     result = TurnUpright(JpegOrientation(file.data(), file.size()), bitmap, progress.Span(99, 99));
     if (result != kSuccess)
         return result;

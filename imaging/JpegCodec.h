@@ -10,7 +10,7 @@ namespace imaging {
 
 [[nodiscard]] int JpegReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 [[nodiscard]] int JpegDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
-                             OwnedBitmap& bitmap);
+                             OwnedBitmap& bitmap, LoadAccount& account);
 // Writes the file to `out` as it is coded, a buffer at a time.
 [[nodiscard]] int JpegEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
                              ByteSink& out);

@@ -1,11 +1,12 @@
 // libjpeg's decoding calls behind JpegReadCalls.h. A failure of libjpeg ends in JpegFail,
 // which jumps back to the return point of the function here that made the call; so does a
-// warning that the damage rule (JudgeJpegWarning) refuses, so that a picture whose data
-// ended inside a scan is never decoded on from zeros. The rule reads only libjpeg's public
-// interface: its warnings' codes and counts, the source it is given and where its decoding
+// warning that says rows are lost (JpegWarningReport), so that a picture whose data ended
+// inside a scan is never decoded on from zeros. What libjpeg says is read only from its
+// public interface: its warnings' codes, the source it is given and where its decoding
 // stands when that source ends.
 #include "imaging/JpegReadCalls.h"
 
+#include "imaging/CodecReports.h"
 #include "imaging/JpegFailure.h"
 
 #include <stdlib.h>
@@ -39,45 +40,39 @@ struct JpegReader {
     JpegProgress progress;
     void* progressContext;
     long scans;  // in the file, counted before decoding
-    int isWarned;
+    enum CodecReport report;  // the most libjpeg's warnings said of the data
 };
 
-// The damage rule of every JPEG stream, a file or a TIFF's strip or tile, in any coding
-// (JpegReadCalls.h): kJpegStrayBytes passed over before a marker are the stray bytes
-// encoders and cameras write after complete data.
-enum JpegVerdict { kJpegSilent, kJpegWarned, kJpegRefused };
-enum { kJpegStrayBytes = 3 };
-
+// What each of libjpeg's warnings says of a stream's data, a file or a TIFF's strip or tile,
+// in any coding (JpegReadCalls.h). A warning the table leaves out is damage libjpeg mended.
 static const struct {
     int code;
-    enum JpegVerdict verdict;
-} kJpegWarningVerdicts[] = {
-    {JWRN_ADOBE_XFORM, kJpegSilent},
-    {JWRN_JFIF_MAJOR, kJpegSilent},
-    {JWRN_BOGUS_ICC, kJpegSilent},
-    {JWRN_JPEG_EOF, kJpegWarned},         // the data ended; refused where a scan needed more of it
-    {JWRN_HIT_MARKER, kJpegRefused},      // a scan's or interval's coded data ended before its blocks
-    {JWRN_MUST_RESYNC, kJpegRefused},     // a restart marker lost: intervals skipped or left empty
-    {JWRN_ARITH_BAD_CODE, kJpegRefused},  // the decoder leaves the rest of its interval empty
+    enum CodecReport report;
+} kJpegWarningReports[] = {
+    {JWRN_ADOBE_XFORM, kReportNothing},
+    {JWRN_JFIF_MAJOR, kReportNothing},
+    {JWRN_BOGUS_ICC, kReportNothing},
+    {JWRN_JPEG_EOF, kReportDamage},        // the data ended; rows lost where a scan needed more of it
+    {JWRN_EXTRANEOUS_DATA, kReportDamage},  // coded bytes passed over: a scan out of step with its data
+    {JWRN_HIT_MARKER, kReportRowsLost},     // a scan's or interval's coded data ended before its blocks
+    {JWRN_MUST_RESYNC, kReportRowsLost},    // a restart marker lost: intervals skipped or left empty
+    {JWRN_ARITH_BAD_CODE, kReportRowsLost}, // the decoder leaves the rest of its interval empty
 };
-#define kJpegWarningVerdictCount (sizeof kJpegWarningVerdicts / sizeof kJpegWarningVerdicts[0])
+#define kJpegWarningReportCount (sizeof kJpegWarningReports / sizeof kJpegWarningReports[0])
 
-// bytesPassedOver: for JWRN_EXTRANEOUS_DATA, libjpeg's count of the bytes passed over.
 // isInsideArithmeticRows: for JWRN_JPEG_EOF, whether the data ended with rows of an
 // arithmetic-coded scan's blocks left (IsInsideArithmeticRows); a Huffman-coded scan that
 // needs bits past the end says so itself (JWRN_HIT_MARKER).
-static enum JpegVerdict JudgeJpegWarning(int code, long bytesPassedOver, int isInsideArithmeticRows)
+static enum CodecReport JpegWarningReport(int code, int isInsideArithmeticRows)
 {
     size_t i;
-    if (code == JWRN_EXTRANEOUS_DATA)
-        return bytesPassedOver <= kJpegStrayBytes ? kJpegSilent : kJpegWarned;
     if (code == JWRN_JPEG_EOF && isInsideArithmeticRows)
-        return kJpegRefused;
-    for (i = 0; i < kJpegWarningVerdictCount; ++i) {
-        if (kJpegWarningVerdicts[i].code == code)
-            return kJpegWarningVerdicts[i].verdict;
+        return kReportRowsLost;
+    for (i = 0; i < kJpegWarningReportCount; ++i) {
+        if (kJpegWarningReports[i].code == code)
+            return kJpegWarningReports[i].report;
     }
-    return kJpegWarned;
+    return kReportDamage;
 }
 
 // The text is a warning's when the warning's words, filled with the numbers read back from
@@ -94,21 +89,18 @@ static int IsWarningText(const struct jpeg_error_mgr* messages, int code, const 
     return strcmp(again, text) == 0;
 }
 
-int JpegJudgeWarningText(const char* text, int* isWarned)
+enum CodecReport JpegWarningTextReport(const char* text)
 {
     struct jpeg_error_mgr messages;
-    enum JpegVerdict verdict = kJpegWarned;
+    enum CodecReport report = kReportDamage;
     unsigned first;
     size_t i;
     jpeg_std_error(&messages);
-    if (IsWarningText(&messages, JWRN_EXTRANEOUS_DATA, text, &first))
-        verdict = JudgeJpegWarning(JWRN_EXTRANEOUS_DATA, (long)first, 0);
-    for (i = 0; i < kJpegWarningVerdictCount; ++i) {
-        if (IsWarningText(&messages, kJpegWarningVerdicts[i].code, text, &first))
-            verdict = kJpegWarningVerdicts[i].verdict;
+    for (i = 0; i < kJpegWarningReportCount; ++i) {
+        if (IsWarningText(&messages, kJpegWarningReports[i].code, text, &first))
+            report = kJpegWarningReports[i].report;
     }
-    *isWarned = verdict == kJpegWarned;
-    return verdict == kJpegRefused ? kJpegCorrupt : kJpegOk;
+    return report;
 }
 
 // Whether the data has ended inside an arithmetic-coded scan's coded data, judged by where
@@ -125,20 +117,20 @@ static int IsInsideArithmeticRows(const struct jpeg_decompress_struct* info)
     return info->arith_code && info->input_scan_number > 0 && info->input_iMCU_row + 1 < info->total_iMCU_rows;
 }
 
-// Trace messages (level 0 and up) are passed over; each warning is judged as it comes.
+// Trace messages (level 0 and up) are passed over; each warning is read as it comes, and
+// one that says rows are lost ends the decoding there.
 static void JpegDecoderMessage(j_common_ptr common, int level)
 {
     JpegReader* reader = (JpegReader*)common;
     const int code = common->err->msg_code;
-    enum JpegVerdict verdict;
+    enum CodecReport report;
     if (level >= 0)
         return;
     common->err->num_warnings++;
-    verdict = JudgeJpegWarning(code, code == JWRN_EXTRANEOUS_DATA ? common->err->msg_parm.i[0] : 0,
-                               code == JWRN_JPEG_EOF && IsInsideArithmeticRows(&reader->info));
-    if (verdict == kJpegWarned)
-        reader->isWarned = 1;
-    if (verdict == kJpegRefused)
+    report = JpegWarningReport(code, code == JWRN_JPEG_EOF && IsInsideArithmeticRows(&reader->info));
+    if (report > reader->report)
+        reader->report = report;
+    if (report == kReportRowsLost)
         JpegFail(&reader->failure, kJpegCorrupt);
 }
 
@@ -354,9 +346,9 @@ int JpegFinishDecoding(JpegReader* reader)
     return kJpegOk;
 }
 
-int JpegIsWarned(const JpegReader* reader)
+enum CodecReport JpegReport(const JpegReader* reader)
 {
-    return reader->isWarned;
+    return reader->report;
 }
 
 // The judgement's progress: a file of several scans spends most of it taking its scans in.
@@ -374,8 +366,8 @@ static int ReportJudgedScans(void* context, int permille)
     return judged->progress(judged->context, permille * judged->scansShare / 1000);
 }
 
-int JpegJudgeStream(const unsigned char* data, size_t size, long maxMemoryBytes, JpegProgress progress, void* context,
-                    int* isWarned)
+int JpegStreamReport(const unsigned char* data, size_t size, long maxMemoryBytes, JpegProgress progress, void* context,
+                     enum CodecReport* report)
 {
     JpegReader* reader = JpegReaderCreate();
     struct jpeg_decompress_struct* info;
@@ -383,7 +375,7 @@ int JpegJudgeStream(const unsigned char* data, size_t size, long maxMemoryBytes,
     struct JudgedProgress judged;
     JSAMPROW row;
     int status;
-    *isWarned = 0;
+    *report = kReportNothing;
     if (reader == NULL)
         return kJpegNoMemory;
     info = &reader->info;
@@ -413,7 +405,7 @@ int JpegJudgeStream(const unsigned char* data, size_t size, long maxMemoryBytes,
     free(row);
     if (status == kJpegOk)
         status = JpegFinishDecoding(reader);
-    *isWarned = reader->isWarned;
+    *report = status == kJpegCorrupt ? kReportRowsLost : reader->report;
     JpegReaderDestroy(reader);
     return status;
 }

@@ -1,18 +1,19 @@
 // libjpeg's decoding calls, made from C (JpegFailure.h), and the damage rule of every JPEG
 // stream. Every function answers a JpegStatus; after a failure only the Destroy call is left.
 //
-// The damage rule, on what libjpeg reports and where the data ends: a stream loads
-// silently when libjpeg warns of nothing but its metadata or of at most 3 bytes passed over
-// before a marker; it is refused when its data ends inside a scan's coded data, in any
-// coding (libjpeg's Huffman decoder says so where it needs bits past the end or a marker;
-// an arithmetic-coded scan is judged by the rows of blocks it has left when the data ends),
-// or libjpeg says that a restart marker was lost or that an arithmetic code was bad; any
-// other warning, the data's end reached outside a scan's coded data (between scans, or only
-// the end marker missing) among them, loads it with the load warning (JpegIsWarned). What
-// libjpeg cannot see (an arithmetic-coded scan whose data ends early at a marker reads zeros
-// from there, as a sound coder's last bytes ask) loads as libjpeg reads it.
+// What libjpeg reports of a stream's data (CodecReports.h), and where the data ends: nothing
+// when it warns of nothing but metadata; rows lost when the data ends inside a scan's coded
+// data, in any coding (libjpeg's Huffman decoder says so where it needs bits past the end
+// or a marker; an arithmetic-coded scan is weighed by the rows of blocks it has left when
+// the data ends), or libjpeg says that a restart marker was lost or that an arithmetic code
+// was bad; damage for any other warning, coded bytes passed over before a marker and the
+// data's end reached outside a scan's coded data (between scans, or only the end marker
+// missing) among them (JpegReport). What libjpeg cannot see (an arithmetic-coded scan whose
+// data ends early at a marker reads zeros from there, as a sound coder's last bytes ask)
+// is read as libjpeg reads it.
 #pragma once
 
+#include "imaging/CodecReports.h"
 #include "imaging/JpegStatus.h"
 
 #include <stddef.h>
@@ -37,10 +38,9 @@ struct JpegHeader {
     double blocks;         // 8 x 8 blocks of all components together
 };
 
-// The damage rule over a warning given as its text, as libjpeg words it, for libjpeg inside
-// libtiff, which hands on only the words: kJpegCorrupt where the rule refuses the stream,
-// else kJpegOk with *isWarned telling whether it warns.
-int JpegJudgeWarningText(const char* text, int* isWarned);
+// What a warning given as its text, as libjpeg words it, says of the data: for libjpeg
+// inside libtiff, which hands on only the words.
+enum CodecReport JpegWarningTextReport(const char* text);
 
 typedef struct JpegReader JpegReader;
 
@@ -58,22 +58,22 @@ typedef int (*JpegProgress)(void* context, int permille);
 
 // Before the first row of a file of several scans comes out, all its scans are taken in:
 // `progress` (which may be null) hears how far that has come, a step with every scan
-// however many the file holds. The damage rule holds from the headers on: a warning it
-// refuses fails the call that meets it with kJpegCorrupt.
+// however many the file holds. From the headers on, a warning that says rows are lost fails
+// the call that meets it with kJpegCorrupt.
 int JpegStartDecoding(JpegReader* reader, enum JpegOutput output, JpegProgress progress, void* context);
 // Decodes the next `count` rows into rows[0..count-1].
 int JpegReadRows(JpegReader* reader, unsigned char** rows, int count);
 // Reads to the end of the data, so that damage after the last row is seen too.
 int JpegFinishDecoding(JpegReader* reader);
-// Whether the rule loads the stream with the load warning, as far as it was read.
-int JpegIsWarned(const JpegReader* reader);
+// The most libjpeg's warnings have said of the data, as far as it was read.
+enum CodecReport JpegReport(const JpegReader* reader);
 
-// Decodes a whole stream (`size` bytes) by the damage rule, its pixels at an eighth of its
-// size, for a stream whose pixels another decoder reads: its status, and in *isWarned
-// whether it is warned. maxMemoryBytes as for JpegReadHeader; `progress` (which may be
+// Decodes a whole stream (`size` bytes), its pixels at an eighth of its size, for a stream
+// whose pixels another decoder reads: its status, and in *report what libjpeg said of its
+// data (rows lost where the decoding failed). maxMemoryBytes as for JpegReadHeader; `progress` (which may be
 // null) hears the whole decoding, its scans and its rows.
-int JpegJudgeStream(const unsigned char* data, size_t size, long maxMemoryBytes, JpegProgress progress, void* context,
-                    int* isWarned);
+int JpegStreamReport(const unsigned char* data, size_t size, long maxMemoryBytes, JpegProgress progress, void* context,
+                     enum CodecReport* report);
 
 #ifdef __cplusplus
 }

@@ -8,20 +8,15 @@
 #include "imaging/ImagingApi.h"
 #include "imaging/SaveBeside.h"
 
+#include <cassert>
 
 namespace imaging {
 namespace {
 
 // The library is used from one thread, as its status callback is.
 int g_loadWarning = kLoadWarningNone;
-int g_notedLoadWarning = kLoadWarningNone;
 
 } // namespace
-
-void NoteLoadWarning(int warning)
-{
-    g_notedLoadWarning = warning;
-}
 
 } // namespace imaging
 
@@ -35,7 +30,7 @@ int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPe
 {
     return imaging::AtTheEdge([&] {
         using namespace imaging;
-        g_loadWarning = g_notedLoadWarning = kLoadWarningNone;
+        g_loadWarning = kLoadWarningNone;
         if (fileName == nullptr || bitmap == nullptr || (bitsPerPixel != 0 && bitsPerPixel != 24)
             || colorOrder != kColorOrderBgr)
             return kErrorInvalidParameter;
@@ -55,13 +50,20 @@ int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPe
         }
 
         OwnedBitmap loaded;
-        result = codec->decode(codec->format, file, bitsPerPixel, progress, loaded);
-        if (result != kSuccess)
+        LoadAccount account;
+        result = codec->decode(codec->format, file, bitsPerPixel, progress, loaded, account);
+        if (result != kSuccess && result != kRowsEnded)
             return result;
+        assert(result == kSuccess || account.rowsFromData < account.rowsShown);
+        // The reader only tells what it found; whether the picture is shown, and with a
+        // warning, is decided here for every format.
+        const LoadVerdict verdict = JudgeLoad(account);
+        if (verdict == LoadVerdict::kRefused)
+            return kErrorFileCorrupt;
         *bitmap = loaded.Release();
         if (fileInfo != nullptr)
             FillFileInfo(*codec, file.size(), image, *fileInfo);
-        g_loadWarning = g_notedLoadWarning;
+        g_loadWarning = verdict == LoadVerdict::kWarned ? kLoadWarningUnreadData : kLoadWarningNone;
         progress.Finish();
         return kSuccess;
     });

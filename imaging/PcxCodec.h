@@ -24,7 +24,7 @@ namespace imaging {
 [[nodiscard]] int CheckPcxStructure(const FileBytes& head, std::uint64_t fileBytes);
 [[nodiscard]] int PcxReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 [[nodiscard]] int PcxDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
-                            OwnedBitmap& bitmap);
+                            OwnedBitmap& bitmap, LoadAccount& account);
 [[nodiscard]] int PcxEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
                             ByteSink& out);
 

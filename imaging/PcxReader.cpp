@@ -68,6 +68,12 @@ public:
     {
         std::size_t done = 0;
         while (done < count) {
+            // A byte below 0xC0 is a pixel's byte of its own, as most of a photograph's are:
+            // stored as it comes rather than filled as a run of one.
+            if (m_runLeft == 0 && m_pos < m_file.size() && (m_file[m_pos] & 0xC0) != 0xC0) {
+                line[done++] = m_file[m_pos++];
+                continue;
+            }
             if (m_runLeft == 0 && !NextRun())
                 return false;
             const std::size_t take = std::min<std::size_t>(m_runLeft, count - done);
@@ -107,21 +113,21 @@ private:
 
 using Palette = std::array<std::array<std::uint8_t, 3>, 256>;  // red, green, blue
 
-// The 256-colour palette follows the image data; a file with bytes after the palette
-// still has it 769 bytes before its end.
-[[nodiscard]] bool FindPalette(const FileBytes& file, std::size_t dataEnd, Palette& palette)
+// The 256-colour palette follows the image data: its marker right after the data, or 769
+// bytes before the file's end where the data ended elsewhere (damaged, or followed by bytes
+// of other writers). Answers the marker's place, or 0 when the file has no palette.
+[[nodiscard]] std::size_t FindPalette(const FileBytes& file, std::size_t dataEnd, Palette& palette)
 {
-    std::size_t at = 0;
+    std::size_t marker = 0;
     if (dataEnd + 1 + kPaletteBytes <= file.size() && file[dataEnd] == kPaletteMarker)
-        at = dataEnd + 1;
-    else if (file.size() >= kHeaderBytes + 1 + kPaletteBytes && file[file.size() - kPaletteBytes - 1] == kPaletteMarker
-             && file.size() - kPaletteBytes - 1 >= dataEnd)
-        at = file.size() - kPaletteBytes;
+        marker = dataEnd;
+    else if (file.size() >= kHeaderBytes + 1 + kPaletteBytes && file[file.size() - kPaletteBytes - 1] == kPaletteMarker)
+        marker = file.size() - kPaletteBytes - 1;
     else
-        return false;
+        return 0;
     for (std::size_t i = 0; i < 256; ++i)
-        palette[i] = {file[at + 3 * i], file[at + 3 * i + 1], file[at + 3 * i + 2]};
-    return true;
+        palette[i] = {file[marker + 1 + 3 * i], file[marker + 2 + 3 * i], file[marker + 3 + 3 * i]};
+    return marker;
 }
 
 bool IsGreyPalette(const Palette& palette)
@@ -179,9 +185,12 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
 // The palette follows the data, so the indices are read whole first; then each row is made
 // ready and coloured in step with the progress (all rows at once, a 6000 x 4000 file went
 // 0.3 s without a report on a core).
+// The data ends where the palette begins: data that runs into it, or leaves bytes unread
+// before it, is damaged, each row whole; without the palette no row has its colours.
 [[nodiscard]] int DecodePaletted(const FileBytes& file, const PcxHeader& header, int bitsPerPixel,
-                                 ProgressReporter& progress, OwnedBitmap& bitmap)
+                                 ProgressReporter& progress, OwnedBitmap& bitmap, LoadAccount& account)
 {
+    account.Shows(header.height);
     // Reserved, not filled: each line's indices are the first write of their pages.
     std::vector<std::uint8_t> indices;
     indices.reserve(static_cast<std::size_t>(header.width) * header.height);
@@ -189,14 +198,16 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
     RleStream stream(file);
     for (int y = 0; y < header.height; ++y) {
         if (!stream.ReadLine(line.data(), line.size()))
-            return kErrorFileCorrupt;
+            return account.RowsEndAt(y);
         indices.insert(indices.end(), line.begin(), line.begin() + header.width);
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 50 / header.height)))
             return kErrorCancelled;
     }
     Palette palette;
-    if (!stream.EndsCleanly() || !FindPalette(file, stream.Position(), palette))
-        return kErrorFileCorrupt;
+    const std::size_t paletteMarker = FindPalette(file, stream.Position(), palette);
+    if (paletteMarker == 0)
+        return account.RowsEndAt(0);
+    account.endsWhereFormatSays = stream.EndsCleanly() && stream.Position() == paletteMarker;
 
     const int channels = (IsGreyPalette(palette) && bitsPerPixel != 24) ? 1 : 3;
     const int result = bitmap.AllocateForDecoding(header.width, header.height, channels * 8, kViewTopDown);
@@ -212,12 +223,15 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
         if (!progress.Report(50 + static_cast<int>(static_cast<std::int64_t>(y + 1) * 49 / header.height)))
             return kErrorCancelled;
     }
+    account.AllRowsRead();
     return kSuccess;
 }
 
+// The data ends at the file's end, or where a palette some writers add to every file begins.
 [[nodiscard]] int DecodePlanar(const FileBytes& file, const PcxHeader& header, int bitsPerPixel,
-                               ProgressReporter& progress, OwnedBitmap& bitmap)
+                               ProgressReporter& progress, OwnedBitmap& bitmap, LoadAccount& account)
 {
+    account.Shows(header.height);
     Palette egaPalette{};
     for (std::size_t i = 0; i < 16; ++i)
         egaPalette[i] = {file[16 + 3 * i], file[17 + 3 * i], file[18 + 3 * i]};
@@ -233,7 +247,7 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
     BitmapHandle& target = bitmap.get();
     for (int y = 0; y < header.height; ++y) {
         if (!stream.ReadLine(line.data(), line.size()))
-            return kErrorFileCorrupt;
+            return account.RowsEndAt(y);
         result = bitmap.PrepareRows(y + 1);
         if (result != kSuccess)
             return result;
@@ -242,7 +256,11 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 99 / header.height)))
             return kErrorCancelled;
     }
-    return stream.EndsCleanly() ? kSuccess : kErrorFileCorrupt;
+    const std::size_t end = stream.Position(), unread = file.size() - end;
+    account.endsWhereFormatSays =
+        stream.EndsCleanly() && (unread == 0 || (unread == 1 + kPaletteBytes && file[end] == kPaletteMarker));
+    account.AllRowsRead();
+    return kSuccess;
 }
 
 } // namespace
@@ -282,7 +300,8 @@ int PcxReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
     return kSuccess;
 }
 
-int PcxDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap)
+int PcxDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap,
+              LoadAccount& account)
 {
     PcxHeader header;
     int result = ReadPcxHeader(file, header);
@@ -291,8 +310,9 @@ int PcxDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     result = CheckImageSize(header.width, header.height, 3);
     if (result != kSuccess)
         return result;
-    result = (header.bitsPerPlane == 8 && header.planes == 1) ? DecodePaletted(file, header, bitsPerPixel, progress, bitmap)
-                                                               : DecodePlanar(file, header, bitsPerPixel, progress, bitmap);
+    result = (header.bitsPerPlane == 8 && header.planes == 1)
+                 ? DecodePaletted(file, header, bitsPerPixel, progress, bitmap, account)
+                 : DecodePlanar(file, header, bitsPerPixel, progress, bitmap, account);
     if (result != kSuccess)
         return result;
     bitmap.get().xResolution = header.xResolution;

@@ -63,13 +63,13 @@ static void PngExitWithStatus(png_structp png, png_const_charp message)
     longjmp(reader->returnPoint, 1);
 }
 
-static void PngJudgeWarning(png_structp png, png_const_charp message)
+static void PngHearWarning(png_structp png, png_const_charp message)
 {
     struct PngReader* reader = (struct PngReader*)png_get_error_ptr(png);
-    const enum CodecVerdict verdict = LibpngWarningVerdict(message);
-    if (verdict == kCodecRefused)
+    const enum CodecReport report = LibpngWarningReport(message);
+    if (report == kReportRowsLost)
         png_error(png, message);
-    if (verdict == kCodecWarned)
+    if (report == kReportDamage)
         reader->isWarned = 1;
 }
 
@@ -125,7 +125,7 @@ PngReader* PngReaderCreate(const unsigned char* data, size_t size)
         return NULL;
     reader->data = data;
     reader->size = size;
-    reader->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, PngExitWithStatus, PngJudgeWarning);
+    reader->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, PngExitWithStatus, PngHearWarning);
     if (reader->png == NULL) {
         free(reader);
         return NULL;
@@ -231,5 +231,10 @@ int PngFinishDecoding(PngReader* reader)
 
 int PngHasDataWarning(const PngReader* reader)
 {
-    return reader->isWarned || reader->isRestUnread;
+    return reader->isWarned;
+}
+
+int PngIsRestUnread(const PngReader* reader)
+{
+    return reader->isRestUnread;
 }

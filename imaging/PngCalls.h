@@ -47,9 +47,11 @@ int PngReadRows(PngReader* reader, unsigned char** rows, int count);
 // What fails after the last row (the file cut or damaged there, image data going on for
 // kilobytes past the end of the rows' stream) is left unread, the rows being whole.
 int PngFinishDecoding(PngReader* reader);
-// Whether the rows loaded with a warning of libpng's about the image data (more of it than
-// the rows take, a damaged end of its stream), or with the rest of the file left unread.
+// Whether libpng warned of the image data (more of it than the rows take, a damaged end of
+// its stream).
 int PngHasDataWarning(const PngReader* reader);
+// Whether a failure after the last row left the rest of the file unread.
+int PngIsRestUnread(const PngReader* reader);
 
 #ifdef __cplusplus
 }

@@ -111,7 +111,8 @@ int PngReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn& h
     return kSuccess;
 }
 
-int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap)
+int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap,
+              LoadAccount& account)
 {
     const ProgressFn held = [&progress](int) { return progress.Report(0); };
     HeardReading reading(held);
@@ -127,10 +128,13 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     // Inflating half the data twice makes a sound 4000 x 3000 RGB file load in 208 ms
     // instead of 188 (bench/refusal_bench.cpp).
     const int rowsFrom = header.isInterlaced ? kWeighShare : 0;
+    account.Shows(header.height);
     if (header.isInterlaced) {
         result = WeighPngImageData(
             file, PngBytesBeforeLastPass(header.width, header.height, header.samplesPerPixel * header.bitDepth),
             progress.Span(0, kWeighShare));
+        if (result == kErrorFileCorrupt)
+            return account.RowsEndAt(0);
         if (result != kSuccess)
             return result;
     }
@@ -148,6 +152,8 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
 
     int passes = 1;
     result = reading.Result(PngStartDecoding(reader.get(), output, &passes));
+    if (result == kErrorFileCorrupt)
+        return account.RowsEndAt(0);
     if (result != kSuccess)
         return result;
     // An interlaced file fills every row once per pass, each pass adding to what the row holds.
@@ -161,7 +167,10 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
                 return result;
             for (int i = 0; i < count; ++i)
                 rows[i] = target.pixels + static_cast<std::ptrdiff_t>(top + i) * target.bytesPerLine;
+            // libpng's failure before the last row: the rows from this band on are not the file's.
             result = reading.Result(PngReadRows(reader.get(), rows, count));
+            if (result == kErrorFileCorrupt)
+                return account.RowsEndAt(pass == passes - 1 ? top : 0);
             if (result != kSuccess)
                 return result;
             // A grey palette's indices become its greys as their rows are finished, an index
@@ -176,9 +185,14 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
         }
     }
     result = reading.Result(PngFinishDecoding(reader.get()));
-    if (result == kSuccess && PngHasDataWarning(reader.get()))
-        NoteLoadWarning(kLoadWarningUnreadData);
-    return result;
+    if (result == kErrorFileCorrupt)
+        return account.RowsEndAt(height);
+    if (result != kSuccess)
+        return result;
+    account.AllRowsRead();
+    account.Heard(PngHasDataWarning(reader.get()) ? kReportDamage : kReportNothing);
+    account.isRestWhole = !PngIsRestUnread(reader.get());
+    return kSuccess;
 }
 
 } // namespace imaging

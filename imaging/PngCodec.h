@@ -7,6 +7,6 @@ namespace imaging {
 
 [[nodiscard]] int PngReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 [[nodiscard]] int PngDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
-                            OwnedBitmap& bitmap);
+                            OwnedBitmap& bitmap, LoadAccount& account);
 
 } // namespace imaging

@@ -13,6 +13,7 @@
 #include "imaging/TiffStream.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace imaging {
@@ -122,7 +123,8 @@ void FinishPlainRow(std::uint8_t* row, int width, const TiffLayout& layout, int 
     }
 }
 
-[[nodiscard]] int ReadPlainStrips(TIFF* tiff, const TiffLayout& layout, const ProgressFn& report, OwnedBitmap& bitmap)
+[[nodiscard]] int ReadPlainStrips(TIFF* tiff, const TiffLayout& layout, const ProgressFn& report, OwnedBitmap& bitmap,
+                                  LoadAccount& account)
 {
     BitmapHandle& target = bitmap.get();
     const int channels = ChannelsOf(target);
@@ -132,7 +134,7 @@ void FinishPlainRow(std::uint8_t* row, int width, const TiffLayout& layout, int 
             return result;
         std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine;
         if (TIFFReadScanline(tiff, row, y, 0) != 1)
-            return kErrorFileCorrupt;
+            return account.RowsEndAt(y);
         FinishPlainRow(row, static_cast<int>(layout.width), layout, channels);
         if (!report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 100 / layout.height)))
             return kErrorCancelled;
@@ -185,7 +187,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 // neither libtiff nor we hold a whole strip. A JPEG strip whose data ran out goes on giving
 // rows libjpeg makes up; its warning has marked the file failed by then, and reading stops.
 [[nodiscard]] int ReadRgbaScanlines(const TiffStream& stream, TIFFRGBAImage& image, const TiffLayout& layout,
-                                    const ProgressFn& report, OwnedBitmap& bitmap)
+                                    const ProgressFn& report, OwnedBitmap& bitmap, LoadAccount& account)
 {
     TIFF* tiff = stream.Get();
     const tmsize_t scanlineBytes = TIFFScanlineSize(tiff);
@@ -195,7 +197,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
     std::vector<std::uint32_t> rgba(layout.width);
     for (std::uint32_t y = 0; y < layout.height; ++y) {
         if (TIFFReadScanline(tiff, scanline.data(), y, 0) != 1 || stream.HasFailed())
-            return kErrorFileCorrupt;
+            return account.RowsEndAt(y);
         image.put.contig(&image, rgba.data(), 0, y, layout.width, 1, 0, 0, scanline.data());
         const int result = StoreRgbaRows(rgba.data(), y, 1, 0, layout.width, bitmap);
         if (result != kSuccess)
@@ -212,7 +214,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 // each (a band of JPEG tiles across a picture 30000 wide took 0.7 s on a core). The band is
 // held to the same limits as a bitmap.
 [[nodiscard]] int ReadRgbaBands(const TiffStream& stream, TIFFRGBAImage& image, const TiffLayout& layout,
-                                const ProgressFn& report, OwnedBitmap& bitmap)
+                                const ProgressFn& report, OwnedBitmap& bitmap, LoadAccount& account)
 {
     TIFF* tiff = stream.Get();
     std::uint32_t unitRows = 0, unitColumns = layout.width;
@@ -236,7 +238,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
             image.row_offset = static_cast<int>(top);
             image.col_offset = static_cast<int>(left);
             if (!TIFFRGBAImageGet(&image, band.data(), columns, count) || stream.HasFailed())
-                return kErrorFileCorrupt;
+                return account.RowsEndAt(top);
             const int result = StoreRgbaRows(band.data(), top, count, left, columns, bitmap);
             if (result != kSuccess)
                 return result;
@@ -249,7 +251,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 }
 
 [[nodiscard]] int ReadThroughRgba(const TiffStream& stream, const TiffLayout& layout, const ProgressFn& report,
-                                  OwnedBitmap& bitmap)
+                                  OwnedBitmap& bitmap, LoadAccount& account)
 {
     TIFF* tiff = stream.Get();
     char message[1024] = {};
@@ -268,8 +270,8 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
                 image.UaToAa[alpha << 8 | value] = static_cast<std::uint8_t>(value);
         }
     }
-    const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(stream, image, layout, report, bitmap)
-                                                    : ReadRgbaBands(stream, image, layout, report, bitmap);
+    const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(stream, image, layout, report, bitmap, account)
+                                                    : ReadRgbaBands(stream, image, layout, report, bitmap, account);
     TIFFRGBAImageEnd(&image);
     return result;
 }
@@ -279,16 +281,37 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 constexpr int kJpegJudgementShare = 40;
 
 // Every strip or tile must lie past the header and show that its stored bytes can fill it
-// before libtiff decodes any of them or the bitmap is made, on every path. The most a stored
-// byte can become bounds most codings; a JPEG stream is judged by our own decoding
-// (TiffJpegStrips.h), the judgement each stream needs anyway, made before libtiff's reading
-// rather than after it.
+// before libtiff decodes any of them or the bitmap is made, on every path: where one does
+// not, `heard` says rows are lost. The most a stored byte can become bounds most codings; a
+// JPEG stream is decoded for what libjpeg says of it (TiffJpegStrips.h), which each stream
+// needs anyway, before libtiff's reading rather than after it. Where a unit ends is
+// libtiff's to check as it reads it.
 [[nodiscard]] int CheckUnitsCanBeFilled(TIFF* tiff, const TiffLayout& layout, std::uint64_t fileBytes,
-                                        const ProgressFn& report)
+                                        const ProgressFn& report, CodecReport& heard)
 {
-    if (!AreTiffUnitsPastTheHeader(tiff) || !CanTiffDataFillItsUnits(tiff, fileBytes))
-        return kErrorFileCorrupt;
-    return layout.compression == COMPRESSION_JPEG ? CheckTiffJpegStrips(tiff, report) : kSuccess;
+    if (!AreTiffUnitsWithin(tiff, std::numeric_limits<std::uint64_t>::max())
+        || !CanTiffDataFillItsUnits(tiff, fileBytes)) {
+        heard = kReportRowsLost;
+        return kSuccess;
+    }
+    return layout.compression == COMPRESSION_JPEG ? CheckTiffJpegStrips(tiff, report, heard) : kSuccess;
+}
+
+// Whether what follows the first page is whole as far as a load reads it: each directory
+// lies whole in the file (the first's link to the next among it), and each later page's
+// directory reads, with every field its rows need, and its strips or tiles lie within the
+// file. Later pages' pixels are not decoded. A single page costs a look at its directory.
+bool IsRestWhole(TiffStream& stream, const FileBytes& file)
+{
+    TIFF* tiff = stream.Get();
+    if (!IsTiffDirectoryWhole(tiff, file.data(), file.size()))
+        return false;
+    while (!TIFFLastDirectory(tiff)) {
+        if (!stream.ReadNextDirectory() || !IsTiffDirectoryWhole(tiff, file.data(), file.size())
+            || !AreTiffUnitsWithin(tiff, file.size()) || !CanTiffDataFillItsUnits(tiff, file.size()))
+            return false;
+    }
+    return true;
 }
 
 [[nodiscard]] int ReadInfoOf(TiffStream& stream, ImageInfo& info)
@@ -322,18 +345,28 @@ int TiffReadInfoFromFile(int, FileReader& file, ImageInfo& info)
     return ReadInfoOf(stream, info);
 }
 
-int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap)
+int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap,
+               LoadAccount& account)
 {
     TiffStream stream(file);
     TiffLayout layout;
     int result = ReadLayout(stream, layout);
     if (result != kSuccess)
         return result;
+    account.Shows(layout.height);
+    // A field the rows need that libtiff dropped from the directory: no row is the file's.
+    account.Heard(stream.Report());
+    if (stream.Report() == kReportRowsLost)
+        return account.RowsEndAt(0);
     TIFF* tiff = stream.Get();
     const int judgedShare = layout.compression == COMPRESSION_JPEG ? kJpegJudgementShare : 0;
-    result = CheckUnitsCanBeFilled(tiff, layout, file.size(), progress.Span(0, judgedShare));
+    CodecReport unitsReport = kReportNothing;
+    result = CheckUnitsCanBeFilled(tiff, layout, file.size(), progress.Span(0, judgedShare), unitsReport);
     if (result != kSuccess)
         return result;
+    account.Heard(unitsReport);
+    if (unitsReport == kReportRowsLost)
+        return account.RowsEndAt(0);
     const bool isGrey = bitsPerPixel != 24 && IsGreyImage(tiff, layout);
     result = bitmap.AllocateForDecoding(static_cast<int>(layout.width), static_cast<int>(layout.height), isGrey ? 8 : 24,
                              kViewTopDown);
@@ -344,14 +377,15 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     target.yResolution = TiffResolutionOf(tiff, TIFFTAG_YRESOLUTION);
 
     const ProgressFn report = progress.Span(judgedShare, 100);
-    result = IsPlainStripImage(tiff, layout) ? ReadPlainStrips(tiff, layout, report, bitmap)
-                                             : ReadThroughRgba(stream, layout, report, bitmap);
-    if (result == kSuccess && stream.HasFailed())
-        result = kErrorFileCorrupt;
-    if (result == kErrorFileCorrupt && stream.IsOutOfMemory())
+    result = IsPlainStripImage(tiff, layout) ? ReadPlainStrips(tiff, layout, report, bitmap, account)
+                                             : ReadThroughRgba(stream, layout, report, bitmap, account);
+    if (result != kSuccess && result != kErrorCancelled && stream.IsOutOfMemory())
         result = kErrorNoMemory;
+    account.Heard(stream.Report());
     if (result != kSuccess)
         return result;
+    account.AllRowsRead();
+    account.isRestWhole = IsRestWhole(stream, file);
     return TurnUpright(layout.orientation, bitmap, progress.Span(99, 99));
 }
 

@@ -11,7 +11,7 @@ namespace imaging {
 // none of its strips.
 [[nodiscard]] int TiffReadInfoFromFile(int format, FileReader& file, ImageInfo& info);
 [[nodiscard]] int TiffDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
-                             OwnedBitmap& bitmap);
+                             OwnedBitmap& bitmap, LoadAccount& account);
 [[nodiscard]] int TiffEncode(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
                              ByteSink& out);
 

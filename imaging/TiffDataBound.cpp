@@ -86,15 +86,33 @@ bool CanTiffDataFillItsUnits(TIFF* tiff, std::uint64_t fileBytes)
     return true;
 }
 
-bool AreTiffUnitsPastTheHeader(TIFF* tiff)
+bool AreTiffUnitsWithin(TIFF* tiff, std::uint64_t endBytes)
 {
     const std::uint64_t headerBytes = TIFFIsBigTIFF(tiff) ? 16 : 8;
     const std::uint32_t units = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     for (std::uint32_t unit = 0; unit < units; ++unit) {
-        if (TIFFGetStrileOffset(tiff, unit) < headerBytes && TIFFGetStrileByteCount(tiff, unit) > 0)
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, unit), bytes = TIFFGetStrileByteCount(tiff, unit);
+        if (bytes > 0 && (offset < headerBytes || offset > endBytes || bytes > endBytes - offset))
             return false;
     }
     return true;
+}
+
+bool IsTiffDirectoryWhole(TIFF* tiff, const std::uint8_t* file, std::uint64_t size)
+{
+    // Classic: a count of 2 bytes, entries of 12, a link of 4; BigTIFF: 8, 20 and 8.
+    const bool isBig = TIFFIsBigTIFF(tiff) != 0;
+    const std::uint64_t at = TIFFCurrentDirOffset(tiff);
+    const std::uint64_t countBytes = isBig ? 8 : 2;
+    if (at > size || size - at < countBytes)
+        return false;
+    std::uint64_t entries = 0;
+    for (std::uint64_t i = 0; i < countBytes; ++i) {
+        const std::uint64_t byte = file[at + (TIFFIsBigEndian(tiff) ? i : countBytes - 1 - i)];
+        entries = entries << 8 | byte;
+    }
+    const std::uint64_t directoryBytes = countBytes + entries * (isBig ? 20 : 12) + (isBig ? 8 : 4);
+    return entries < size && directoryBytes <= size - at;
 }
 
 } // namespace imaging

@@ -16,8 +16,13 @@ namespace imaging {
 [[nodiscard]] bool CanTiffDataFillItsUnits(TIFF* tiff, std::uint64_t fileBytes);
 
 // False when a strip or tile with bytes to read starts inside the file's header, where no
-// data can lie: libtiff gives the units an offset array leaves out the offset 0, and would
-// decode the header's bytes as their rows.
-[[nodiscard]] bool AreTiffUnitsPastTheHeader(TIFF* tiff);
+// data can lie (libtiff gives the units an offset array leaves out the offset 0, and would
+// decode the header's bytes as their rows), or ends past `endBytes`.
+[[nodiscard]] bool AreTiffUnitsWithin(TIFF* tiff, std::uint64_t endBytes);
+
+// Whether the directory libtiff has read lies whole within the file's `size` bytes: its
+// entries and the next directory's offset after them. libtiff reads a directory whose link
+// to the next one is cut as the last, without a word.
+[[nodiscard]] bool IsTiffDirectoryWhole(TIFF* tiff, const std::uint8_t* file, std::uint64_t size);
 
 } // namespace imaging

@@ -9,6 +9,7 @@
 #include "imaging/JpegMarkers.h"
 #include "imaging/JpegReadCalls.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace imaging {
@@ -33,26 +34,26 @@ int ReportStreamProgress(void* context, int permille)
     return stream.report(static_cast<int>((stream.index * 1000.0 + permille) / stream.count / 10)) ? 1 : 0;
 }
 
-// One stream judged by the damage rule of a JPEG file, in one decoding: libtiff's libjpeg
+// One stream decoded as a JPEG file is, for what libjpeg says of it: libtiff's libjpeg
 // decodes an invalid code without a word and says nothing of bytes left in what it read
 // ahead. A stream of several scans holds its coefficients within the decoder's memory limit.
-[[nodiscard]] int CheckStream(const FileBytes& stream, StreamProgress& progress)
+[[nodiscard]] int CheckStream(const FileBytes& stream, StreamProgress& progress, CodecReport& heard)
 {
-    int isWarned = 0;
-    const int status = JpegJudgeStream(stream.data(), stream.size(), kMaxJpegDecoderBytes, ReportStreamProgress,
-                                       &progress, &isWarned);
+    CodecReport report = kReportNothing;
+    const int status = JpegStreamReport(stream.data(), stream.size(), kMaxJpegDecoderBytes, ReportStreamProgress,
+                                        &progress, &report);
+    if (status == kJpegCancelled || status == kJpegTooLarge || status == kJpegNoMemory)
+        return JpegResultOf(status);
     // A stream this decoding cannot read otherwise (a colour conversion libjpeg lacks) is
     // left to libtiff's reading, which has read it.
-    if (status == kJpegCorrupt || status == kJpegCancelled || status == kJpegTooLarge)
-        return JpegResultOf(status);
-    if (status == kJpegOk && isWarned)
-        NoteLoadWarning(kLoadWarningUnreadData);
-    return status == kJpegNoMemory ? kErrorNoMemory : kSuccess;
+    if (status == kJpegOk || status == kJpegCorrupt)
+        heard = std::max(heard, report);
+    return kSuccess;
 }
 
 } // namespace
 
-int CheckTiffJpegStrips(TIFF* tiff, const ProgressFn& report)
+int CheckTiffJpegStrips(TIFF* tiff, const ProgressFn& report, CodecReport& heard)
 {
     std::uint32_t tablesBytes = 0;
     const void* tablesData = nullptr;
@@ -64,8 +65,10 @@ int CheckTiffJpegStrips(TIFF* tiff, const ProgressFn& report)
     FileBytes stream;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t rawBytes = TIFFGetStrileByteCount(tiff, i);
-        if (rawBytes < 2 || rawBytes > static_cast<std::uint64_t>(kMaxFileBytes))
-            return kErrorFileCorrupt;
+        if (rawBytes < 2 || rawBytes > static_cast<std::uint64_t>(kMaxFileBytes)) {
+            heard = kReportRowsLost;
+            return kSuccess;
+        }
         stream.clear();
         if (hasTables)
             stream.assign(tables, tables + tablesBytes - 2);
@@ -74,13 +77,15 @@ int CheckTiffJpegStrips(TIFF* tiff, const ProgressFn& report)
         const auto size = static_cast<tmsize_t>(rawBytes);
         const tmsize_t read = isTiled ? TIFFReadRawTile(tiff, i, stream.data() + at, size)
                                       : TIFFReadRawStrip(tiff, i, stream.data() + at, size);
-        if (read != size || stream[at] != kJpegMarkerPrefix || stream[at + 1] != kJpegMarkerStartOfImage)
-            return kErrorFileCorrupt;
+        if (read != size || stream[at] != kJpegMarkerPrefix || stream[at + 1] != kJpegMarkerStartOfImage) {
+            heard = kReportRowsLost;
+            return kSuccess;
+        }
         if (hasTables)
             stream.erase(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.begin() + static_cast<std::ptrdiff_t>(at) + 2);
         StreamProgress progress{report, i, count};
-        const int result = CheckStream(stream, progress);
-        if (result != kSuccess)
+        const int result = CheckStream(stream, progress, heard);
+        if (result != kSuccess || heard == kReportRowsLost)
             return result;
     }
     return kSuccess;

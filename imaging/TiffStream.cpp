@@ -48,7 +48,7 @@ void TiffStream::Open(const char* mode)
     m_tiff = TIFFClientOpenExt("image", mode, this, Read, Write, Seek, CloseStream, Size, Map, Unmap, options);
     m_isReadingDirectory = false;
     TIFFOpenOptionsFree(options);
-    if (m_tiff == nullptr)
+    if (m_tiff == nullptr || m_report == kReportRowsLost)
         m_hasFailed = true;
 }
 
@@ -62,47 +62,59 @@ bool TiffStream::Close()
     return isFlushed && !m_hasFailed;
 }
 
-// libtiff reads a directory only when every field its rows need reads; it refuses the
-// directory, and the file, otherwise. An error it reports while reading a directory it then
-// opens is about a tag it dropped (a count of 0, a value past those defined, a short ink
-// list): metadata, which costs no pixel. Any other error is about the rows, and fails the file.
-int TiffStream::OnError(TIFF*, void* stream, const char*, const char*, va_list)
+void TiffStream::Heard(CodecReport report)
+{
+    if (report > m_report)
+        m_report = report;
+    if (report == kReportRowsLost && !m_isReadingDirectory)
+        m_hasFailed = true;
+}
+
+// libtiff refuses a directory whose rows' own structure (their size, strips or tiles) is
+// unreadable; a field it drops with an error while reading one is about metadata (a count of
+// 0, a value past those defined, a short ink list), unless the rows need it (CodecReports.h).
+// Any other error is about the rows, and fails the file.
+int TiffStream::OnError(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
 {
     TiffStream& self = *static_cast<TiffStream*>(stream);
-    if (!self.m_isReadingDirectory)
-        self.m_hasFailed = true;
+    if (!self.m_isReadingDirectory) {
+        self.Heard(kReportRowsLost);
+        return 1;
+    }
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    self.Heard(LibtiffWarningReport(module, text));
     return 1;
 }
 
-// libtiff's warnings say by their module what they are about (CodecReports.h): a
-// decoder's, about the picture's data, loads it with the load warning, or fails the file
-// where the data ended before the rows; any other module's (unknown tags, odd but readable
-// values) costs no pixel. libjpeg's, about a JPEG strip or tile (new-style or old-style
-// JPEG, each naming it its own way), follow the damage rule of every JPEG stream: one that
-// pixels are missing fails the file, any other but metadata and stray bytes loads it with
-// the warning. What libjpeg inside libtiff cannot tell (it hands on only the first warning
-// of each strip, never reads past a strip's last row, and decodes an invalid code without
-// a word), each new-style strip's stream is judged for by our own decoding before libtiff
-// reads it (TiffJpegStrips.h).
+// libtiff's warnings say by their module and words what they are about (CodecReports.h): a
+// decoder's, about the picture's data; a directory reader's dropping a field the rows need;
+// any other (unknown tags, odd but readable values) costs no pixel. libjpeg's, about a JPEG
+// strip or tile (new-style or old-style JPEG, each naming it its own way), are read by
+// libjpeg's own table. What libjpeg inside libtiff cannot tell (it hands on only the first
+// warning of each strip, never reads past a strip's last row, and decodes an invalid code
+// without a word), each new-style strip's stream is decoded for by our own reading before
+// libtiff reads it (TiffJpegStrips.h).
 int TiffStream::OnWarning(TIFF*, void* stream, const char* module, const char* format, va_list arguments)
 {
     char text[512];
     std::vsnprintf(text, sizeof text, format, arguments);
     TiffStream& self = *static_cast<TiffStream*>(stream);
-    if (module != nullptr && (std::strcmp(module, "JPEGLib") == 0 || std::strcmp(module, "LibJpeg") == 0)) {
-        int isWarned = 0;
-        if (JpegJudgeWarningText(text, &isWarned) != kJpegOk)
-            self.m_hasFailed = true;
-        else if (isWarned)
-            NoteLoadWarning(kLoadWarningUnreadData);
-        return 1;
-    }
-    const CodecVerdict verdict = LibtiffWarningVerdict(module, text);
-    if (verdict == kCodecRefused)
-        self.m_hasFailed = true;
-    else if (verdict == kCodecWarned)
-        NoteLoadWarning(kLoadWarningUnreadData);
+    const bool isLibjpeg = module != nullptr && (std::strcmp(module, "JPEGLib") == 0 || std::strcmp(module, "LibJpeg") == 0);
+    self.Heard(isLibjpeg ? JpegWarningTextReport(text) : LibtiffWarningReport(module, text));
     return 1;
+}
+
+bool TiffStream::ReadNextDirectory()
+{
+    const CodecReport firstPages = m_report;
+    m_report = kReportNothing;
+    m_isReadingDirectory = true;
+    const bool isRead = TIFFReadDirectory(m_tiff) == 1;
+    m_isReadingDirectory = false;
+    const bool isWhole = isRead && m_report != kReportRowsLost;
+    m_report = firstPages;
+    return isWhole;
 }
 
 tmsize_t TiffStream::Read(thandle_t handle, void* buffer, tmsize_t size)

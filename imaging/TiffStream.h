@@ -1,9 +1,11 @@
 // A TIFF opened by libtiff over bytes in memory, a file, or a sink it writes to, with
-// libtiff's errors and warnings caught for this one file: nothing is printed, and any error
-// about the rows marks the file as failed (one about a tag libtiff dropped from the first
-// directory does not).
+// libtiff's errors and warnings caught for this one file: nothing is printed, and what they
+// say of the picture's data is kept (CodecReports.h); any error about the rows, or a word
+// that rows are lost, marks the file as failed (an error about a tag libtiff dropped from a
+// directory it reads is about metadata, unless the rows need that field).
 #pragma once
 
+#include "imaging/CodecReports.h"
 #include "imaging/Codecs.h"
 #include "imaging/FileIo.h"
 
@@ -31,9 +33,15 @@ public:
     [[nodiscard]] bool Close();
     bool HasFailed() const { return m_hasFailed; }
     bool IsOutOfMemory() const { return m_isOutOfMemory; }
+    // The most libtiff (and libjpeg inside it) said of the data read so far.
+    CodecReport Report() const { return m_report; }
+    // Reads the next directory in the chain: false when it cannot be read, or drops a field
+    // its rows need. What it says is not added to Report, which is the first page's.
+    [[nodiscard]] bool ReadNextDirectory();
 
 private:
     void Open(const char* mode);
+    void Heard(CodecReport report);
     static int OnError(TIFF*, void* stream, const char* module, const char* format, va_list arguments);
     static int OnWarning(TIFF*, void* stream, const char* module, const char* format, va_list arguments);
     static tmsize_t Read(thandle_t stream, void* buffer, tmsize_t size);
@@ -49,8 +57,9 @@ private:
     SinkBuffer* m_output = nullptr;
     std::uint64_t m_position = 0;
     TIFF* m_tiff = nullptr;
-    bool m_isReadingDirectory = false;  // libtiff is reading the first directory as it opens
+    bool m_isReadingDirectory = false;  // libtiff is reading a directory
     bool m_hasFailed = false;
+    CodecReport m_report = kReportNothing;
     bool m_isOutOfMemory = false;
 };
 

@@ -1,6 +1,7 @@
 // Image files built byte by byte.
 #include "ImageFileBytes.h"
 
+#include <gif_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -159,6 +160,57 @@ Bytes FlatLzw(std::uint64_t pixels)
     if (bitCount > 0)
         data.push_back(static_cast<std::uint8_t>(bits));
     return data;
+}
+
+Bytes PcxHeader(int width, int height, int bitsPerPlane, int planes, int bytesPerLine)
+{
+    Bytes header(128, 0);
+    header[0] = 0x0A;
+    header[1] = 5;
+    header[2] = 1;
+    header[3] = static_cast<std::uint8_t>(bitsPerPlane);
+    Put16(header, 8, width - 1);
+    Put16(header, 10, height - 1);
+    Put16(header, 12, 72);
+    Put16(header, 14, 72);
+    header[65] = static_cast<std::uint8_t>(planes);
+    Put16(header, 66, bytesPerLine);
+    Put16(header, 68, 1);
+    return header;
+}
+
+namespace {
+
+int AppendToBytes(GifFileType* gif, const GifByteType* bytes, int count)
+{
+    auto* file = static_cast<Bytes*>(gif->UserData);
+    file->insert(file->end(), bytes, bytes + count);
+    return count;
+}
+
+} // namespace
+
+GifFileType* GiflibWriter(Bytes& file, int width, int height, const std::vector<RgbColour>& palette, bool isGif89)
+{
+    std::vector<GifColorType> entries;
+    for (const RgbColour& c : palette)
+        entries.push_back({c[0], c[1], c[2]});
+    int bits = 1;
+    while ((1u << bits) < palette.size())
+        ++bits;
+    ColorMapObject* colours = GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
+    int error = 0;
+    GifFileType* gif = colours != nullptr ? EGifOpen(&file, AppendToBytes, &error) : nullptr;
+    if (gif != nullptr) {
+        EGifSetGifVersion(gif, isGif89);
+        // giflib keeps a copy of the table.
+        if (EGifPutScreenDesc(gif, width, height, bits, 0, colours) == GIF_ERROR) {
+            EGifCloseFile(gif, &error);
+            gif = nullptr;
+        }
+    }
+    GifFreeMapObject(colours);
+    return gif;
 }
 
 Bytes MakeGif(int width, int height, bool isInterlaced, const std::vector<RgbColour>& palette, const Bytes& lzw,

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+struct GifFileType;
+
 namespace imaging_test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -36,6 +38,16 @@ Bytes MakePngOfData(int width, int height, int bitDepth, int colourType, const B
 // A chunk header claiming `length` bytes, then four bytes of data: what follows it in the
 // file is far fewer bytes than it claims.
 Bytes PngChunkClaiming(const char* type, std::uint32_t length);
+
+// A PCX's 128-byte header: 0x0A, version 5, run-length coded, the picture at (0, 0) of width
+// x height at 72 dpi, in `planes` planes of `bitsPerPlane` bits, `bytesPerLine` bytes a
+// plane's line.
+Bytes PcxHeader(int width, int height, int bitsPerPlane, int planes, int bytesPerLine);
+
+// giflib's own encoder writing a GIF into `file`: GIF89a where asked, its screen of width x
+// height with a global colour table of `palette` (a power of two entries). The caller puts
+// its records and ends it with EGifCloseFile; null where giflib failed.
+GifFileType* GiflibWriter(Bytes& file, int width, int height, const std::vector<RgbColour>& palette, bool isGif89);
 
 // GIF image data (minimum code size 8) coding `pixels` pixels of index 0, then the end code.
 Bytes FlatLzw(std::uint64_t pixels);

@@ -25,6 +25,16 @@ Colour PhotoLike(int x, int y)
     return {level(40 + x * 3), level(200 - y * 2), level((x + y) * 2)};
 }
 
+std::vector<RgbColour> RgbPalette(int count, const std::function<Colour(int)>& colourAt)
+{
+    std::vector<RgbColour> palette;
+    for (int i = 0; i < count; ++i) {
+        const Colour c = colourAt(i);
+        palette.push_back({static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
+    }
+    return palette;
+}
+
 Colour FewColours(int x, int y)
 {
     static const Colour kColours[] = {{0, 0, 0}, {255, 255, 255}, {200, 30, 40}, {20, 180, 60}, {250, 220, 10}, {30, 60, 200}};

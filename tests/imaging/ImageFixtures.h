@@ -64,6 +64,9 @@ Colour FewColours(int x, int y);
 // Fixed-seed noise over each channel's whole range: every pixel differs from its neighbours.
 Colour NoiseAt(int x, int y);
 
+// The first `count` colours of colourAt(index), as a file's palette holds them.
+std::vector<RgbColour> RgbPalette(int count, const std::function<Colour(int)>& colourAt);
+
 // The colour at (x, y) in image order, whatever the stored order; grey gives three equal levels.
 Colour PixelAt(const imaging::BitmapHandle& bitmap, int x, int y);
 

@@ -22,7 +22,7 @@ struct DamagedCopy {
     std::vector<std::uint8_t> file;
     std::vector<std::uint8_t> intact;  // the sound picture it was made from
     bool isTiff;
-    bool isSound;             // stray bytes after complete data: must load, and with no warning
+    bool isSound;             // stray bytes after complete data: must load as its picture
     bool isRefusedStrictly;   // libjpeg warned or failed reading the JPEG stream strictly
     LibjpegWarning strictWarning;  // the warning that refused it, if one did
     std::vector<std::uint8_t> stream;  // the JPEG stream changed: the file, or a TIFF's strip or tile

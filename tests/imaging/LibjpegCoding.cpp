@@ -257,9 +257,4 @@ bool DecodeRowsByLibjpeg(const std::vector<std::uint8_t>& file,
     return true;
 }
 
-bool IsStrayBytesWarning(const LibjpegWarning& warning)
-{
-    return warning.code == JWRN_EXTRANEOUS_DATA && warning.bytesPassedOver <= 3;
-}
-
 } // namespace imaging_test

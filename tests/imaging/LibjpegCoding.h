@@ -45,8 +45,6 @@ struct LibjpegWarning {
     int code = -1;
     int bytesPassedOver = 0;
 };
-// Whether the warning is of at most 3 bytes passed over, as stray bytes are.
-bool IsStrayBytesWarning(const LibjpegWarning& warning);
 
 // Hands each row of the file as libjpeg decodes it with its defaults, as djpeg does (red,
 // green, blue or grey bytes), to `visit`; false when libjpeg failed or warned. libjpeg is

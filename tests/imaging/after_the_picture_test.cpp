@@ -63,13 +63,6 @@ Colour GifColour(int index) { return {index, (index * 7) & 255, 255 - index}; }
 
 int GifIndexAt(int frame, int x, int y) { return (x * 5 + y * 11 + frame * 40 + (x * y) % 7) & 255; }
 
-int WriteToBytes(GifFileType* gif, const GifByteType* bytes, int count)
-{
-    auto* file = static_cast<Bytes*>(gif->UserData);
-    file->insert(file->end(), bytes, bytes + count);
-    return count;
-}
-
 struct GifShape {
     const char* name;
     int frames;
@@ -92,18 +85,10 @@ std::vector<int> RowsInOrder(int height, bool isInterlaced)
 
 Bytes WriteGif(const GifShape& shape)
 {
-    std::vector<GifColorType> entries;
-    for (int i = 0; i < 256; ++i) {
-        const Colour c = GifColour(i);
-        entries.push_back({static_cast<GifByteType>(c[0]), static_cast<GifByteType>(c[1]), static_cast<GifByteType>(c[2])});
-    }
-    ColorMapObject* colours = GifMakeMapObject(256, entries.data());
     Bytes file;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&file, WriteToBytes, &error);
-    EGifSetGifVersion(gif, true);
-    bool isWritten = EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, colours) != GIF_ERROR;
-    if (shape.hasExtensions) {
+    GifFileType* gif = GiflibWriter(file, kWidth, kHeight, RgbPalette(256, GifColour), true);
+    bool isWritten = gif != nullptr;
+    if (isWritten && shape.hasExtensions) {
         const GifByteType loop[] = {1, 0, 0};
         isWritten = isWritten && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR
                     && EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_ERROR
@@ -126,8 +111,8 @@ Bytes WriteGif(const GifShape& shape)
     }
     if (shape.hasExtensions)
         isWritten = isWritten && EGifPutComment(gif, "made by the test") != GIF_ERROR;
-    isWritten = EGifCloseFile(gif, &error) != GIF_ERROR && isWritten;
-    GifFreeMapObject(colours);
+    int error = 0;
+    isWritten = gif != nullptr && EGifCloseFile(gif, &error) != GIF_ERROR && isWritten;
     EXPECT_TRUE(isWritten) << shape.name;
     return file;
 }

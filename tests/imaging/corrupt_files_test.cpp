@@ -401,14 +401,15 @@ TEST(OutsideFiles, TinyGifsClaimingHugeSizesAfterTheFirstImageAreRefusedAtOnce)
     }
 }
 
-// A small run-length image whose stream ends early is sound: the rest is palette entry 0.
-// Its depth is the file's own, from the information and from the record loading fills.
+// A small run-length image whose stream ends early with its end-of-bitmap code is sound: the
+// rest is palette entry 0, as the format says. Its depth is the file's own, from the
+// information and from the record loading fills.
 TEST(OutsideFiles, RunLengthBmpsEndingEarlyLoadWithBackgroundAndTheirOwnDepth)
 {
     struct Case { const char* why; int bits; int compression; Bytes data; };
     const Case kCases[] = {
         {"RLE8: two of colour 1, end of bitmap", 8, 1, {2, 1, 0, 1}},
-        {"RLE4: two of colour 1, stream simply ends", 4, 2, {2, 0x11}},
+        {"RLE4: two of colour 1, end of line, end of bitmap", 4, 2, {2, 0x11, 0, 0, 0, 1}},
     };
     ScratchFolder folder;
     const std::vector<BgrColour> palette = ColourPalette(16);

@@ -31,14 +31,14 @@ int LoadSweptCopy(const ScratchFolder& folder, const Bytes& file, TestBitmap& bi
     return L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
 }
 
-// Every copy of the sweep, by the rule: sound copies with 1 to 3 stray bytes load as their
-// picture with no warning; no copy that libjpeg read strictly refuses loads silently with
-// other pixels, save where all libjpeg said, given the data as the loader gives it (256
-// bytes at a time, so that its Huffman decoder reads ahead as the loader's does), is 1 to 3
-// bytes passed over: damage that left what stray bytes leave, which no count can tell from
-// them. The counts per picture are printed: refused, warned, silent of the strictly refused
-// copies, and the sound ones.
-TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirFile)
+// Every copy of the sweep, by the rule: copies with stray bytes after complete data load as
+// their picture, with the warning where libjpeg reports bytes passed over (fill bytes and
+// bytes after the end marker it does not); no copy that libjpeg read strictly refuses loads
+// silently with other pixels, save where libjpeg, given the data as the loader gives it (256
+// bytes at a time, so that its Huffman decoder reads ahead as the loader's does), said
+// nothing. The counts per picture are printed: refused, warned, silent of the strictly
+// refused copies, and of the ones with stray bytes.
+TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirPicture)
 {
     struct Counts {
         int refused = 0, warned = 0, silent = 0, sound = 0, soundWarned = 0, soundRefused = 0;
@@ -59,7 +59,10 @@ TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirFile)
         if (copy.isSound) {
             ++(result != kSuccess ? c.soundRefused : isSilent ? c.sound : c.soundWarned);
             ASSERT_EQ(kSuccess, result);
-            EXPECT_EQ(kLoadWarningNone, warning);
+            LibjpegWarning asLoaded;
+            const bool isUnwarned =
+                DecodeRowsByLibjpeg(copy.stream, [](int, const std::uint8_t*, int) {}, kLoaderStepBytes, nullptr, &asLoaded);
+            EXPECT_EQ(isUnwarned ? kLoadWarningNone : kLoadWarningUnreadData, warning) << "libjpeg's warning " << asLoaded.code;
             EXPECT_EQ(0, MaxDifference(intact.handle, loaded.handle));
             continue;
         }
@@ -69,7 +72,7 @@ TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirFile)
         if (isSilent && MaxDifference(intact.handle, loaded.handle) != 0) {
             LibjpegWarning asLoaded;
             DecodeRowsByLibjpeg(copy.stream, [](int, const std::uint8_t*, int) {}, kLoaderStepBytes, nullptr, &asLoaded);
-            EXPECT_TRUE(IsStrayBytesWarning(asLoaded)) << "loaded silently, libjpeg's warning " << asLoaded.code;
+            EXPECT_EQ(-1, asLoaded.code) << "loaded silently, libjpeg's warning " << asLoaded.code;
         }
     }
     std::printf("%-32s %8s %8s %8s | %6s %6s %6s\n", "picture", "refused", "warned", "silent", "stray", "warned", "refused");
@@ -145,8 +148,9 @@ TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsNeverSilent)
 
 // The data of a scan that goes on past the blocks its frame holds, as the rest of the data
 // after a decoder thrown out of step does: a picture coded with one row of MCUs more than
-// its frame then says. The picture loads, with the warning; the same picture with stray
-// bytes after complete data loads with none. Every coding and layout that scans come in, the
+// its frame then says. The picture loads, with the warning; so does the same picture with
+// stray bytes after complete data, which libjpeg passes over as it does the rest of such a
+// scan, with its own pixels. Every coding and layout that scans come in, the
 // rest of the data skipped by libjpeg with a warning; where (one block a row) it all lies
 // within the bits the decoder reads ahead, libjpeg says nothing, and the picture loads as
 // libjpeg reads it, silently.
@@ -183,11 +187,13 @@ TEST(JpegDamageSweep, ScanDataGoingOnPastItsFrameLoadsWithAWarning)
         const Bytes intact = CodedJpeg(c.width, c.height, c.coding, c.colourAt);
         Bytes stray = intact;
         stray.insert(stray.end() - 2, {0x00, 0x5A, 0x13});
+        const bool isStrayUnwarned = DecodeRowsByLibjpeg(stray, [](int, const std::uint8_t*, int) {}, kLoaderStepBytes);
         struct Load { const char* what; Bytes file; int result; int warning; };
         const Load loads[] = {
             {"data past the frame", c.isInTiff ? JpegStripTiffOf(c.height, passed) : passed, c.result,
              c.result == kSuccess && !c.isLeftWithinReadAhead ? kLoadWarningUnreadData : kLoadWarningNone},
-            {"stray bytes", c.isInTiff ? JpegStripTiffOf(c.height, stray) : stray, kSuccess, kLoadWarningNone},
+            {"stray bytes", c.isInTiff ? JpegStripTiffOf(c.height, stray) : stray, kSuccess,
+             isStrayUnwarned ? kLoadWarningNone : kLoadWarningUnreadData},
         };
         for (const Load& load : loads) {
             SCOPED_TRACE(load.what);
@@ -244,18 +250,15 @@ Bytes WithBytesAt(const Bytes& jpeg, const Bytes& bytes, Place place)
     return result;
 }
 
-// Bytes passed over before a marker, in every place and coding, judged by libjpeg's own
-// count of them, given the data as the loader gives it: at most 3 load silently as the
-// picture, more load it with the warning. libjpeg counts fewer than there are where its
-// decoder read them ahead (a Huffman decoder up to 7 bytes before a scan's end, an
-// arithmetic one 2 into its code register), and where a Huffman decoder's read-ahead meets a
-// restart marker it adds the bytes it held to a count it reports at a later marker, the
-// bytes of several restarts summed. So 1 to 3 bytes before the end or after every scan load
-// silently, 17 and more warned everywhere, and each count between as libjpeg counts it. An
-// arithmetic decoder decodes its last blocks from the bytes it took where the coder dropped
-// the zeros that end its code: its pixels are not compared, as no decoder can tell those
-// bytes from its data.
-TEST(JpegDamageSweep, BytesPassedOverLoadAsLibjpegCountsThemSilentlyUpToThree)
+// Bytes passed over before a marker, in every place and coding: wherever libjpeg, given the
+// data as the loader gives it, says it passed coded bytes over, whatever their count, the
+// picture loads with the warning, as any other damage it reports; where it says nothing (a
+// Huffman decoder's read-ahead can take up to 7 bytes before a scan's end), silently. No
+// count is allowed: one flipped bit puts a scan out of step with its data by a byte or two.
+// An arithmetic decoder decodes its last blocks from the bytes it took where the coder
+// dropped the zeros that end its code: its pixels are not compared, as no decoder can tell
+// those bytes from its data.
+TEST(JpegDamageSweep, BytesPassedOverLoadWithTheWarningWhereverLibjpegReportsThem)
 {
     const auto [colour, grey, restarts, progressive] = ScanCodings();
     JpegCoding arithmetic = colour;
@@ -297,16 +300,13 @@ TEST(JpegDamageSweep, BytesPassedOverLoadAsLibjpegCountsThemSilentlyUpToThree)
             const Bytes stream = WithBytesAt(intact, bytes, c.place);
             LibjpegWarning counted;
             const bool isUnwarned = DecodeRowsByLibjpeg(stream, [](int, const std::uint8_t*, int) {}, kLoaderStepBytes, nullptr, &counted);
-            const bool isSilentByCount = isUnwarned || IsStrayBytesWarning(counted);
-            if (count <= 3 && c.place != Place::BeforeEveryRestart) {
-                EXPECT_TRUE(isSilentByCount) << "libjpeg's count " << counted.bytesPassedOver;
-            }
             if (count >= 17) {
-                EXPECT_FALSE(isSilentByCount);
+                EXPECT_FALSE(isUnwarned);
             }
             TestBitmap loaded;
             ASSERT_EQ(kSuccess, LoadSweptCopy(folder, held(stream), loaded));
-            EXPECT_EQ(isSilentByCount ? kLoadWarningNone : kLoadWarningUnreadData, L_LoadWarning());
+            EXPECT_EQ(isUnwarned ? kLoadWarningNone : kLoadWarningUnreadData, L_LoadWarning())
+                << "libjpeg's warning " << counted.code << ", bytes " << counted.bytesPassedOver;
             if (!c.coding.isArithmetic) {
                 EXPECT_EQ(0, MaxDifference(sound.handle, loaded.handle));
             }
@@ -314,36 +314,32 @@ TEST(JpegDamageSweep, BytesPassedOverLoadAsLibjpegCountsThemSilentlyUpToThree)
     }
 }
 
-// libjpeg inside libtiff hands on only a warning's words: the same rule judges them, read
-// back from the words (old-style JPEG TIFFs have no other judge).
-TEST(JpegDamageSweep, WarningsInLibjpegsWordsAreJudgedByTheSameRule)
+// libjpeg inside libtiff hands on only a warning's words: they are read back to the same
+// report as libjpeg's codes (old-style JPEG TIFFs have no other account). Coded bytes
+// passed over are damage whatever their count: one flipped bit can put a scan out of step
+// with its data by a byte or two.
+TEST(JpegDamageSweep, WarningsInLibjpegsWordsGiveTheSameReports)
 {
-    enum Verdict { Silent, Warned, Refused };
-    struct Case { const char* text; Verdict verdict; };
+    struct Case { const char* text; CodecReport report; };
     const Case kCases[] = {
-        {"Corrupt JPEG data: 3 extraneous bytes before marker 0xd9", Silent},
-        {"Corrupt JPEG data: 4 extraneous bytes before marker 0xd9", Warned},
-        {"Corrupt JPEG data: 34 extraneous bytes before marker 0xc4", Warned},
-        {"Unknown Adobe color transform code 7", Silent},
-        {"Warning: unknown JFIF revision number 3.01", Silent},
-        {"Corrupt JPEG data: bad ICC marker", Silent},
-        {"Corrupt JPEG data: bad Huffman code", Warned},
-        {"Invalid SOS parameters for sequential JPEG", Warned},
-        {"Inconsistent progression sequence for component 0 coefficient 5", Warned},
-        {"a warning libjpeg never words", Warned},
-        {"Premature end of JPEG file", Warned},
-        {"Corrupt JPEG data: premature end of data segment", Refused},
-        {"Corrupt JPEG data: found marker 0xd5 instead of RST2", Refused},
-        {"Corrupt JPEG data: bad arithmetic code", Refused},
+        {"Corrupt JPEG data: 1 extraneous bytes before marker 0xd9", kReportDamage},
+        {"Corrupt JPEG data: 3 extraneous bytes before marker 0xd9", kReportDamage},
+        {"Corrupt JPEG data: 34 extraneous bytes before marker 0xc4", kReportDamage},
+        {"Unknown Adobe color transform code 7", kReportNothing},
+        {"Warning: unknown JFIF revision number 3.01", kReportNothing},
+        {"Corrupt JPEG data: bad ICC marker", kReportNothing},
+        {"Corrupt JPEG data: bad Huffman code", kReportDamage},
+        {"Invalid SOS parameters for sequential JPEG", kReportDamage},
+        {"Inconsistent progression sequence for component 0 coefficient 5", kReportDamage},
+        {"a warning libjpeg never words", kReportDamage},
+        {"Premature end of JPEG file", kReportDamage},
+        {"Corrupt JPEG data: premature end of data segment", kReportRowsLost},
+        {"Corrupt JPEG data: found marker 0xd5 instead of RST2", kReportRowsLost},
+        {"Corrupt JPEG data: bad arithmetic code", kReportRowsLost},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
-        int isWarned = -1;
-        const int status = JpegJudgeWarningText(c.text, &isWarned);
-        EXPECT_EQ(c.verdict == Refused ? kJpegCorrupt : kJpegOk, status);
-        if (status == kJpegOk) {
-            EXPECT_EQ(c.verdict == Warned, isWarned != 0);
-        }
+        EXPECT_EQ(c.report, JpegWarningTextReport(c.text));
     }
 }
 

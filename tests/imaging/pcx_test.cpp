@@ -12,28 +12,6 @@ using namespace imaging_test;
 
 namespace {
 
-// A 128-byte header: 0x0A, version 5, RLE, bits per plane, the image at (0, 0), 72 dpi.
-Bytes PcxHeader(int width, int height, int bitsPerPlane, int planes, int bytesPerLine)
-{
-    Bytes header(128, 0);
-    auto put16 = [&](std::size_t at, int value) {
-        header[at] = static_cast<std::uint8_t>(value & 0xFF);
-        header[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    };
-    header[0] = 0x0A;
-    header[1] = 5;
-    header[2] = 1;
-    header[3] = static_cast<std::uint8_t>(bitsPerPlane);
-    put16(8, width - 1);
-    put16(10, height - 1);
-    put16(12, 72);
-    put16(14, 72);
-    header[65] = static_cast<std::uint8_t>(planes);
-    put16(66, bytesPerLine);
-    put16(68, 1);
-    return header;
-}
-
 // The 0x0C marker and 256 colours: entry i is (i, 2i, 3i) modulo 256, never all grey.
 Bytes VgaPalette()
 {

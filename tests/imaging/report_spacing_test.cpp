@@ -12,7 +12,6 @@
 #include "ImageFixtures.h"
 
 #include "imaging/FileIo.h"
-#include "imaging/SinkBuffer.h"
 #include "imaging/StatusProgress.h"
 
 #include <windows.h>
@@ -31,6 +30,12 @@ using namespace imaging;
 using namespace imaging_test;
 
 namespace {
+
+// The limits these tests hold the library to, their own and not the library's constants,
+// so that a constant raised past what a cancel can wait for fails them: a busy machine
+// reads 16 MB of a file in 0.1 to 0.3 s, and writes a megabyte in a few milliseconds.
+constexpr std::uint64_t kMostReadBetweenReports = 16u << 20;
+constexpr std::uint64_t kMostWrittenPieceBytes = 1u << 20;
 
 // Hears every report of the operations run while it lives, and the most memory the process
 // brought in between two of them: the working set is sampled without pause on another
@@ -213,7 +218,7 @@ Bytes PaddedBmp(const ScratchFolder&, std::size_t padding)
 Bytes PaddedPcx(const ScratchFolder& folder, std::size_t padding)
 {
     Bytes pcx = SmallSaved(folder, kFormatPcx);
-    pcx.insert(pcx.end() - 769, padding, 0x5A);  // before the 256-colour palette and its marker
+    pcx.insert(pcx.end(), padding, 0x5A);  // after the 256-colour palette, which follows the data
     return pcx;
 }
 
@@ -240,7 +245,7 @@ TEST(ReportSpacing, EveryLoadReadsAtMostAPieceOfItsFileBetweenReports)
     for (const PaddedFormat& c : kPaddedFormats) {
         SCOPED_TRACE(c.why);
         const std::string path = folder.Path(c.name);
-        const Bytes file = c.make(folder, 2 * kReadPieceBytes + (1u << 20));
+        const Bytes file = c.make(folder, 2 * kMostReadBetweenReports + (1u << 20));
         WriteBytes(path, file);
         ReadSpacing spacing;
         TestBitmap loaded;
@@ -249,7 +254,7 @@ TEST(ReportSpacing, EveryLoadReadsAtMostAPieceOfItsFileBetweenReports)
         EXPECT_EQ(48, loaded.handle.height);
         EXPECT_EQ(kLoadWarningNone, L_LoadWarning());
         EXPECT_EQ(file.size(), spacing.Read());
-        EXPECT_LE(spacing.MostReadBetweenReports(), kReadPieceBytes) << spacing.Reports() << " reports";
+        EXPECT_LE(spacing.MostReadBetweenReports(), kMostReadBetweenReports) << spacing.Reports() << " reports";
     }
 }
 
@@ -259,13 +264,71 @@ TEST(ReportSpacing, ACancelIsHeardWhileTheFileIsRead)
 {
     ScratchFolder folder;
     const std::string path = folder.Path("padded.tif");
-    WriteBytes(path, PaddedTiff(folder, 4 * kReadPieceBytes + (1u << 20)));
+    WriteBytes(path, PaddedTiff(folder, 4 * kMostReadBetweenReports + (1u << 20)));
     ReadSpacing spacing(2);
     TestBitmap loaded;
     EXPECT_EQ(kErrorCancelled, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
     EXPECT_EQ(nullptr, loaded.handle.pixels);
     EXPECT_EQ(2, spacing.Reports());
-    EXPECT_EQ(2 * kReadPieceBytes, spacing.Read());
+    EXPECT_LE(spacing.Read(), 2 * kMostReadBetweenReports);
+}
+
+// Reads a file as if another program cut it short once `keptBytes` of it were read: every
+// read from there on finds its end. Counts the reads made.
+class ShrinkingFile {
+public:
+    explicit ShrinkingFile(std::uint64_t keptBytes) : m_kept(keptBytes), m_previousRead(SetFileReadCall(Read))
+    {
+        s_current = this;
+    }
+    ~ShrinkingFile()
+    {
+        s_current = nullptr;
+        SetFileReadCall(m_previousRead);
+    }
+    ShrinkingFile(const ShrinkingFile&) = delete;
+    ShrinkingFile& operator=(const ShrinkingFile&) = delete;
+    int Reads() const { return m_reads; }
+
+private:
+    static BOOL WINAPI Read(HANDLE file, void* buffer, DWORD count, DWORD* read, OVERLAPPED* overlapped)
+    {
+        ShrinkingFile& self = *s_current;
+        ++self.m_reads;
+        const std::uint64_t left = self.m_kept - std::min(self.m_kept, self.m_read);
+        const BOOL isRead = ReadFile(file, buffer, static_cast<DWORD>(std::min<std::uint64_t>(count, left)), read, overlapped);
+        if (isRead)
+            self.m_read += *read;
+        return isRead;
+    }
+
+    static ShrinkingFile* s_current;
+    std::uint64_t m_kept;
+    std::uint64_t m_read = 0;
+    int m_reads = 0;
+    FileReadCall m_previousRead;
+};
+
+ShrinkingFile* ShrinkingFile::s_current = nullptr;
+
+// A file that shrinks while it is read ends its load: the load reads on no further than the
+// end it meets, and judges the bytes it has as the file it now is. A BMP whose rows the
+// structural check vouched for at the size the file had when opened is refused, where its
+// decoder read past the bytes it had into memory the file never filled.
+TEST(ReportSpacing, AFileThatShrinksWhileItIsReadEndsItsLoad)
+{
+    ScratchFolder folder;
+    const std::string path = folder.Path("shrinking.bmp");
+    const int width = 4000, height = 2000;  // 24 MB of rows: more than a piece
+    WriteBytes(path, MakeBmp(width, height, 24, 0, {}, Bytes(static_cast<std::size_t>(width) * height * 3, 0x40)));
+    for (const std::uint64_t kept : {kMostReadBetweenReports, kMostReadBetweenReports + 4096, std::uint64_t{1000}}) {
+        SCOPED_TRACE(std::to_string(kept) + " bytes kept");
+        ShrinkingFile shrinking(kept);
+        TestBitmap loaded;
+        EXPECT_EQ(kErrorFileCorrupt, L_LoadBitmap(path.c_str(), &loaded.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        EXPECT_EQ(nullptr, loaded.handle.pixels);
+        EXPECT_LE(shrinking.Reads(), 4) << "reads after the end was met";
+    }
 }
 
 // A load that walks its file in memory before or after its rows (a GIF's records surveyed, a
@@ -496,7 +559,7 @@ Colour Noise(int x, int y)
 TEST(ReportSpacing, EverySaveReadsAFewRowsAndWritesAPieceBetweenReports)
 {
     constexpr int kWidth = 4096, kHeight = 512, kMostRows = 32;
-    constexpr std::uint64_t kMostWritten = kSinkPieceBytes + std::uint64_t{kMostRows} * kWidth * 3;
+    constexpr std::uint64_t kMostWritten = kMostWrittenPieceBytes + std::uint64_t{kMostRows} * kWidth * 3;
     struct Case {
         const char* why;
         int format;
@@ -559,15 +622,7 @@ Bytes RunLengthBmp(int width, int height, bool isRle4)
 // A width x height 8-bit PCX of runs of 63 bytes, with a 256-colour palette that is not grey.
 Bytes PalettedPcx(int width, int height)
 {
-    Bytes file(128, 0);
-    file[0] = 0x0A;
-    file[1] = 5;  // version
-    file[2] = 1;  // run-length coded
-    file[3] = 8;  // bits a plane
-    Put16(file, 8, width - 1);
-    Put16(file, 10, height - 1);
-    file[65] = 1;  // planes
-    Put16(file, 66, width);
+    Bytes file = PcxHeader(width, height, 8, 1, width);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; x += 63) {
             file.push_back(static_cast<std::uint8_t>(0xC0 | std::min(63, width - x)));

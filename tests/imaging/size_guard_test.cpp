@@ -22,15 +22,7 @@ namespace {
 // A PCX header for a width x height image at (0, 0), followed by `data`.
 Bytes PcxClaiming(int width, int height, int bitsPerPlane, int planes, const Bytes& data)
 {
-    Bytes file(128, 0);
-    file[0] = 0x0A;
-    file[1] = 5;
-    file[2] = 1;
-    file[3] = static_cast<std::uint8_t>(bitsPerPlane);
-    Put16(file, 8, width - 1);
-    Put16(file, 10, height - 1);
-    file[65] = static_cast<std::uint8_t>(planes);
-    Put16(file, 66, (width * bitsPerPlane / 8 + 1) & ~1);
+    Bytes file = PcxHeader(width, height, bitsPerPlane, planes, (width * bitsPerPlane / 8 + 1) & ~1);
     file.insert(file.end(), data.begin(), data.end());
     return file;
 }

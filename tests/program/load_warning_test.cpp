@@ -1,7 +1,7 @@
 // The load warning in the program: while the picture shown came from a file that holds
 // data that could not be read, the main frame's status bar says so in place of its progress
 // control, after the Files list's selection shows the file and after it is opened; a file
-// with stray bytes after complete data says nothing. While a box says a file cannot be
+// with text after its end says nothing. While a box says a file cannot be
 // loaded, the bar tells of no picture that is no longer shown.
 #include "program_test_support.h"
 
@@ -53,7 +53,7 @@ TEST_F(ProgramTest, TheStatusBarTellsOfAPictureWhoseFileHoldsDataThatCouldNotBeR
     const std::string past = TempFile("load_warning_past.jpg");
     const std::string stray = TempFile("load_warning_stray.jpg");
     ASSERT_TRUE(test_images::WriteBytes(past, test_images::JpegWithDataPastItsFrame()));
-    ASSERT_TRUE(test_images::WriteBytes(stray, test_images::JpegWithStrayBytes()));
+    ASSERT_TRUE(test_images::WriteBytes(stray, test_images::JpegWithTextAfterItsEnd()));
     std::vector<StatusSeen> seen;
     ScriptedMain app;
     app.m_script = {

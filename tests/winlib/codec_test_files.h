@@ -125,9 +125,9 @@ inline std::vector<std::uint8_t> JpegWithDataPastItsFrame()
     };
 }
 
-// The same picture under its whole frame of 8 x 40, with three stray bytes before its end,
-// as some encoders write: loaded with no warning.
-inline std::vector<std::uint8_t> JpegWithStrayBytes()
+// The same picture under its whole frame of 8 x 40, with text after its end marker, as some
+// scanners write: loaded with no warning.
+inline std::vector<std::uint8_t> JpegWithTextAfterItsEnd()
 {
     std::vector<std::uint8_t> jpeg = JpegWithDataPastItsFrame();
     for (std::size_t i = 2; i + 6 < jpeg.size(); ++i) {
@@ -136,7 +136,8 @@ inline std::vector<std::uint8_t> JpegWithStrayBytes()
             break;
         }
     }
-    jpeg.insert(jpeg.end() - 2, {0x00, 0x5A, 0x13});
+    const char kText[] = "scanned";
+    jpeg.insert(jpeg.end(), kText, kText + sizeof kText - 1);
     return jpeg;
 }
 

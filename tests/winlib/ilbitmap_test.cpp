@@ -256,7 +256,7 @@ TEST_F(LBitmap, PaintsIntoADeviceContext)
 TEST_F(LBitmap, ABitmapKeepsItsLoadsWarningAndACopyTakesIt)
 {
     ASSERT_TRUE(test_images::WriteBytes(Path("past.jpg"), test_images::JpegWithDataPastItsFrame()));
-    ASSERT_TRUE(test_images::WriteBytes(Path("stray.jpg"), test_images::JpegWithStrayBytes()));
+    ASSERT_TRUE(test_images::WriteBytes(Path("stray.jpg"), test_images::JpegWithTextAfterItsEnd()));
     OpenBitmap warned;
     ASSERT_EQ(1, warned.Load(Path("past.jpg").c_str(), 0, 1, nullptr, nullptr));
     EXPECT_EQ(imaging::kLoadWarningUnreadData, warned.GetLoadWarning());
