@@ -314,11 +314,16 @@ TEST_F(SaveTable, HoweverTheSaveEndsTheOriginalTheBackupTheFolderAndTheListAreAs
         std::sort(files.begin(), files.end());
         EXPECT_EQ(expectedFiles, files);
 
-        // What the Save asked for the list: the files it wrote, and the rows it changed.
+        // What the Save asked for the list: the files it changed, and the rows it changed. The
+        // original's second name is one of them: it loses a name when the original is replaced,
+        // and the folder's change notice names it whenever the notice comes in time.
         std::vector<std::string> askedBeside;
         for (const std::string& askedPath : asked) {
             const std::string askedName = NameOf(askedPath);
-            if (askedName != name && askedName != NameOf(backup) && !imaging::IsSaveTemporaryName(askedName.c_str()))
+            const bool isChangedByTheSave = askedName == name || askedName == NameOf(backup) ||
+                                            (hasSecondName && askedName == kSecondName) ||
+                                            imaging::IsSaveTemporaryName(askedName.c_str());
+            if (!isChangedByTheSave)
                 askedBeside.push_back(askedName);
         }
         EXPECT_TRUE(askedBeside.empty()) << askedBeside.size() << " files asked about beside the Save's own, "
