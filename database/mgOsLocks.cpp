@@ -13,7 +13,7 @@
 
 namespace {
 
-int FindHeld(HANDLE handle, DWORD offset)
+int FindHeld(HANDLE handle, uint64_t offset)
 {
     mgInstanceContext* ctx = mgCtx();
     for (int i = 0; i < ctx->heldRegionCount; ++i)
@@ -22,7 +22,7 @@ int FindHeld(HANDLE handle, DWORD offset)
     return -1;
 }
 
-bool AddHeld(HANDLE handle, DWORD offset)
+bool AddHeld(HANDLE handle, uint64_t offset)
 {
     mgInstanceContext* ctx = mgCtx();
     if (ctx->heldRegionCount == ctx->heldRegionCapacity) {
@@ -37,15 +37,19 @@ bool AddHeld(HANDLE handle, DWORD offset)
     return true;
 }
 
-// Takes the byte for this instance; 0 or the system error.
-DWORD Acquire(mgFileControl* phys, DWORD offset, int kind)
+// Takes the byte for this instance (kind 3: shared, tried once); 0 or the system error.
+DWORD Acquire(mgFileControl* phys, uint64_t offset, int kind)
 {
     int held = FindHeld(phys->handle, offset);
     if (held >= 0) {
         mgCtx()->heldRegions[held].count += 1;
         return 0;
     }
-    DWORD error = mgRegionLock(phys->handle, offset, 1, kind);
+    DWORD error = 0;
+    if (kind != 3)
+        error = mgRegionLock(phys->handle, offset, 1, kind);
+    else if (!mgIo().lockShared(phys->handle, offset, 1))
+        error = GetLastError() ? GetLastError() : ERROR_LOCK_VIOLATION;
     if (error)
         return error;
     if (!AddHeld(phys->handle, offset)) {
@@ -55,7 +59,7 @@ DWORD Acquire(mgFileControl* phys, DWORD offset, int kind)
     return 0;
 }
 
-DWORD Release(mgFileControl* phys, DWORD offset)
+DWORD Release(mgFileControl* phys, uint64_t offset)
 {
     int held = FindHeld(phys->handle, offset);
     if (held < 0)
@@ -123,6 +127,26 @@ uint16_t DropLock(uint32_t position, mgFileControl* f, bool header, uint16_t fai
 }
 
 } // namespace
+
+DWORD mgHoldByte(mgFileControl* f, uint64_t offset, bool shared)
+{
+    mgFileControl* phys = LockTarget(f);
+    if (!phys)
+        return ERROR_INVALID_HANDLE;
+    DWORD error = Acquire(phys, offset, shared ? 3 : 2);
+    if (!error)
+        phys->regionLocks += 1;
+    return error;
+}
+
+void mgLetByteGo(mgFileControl* f, uint64_t offset)
+{
+    mgFileControl* phys = mgPhysicalFile(f);
+    if (!phys || Release(phys, offset) != 0)
+        return;
+    if (phys->regionLocks > 0)
+        phys->regionLocks -= 1;
+}
 
 DWORD mgRegionLock(HANDLE handle, uint64_t offset, DWORD length, int kind)
 {

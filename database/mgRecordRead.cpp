@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/mgChangeLock.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
 #include "database/mgInstance.h"
@@ -149,6 +150,10 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
     bool whole = true;
     std::vector<uint8_t> rest;
     mgPlaceCounts counts{};
+    // Read under the place's change lock: the record before another program's change or after.
+    mgChangeHold hold;
+    if (uint16_t error = hold.Take(data, position, true))
+        return error;
     if (uint16_t error = mgReadAfterCounts(data, position, &counts, [&] {
             return ReadActive(data, pathIndex, position, lengthSeen, buffer, &got, &whole, &rest);
         }))
@@ -597,6 +602,13 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         return int16_t(error);
     if (bits)
         mgLockRecord(dataFile, (bits & 0x04) ? kMgLockWriteNoWait : kMgLockWriteWait, position);
+    // Read whole and checked under the place's change lock: one version of the record.
+    mgChangeHold hold;
+    if (uint16_t error = hold.Take(data, position, true)) {
+        if (bits)
+            mgLockRecord(dataFile, kMgLockRelease, position);
+        return Answer(error, dataFile);
+    }
     mgPlaceCounts counts{};
     if (mgIsShared(data)) {
         // Read again after the counts, whole in one transfer as long as it was just now.
@@ -651,6 +663,11 @@ uint32_t mgVariableRecordLength(uint16_t dataFile)
     }
     if (data->currentPosition == 0) {
         mgSetIsamError(kMgNoCurrentRecord, dataFile);
+        return 0;
+    }
+    mgChangeHold hold;
+    if (uint16_t error = hold.Take(data, data->currentPosition, true)) {
+        mgSetIsamError(error, dataFile);
         return 0;
     }
     uint32_t length = mgVarRecordLength(data, data->currentPosition);

@@ -79,7 +79,10 @@ uint32_t PlaceTakenAt(const uint64_t* slots, uint32_t count)
 }
 
 // The file's ring, joined at its first need; null where the file is not shared or the ring
-// cannot be made sure to be its own (then the calls go by the header alone).
+// cannot be made sure to be its own (then the calls go by the header alone). A ring found
+// whose byte no handle of this file holds is the ring of a last holder still closing, which
+// goes with its close, or another file's: it is tried again at the next need (a handle of a
+// file whose name another file's ring holds pays a look at the system's names at each need).
 uint64_t* TakesRing(mgFileControl* f)
 {
     if (f->takesSlots || f->takesRefused || !mgIsShared(f))
@@ -110,6 +113,7 @@ uint64_t* TakesRing(mgFileControl* f)
             UnmapViewOfFile(view);
         if (mapping)
             CloseHandle(mapping);
+        f->takesRefused = !found || !view;
         return nullptr;
     }
     f->takesRefused = false;

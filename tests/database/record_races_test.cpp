@@ -199,26 +199,22 @@ void RunRaceRow(const RaceRow& row)
     int16_t answer = a.Rewrite(rewritten);
     pair.io.Plan(FaultPlan{});
 
-    bool gone = row.landing == RaceLanding::BeforeTheGrowth || row.landing == RaceLanding::AfterTheGrowth;
-    EXPECT_EQ(gone ? kMgKeyNotFound : 0, answer) << "the rewrite";
-    if (row.landing == RaceLanding::Never) {
+    EXPECT_EQ(0, answer) << "the rewrite";
+    // (An add made meanwhile at the file's end leaves no room to grow there.)
+    if (!row.replaced) {
         EXPECT_EQ(row.growth == RaceGrowth::ByMoving, a.Current() != place) << "the record's place";
-    } else {
-        // A delete that comes after the record's keys moved no longer finds its key on the
-        // place it read, and changes nothing.
-        EXPECT_EQ(gone ? 0 : kMgKeyOtherPosition, othersDelete) << "the other handle's delete";
+    }
+    if (row.landing != RaceLanding::Never) {
+        // The delete waits for the rewrite's change lock (the test handle's 2 ms), changing
+        // nothing.
+        EXPECT_EQ(kMgHeaderLockFailed, othersDelete) << "the other handle's delete";
     }
     if (row.replaced && row.landing != RaceLanding::Never) {
         EXPECT_EQ(0, othersAdd) << "the other handle's add";
         expected[99] = GoneRecordOf(layout, 99, 7);
     }
     std::vector<GoneBytes> absent = {GoneRecordOf(layout, 3, 0)};
-    if (gone) {
-        expected.erase(3);
-        absent.push_back(rewritten);
-    } else {
-        expected[3] = rewritten;
-    }
+    expected[3] = rewritten;
     a.Use();
     ExpectGoneSetHolds(a, expected, absent);
     EXPECT_EQ(0, b.Close());
@@ -228,9 +224,9 @@ void RunRaceRow(const RaceRow& row)
 } // namespace
 
 // Every way a longer rewrite makes room, with the other handle's delete at every step of it
-// (and an add of another record after it, which may take the freed place): a record deleted
-// before its rewrite changes its place answers 4 and neither comes back nor has its place
-// freed twice; one deleted after its keys moved is not deleted (3) and is kept, rewritten.
+// (and an add of another record after it): the delete waits for the rewrite, which holds the
+// record's change lock, and is refused when its wait runs out, changing nothing; the rewrite
+// is made, no record comes back and no place is freed twice.
 TEST(RecordRaces, ALongerRewriteMeetingAnotherHandlesDeleteNeverBringsTheRecordBack)
 {
     InstallHooks();
@@ -275,13 +271,11 @@ std::vector<uint32_t> UnindexedIds(GoneHandle& h)
 } // namespace
 
 // A record of a data file without indexes has no key that another handle's delete removes
-// first: only the check made where its place is freed finds it gone. A delete, or a rewrite
-// that moved the record, meeting the other handle's delete right before it frees the place
-// answers 4 and frees nothing twice; the rewrite gives its new place back, so the record
-// does not come back there. So does the rewrite when, before it wrote the record in its new
-// place, the other handle also deleted record 2, joining the two places, and added a longer
-// record that took both: the old place's header is then record bytes, which the check under
-// the lock must judge, not the free's own look at the piece before it.
+// first. A delete, or a rewrite that moves the record, holds the record's change lock to the
+// free of its place: the other handle's delete of the record right before that free waits for
+// it, refused when its wait runs out, and the call frees the place once. So when, before the
+// rewrite wrote the record in its new place, the other handle deleted record 2 and added a
+// longer record: it takes no place of record 3's.
 TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
 {
     InstallHooks();
@@ -294,8 +288,8 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
     const Case kCases[] = {
         {"a delete of a variable-length record", GoneLayout::Variable, false, false},
         {"a rewrite that moves a variable-length record", GoneLayout::Variable, true, false},
-        {"a rewrite that moves a variable-length record whose place another record took", GoneLayout::Variable, true,
-         true},
+        {"a rewrite that moves a variable-length record, another record taking record 2's place", GoneLayout::Variable,
+         true, true},
         {"a delete of a fixed-length record", GoneLayout::Fixed, false, false},
     };
     for (const Case& c : kCases) {
@@ -339,13 +333,15 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
             plan.beforeLock = meanwhile;
         }
         pair.io.Plan(plan);
-        EXPECT_EQ(kMgKeyNotFound, c.rewrite ? a.Rewrite(rewritten) : a.Delete());
+        EXPECT_EQ(0, c.rewrite ? a.Rewrite(rewritten) : a.Delete());
         pair.io.Plan(FaultPlan{});
-        EXPECT_EQ(0, othersDelete) << "the other handle's delete";
+        EXPECT_EQ(kMgHeaderLockFailed, othersDelete) << "the other handle's delete";
         std::vector<uint32_t> held = {1, 2, 4, 5, 6};
+        if (c.rewrite)
+            held = {1, 2, 3, 4, 5, 6};
         if (c.takenOver) {
             EXPECT_EQ(0, othersTakeOver) << "the other handle's delete of record 2 and add of record 99";
-            held = {1, 4, 5, 6, 99};
+            held = {1, 3, 4, 5, 6, 99};
         }
 
         std::vector<uint32_t> ids = UnindexedIds(a);
@@ -364,8 +360,9 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
 
 // The other process of the freeing test: adds a record (its first change, which takes its
 // session byte), reads record 3, says it is ready and, when told, deletes record 3, saying
-// so right before its first lock of a header or node byte of the data file, where it will
-// wait (up to 30 s) for the first process. Exit code 0 when the delete answered 0.
+// so right before its first lock of a header or node byte of the data file, which it takes
+// once it has the record's change lock (waited for up to 30 s). Exit code 0 when the delete
+// answered 0.
 int RunFreeingChild(int argc, char** argv)
 {
     if (argc < 5)
@@ -398,14 +395,13 @@ int RunFreeingChild(int argc, char** argv)
     return answer == 0 && closed == 0 ? 0 : 10 + answer;
 }
 
-// A piece turns free under the header lock that a rewrite checks its record and writes it
-// under. Another process deletes record 3 while this one rewrites it in place, reaching the
-// free of the piece after this process's check and before its write: the delete waits for
-// the lock and frees the piece after the write (the record is deleted, rewritten first).
-// Marked free without the lock, the piece would be written over by the rewrite while the
-// other process puts it into the free-space index: a piece in use listed as free, which the
-// next add of its size takes (147) and the checker names. In one process the other handle
-// cannot wait for this one, so the test takes two.
+// Another process deletes record 3 while this one rewrites it in place, after this process's
+// check and before its write: the delete waits for the record's change lock before it takes
+// any lock of a header or node, and frees the piece after the write (the record is deleted,
+// rewritten first). Marked free meanwhile, the piece would be written over by the rewrite
+// while the other process puts it into the free-space index: a piece in use listed as free,
+// which the next add of its size takes (147) and the checker names. In one process the other
+// handle cannot wait for this one, so the test takes two.
 TEST(RecordRaces, APieceFreedByAnotherProcessTurnsFreeUnderTheLockARewriteWritesUnder)
 {
     InstallHooks();
@@ -436,12 +432,13 @@ TEST(RecordRaces, APieceFreedByAnotherProcessTurnsFreeUnderTheLockARewriteWrites
     };
     plan.beforeWrite = [&] {
         SetEvent(go.handle);
-        reached = child.WaitFor(locking, 60000);
+        // The delete waits for this rewrite: a second is more than it takes otherwise.
+        reached = child.WaitFor(locking, 1000);
     };
     pair.io.Plan(plan);
     EXPECT_EQ(0, a.Rewrite(rewritten));
     pair.io.Plan(FaultPlan{});
-    EXPECT_TRUE(reached) << "the other process's delete did not reach its lock";
+    EXPECT_FALSE(reached) << "the other process's delete took a lock of its own while the rewrite was under way";
     EXPECT_EQ(std::optional<DWORD>(0), child.WaitForEnd(60000)) << "the other process's delete";
 
     expected.erase(3);
