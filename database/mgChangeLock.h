@@ -1,10 +1,11 @@
 // The change lock of a record's place: one byte of the place's file, far past anything else
 // locked in it, that a change of the record holds whole from its first look at the record to
 // its last write (an add from taking the place to its last key, a rewrite or a delete from
-// its check to the free of the place it leaves, a moving rewrite the new place's too), and
-// that a read of the record holds shared while it reads. So a change is one step to every
-// other program of this build: a read sees the record before it or after it, and two changes
-// of one record never interleave. The system gives the lock up with its program, so a change
+// its check to the free of the place it leaves, a moving rewrite the new place's too). So two
+// changes of one record never interleave, and a change is one step to every other program of
+// this build: a read, which takes no lock, reads every version whole in one transfer with its
+// piece's header (as every version is written), and a record grown since the look at its
+// piece is read again, under this lock shared after two tries (mgReadWholeVariableRecord). The system gives the lock up with its program, so a change
 // cut short by the end of its program leaves nobody waiting: the next holder finds the change
 // half made (the set is marked by its writer's session bit) and answers at once. Files not
 // opened shared take no change lock: no other program changes them.

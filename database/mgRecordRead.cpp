@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "database/mgChangeLock.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
 #include "database/mgInstance.h"
@@ -110,10 +109,10 @@ uint16_t ReadActive(mgFileControl* data, int pathIndex, uint32_t position, uint3
         const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
         if (bytes[0] == kMgDeletedMark || (bytes[0] == 0xFE && bytes[1] == 0xFE))
             return NotTheIndexedRecord(data, pathIndex);
-    } else if (mgIsShared(data) && lengthSeen > 0) {
-        // Whole in one transfer with its piece's header, as the read of its first bytes alone
-        // would cost: the look at the piece gave its length.
-        if (uint16_t error = mgReadWholeVariableRecord(data, position, lengthSeen, rest))
+    } else if (mgIsShared(data)) {
+        // Whole with its piece's header, one version of it whatever another program writes
+        // meanwhile, in one transfer where the look at the piece gave its length.
+        if (uint16_t error = mgReadWholeVariableRecord(data, position, lengthSeen > 0 ? lengthSeen : *got, rest))
             return error;
         uint32_t total = uint32_t(rest->size());
         *whole = total <= *got;
@@ -128,13 +127,6 @@ uint16_t ReadActive(mgFileControl* data, int pathIndex, uint32_t position, uint3
         *whole = total <= *got;
         if (total < *got)
             *got = total;
-        if (mgIsShared(data) && !*whole) {
-            rest->resize(total);
-            memcpy(rest->data(), buffer, *got);
-            if (uint16_t error = mgReadWrite(kMgRead, data, position + mgDataOffset(data) + *got,
-                                             rest->data() + *got, total - *got, nullptr))
-                return error;
-        }
     }
     return 0;
 }
@@ -150,10 +142,6 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
     bool whole = true;
     std::vector<uint8_t> rest;
     mgPlaceCounts counts{};
-    // Read under the place's change lock: the record before another program's change or after.
-    mgChangeHold hold;
-    if (uint16_t error = hold.Take(data, position, true))
-        return error;
     if (uint16_t error = mgReadAfterCounts(data, position, &counts, [&] {
             return ReadActive(data, pathIndex, position, lengthSeen, buffer, &got, &whole, &rest);
         }))
@@ -602,13 +590,6 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         return int16_t(error);
     if (bits)
         mgLockRecord(dataFile, (bits & 0x04) ? kMgLockWriteNoWait : kMgLockWriteWait, position);
-    // Read whole and checked under the place's change lock: one version of the record.
-    mgChangeHold hold;
-    if (uint16_t error = hold.Take(data, position, true)) {
-        if (bits)
-            mgLockRecord(dataFile, kMgLockRelease, position);
-        return Answer(error, dataFile);
-    }
     mgPlaceCounts counts{};
     if (mgIsShared(data)) {
         // Read again after the counts, whole in one transfer as long as it was just now.
@@ -663,11 +644,6 @@ uint32_t mgVariableRecordLength(uint16_t dataFile)
     }
     if (data->currentPosition == 0) {
         mgSetIsamError(kMgNoCurrentRecord, dataFile);
-        return 0;
-    }
-    mgChangeHold hold;
-    if (uint16_t error = hold.Take(data, data->currentPosition, true)) {
-        mgSetIsamError(error, dataFile);
         return 0;
     }
     uint32_t length = mgVarRecordLength(data, data->currentPosition);

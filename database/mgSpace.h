@@ -78,8 +78,11 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
                                 uint32_t* length);
 // The record at `position` whole into *record, judged as mgReadVariableRecordAt judges it,
 // where a look at its piece before found it `expected` bytes long: its piece's header and
-// that many bytes in one transfer (as far as the file's end), the rest after where it has
-// grown since.
+// that many bytes in one transfer (as far as the file's end). A record written in one
+// transfer with its header, as every version is, is read as one version: where it has grown
+// since the look, it is read again whole at its new length, in a shared file the third time
+// under its place's change lock shared, where no change comes between (a read made under a
+// header lock does not wait for it: after ten lengths it answers kMgRecordChanged).
 uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t expected,
                                    std::vector<uint8_t>* record);
 // Gives a piece back; its mark turns free under the space's header lock, the lock a rewrite

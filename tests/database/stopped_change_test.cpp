@@ -159,8 +159,9 @@ bool IsData(const std::string& file)
 using namespace stoppedchange;
 
 // The change's program lives, stopped at each step: the other handle's whole read of the
-// record, rewrite and delete, with no lock wait, answer the refused lock, and the change then
-// ends as asked, the set whole with the change made and nothing of the other's.
+// record answers it before the change or after it (or gone), its rewrite and delete, with no
+// lock wait, the refused lock, and the change then ends as asked, the set whole with the
+// change made and nothing of the other's.
 TEST(StoppedChange, ALiveChangeMakesEveryOtherCallOnItsRecordWait)
 {
     InstallHooks();
@@ -199,14 +200,26 @@ TEST(StoppedChange, ALiveChangeMakesEveryOtherCallOnItsRecordWait)
                 plan.beforeWriteOf = [&](const std::string&, uint64_t, uint32_t) {
                     return !atRead && ++writes == stop - steps.readsInside;
                 };
+                const GoneBytes before = RecordsBefore(layout)[other];
+                const GoneBytes after = change.kind == Kind::Rewrite ? change.bytes(layout, 1) : GoneBytes{};
+                int16_t read = -1;
+                bool oneVersion = false;
                 auto othersCalls = [&] {
-                    // b's calls on the record the change holds: its place's read and rewrite
-                    // and delete (an add's record, not yet keyed, is nobody's current record).
+                    // b's calls on the record the change holds: a whole read of its place, a
+                    // rewrite and a delete (an add's record, not yet keyed, is nobody's current
+                    // record).
                     if (change.kind == Kind::Add)
                         return;
                     b.Use();
-                    GoneBytes found(700);
-                    answers.push_back(mgReadRecordAt(uint16_t(b.data), place, found.data()));
+                    GoneBytes found(700, 0);
+                    read = layout == GoneLayout::Variable
+                               ? mgReadVariableRecord(uint16_t(b.data), found.data(), int32_t(found.size()))
+                               : mgReadRecordAt(uint16_t(b.data), place, found.data());
+                    auto is = [&found](const GoneBytes& version) {
+                        return !version.empty() && std::equal(version.begin(), version.end(), found.begin()) &&
+                               (version.size() == found.size() || found[version.size()] == 0);
+                    };
+                    oneVersion = is(before) || is(after);
                     answers.push_back(b.Rewrite(ChangeRecord(layout, other, other, "nine", 9)));
                     answers.push_back(b.Delete());
                     a.Use();
@@ -216,8 +229,12 @@ TEST(StoppedChange, ALiveChangeMakesEveryOtherCallOnItsRecordWait)
                 pair.io.Plan(plan);
                 EXPECT_EQ(0, MakeChange(a, change, 1));
                 pair.io.Plan(FaultPlan{});
+                // The read meets the record before the change or after it, or gone (160).
+                if (change.kind != Kind::Add) {
+                    EXPECT_TRUE(read == kMgRecordChanged || (read == 0 && oneVersion)) << "the read answered " << read;
+                }
                 for (int16_t answer : answers)
-                    EXPECT_EQ(kMgHeaderLockFailed, answer) << "a call on the record while its change was made";
+                    EXPECT_EQ(kMgHeaderLockFailed, answer) << "a change of the record while its change was made";
                 Records expected = RecordsBefore(layout);
                 if (change.kind == Kind::Delete)
                     expected.erase(change.id);
@@ -284,7 +301,7 @@ int RunStoppedChangeChild(int argc, char** argv)
 TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
 {
     InstallHooks();
-    long rows = 0, refused = 0;
+    long rows = 0, refused = 0, longestMs = 0;
     for (GoneLayout layout : Layouts()) {
         for (size_t c = 0; c < std::size(kChanges); ++c) {
             const Change& change = kChanges[c];
@@ -334,7 +351,9 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
                 bool rewrite = stop % 2 == 1;
                 if (ReadById(a, change.id) == 0) {
                     long reads = pair.io.Reads();
+                    DWORD start = GetTickCount();
                     answer = rewrite ? a.Rewrite(rewritten) : a.Delete();
+                    longestMs = std::max(longestMs, long(GetTickCount() - start));
                     // 2 where the ended change had moved the record, its copy at the new place
                     // keyed as this rewrite keys it.
                     EXPECT_TRUE(answer == 0 || answer == kMgKeyNotFound ||
@@ -368,5 +387,6 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
             }
         }
     }
-    printf("      %ld rows, %ld refused as left in the middle of a change\n", rows, refused);
+    printf("      %ld rows, %ld refused as left in the middle of a change; the longest call after the end %ld ms\n",
+           rows, refused, longestMs);
 }
