@@ -390,3 +390,61 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
     printf("      %ld rows, %ld refused as left in the middle of a change; the longest call after the end %ld ms\n",
            rows, refused, longestMs);
 }
+
+// A whole read of a variable-length record between whose transfers another handle rewrites
+// the record longer in its place, again and again (here after each of the read's transfers of
+// the record): it answers one version whole, never the header and first bytes of one version
+// with the rest of another.
+TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
+{
+    InstallHooks();
+    const GoneLayout layout = GoneLayout::Variable;
+    // Version n of record 6: 230 + 20 n bytes, every payload byte n, all in a piece made for 300
+    // bytes, where each grows in place.
+    auto version = [](uint8_t n) { return ChangeRecord(GoneLayout::Variable, 6, 6, "seven", n, 150u + 20u * n); };
+    for (int rewrites = 1; rewrites <= 3; ++rewrites) {
+        SCOPED_TRACE(std::to_string(rewrites) + " rewrites during the read");
+        GonePair pair(layout);
+        ASSERT_EQ("", MakeSet(pair, layout));
+        GoneHandle& a = pair.a;
+        GoneHandle& b = pair.b;
+        ASSERT_EQ(0, a.Open(true));
+        ASSERT_EQ(0, b.Open(true));
+        ASSERT_EQ(0, ReadById(a, 6));
+        ASSERT_EQ(0, a.Rewrite(ChangeRecord(layout, 6, 6, "seven", 9, 220)));
+        ASSERT_EQ(0, a.Rewrite(version(0)));
+        ASSERT_EQ(0, ReadById(b, 6));
+        uint32_t place = b.Current();
+        b.Use();
+        const mgInstanceContext* reader = mgCtx();
+        int made = 0;
+        FaultPlan plan;
+        plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t) {
+            return IsData(file) && position >= place && position < place + 1000 && mgCtx() == reader &&
+                   made < rewrites;
+        };
+        plan.afterRead = [&] {
+            EXPECT_EQ(0, a.Rewrite(version(uint8_t(++made)))) << "rewrite " << made;
+            b.Use();
+        };
+        plan.afterEachRead = true;
+        pair.io.Plan(plan);
+        b.Use();
+        GoneBytes found(1000, 0xEE);
+        int16_t answer = mgReadVariableRecord(uint16_t(b.data), found.data(), int32_t(found.size()));
+        pair.io.Plan(FaultPlan{});
+        EXPECT_EQ(rewrites, made) << "the rewrites made between the read's transfers";
+        EXPECT_EQ(place, a.Current()) << "record 6 grew in its place";
+        EXPECT_EQ(0, answer) << "the whole read of the record rewritten in its place";
+        if (answer == 0) {
+            bool one = false;
+            for (uint8_t n = 0; n <= made && !one; ++n) {
+                GoneBytes v = version(n);
+                one = std::equal(v.begin(), v.end(), found.begin()) && found[v.size()] == 0xEE;
+            }
+            EXPECT_TRUE(one) << "the whole read answered bytes of no one version";
+        }
+        b.Close();
+        a.Close();
+    }
+}
