@@ -6,6 +6,7 @@
 // header) only counts, and the byte is released with its last holder.
 #include "database/mgOs.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "database/mgFile.h"
@@ -160,9 +161,15 @@ DWORD mgRegionLock(HANDLE handle, uint64_t offset, DWORD length, int kind)
     DWORD error = GetLastError();
     if (kind == 2)
         return error ? error : ERROR_LOCK_VIOLATION;
+    // The wait is the instance's (lockRetries x lockSleepMs), tried again after 1 ms, then
+    // twice as long each time up to lockSleepMs: most locks are held for a few writes, and a
+    // call that met one goes on soon after it is let go, not a whole step later.
     mgInstanceContext* ctx = mgCtx();
-    for (int attempt = 0; attempt < ctx->lockRetries; ++attempt) {
-        mgSleep(DWORD(ctx->lockSleepMs));
+    const ULONGLONG sleepMs = ULONGLONG(ctx->lockSleepMs > 0 ? ctx->lockSleepMs : 0);
+    const ULONGLONG wait = ULONGLONG(ctx->lockRetries > 0 ? ctx->lockRetries : 0) * sleepMs;
+    const ULONGLONG start = GetTickCount64();
+    for (ULONGLONG step = 1; GetTickCount64() - start < wait; step = std::min(step * 2, sleepMs)) {
+        mgSleep(DWORD(std::min(step, sleepMs)));
         if (io.lock(handle, offset, length))
             return 0;
         error = GetLastError();

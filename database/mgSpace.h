@@ -78,11 +78,12 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
                                 uint32_t* length);
 // The record at `position` whole into *record, judged as mgReadVariableRecordAt judges it,
 // where a look at its piece before found it `expected` bytes long: its piece's header and
-// that many bytes in one transfer (as far as the file's end). A record written in one
-// transfer with its header, as every version is, is read as one version: where it has grown
-// since the look, it is read again whole at its new length, in a shared file the third time
-// under its place's change lock shared, where no change comes between (a read made under a
-// header lock does not wait for it: after ten lengths it answers kMgRecordChanged).
+// that many bytes in one transfer (as far as the file's end). Every version is written in one
+// transfer with its header; in a shared file, where the system may hand a read the bytes of a
+// write it is making, the read is made again and two reads alike are taken as one version.
+// One that finds the record grown since the look, or two reads unlike, reads it again whole,
+// the third time under its place's change lock shared, where no change comes between (a read
+// made under a header lock does not wait for it, and answers kMgRecordChanged after ten).
 uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t expected,
                                    std::vector<uint8_t>* record);
 // Gives a piece back; its mark turns free under the space's header lock, the lock a rewrite

@@ -664,8 +664,30 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
     return mgReadWrite(kMgRead, f, position + offset, buffer, wanted, nullptr);
 }
 
-// How often a whole read made under a header lock reads a record that keeps growing.
+namespace {
+
+// How often a whole read made under a header lock reads a record that keeps changing.
 constexpr int kMgWholeReadTries = 10;
+
+// After a whole read's try `tries` that met a change: from the second on, the record's
+// change lock shared, where no change comes between. It is waited for holding no header lock
+// (changes take those under it); a read made under one tries again, and answers as for a
+// record changed after kMgWholeReadTries.
+uint16_t TakeChangeLockAfter(mgFileControl* f, mgFileControl* space, uint32_t position, int tries,
+                             mgChangeHold* hold, bool* held)
+{
+    if (tries < 2 || *held)
+        return 0;
+    if (!space->headerLocked && !f->headerLocked) {
+        if (uint16_t error = hold->Take(f, position, true))
+            return error;
+        *held = true;
+        return 0;
+    }
+    return tries >= kMgWholeReadTries ? mgSetError(kMgRecordChanged) : 0;
+}
+
+} // namespace
 
 uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t expected,
                                    std::vector<uint8_t>* record)
@@ -697,6 +719,18 @@ uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t
         if (uint16_t error = CheckRecordPiece(f, position, header))
             return error;
         uint32_t got = transfer > offset ? uint32_t(transfer) - offset : 0;
+        if (header.dataLength <= got && shared && !held) {
+            // The system may hand a read the bytes of a write it is making: the record is
+            // read again, and two reads alike are one version.
+            std::vector<uint8_t> again(size_t(offset) + header.dataLength);
+            if (uint16_t error = mgReadWrite(kMgRead, space, position, again.data(), uint32_t(again.size()), nullptr))
+                return error;
+            if (memcmp(again.data(), bytes.data(), again.size()) != 0) {
+                if (uint16_t error = TakeChangeLockAfter(f, space, position, tries, &hold, &held))
+                    return error;
+                continue;
+            }
+        }
         bytes.erase(bytes.begin(), bytes.begin() + long(std::min<uint64_t>(offset, transfer)));
         bytes.resize(header.dataLength);
         if (header.dataLength <= got)
@@ -712,17 +746,8 @@ uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t
                 return error;
         }
         expected = header.dataLength;
-        if (tries < 2)
-            continue;
-        // The change lock is waited for holding no header lock (changes take those under
-        // it); a read made under one tries again, and answers as for a record changed.
-        if (!space->headerLocked && !f->headerLocked) {
-            if (uint16_t error = hold.Take(f, position, true))
-                return error;
-            held = true;
-        } else if (tries == kMgWholeReadTries) {
-            return mgSetError(kMgRecordChanged);
-        }
+        if (uint16_t error = TakeChangeLockAfter(f, space, position, tries, &hold, &held))
+            return error;
     }
 }
 
