@@ -346,28 +346,18 @@ struct StillCurrent {
     }
 };
 
-// Writes the record at the current position under the header lock its place is freed and
-// taken again under (the data file's for fixed-length records, its space's for variable-
-// length ones), once it proves still to be the record this handle made current; nothing is
-// written otherwise. The lock is held over no other wait: space a variable-length record
-// leaves over is in `leftOver`, to be freed after. *counts are the place's counts of places
-// freed and taken again as on disk under that lock.
-uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length,
-                           StillCurrent& check, uint32_t* leftOver, mgPlaceCounts* counts)
+// Writes the record at the current position, which the call's check (CurrentOf) found to be
+// the record this handle made current: the record's change lock, held since, keeps every other
+// change of the place away, its free and its taking again with them. Space a variable-length
+// record leaves over is in `leftOver`, to be freed after. *counts are the place's counts of
+// places freed and taken again as on disk before the write.
+uint16_t WriteCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length, uint32_t* leftOver,
+                      mgPlaceCounts* counts)
 {
     assert(position != 0 && position == data->currentPosition); // keeps 4
-    mgFileControl* guard = mgIsFixed(data) ? data : mgSpaceFile(data);
-    uint32_t header = mgHeaderPosition(guard);
-    if (uint16_t error = mgLockHeader(header, guard, true))
-        return error;
-    uint16_t error = check.Check()();
-    // The check read the header again under this lock.
-    *counts = mgPlaceCountsIn(data);
-    if (!error)
-        error = mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
-                                : mgWriteVariableRecord(data, position, record, length, false, leftOver);
-    uint16_t unlock = mgUnlockHeader(header, guard);
-    return error ? error : unlock;
+    *counts = mgPlaceCountsNow(data);
+    return mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
+                           : mgWriteVariableRecord(data, position, record, length, false, leftOver);
 }
 
 // Every file of the set a call may change takes its session byte before the call starts,
@@ -438,9 +428,12 @@ uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out, mgChan
         mgSetIsamError(error, dataFile);
         return 0;
     }
-    // Every caller checks again under the header lock before it changes the place.
+    // Checked whole, the counts of places taken again read without the header lock: the
+    // change lock keeps the place from being freed, so from being taken again, until the
+    // call's end. A growth in place and a free check again under the header lock they are
+    // made under.
     int changed = -1;
-    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true, true)) {
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true, false, true)) {
         if (error == kMgRecordChanged)
             GoneAnswer(data, changed);
         else
@@ -578,7 +571,7 @@ int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
         return int16_t(error);
     StillCurrent check{data};
     mgPlaceCounts counts{};
-    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr, &counts))
+    if (uint16_t error = WriteCurrent(data, position, record, mgRecordLength(data), nullptr, &counts))
         return UndoneRewrite(data, position, position, changes, error, check);
     TakeFreshKeys(data, bytes, position, mgRecordLength(data), valid, counts);
     if (ctx->flags & kMgReleaseAfterRewrite)
@@ -662,7 +655,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
         uint32_t leftOver = 0;
         mgPlaceCounts counts{};
         if (uint16_t error =
-                WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver, &counts)) {
+                WriteCurrent(data, position, record, uint32_t(length), &leftOver, &counts)) {
             *roomChanged = error == kMgDataTooLong && !check.gone;
             check.gone = check.gone || (*roomChanged && lastTry);
             return UndoneRewrite(data, position, position, changes, error, check);

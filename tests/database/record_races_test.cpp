@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process_support.h"
@@ -122,13 +123,21 @@ void PlanLanding(FaultPlan& plan, RaceLanding landing, const RaceBytes& bytes, u
         break;
     case RaceLanding::AfterTheGrowth: {
         // The growth writes the record's piece header; a move takes its keys along next,
-        // locking the first index's leaf in the index file.
+        // locking the first index's leaf in the index file, and a record grown in place is
+        // written next.
         auto grown = std::make_shared<bool>(false);
-        plan.beforeWriteOf = [bytes, place, grown](const std::string& file, uint64_t position, uint32_t length) {
-            *grown = *grown || (file == bytes.data && position == place && length == 10);
-            return false;
+        auto once = std::make_shared<std::function<void()>>(std::move(plan.beforeLock));
+        plan.beforeLock = [once] {
+            if (std::function<void()> run = std::exchange(*once, nullptr))
+                run();
         };
-        plan.beforeWrite = [] {};
+        plan.beforeWrite = plan.beforeLock;
+        plan.beforeWriteOf = [bytes, place, needed, grown](const std::string& file, uint64_t position,
+                                                           uint32_t length) {
+            bool record = *grown && file == bytes.data && position == place && length == needed;
+            *grown = *grown || (file == bytes.data && position == place && length == 10);
+            return record;
+        };
         plan.beforeLockWhere = [headerByte, bytes, grown](const std::string& file, uint64_t offset) {
             bool keys = file != bytes.data && offset <= kMgLockAreaTop;
             return keys || (*grown && headerByte(file, offset));

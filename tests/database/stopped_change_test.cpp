@@ -98,6 +98,19 @@ std::string MakeSet(GonePair& pair, GoneLayout layout)
     return a.Close() == 0 ? "" : "the close failed";
 }
 
+// Makes the set and opens both handles of the pair on it: "" or what failed.
+std::string OpenBoth(GonePair& pair, GoneLayout layout)
+{
+    std::string made = MakeSet(pair, layout);
+    if (!made.empty())
+        return made;
+    if (int error = pair.a.Open(true))
+        return "the first open answered " + std::to_string(error);
+    if (int error = pair.b.Open(true))
+        return "the second open answered " + std::to_string(error);
+    return "";
+}
+
 // Makes the change on the current record (an add needs none).
 int16_t MakeChange(GoneHandle& h, const Change& change, uint8_t version)
 {
@@ -178,11 +191,9 @@ TEST(StoppedChange, ALiveChangeMakesEveryOtherCallOnItsRecordWait)
                              (atRead ? ", stopped after its read " + std::to_string(stop)
                                      : ", stopped before its write " + std::to_string(stop - steps.readsInside)));
                 GonePair pair(layout);
-                ASSERT_EQ("", MakeSet(pair, layout));
+                ASSERT_EQ("", OpenBoth(pair, layout));
                 GoneHandle& a = pair.a;
                 GoneHandle& b = pair.b;
-                ASSERT_EQ(0, a.Open(true));
-                ASSERT_EQ(0, b.Open(true));
                 uint32_t other = change.kind == Kind::Add ? 3 : change.id;
                 ASSERT_EQ(0, ReadById(b, other));
                 b.Use();
@@ -405,11 +416,9 @@ TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
     for (int rewrites = 1; rewrites <= 3; ++rewrites) {
         SCOPED_TRACE(std::to_string(rewrites) + " rewrites during the read");
         GonePair pair(layout);
-        ASSERT_EQ("", MakeSet(pair, layout));
+        ASSERT_EQ("", OpenBoth(pair, layout));
         GoneHandle& a = pair.a;
         GoneHandle& b = pair.b;
-        ASSERT_EQ(0, a.Open(true));
-        ASSERT_EQ(0, b.Open(true));
         ASSERT_EQ(0, ReadById(a, 6));
         ASSERT_EQ(0, a.Rewrite(ChangeRecord(layout, 6, 6, "seven", 9, 220)));
         ASSERT_EQ(0, a.Rewrite(version(0)));
