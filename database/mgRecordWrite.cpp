@@ -327,10 +327,10 @@ uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* c
 }
 
 // The check a call on the current record makes under the header lock its place is freed
-// and taken again under, right before it writes or frees that place (mgStillThere): between
-// the call's first look and its change another handle may have deleted the record, or put
-// another record in its place. Remembers whether the record proved gone, and the index
-// that says so.
+// and taken again under, right before it grows or frees that place (mgStillThere): between
+// the call's first look and its change a program of a build before the change locks may
+// have deleted the record, or put another record in its place. Remembers whether the record
+// proved gone, and the index that says so.
 struct StillCurrent {
     mgFileControl* data;
     int changed = -1;
@@ -569,10 +569,9 @@ int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
     if (uint16_t error =
             RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
         return int16_t(error);
-    StillCurrent check{data};
     mgPlaceCounts counts{};
     if (uint16_t error = WriteCurrent(data, position, record, mgRecordLength(data), nullptr, &counts))
-        return UndoneRewrite(data, position, position, changes, error, check);
+        return UndoneRewrite(data, position, position, changes, error, StillCurrent{data});
     TakeFreshKeys(data, bytes, position, mgRecordLength(data), valid, counts);
     if (ctx->flags & kMgReleaseAfterRewrite)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
@@ -583,8 +582,9 @@ int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
 constexpr int kRoomTries = 10;
 
 // One try of a variable-length rewrite. *roomChanged when the record, still the one read,
-// did not fit its piece at the write though it did when the piece was read: another
-// program's shorter rewrite of it split space off the piece in between. Its key changes are
+// did not fit its piece at the write though it did when the piece was read: the shorter
+// rewrite of a program of a build before the change locks split space off the piece in
+// between. Its key changes are
 // taken back, and it is tried again from the start; the last try answers as for a changed
 // record.
 int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t length, bool lastTry, bool* roomChanged)
