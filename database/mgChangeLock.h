@@ -3,9 +3,9 @@
 // its last write (an add from taking the place to its last key, a rewrite or a delete from
 // its check to the free of the place it leaves, a moving rewrite the new place's too). So two
 // changes of one record never interleave, and a change is one step to every other program of
-// this build: a read, which takes no lock, reads every version whole in one transfer with its
-// piece's header (as every version is written), and a record grown since the look at its
-// piece is read again, under this lock shared after two tries (mgReadWholeVariableRecord). The system gives the lock up with its program, so a change
+// this build: a read of a variable-length record reads it whole with its piece's header (as
+// every version is written), under this lock shared where it lies across two pages of the
+// file or keeps changing, otherwise twice (mgReadWholeVariableRecord). The system gives the lock up with its program, so a change
 // cut short by the end of its program leaves nobody waiting: the next holder finds the change
 // half made (the set is marked by its writer's session bit) and answers at once. Files not
 // opened shared take no change lock: no other program changes them.

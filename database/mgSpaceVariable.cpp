@@ -668,6 +668,8 @@ namespace {
 
 // How often a whole read made under a header lock reads a record that keeps changing.
 constexpr int kMgWholeReadTries = 10;
+// The page the system's file cache copies writes and reads by.
+constexpr uint64_t kMgSystemPage = 4096;
 
 // After a whole read's try `tries` that met a change: from the second on, the record's
 // change lock shared, where no change comes between. It is waited for holding no header lock
@@ -719,9 +721,20 @@ uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t
         if (uint16_t error = CheckRecordPiece(f, position, header))
             return error;
         uint32_t got = transfer > offset ? uint32_t(transfer) - offset : 0;
+        // The system copies a write into its cache a page at a time, and may stop between
+        // two pages as long as a read takes: a record across pages is read under its change
+        // lock.
+        uint64_t lastByte = uint64_t(position) + offset + header.dataLength - 1;
+        bool acrossPages = position / kMgSystemPage != lastByte / kMgSystemPage;
+        if (header.dataLength <= got && shared && !held && acrossPages && !space->headerLocked && !f->headerLocked) {
+            if (uint16_t error = hold.Take(f, position, true))
+                return error;
+            held = true;
+            continue;
+        }
         if (header.dataLength <= got && shared && !held) {
-            // The system may hand a read the bytes of a write it is making: the record is
-            // read again, and two reads alike are one version.
+            // Within a page the system may still hand a read part of a write it is making:
+            // the record is read again, and two reads alike are one version.
             std::vector<uint8_t> again(size_t(offset) + header.dataLength);
             if (uint16_t error = mgReadWrite(kMgRead, space, position, again.data(), uint32_t(again.size()), nullptr))
                 return error;
