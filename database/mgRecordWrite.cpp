@@ -215,11 +215,22 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
     return whole;
 }
 
+// Whether the current record is still the one read, where a rewrite met its new key at the
+// record's own place: a change of it that its program's end cut short left the key there, but
+// a program of a build before the change locks may have deleted the record and added another
+// one keyed alike into its place meanwhile, whose key stays.
+bool StillTheRecordRead(mgFileControl* data)
+{
+    int changed = -1;
+    return mgCheckCurrentRecord(data, &changed) == 0;
+}
+
 // Changes the keys of the current record for its rewrite from `oldPosition` to `newPosition`
 // (the same place, or one just taken), holding the change locks of both. A new key that a
 // shared index already holds at either place is a change's that its program's end cut short
-// (MetAtOwnPlace): at the new place it is the entry asked for; at the old place of a record
-// that moves it goes, and the key is entered at the new one.
+// (MetAtOwnPlace), where the record is still the one read: at the new place it is the entry
+// asked for; at the old place of a record that moves it goes, and the key is entered at the
+// new one. Where the record is gone, the rewrite answers so (4).
 uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPosition, uint32_t oldPosition,
                      uint32_t length, uint8_t* changes, bool* valid)
 {
@@ -262,10 +273,15 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
             continue;
         }
         if (freshValid) {
-            error = AddKeyAtOwnPlace(number, fresh, newPosition);
-            if (newPosition != oldPosition && MetAtOwnPlace(error, index, oldPosition)) {
+            error = newPosition == oldPosition ? mgAddKey(number, fresh, newPosition, 0)
+                                               : AddKeyAtOwnPlace(number, fresh, newPosition);
+            if (MetAtOwnPlace(error, index, oldPosition)) {
                 mgSetError(0);
-                if ((error = mgDeleteKey(number, fresh, oldPosition)) == 0)
+                if (!StillTheRecordRead(data))
+                    error = mgSetError(kMgKeyNotFound);
+                else if (newPosition == oldPosition)
+                    error = 0;
+                else if ((error = mgDeleteKey(number, fresh, oldPosition)) == 0)
                     error = AddKeyAtOwnPlace(number, fresh, newPosition);
             }
             if (error) {
@@ -327,7 +343,7 @@ uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* c
 }
 
 // The check a call on the current record makes under the header lock its place is freed
-// and taken again under, right before it grows or frees that place (mgStillThere): between
+// and taken again under, right before it writes, grows or frees that place (mgStillThere): between
 // the call's first look and its change a program of a build before the change locks may
 // have deleted the record, or put another record in its place. Remembers whether the record
 // proved gone, and the index that says so.
@@ -346,18 +362,31 @@ struct StillCurrent {
     }
 };
 
-// Writes the record at the current position, which the call's check (CurrentOf) found to be
-// the record this handle made current: the record's change lock, held since, keeps every other
-// change of the place away, its free and its taking again with them. Space a variable-length
-// record leaves over is in `leftOver`, to be freed after. *counts are the place's counts of
-// places freed and taken again as on disk before the write.
-uint16_t WriteCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length, uint32_t* leftOver,
-                      mgPlaceCounts* counts)
+// Writes the record at the current position under the header lock its place is freed and
+// taken again under (the data file's for fixed-length records, its space's for variable-
+// length ones), once it proves still to be the record this handle made current; nothing is
+// written otherwise. The record's change lock keeps every change of this build away from the
+// place; the check keeps off those of a program that takes no change lock (a build before
+// them), which would otherwise have the rewrite write over a record it deleted or over the
+// space it split off. The lock is held over no other wait: space a variable-length record
+// leaves over is in `leftOver`, to be freed after. *counts are the place's counts of places
+// freed and taken again as on disk under that lock.
+uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length,
+                           StillCurrent& check, uint32_t* leftOver, mgPlaceCounts* counts)
 {
     assert(position != 0 && position == data->currentPosition); // keeps 4
-    *counts = mgPlaceCountsNow(data);
-    return mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
-                           : mgWriteVariableRecord(data, position, record, length, false, leftOver);
+    mgFileControl* guard = mgIsFixed(data) ? data : mgSpaceFile(data);
+    uint32_t header = mgHeaderPosition(guard);
+    if (uint16_t error = mgLockHeader(header, guard, true))
+        return error;
+    uint16_t error = check.Check()();
+    // The check read the header again under this lock.
+    *counts = mgPlaceCountsIn(data);
+    if (!error)
+        error = mgIsFixed(data) ? mgWriteRecordAt(data, position, record)
+                                : mgWriteVariableRecord(data, position, record, length, false, leftOver);
+    uint16_t unlock = mgUnlockHeader(header, guard);
+    return error ? error : unlock;
 }
 
 // Every file of the set a call may change takes its session byte before the call starts,
@@ -428,12 +457,9 @@ uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out, mgChan
         mgSetIsamError(error, dataFile);
         return 0;
     }
-    // Checked whole, the counts of places taken again read without the header lock: the
-    // change lock keeps the place from being freed, so from being taken again, until the
-    // call's end. A growth in place and a free check again under the header lock they are
-    // made under.
+    // Every caller checks again under the header lock before it changes the place.
     int changed = -1;
-    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true, false, true)) {
+    if (uint16_t error = mgCheckCurrentRecord(data, &changed, true, true)) {
         if (error == kMgRecordChanged)
             GoneAnswer(data, changed);
         else
@@ -569,9 +595,10 @@ int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
     if (uint16_t error =
             RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
         return int16_t(error);
+    StillCurrent check{data};
     mgPlaceCounts counts{};
-    if (uint16_t error = WriteCurrent(data, position, record, mgRecordLength(data), nullptr, &counts))
-        return UndoneRewrite(data, position, position, changes, error, StillCurrent{data});
+    if (uint16_t error = WriteStillCurrent(data, position, record, mgRecordLength(data), check, nullptr, &counts))
+        return UndoneRewrite(data, position, position, changes, error, check);
     TakeFreshKeys(data, bytes, position, mgRecordLength(data), valid, counts);
     if (ctx->flags & kMgReleaseAfterRewrite)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
@@ -655,7 +682,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
         uint32_t leftOver = 0;
         mgPlaceCounts counts{};
         if (uint16_t error =
-                WriteCurrent(data, position, record, uint32_t(length), &leftOver, &counts)) {
+                WriteStillCurrent(data, position, record, uint32_t(length), check, &leftOver, &counts)) {
             *roomChanged = error == kMgDataTooLong && !check.gone;
             check.gone = check.gone || (*roomChanged && lastTry);
             return UndoneRewrite(data, position, position, changes, error, check);

@@ -66,6 +66,10 @@ struct FaultPlan {
     // Every attempt at a lock byte that this accepts (file, offset) is refused, as when
     // another program holds the byte.
     std::function<bool(const std::string&, uint64_t)> refuseLockWhere;
+    // Every ask for a lock byte that this accepts (file, offset) is answered as granted, and
+    // its giving up too, with nothing locked: the calls of a program of a build that takes no
+    // such lock.
+    std::function<bool(const std::string&, uint64_t)> passLockWhere;
     bool record = false;      // keep the call sequence
     bool journal = false;     // keep every change to the disk, whole (DiskChange)
     bool trackReads = false;  // keep the ranges read (SeenBytes)

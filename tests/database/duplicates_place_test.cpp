@@ -89,6 +89,52 @@ std::string FillGroupSet(GonePair& pair, std::map<uint32_t, GoneBytes>* added, u
 
 } // namespace
 
+// A program of a build before the change locks deletes record 3 between the rewrite's check
+// and its keys and adds record 99 of the rewrite's new value into its place: the rewrite meets
+// record 99's key at its place, which no change of its own left there, and answers 4, taking
+// its changes back; record 99 keeps its key.
+TEST(DuplicatesPlace, ARewriteMeetingAnotherRecordsKeyAtItsPlaceAnswersGone)
+{
+    InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
+        SCOPED_TRACE(GoneLayoutName(layout));
+        GonePair pair(layout);
+        GoneHandle& a = pair.a;
+        GoneHandle& b = pair.b;
+        std::map<uint32_t, GoneBytes> expected;
+        uint32_t place = 0;
+        ASSERT_EQ("", FillGroupSet(pair, &expected, &place));
+        ASSERT_EQ(0, b.Open(true));
+        GoneBytes taker = GroupRecord(layout, 99, "eight");
+        int16_t othersDelete = -1;
+        int16_t othersAdd = -1;
+        uint32_t takerPlace = 0;
+        FaultPlan plan;
+        plan.passLockWhere = TakesNoChangeLocks(b);
+        // The rewrite's first lock below the session bytes: its key's leaf.
+        plan.beforeLockWhere = [](const std::string&, uint64_t offset) { return offset <= kMgLockAreaTop; };
+        plan.beforeLock = [&] {
+            if (ReadById(b, 3) == 0)
+                othersDelete = b.Delete();
+            othersAdd = b.Add(taker);
+            takerPlace = b.Current();
+            a.Use();
+        };
+        pair.io.Plan(plan);
+        a.Use();
+        EXPECT_EQ(kMgKeyNotFound, a.Rewrite(GroupRecord(layout, 3, "eight"))) << "the rewrite of the gone record";
+        pair.io.Plan(FaultPlan{});
+        EXPECT_EQ(0, othersDelete);
+        EXPECT_EQ(0, othersAdd);
+        EXPECT_EQ(place, takerPlace) << "record 99 took record 3's place";
+        expected.erase(3);
+        expected[99] = taker;
+        ExpectGroupSet(a, FirstPartsOf(expected));
+        EXPECT_EQ(0, b.Close());
+        EXPECT_EQ(0, a.Close());
+    }
+}
+
 // The other process of the next test: opens the set, says it is ready and, when told,
 // deletes record 3 and adds record 99 keyed "eight" into its place, saying so after the
 // delete. Exit code: the add's answer (0), or 100 and more for a step before it.

@@ -2,8 +2,8 @@
 // growing rewrite of a variable-length record claim the free piece after it (its key taken
 // out of the index) before they take the header lock, and an add claims the piece it takes
 // before it counts the record under that lock. A claim the call does not use (the lock
-// refused by another program, the join's write failed, the taken piece's header unread) must
-// go back: otherwise no later add finds the piece, the file grows instead,
+// refused by another program, the join's write failed, the record moved meanwhile by a
+// program of a build that takes no change lock) must go back: otherwise no later add finds the piece, the file grows instead,
 // and the checker names the piece. It goes back with the index's key count agreeing, even
 // when another program holds the header lock the count is kept under to the end of the call
 // (adds pass over an index that counts no key). A claim under way in another handle is no
@@ -30,7 +30,7 @@ const GoneLayout kLayout = GoneLayout::Variable;
 // freed piece of 90), or an add that takes record 4's piece.
 enum class ClaimCall { Delete, GrowingRewrite, Add };
 // Why the claimed piece is not used.
-enum class Unused { HeaderLockRefused, HeaderLockHeld, JoinWriteFails, TakenHeaderReadFails };
+enum class Unused { HeaderLockRefused, HeaderLockHeld, JoinWriteFails, RecordMovedMeanwhile, TakenHeaderReadFails };
 
 struct ClaimRow {
     ClaimCall call;
@@ -49,21 +49,25 @@ const char* UnusedName(Unused unused)
     return unused == Unused::HeaderLockRefused      ? "another program holds the header lock"
            : unused == Unused::HeaderLockHeld       ? "another program holds the header lock to the end of the call"
            : unused == Unused::JoinWriteFails       ? "the write joining the piece fails"
+           : unused == Unused::RecordMovedMeanwhile ? "an older build's program moved the record meanwhile"
                                                     : "the read of the taken piece's header fails";
 }
 
 // Every call with every reason it may leave its claim unused: only a join has a write of
-// its own, and only an add reads the header of the piece it claimed (a join reads the header
-// it claims by first). No other handle moves the record meanwhile: its rewrite waits for the
-// record's change lock.
+// its own, only a rewrite's record can be moved meanwhile, by a program of a build that takes
+// no change lock (a delete takes the record's keys out first, and that program's call then
+// finds it gone; a program of this build waits for the record's change lock), and only an add
+// reads the header of the piece it claimed (a join reads the header it claims by first).
 std::vector<ClaimRow> ClaimRows()
 {
     std::vector<ClaimRow> rows;
     for (ClaimCall call : {ClaimCall::Delete, ClaimCall::GrowingRewrite, ClaimCall::Add})
         for (Unused unused : {Unused::HeaderLockRefused, Unused::HeaderLockHeld, Unused::JoinWriteFails,
-                              Unused::TakenHeaderReadFails}) {
+                              Unused::RecordMovedMeanwhile, Unused::TakenHeaderReadFails}) {
             bool joins = call != ClaimCall::Add;
-            if ((unused == Unused::JoinWriteFails && !joins) || (unused == Unused::TakenHeaderReadFails && joins))
+            if ((unused == Unused::JoinWriteFails && !joins) ||
+                (unused == Unused::RecordMovedMeanwhile && call != ClaimCall::GrowingRewrite) ||
+                (unused == Unused::TakenHeaderReadFails && joins))
                 continue;
             rows.push_back(ClaimRow{call, unused});
         }
@@ -195,6 +199,8 @@ void RunClaimRow(const ClaimRow& row, const Moment& moment)
     GoneHandle& a = s.pair.a;
     GoneHandle& b = s.pair.b;
     FaultPlan plan;
+    int16_t othersRewrite = -1;
+    GoneBytes moved = GoneRecordOf(kLayout, 3, 2, 200);
     switch (row.unused) {
     case Unused::HeaderLockRefused:
         // One try for each ask, so that the try refused is the whole ask: another program
@@ -216,6 +222,14 @@ void RunClaimRow(const ClaimRow& row, const Moment& moment)
     case Unused::TakenHeaderReadFails:
         plan.failReadAt = moment.read;
         break;
+    case Unused::RecordMovedMeanwhile:
+        plan.passLockWhere = TakesNoChangeLocks(b);
+        plan.beforeLockWhere = AtTheMoment(s, moment);
+        plan.beforeLock = [&] {
+            othersRewrite = b.Rewrite(moved);
+            a.Use();
+        };
+        break;
     }
     s.pair.io.Plan(plan);
     int16_t answer = MakeCall(s, row.call);
@@ -231,6 +245,11 @@ void RunClaimRow(const ClaimRow& row, const Moment& moment)
     case Unused::TakenHeaderReadFails:
         EXPECT_NE(0, answer) << "the call";
         break;
+    case Unused::RecordMovedMeanwhile:
+        ASSERT_EQ(0, othersRewrite) << "the other handle's rewrite";
+        EXPECT_EQ(kMgKeyNotFound, answer) << "the call";
+        s.expected[3] = moved;
+        break;
     }
 
     // The checker looks for lost pieces only where no other handle is changing the set.
@@ -238,9 +257,11 @@ void RunClaimRow(const ClaimRow& row, const Moment& moment)
     a.Use();
     mgCheckReport report{};
     EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
-    // A later add of a record of 80 bytes (a piece of 90) takes record 4's free piece; the
-    // file does not grow.
+    // Later adds of records of 80 bytes (pieces of 90) take the free pieces: record 4's, and
+    // record 3's old one where it moved; the file does not grow.
     std::set<uint32_t> freed = {s.place4};
+    if (row.unused == Unused::RecordMovedMeanwhile)
+        freed.insert(s.place3);
     uint32_t end = LogicalEnd(a);
     std::set<uint32_t> taken;
     for (uint32_t id = 50; id < 50 + freed.size(); ++id) {

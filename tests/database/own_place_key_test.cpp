@@ -81,6 +81,57 @@ void ExpectOwnKeySet(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expecte
 
 using namespace ownkey;
 
+// A program of a build before the change locks deletes record 3 between a key-changing
+// rewrite's check and its keys, and adds record 99, keyed as the rewrite keys record 3, into
+// its place: the rewrite meets record 99's key at its place, which no change of its own left
+// there, takes its changes back and finds its record gone: 4. Record 99 keeps its key.
+TEST(OwnPlaceKey, ARewriteMeetingTheKeyOfARecordThatTookItsPlaceAnswersGone)
+{
+    InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
+        for (KeyKinds kinds : {KeyKinds::Unique, KeyKinds::Mixed}) {
+            if (layout == GoneLayout::Member && kinds == KeyKinds::Unique)
+                continue;
+            SCOPED_TRACE(std::string(GoneLayoutName(layout)) + ", " + KeyKindsName(kinds));
+            GonePair pair(layout);
+            GoneHandle& a = pair.a;
+            GoneHandle& b = pair.b;
+            std::map<uint32_t, GoneBytes> expected;
+            ASSERT_EQ("", FillOwnKeySet(pair, kinds, &expected));
+            ASSERT_EQ(0, ReadById(a, 3));
+            uint32_t place = a.Current();
+            ASSERT_EQ(0, b.Open(true));
+            GoneBytes taker = KeyedRecord(layout, 99, 33, "eight", 9);
+            int16_t othersDelete = -1;
+            int16_t othersAdd = -1;
+            uint32_t takerPlace = 0;
+            FaultPlan plan;
+            plan.passLockWhere = TakesNoChangeLocks(b);
+            // The rewrite's first lock below the session bytes: its key's leaf.
+            plan.beforeLockWhere = [](const std::string&, uint64_t offset) { return offset <= kMgLockAreaTop; };
+            plan.beforeLock = [&] {
+                if (ReadById(b, 3) == 0)
+                    othersDelete = b.Delete();
+                othersAdd = b.Add(taker);
+                takerPlace = b.Current();
+                a.Use();
+            };
+            pair.io.Plan(plan);
+            a.Use();
+            EXPECT_EQ(kMgKeyNotFound, a.Rewrite(KeyedRecord(layout, 3, 33, "eight", 1))) << "the rewrite";
+            pair.io.Plan(FaultPlan{});
+            EXPECT_EQ(0, othersDelete);
+            EXPECT_EQ(0, othersAdd);
+            EXPECT_EQ(place, takerPlace) << "record 99 took record 3's place";
+            expected.erase(3);
+            expected[99] = taker;
+            ExpectOwnKeySet(a, expected);
+            EXPECT_EQ(0, b.Close());
+            EXPECT_EQ(0, a.Close());
+        }
+    }
+}
+
 // The other process of the next tests, on the set at argv[3] (layout argv[4], kinds argv[5],
 // tag argv[6]). "add": says it is ready and, when told, deletes record 3, says so, and adds
 // record 99 keyed 33 into its place. "rewrite": reads record 3, says it is ready and, when

@@ -45,6 +45,7 @@ struct RaceRow {
     RaceGrowth growth;
     RaceLanding landing;
     bool replaced; // the other handle adds record 99 after its delete, taking the place
+    bool older;    // the other handle is a program of a build that takes no change lock
 };
 
 const char* RaceGrowthName(RaceGrowth growth)
@@ -198,6 +199,8 @@ void RunRaceRow(const RaceRow& row)
     int16_t othersDelete = -1;
     int16_t othersAdd = -1;
     FaultPlan plan;
+    if (row.older)
+        plan.passLockWhere = TakesNoChangeLocks(b);
     PlanLanding(plan, row.landing, RaceBytesOf(a), place, uint32_t(rewritten.size() + 10), [&] {
         othersDelete = b.Delete();
         if (row.replaced)
@@ -208,22 +211,33 @@ void RunRaceRow(const RaceRow& row)
     int16_t answer = a.Rewrite(rewritten);
     pair.io.Plan(FaultPlan{});
 
-    EXPECT_EQ(0, answer) << "the rewrite";
+    // An older build's delete made before the rewrite changes the record's place frees it.
+    bool gone = row.older && (row.landing == RaceLanding::BeforeTheGrowth || row.landing == RaceLanding::AfterTheGrowth);
+    EXPECT_EQ(gone ? kMgKeyNotFound : 0, answer) << "the rewrite";
     // (An add made meanwhile at the file's end leaves no room to grow there.)
-    if (!row.replaced) {
+    if (!row.replaced && !gone) {
         EXPECT_EQ(row.growth == RaceGrowth::ByMoving, a.Current() != place) << "the record's place";
     }
-    if (row.landing != RaceLanding::Never) {
+    if (row.landing != RaceLanding::Never && !row.older) {
         // The delete waits for the rewrite's change lock (the test handle's 2 ms), changing
         // nothing.
         EXPECT_EQ(kMgHeaderLockFailed, othersDelete) << "the other handle's delete";
+    } else if (row.landing != RaceLanding::Never) {
+        // One that comes after the record's keys moved no longer finds its key on the place it
+        // read, and changes nothing.
+        EXPECT_EQ(gone ? 0 : kMgKeyOtherPosition, othersDelete) << "the older build's delete";
     }
     if (row.replaced && row.landing != RaceLanding::Never) {
         EXPECT_EQ(0, othersAdd) << "the other handle's add";
         expected[99] = GoneRecordOf(layout, 99, 7);
     }
     std::vector<GoneBytes> absent = {GoneRecordOf(layout, 3, 0)};
-    expected[3] = rewritten;
+    if (gone) {
+        expected.erase(3);
+        absent.push_back(rewritten);
+    } else {
+        expected[3] = rewritten;
+    }
     a.Use();
     ExpectGoneSetHolds(a, expected, absent);
     EXPECT_EQ(0, b.Close());
@@ -235,21 +249,27 @@ void RunRaceRow(const RaceRow& row)
 // Every way a longer rewrite makes room, with the other handle's delete at every step of it
 // (and an add of another record after it): the delete waits for the rewrite, which holds the
 // record's change lock, and is refused when its wait runs out, changing nothing; the rewrite
-// is made, no record comes back and no place is freed twice.
+// is made, no record comes back and no place is freed twice. The delete of a program of a
+// build that takes no change lock goes through: a record it deleted before its rewrite changes
+// its place answers 4, the rewrite checking it under the lock the place is freed under, and
+// neither comes back nor has its place freed twice; one it deleted after the record's keys
+// moved is not deleted (3) and is kept, rewritten.
 TEST(RecordRaces, ALongerRewriteMeetingAnotherHandlesDeleteNeverBringsTheRecordBack)
 {
     InstallHooks();
     for (RaceGrowth growth : {RaceGrowth::AtTheEnd, RaceGrowth::IntoTheFreePieceAfter, RaceGrowth::ByMoving})
         for (RaceLanding landing : {RaceLanding::Never, RaceLanding::BeforeTheGrowth, RaceLanding::AfterTheGrowth,
                                     RaceLanding::BeforeTheOldPlaceIsFreed})
-            for (bool replaced : {false, true}) {
-                if ((landing == RaceLanding::BeforeTheOldPlaceIsFreed && growth != RaceGrowth::ByMoving) ||
-                    (landing == RaceLanding::Never && replaced))
-                    continue;
-                SCOPED_TRACE(std::string(RaceGrowthName(growth)) + ", " + RaceLandingName(landing) +
-                             (replaced ? ", its place taken by an add" : ""));
-                RunRaceRow(RaceRow{growth, landing, replaced});
-            }
+            for (bool replaced : {false, true})
+                for (bool older : {false, true}) {
+                    if ((landing == RaceLanding::BeforeTheOldPlaceIsFreed && growth != RaceGrowth::ByMoving) ||
+                        (landing == RaceLanding::Never && (replaced || older)))
+                        continue;
+                    SCOPED_TRACE(std::string(RaceGrowthName(growth)) + ", " + RaceLandingName(landing) +
+                                 (replaced ? ", its place taken by an add" : "") +
+                                 (older ? ", by an older build" : ""));
+                    RunRaceRow(RaceRow{growth, landing, replaced, older});
+                }
 }
 
 namespace {
@@ -284,7 +304,13 @@ std::vector<uint32_t> UnindexedIds(GoneHandle& h)
 // free of its place: the other handle's delete of the record right before that free waits for
 // it, refused when its wait runs out, and the call frees the place once. So when, before the
 // rewrite wrote the record in its new place, the other handle deleted record 2 and added a
-// longer record: it takes no place of record 3's.
+// longer record: it takes no place of record 3's. A program of a build that takes no change
+// lock deletes the record meanwhile: only the check made where its place is freed finds it
+// gone, and the call answers 4 and frees nothing twice; the rewrite gives its new place back,
+// so the record does not come back there. So does the rewrite when that program also deleted
+// record 2, joining the two places, and added a longer record that took both: the old place's
+// header is then record bytes, which the check under the lock must judge, not the free's own
+// look at the piece before it.
 TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
 {
     InstallHooks();
@@ -302,68 +328,72 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
         {"a delete of a fixed-length record", GoneLayout::Fixed, false, false},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.why);
-        GonePair pair(c.layout);
-        GoneHandle& a = pair.a;
-        GoneHandle& b = pair.b;
-        ASSERT_EQ("", pair.Make([&c](const ScratchFolder& folder) { return MakeRaceSet(folder, false, c.layout); }));
-        ASSERT_EQ("", pair.Fill(true, true));
-        ASSERT_EQ(0, ReadUnindexed(b, 3));
-        ASSERT_EQ(0, ReadUnindexed(a, 3));
-        uint32_t place = a.Current();
+        for (bool older : {false, true}) {
+            SCOPED_TRACE(std::string(c.why) + (older ? ", the other handle an older build's" : ""));
+            GonePair pair(c.layout);
+            GoneHandle& a = pair.a;
+            GoneHandle& b = pair.b;
+            ASSERT_EQ("", pair.Make([&c](const ScratchFolder& folder) { return MakeRaceSet(folder, false, c.layout); }));
+            ASSERT_EQ("", pair.Fill(true, true));
+            ASSERT_EQ(0, ReadUnindexed(b, 3));
+            ASSERT_EQ(0, ReadUnindexed(a, 3));
+            uint32_t place = a.Current();
 
-        GoneBytes rewritten = GoneRecordOf(c.layout, 3, 1, 200);
-        RaceBytes bytes = RaceBytesOf(a);
-        int16_t othersDelete = -1;
-        int16_t othersTakeOver = -1;
-        FaultPlan plan;
-        auto meanwhile = [&] {
-            othersDelete = b.Delete();
+            GoneBytes rewritten = GoneRecordOf(c.layout, 3, 1, 200);
+            RaceBytes bytes = RaceBytesOf(a);
+            int16_t othersDelete = -1;
+            int16_t othersTakeOver = -1;
+            FaultPlan plan;
+            if (older)
+                plan.passLockWhere = TakesNoChangeLocks(b);
+            auto meanwhile = [&] {
+                othersDelete = b.Delete();
+                if (c.takenOver) {
+                    othersTakeOver = ReadUnindexed(b, 2);
+                    othersTakeOver = othersTakeOver ? othersTakeOver : b.Delete();
+                    othersTakeOver = othersTakeOver ? othersTakeOver : b.Add(GoneRecordOf(c.layout, 99, 7, 90));
+                }
+                a.Use();
+            };
             if (c.takenOver) {
-                othersTakeOver = ReadUnindexed(b, 2);
-                othersTakeOver = othersTakeOver ? othersTakeOver : b.Delete();
-                othersTakeOver = othersTakeOver ? othersTakeOver : b.Add(GoneRecordOf(c.layout, 99, 7, 90));
+                uint32_t needed = uint32_t(rewritten.size() + 10);
+                plan.beforeWriteOf = [bytes, needed](const std::string& file, uint64_t, uint32_t length) {
+                    return file == bytes.data && length == needed;
+                };
+                plan.beforeWrite = meanwhile;
+            } else if (c.rewrite) {
+                PlanLanding(plan, RaceLanding::BeforeTheOldPlaceIsFreed, bytes, place, uint32_t(rewritten.size() + 10),
+                            meanwhile);
+            } else {
+                plan.beforeLockWhere = [bytes](const std::string& file, uint64_t offset) {
+                    return file == bytes.data && offset == bytes.header;
+                };
+                plan.beforeLock = meanwhile;
             }
-            a.Use();
-        };
-        if (c.takenOver) {
-            uint32_t needed = uint32_t(rewritten.size() + 10);
-            plan.beforeWriteOf = [bytes, needed](const std::string& file, uint64_t, uint32_t length) {
-                return file == bytes.data && length == needed;
-            };
-            plan.beforeWrite = meanwhile;
-        } else if (c.rewrite) {
-            PlanLanding(plan, RaceLanding::BeforeTheOldPlaceIsFreed, bytes, place, uint32_t(rewritten.size() + 10),
-                        meanwhile);
-        } else {
-            plan.beforeLockWhere = [bytes](const std::string& file, uint64_t offset) {
-                return file == bytes.data && offset == bytes.header;
-            };
-            plan.beforeLock = meanwhile;
-        }
-        pair.io.Plan(plan);
-        EXPECT_EQ(0, c.rewrite ? a.Rewrite(rewritten) : a.Delete());
-        pair.io.Plan(FaultPlan{});
-        EXPECT_EQ(kMgHeaderLockFailed, othersDelete) << "the other handle's delete";
-        std::vector<uint32_t> held = {1, 2, 4, 5, 6};
-        if (c.rewrite)
-            held = {1, 2, 3, 4, 5, 6};
-        if (c.takenOver) {
-            EXPECT_EQ(0, othersTakeOver) << "the other handle's delete of record 2 and add of record 99";
-            held = {1, 3, 4, 5, 6, 99};
-        }
+            pair.io.Plan(plan);
+            EXPECT_EQ(older ? kMgKeyNotFound : 0, c.rewrite ? a.Rewrite(rewritten) : a.Delete());
+            pair.io.Plan(FaultPlan{});
+            EXPECT_EQ(older ? 0 : kMgHeaderLockFailed, othersDelete) << "the other handle's delete";
+            std::vector<uint32_t> held = {1, 2, 4, 5, 6};
+            if (c.rewrite && !older)
+                held = {1, 2, 3, 4, 5, 6};
+            if (c.takenOver) {
+                EXPECT_EQ(0, othersTakeOver) << "the other handle's delete of record 2 and add of record 99";
+                held = older ? std::vector<uint32_t>{1, 4, 5, 6, 99} : std::vector<uint32_t>{1, 3, 4, 5, 6, 99};
+            }
 
-        std::vector<uint32_t> ids = UnindexedIds(a);
-        std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(held, ids);
-        mgCheckReport report{};
-        EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
-        for (uint32_t id : {7u, 8u})
-            EXPECT_EQ(0, a.Add(GoneRecordOf(c.layout, id, 0))) << "an add after the calls";
-        EXPECT_EQ(held.size() + 2, UnindexedIds(a).size()) << "records after two adds";
-        EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
-        EXPECT_EQ(0, b.Close());
-        EXPECT_EQ(0, a.Close());
+            std::vector<uint32_t> ids = UnindexedIds(a);
+            std::sort(ids.begin(), ids.end());
+            EXPECT_EQ(held, ids);
+            mgCheckReport report{};
+            EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+            for (uint32_t id : {7u, 8u})
+                EXPECT_EQ(0, a.Add(GoneRecordOf(c.layout, id, 0))) << "an add after the calls";
+            EXPECT_EQ(held.size() + 2, UnindexedIds(a).size()) << "records after two adds";
+            EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+            EXPECT_EQ(0, b.Close());
+            EXPECT_EQ(0, a.Close());
+        }
     }
 }
 

@@ -457,3 +457,78 @@ TEST(StoppedCallTable, ACallStoppedAnywhereLeavesItsSetWholeOrMarkedAndTheWayBac
     printf("      %ld rows: %ld done, %ld refused with the set as it was, %ld left marked\n", rows,
            endings[int(CallEnding::Done)], endings[int(CallEnding::Whole)], endings[int(CallEnding::Marked)]);
 }
+
+// A moving rewrite frees the record's old place after writing it at its new one; the free
+// claims the free piece after the old place (record 4's) to join it. The shorter rewrite of
+// the record by a program of a build that takes no change lock splits the old piece between
+// that claim and the free's header lock, so the claim is not joined, and the claim cannot go
+// back: the lock of its leaf is refused. The free was made all the same: it is listed, the rewrite kept at the new place,
+// and the set marked; giving the new place back too would leave the record nowhere.
+TEST(StoppedCallTable, AClaimThatCannotGoBackAfterAFreeLeavesTheMovedRecordAtItsNewPlace)
+{
+    InstallHooks();
+    const GoneLayout layout = GoneLayout::Variable;
+    GonePair pair(layout);
+    GoneHandle& a = pair.a;
+    GoneHandle& b = pair.b;
+    ASSERT_EQ("", pair.Make([](const ScratchFolder& folder) {
+        return MakeSameKeysSet(folder, GoneLayout::Variable, KeyKinds::Unique);
+    }));
+    ASSERT_EQ(0, a.Open(true));
+    Records before;
+    for (uint32_t id = 1; id <= 6; ++id) {
+        before[id] = TableRecord(layout, id, id, "seven", 0, id == 3 ? 210 : 0);
+        ASSERT_EQ(0, a.Add(before[id]));
+    }
+    ASSERT_EQ(0, ReadById(a, 4));
+    ASSERT_EQ(0, a.Delete());
+    before.erase(4);
+    ASSERT_EQ(0, b.Open(true));
+    ASSERT_EQ(0, ReadById(b, 3));
+    ASSERT_EQ(0, ReadById(a, 3));
+    a.Use();
+    mgSetLockWait(0, 0);
+    const GoneBytes moved = TableRecord(layout, 3, 3, "seven", 1, 400);
+    const GoneBytes shorter = TableRecord(layout, 3, 3, "seven", 2);
+    const uint64_t dataHeader = mgLockOffset(mgCtx()->files[a.data], 0, true);
+    auto isData = [](const std::string& file) { return file.compare(file.size() - 4, 4, ".dat") == 0; };
+    // 0: before the record's write at its new place; 1: written, the free's claim made next;
+    // 2: the other program's rewrite done; 3: the claim's give-back refused.
+    int step = 0;
+    int16_t othersRewrite = -1;
+    FaultPlan plan;
+    plan.passLockWhere = TakesNoChangeLocks(b);
+    plan.beforeWriteOf = [&](const std::string& file, uint64_t, uint32_t length) {
+        return isData(file) && length == 10 + moved.size();
+    };
+    plan.beforeWrite = [&] { step = 1; };
+    plan.beforeLockWhere = [&](const std::string& file, uint64_t offset) {
+        return step == 1 && isData(file) && offset == dataHeader;
+    };
+    plan.beforeLock = [&] {
+        othersRewrite = b.Rewrite(shorter);
+        a.Use();
+        step = 2;
+    };
+    plan.refuseLockWhere = [&](const std::string& file, uint64_t offset) {
+        if (step != 2 || !isData(file) || offset == dataHeader || offset > kMgLockAreaTop)
+            return false;
+        step = 3;
+        return true;
+    };
+    pair.io.Plan(plan);
+    int16_t answer = a.Rewrite(moved);
+    pair.io.Plan(FaultPlan{});
+    EXPECT_EQ(0, othersRewrite) << "the other program's shorter rewrite";
+    EXPECT_EQ(3, step) << "the claim's give-back was not refused";
+    EXPECT_EQ(kMgKeyNotRestored, answer) << "the moving rewrite";
+    b.Close();
+    a.Close();
+    EXPECT_EQ(kMgNotClosedCleanly, a.Open(true)) << "the set left marked";
+    a.Close();
+    const Recovered back = BringBack(TableShape(layout, KeyKinds::Unique), a.path);
+    Records after = before;
+    after[3] = moved;
+    before[3] = shorter;
+    EXPECT_EQ("", JudgeBroughtBack(back, before, after, 3, KeyKinds::Unique));
+}
