@@ -7,6 +7,26 @@
 #include "database/mgFile.h"
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
+#include "database/mgSpace.h"
+#include "database/mgTakesSeen.h"
+
+namespace {
+
+// A change begun: one more begun or ended (high half), one more under way (low half).
+constexpr uint64_t kChangeBegun = (uint64_t(1) << 32) + 1;
+// A change ended: one more begun or ended, one fewer under way.
+constexpr uint64_t kChangeEnded = (uint64_t(1) << 32) - 1;
+
+// The count of `position` in the ring of the file its place is taken under, where it has one.
+uint64_t* ChangeCountOf(mgFileControl* data, uint32_t position)
+{
+    mgFileControl* place = mgIsFixed(data) ? data : mgSpaceFile(data);
+    uint64_t* counts = place ? mgChangeCountsOf(place) : nullptr;
+    static_assert(kMgChangeCounts == 1u << 12, "the word is the place's hash's top 12 bits");
+    return counts ? &counts[uint32_t(position * 2654435761u) >> 20] : nullptr;
+}
+
+} // namespace
 
 uint16_t mgLockChange(mgFileControl* data, uint32_t position, bool shared)
 {
@@ -37,10 +57,28 @@ void mgUnlockChange(mgFileControl* data, uint32_t position)
         mgLetByteGo(data, kMgChangeLockBase + position);
 }
 
+bool mgWatchChanges(mgFileControl* data, uint32_t position, mgChangeWatch* watch)
+{
+    watch->count = ChangeCountOf(data, position);
+    if (!watch->count)
+        return false;
+    watch->seen = __atomic_load_n(watch->count, __ATOMIC_SEQ_CST);
+    return uint32_t(watch->seen) == 0;
+}
+
+bool mgNoChangeSince(const mgChangeWatch& watch)
+{
+    // The transfer's bytes are read before the count is looked at again.
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    return __atomic_load_n(watch.count, __ATOMIC_SEQ_CST) == watch.seen;
+}
+
 mgChangeHold::~mgChangeHold()
 {
     while (m_count > 0) {
         --m_count;
+        if (uint64_t* count = m_counted[m_count])
+            __atomic_add_fetch(count, kChangeEnded, __ATOMIC_SEQ_CST);
         mgUnlockChange(m_data[m_count], m_position[m_count]);
     }
 }
@@ -53,6 +91,11 @@ uint16_t mgChangeHold::Take(mgFileControl* data, uint32_t position, bool shared)
         return error;
     m_data[m_count] = data;
     m_position[m_count] = position;
+    // A change is counted under way from here to its unlock, in the count it began in.
+    uint64_t* count = shared || !mgIsShared(data) ? nullptr : ChangeCountOf(data, position);
+    if (count)
+        __atomic_add_fetch(count, kChangeBegun, __ATOMIC_SEQ_CST);
+    m_counted[m_count] = count;
     ++m_count;
     return 0;
 }

@@ -187,6 +187,9 @@ struct mgFileControl {
     uint64_t* takesSlots;
     uint64_t takesHeldByte;
     bool takesRefused;
+    // The change counts of the programs that share the ring (mgChangeLock.h), mapped with it.
+    HANDLE countsMapping;
+    uint64_t* changeCounts;
 
     // Current record (data files) and key images (indexes: search, current, saved, and the
     // fresh one a write builds its key in).

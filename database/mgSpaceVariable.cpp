@@ -715,24 +715,30 @@ uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t
             transfer = uint32_t(size);
         std::vector<uint8_t>& bytes = *record;
         bytes.resize(size_t(transfer));
+        mgChangeWatch watch;
+        bool watched = shared && !held && mgWatchChanges(f, position, &watch);
         if (uint16_t error = mgReadWrite(kMgRead, space, position, bytes.data(), uint32_t(transfer), nullptr))
             return error;
         mgVarHeader header = DecodeVarHeader(bytes.data(), size);
         if (uint16_t error = CheckRecordPiece(f, position, header))
             return error;
         uint32_t got = transfer > offset ? uint32_t(transfer) - offset : 0;
-        // The system copies a write into its cache a page at a time, and may stop between
-        // two pages as long as a read takes: a record across pages is read under its change
-        // lock.
+        // No change of the place by the programs that share the ring came between: the one
+        // transfer is one version.
+        bool unchanged = header.dataLength <= got && watched && mgNoChangeSince(watch);
+        // Otherwise: the system copies a write into its cache a page at a time, and may stop
+        // between two pages as long as a read takes: a record across pages is read under its
+        // change lock.
         uint64_t lastByte = uint64_t(position) + offset + header.dataLength - 1;
         bool acrossPages = position / kMgSystemPage != lastByte / kMgSystemPage;
-        if (header.dataLength <= got && shared && !held && acrossPages && !space->headerLocked && !f->headerLocked) {
+        bool unsure = header.dataLength <= got && shared && !held && !unchanged;
+        if (unsure && acrossPages && !space->headerLocked && !f->headerLocked) {
             if (uint16_t error = hold.Take(f, position, true))
                 return error;
             held = true;
             continue;
         }
-        if (header.dataLength <= got && shared && !held) {
+        if (unsure) {
             // Within a page the system may still hand a read part of a write it is making:
             // the record is read again, and two reads alike are one version.
             std::vector<uint8_t> again(size_t(offset) + header.dataLength);

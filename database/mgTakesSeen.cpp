@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "database/mgFile.h"
 #include "database/mgOs.h"
@@ -107,15 +108,37 @@ uint64_t* TakesRing(mgFileControl* f)
     bool found = mapping && GetLastError() == ERROR_ALREADY_EXISTS;
     void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kRingWords * sizeof(uint64_t)) : nullptr;
     uint64_t held = view ? Join(file, static_cast<uint64_t*>(view), found, place) : 0;
+    // The change counts go with the ring, joined under the same byte: a holder of the ring
+    // counts its changes there, and one that cannot keeps no ring.
+    HANDLE countsMapping = nullptr;
+    void* counts = nullptr;
+    bool countsRefused = false;
+    if (held) {
+        char countsName[80];
+        snprintf(countsName, sizeof countsName, "mgChangeCounts-%s", name + strlen("mgTakesRing-"));
+        countsMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                           kMgChangeCounts * sizeof(uint64_t), countsName);
+        counts = countsMapping ? MapViewOfFile(countsMapping, FILE_MAP_WRITE, 0, 0, kMgChangeCounts * sizeof(uint64_t))
+                               : nullptr;
+        if (!counts) {
+            if (countsMapping)
+                CloseHandle(countsMapping);
+            mgIo().unlock(file, held, 1);
+            held = 0;
+            countsRefused = true;
+        }
+    }
     mgRegionLock(file, ByteOf(kJoinNumber, place), 1, 4);
     if (!held) {
         if (view)
             UnmapViewOfFile(view);
         if (mapping)
             CloseHandle(mapping);
-        f->takesRefused = !found || !view;
+        f->takesRefused = !found || !view || countsRefused;
         return nullptr;
     }
+    f->countsMapping = countsMapping;
+    f->changeCounts = static_cast<uint64_t*>(counts);
     f->takesRefused = false;
     f->takesMapping = mapping;
     f->takesSlots = static_cast<uint64_t*>(view);
@@ -173,6 +196,11 @@ bool mgTakeSeenAfter(mgFileControl* f, uint32_t after, uint32_t position)
     return false;
 }
 
+uint64_t* mgChangeCountsOf(mgFileControl* f)
+{
+    return TakesRing(f) ? f->changeCounts : nullptr;
+}
+
 void mgWatchTakes(mgFileControl* f)
 {
     TakesRing(f);
@@ -195,7 +223,13 @@ void mgCloseTakesSeen(mgFileControl* f)
         UnmapViewOfFile(f->takesSlots);
     if (f->takesMapping)
         CloseHandle(f->takesMapping);
+    if (f->changeCounts)
+        UnmapViewOfFile(f->changeCounts);
+    if (f->countsMapping)
+        CloseHandle(f->countsMapping);
     f->takesSlots = nullptr;
     f->takesMapping = nullptr;
+    f->changeCounts = nullptr;
+    f->countsMapping = nullptr;
     f->takesRefused = false;
 }

@@ -123,6 +123,10 @@ BOOL FaultRead(HANDLE handle, uint64_t position, void* buffer, DWORD length, DWO
         g_fault.inAfterRead = true;
         meanwhile();
         g_fault.inAfterRead = false;
+        uint32_t torn = g_fault.plan.tornAfterRead;
+        DWORD again = 0;
+        if (read && torn && *done > torn)
+            Real().read(handle, position + torn, static_cast<uint8_t*>(buffer) + torn, *done - torn, &again);
         SetLastError(error);
     }
     return read;

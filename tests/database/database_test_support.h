@@ -80,6 +80,9 @@ struct FaultPlan {
     std::function<bool(const std::string&, uint64_t, uint32_t)> afterReadOf;
     std::function<void()> afterRead;
     bool afterEachRead = false;
+    // With afterRead: the bytes of the read from this many on are read again after its work,
+    // as the system may hand a read the later pages of a write made meanwhile (0: none).
+    uint32_t tornAfterRead = 0;
     // Runs once, right before the first write that `beforeWriteOf` accepts (file, position,
     // length): another handle's work between a call's look at the disk and its change.
     std::function<bool(const std::string&, uint64_t, uint32_t)> beforeWriteOf;

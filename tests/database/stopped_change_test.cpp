@@ -405,55 +405,63 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
 // A whole read of a variable-length record between whose transfers another handle rewrites
 // the record longer in its place, again and again (here after each of the read's transfers of
 // the record): it answers one version whole, never the header and first bytes of one version
-// with the rest of another.
+// with the rest of another. So it does where the system hands a transfer the later bytes of
+// a rewrite made during it, as long as the one before (torn: from byte 84 on, past the piece's
+// header and the record's first 74 bytes), which no length tells from one version.
 TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
 {
     InstallHooks();
     const GoneLayout layout = GoneLayout::Variable;
-    // Version n of record 6: 230 + 20 n bytes, every payload byte n, all in a piece made for 300
-    // bytes, where each grows in place.
-    auto version = [](uint8_t n) { return ChangeRecord(GoneLayout::Variable, 6, 6, "seven", n, 150u + 20u * n); };
-    for (int rewrites = 1; rewrites <= 3; ++rewrites) {
-        SCOPED_TRACE(std::to_string(rewrites) + " rewrites during the read");
-        GonePair pair(layout);
-        ASSERT_EQ("", OpenBoth(pair, layout));
-        GoneHandle& a = pair.a;
-        GoneHandle& b = pair.b;
-        ASSERT_EQ(0, ReadById(a, 6));
-        ASSERT_EQ(0, a.Rewrite(ChangeRecord(layout, 6, 6, "seven", 9, 220)));
-        ASSERT_EQ(0, a.Rewrite(version(0)));
-        ASSERT_EQ(0, ReadById(b, 6));
-        uint32_t place = b.Current();
-        b.Use();
-        const mgInstanceContext* reader = mgCtx();
-        int made = 0;
-        FaultPlan plan;
-        plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t) {
-            return IsData(file) && position >= place && position < place + 1000 && mgCtx() == reader &&
-                   made < rewrites;
-        };
-        plan.afterRead = [&] {
-            EXPECT_EQ(0, a.Rewrite(version(uint8_t(++made)))) << "rewrite " << made;
+    constexpr uint32_t kTear = 84;
+    for (bool torn : {false, true})
+        for (int rewrites = 1; rewrites <= 3; ++rewrites) {
+            // Version n of record 6: 230 + 20 n bytes (torn: 230), every payload byte n, all in a
+            // piece made for 300 bytes, where each grows in place.
+            auto version = [torn](uint8_t n) {
+                return ChangeRecord(GoneLayout::Variable, 6, 6, "seven", n, 150u + (torn ? 0u : 20u * n));
+            };
+            SCOPED_TRACE(std::to_string(rewrites) + " rewrites during the read" + (torn ? ", each transfer torn" : ""));
+            GonePair pair(layout);
+            ASSERT_EQ("", OpenBoth(pair, layout));
+            GoneHandle& a = pair.a;
+            GoneHandle& b = pair.b;
+            ASSERT_EQ(0, ReadById(a, 6));
+            ASSERT_EQ(0, a.Rewrite(ChangeRecord(layout, 6, 6, "seven", 9, 220)));
+            ASSERT_EQ(0, a.Rewrite(version(0)));
+            ASSERT_EQ(0, ReadById(b, 6));
+            uint32_t place = b.Current();
             b.Use();
-        };
-        plan.afterEachRead = true;
-        pair.io.Plan(plan);
-        b.Use();
-        GoneBytes found(1000, 0xEE);
-        int16_t answer = mgReadVariableRecord(uint16_t(b.data), found.data(), int32_t(found.size()));
-        pair.io.Plan(FaultPlan{});
-        EXPECT_EQ(rewrites, made) << "the rewrites made between the read's transfers";
-        EXPECT_EQ(place, a.Current()) << "record 6 grew in its place";
-        EXPECT_EQ(0, answer) << "the whole read of the record rewritten in its place";
-        if (answer == 0) {
-            bool one = false;
-            for (uint8_t n = 0; n <= made && !one; ++n) {
-                GoneBytes v = version(n);
-                one = std::equal(v.begin(), v.end(), found.begin()) && found[v.size()] == 0xEE;
+            const mgInstanceContext* reader = mgCtx();
+            int made = 0;
+            FaultPlan plan;
+            // Torn, only the transfers that reach past the tear: the record's whole ones.
+            plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
+                return IsData(file) && position >= place && position < place + 1000 && mgCtx() == reader &&
+                       made < rewrites && (!torn || length > kTear);
+            };
+            plan.afterRead = [&] {
+                EXPECT_EQ(0, a.Rewrite(version(uint8_t(++made)))) << "rewrite " << made;
+                b.Use();
+            };
+            plan.afterEachRead = true;
+            plan.tornAfterRead = torn ? kTear : 0;
+            pair.io.Plan(plan);
+            b.Use();
+            GoneBytes found(1000, 0xEE);
+            int16_t answer = mgReadVariableRecord(uint16_t(b.data), found.data(), int32_t(found.size()));
+            pair.io.Plan(FaultPlan{});
+            EXPECT_EQ(rewrites, made) << "the rewrites made between the read's transfers";
+            EXPECT_EQ(place, a.Current()) << "record 6 grew in its place";
+            EXPECT_EQ(0, answer) << "the whole read of the record rewritten in its place";
+            if (answer == 0) {
+                bool one = false;
+                for (uint8_t n = 0; n <= made && !one; ++n) {
+                    GoneBytes v = version(n);
+                    one = std::equal(v.begin(), v.end(), found.begin()) && found[v.size()] == 0xEE;
+                }
+                EXPECT_TRUE(one) << "the whole read answered bytes of no one version";
             }
-            EXPECT_TRUE(one) << "the whole read answered bytes of no one version";
+            b.Close();
+            a.Close();
         }
-        b.Close();
-        a.Close();
-    }
 }
