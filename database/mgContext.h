@@ -108,7 +108,7 @@ struct mgLockBucket {
 // the same handle only counts, since a handle cannot lock its own byte twice.
 struct mgHeldRegion {
     HANDLE handle;
-    DWORD offset;
+    uint64_t offset;
     int count;
 };
 

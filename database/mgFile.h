@@ -181,11 +181,15 @@ struct mgFileControl {
     HANDLE handle;
     // The ring of takes this file's header counts (mgTakesSeen.h), joined once a call of a
     // file opened shared needs it, and the byte of the file this handle holds shared while it
-    // holds the ring; a join refused is not tried again.
+    // holds the ring; a join refused is not tried again, but for a ring found with no holder of
+    // this file (one whose last holder is closing), tried again at the next need.
     HANDLE takesMapping;
     uint64_t* takesSlots;
     uint64_t takesHeldByte;
     bool takesRefused;
+    // The change counts of the programs that share the ring (mgChangeLock.h), mapped with it.
+    HANDLE countsMapping;
+    uint64_t* changeCounts;
 
     // Current record (data files) and key images (indexes: search, current, saved, and the
     // fresh one a write builds its key in).

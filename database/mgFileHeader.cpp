@@ -278,6 +278,8 @@ uint16_t GrowPhysical(mgFileControl* f, uint32_t oldLogical, uint32_t bytes, uin
 
 void mgMarkFailed(mgFileControl* f)
 {
+    // The call that marks the set answers so (mgRecordWrite.cpp's MarkedOrAnswer).
+    mgCtx()->takeBackFailed = true;
     mgFileControl* first = mgGroupFirst(f);
     mgFileControl* targets[2] = {first, mgIsMember(first) ? first->partner : nullptr};
     for (mgFileControl* t : targets) {
@@ -297,7 +299,6 @@ void mgMarkFailed(mgFileControl* f)
 uint16_t mgTakeBackFailed(mgFileControl* f)
 {
     mgMarkFailed(f);
-    mgCtx()->takeBackFailed = true;
     return kMgKeyNotRestored;
 }
 

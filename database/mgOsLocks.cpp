@@ -6,6 +6,7 @@
 // header) only counts, and the byte is released with its last holder.
 #include "database/mgOs.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "database/mgFile.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-int FindHeld(HANDLE handle, DWORD offset)
+int FindHeld(HANDLE handle, uint64_t offset)
 {
     mgInstanceContext* ctx = mgCtx();
     for (int i = 0; i < ctx->heldRegionCount; ++i)
@@ -22,7 +23,7 @@ int FindHeld(HANDLE handle, DWORD offset)
     return -1;
 }
 
-bool AddHeld(HANDLE handle, DWORD offset)
+bool AddHeld(HANDLE handle, uint64_t offset)
 {
     mgInstanceContext* ctx = mgCtx();
     if (ctx->heldRegionCount == ctx->heldRegionCapacity) {
@@ -37,15 +38,19 @@ bool AddHeld(HANDLE handle, DWORD offset)
     return true;
 }
 
-// Takes the byte for this instance; 0 or the system error.
-DWORD Acquire(mgFileControl* phys, DWORD offset, int kind)
+// Takes the byte for this instance (kind 3: shared, tried once); 0 or the system error.
+DWORD Acquire(mgFileControl* phys, uint64_t offset, int kind)
 {
     int held = FindHeld(phys->handle, offset);
     if (held >= 0) {
         mgCtx()->heldRegions[held].count += 1;
         return 0;
     }
-    DWORD error = mgRegionLock(phys->handle, offset, 1, kind);
+    DWORD error = 0;
+    if (kind != 3)
+        error = mgRegionLock(phys->handle, offset, 1, kind);
+    else if (!mgIo().lockShared(phys->handle, offset, 1))
+        error = GetLastError() ? GetLastError() : ERROR_LOCK_VIOLATION;
     if (error)
         return error;
     if (!AddHeld(phys->handle, offset)) {
@@ -55,7 +60,7 @@ DWORD Acquire(mgFileControl* phys, DWORD offset, int kind)
     return 0;
 }
 
-DWORD Release(mgFileControl* phys, DWORD offset)
+DWORD Release(mgFileControl* phys, uint64_t offset)
 {
     int held = FindHeld(phys->handle, offset);
     if (held < 0)
@@ -124,6 +129,26 @@ uint16_t DropLock(uint32_t position, mgFileControl* f, bool header, uint16_t fai
 
 } // namespace
 
+DWORD mgHoldByte(mgFileControl* f, uint64_t offset, bool shared)
+{
+    mgFileControl* phys = LockTarget(f);
+    if (!phys)
+        return ERROR_INVALID_HANDLE;
+    DWORD error = Acquire(phys, offset, shared ? 3 : 2);
+    if (!error)
+        phys->regionLocks += 1;
+    return error;
+}
+
+void mgLetByteGo(mgFileControl* f, uint64_t offset)
+{
+    mgFileControl* phys = mgPhysicalFile(f);
+    if (!phys || Release(phys, offset) != 0)
+        return;
+    if (phys->regionLocks > 0)
+        phys->regionLocks -= 1;
+}
+
 DWORD mgRegionLock(HANDLE handle, uint64_t offset, DWORD length, int kind)
 {
     const mgIoFunctions& io = mgIo();
@@ -136,9 +161,15 @@ DWORD mgRegionLock(HANDLE handle, uint64_t offset, DWORD length, int kind)
     DWORD error = GetLastError();
     if (kind == 2)
         return error ? error : ERROR_LOCK_VIOLATION;
+    // The wait is the instance's (lockRetries x lockSleepMs), tried again after 1 ms, then
+    // twice as long each time up to lockSleepMs: most locks are held for a few writes, and a
+    // call that met one goes on soon after it is let go, not a whole step later.
     mgInstanceContext* ctx = mgCtx();
-    for (int attempt = 0; attempt < ctx->lockRetries; ++attempt) {
-        mgSleep(DWORD(ctx->lockSleepMs));
+    const ULONGLONG sleepMs = ULONGLONG(ctx->lockSleepMs > 0 ? ctx->lockSleepMs : 0);
+    const ULONGLONG wait = ULONGLONG(ctx->lockRetries > 0 ? ctx->lockRetries : 0) * sleepMs;
+    const ULONGLONG start = GetTickCount64();
+    for (ULONGLONG step = 1; GetTickCount64() - start < wait; step = std::min(step * 2, sleepMs)) {
+        mgSleep(DWORD(std::min(step, sleepMs)));
         if (io.lock(handle, offset, length))
             return 0;
         error = GetLastError();

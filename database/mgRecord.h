@@ -5,8 +5,10 @@
 // Invariants (the order callers and the way back after a killed writer rely on): 1. an add
 // writes the record before any key; 2. a rewrite maintains every key before the record;
 // 3. a delete removes every key before the space is freed; 4. a call on the current record
-// acts on the place its handle read last (the current position, never 0). A failure in the
-// middle is undone in reverse order.
+// acts on the place its handle read last (the current position, never 0); 5. in a shared set
+// a change holds its record's change lock (mgChangeLock.h) from its first look to its last
+// write, and a whole read of a variable-length record is one transfer with its header. A
+// failure in the middle is undone in reverse order.
 #pragma once
 
 #include <cstdint>

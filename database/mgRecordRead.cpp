@@ -109,10 +109,10 @@ uint16_t ReadActive(mgFileControl* data, int pathIndex, uint32_t position, uint3
         const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
         if (bytes[0] == kMgDeletedMark || (bytes[0] == 0xFE && bytes[1] == 0xFE))
             return NotTheIndexedRecord(data, pathIndex);
-    } else if (mgIsShared(data) && lengthSeen > 0) {
-        // Whole in one transfer with its piece's header, as the read of its first bytes alone
-        // would cost: the look at the piece gave its length.
-        if (uint16_t error = mgReadWholeVariableRecord(data, position, lengthSeen, rest))
+    } else if (mgIsShared(data)) {
+        // Whole with its piece's header, one version of it whatever another program writes
+        // meanwhile, in one transfer where the look at the piece gave its length.
+        if (uint16_t error = mgReadWholeVariableRecord(data, position, lengthSeen > 0 ? lengthSeen : *got, rest))
             return error;
         uint32_t total = uint32_t(rest->size());
         *whole = total <= *got;
@@ -127,13 +127,6 @@ uint16_t ReadActive(mgFileControl* data, int pathIndex, uint32_t position, uint3
         *whole = total <= *got;
         if (total < *got)
             *got = total;
-        if (mgIsShared(data) && !*whole) {
-            rest->resize(total);
-            memcpy(rest->data(), buffer, *got);
-            if (uint16_t error = mgReadWrite(kMgRead, data, position + mgDataOffset(data) + *got,
-                                             rest->data() + *got, total - *got, nullptr))
-                return error;
-        }
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "database/mgChangeLock.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
 #include "database/mgInstance.h"
@@ -69,9 +70,10 @@ int16_t WriteAnswer(uint16_t code, uint16_t file)
     return int16_t(mgSetIsamError(code, file));
 }
 
-// Every record call answers through here: one that left its set marked, a change it could
-// neither finish nor take back (mgTakeBackFailed), answers kMgKeyNotRestored where it would
-// answer 0, so that its program learns at once that the set needs the way back.
+// Every record call answers through here: one that left its set marked (a change it could
+// neither finish nor take back, mgTakeBackFailed, or a write the disk refused, mgMarkFailed)
+// answers at least kMgKeyNotRestored, whatever stopped it, so that its program learns at once
+// that the set needs the way back.
 template <typename Call>
 int16_t MarkedOrAnswer(uint16_t dataFile, Call call)
 {
@@ -80,7 +82,8 @@ int16_t MarkedOrAnswer(uint16_t dataFile, Call call)
         return int16_t(kMgNoInstance);
     ctx->takeBackFailed = false;
     int16_t answer = call();
-    return answer == 0 && ctx->takeBackFailed ? WriteAnswer(kMgKeyNotRestored, dataFile) : answer;
+    return ctx->takeBackFailed && answer < int16_t(kMgKeyNotRestored) ? WriteAnswer(kMgKeyNotRestored, dataFile)
+                                                                       : answer;
 }
 
 bool LooksUnwritable(const void* record)
@@ -114,32 +117,24 @@ void FreeNewRecord(mgFileControl* data, uint32_t position)
 }
 
 // Whether a key just refused as a duplicate by a shared index was refused by an entry naming
-// `position`. No other record is at a record's own place: such an entry (in a unique index as
-// in one with duplicates, which keys a record by its value and its place) is one that a
-// rewrite put in ahead of its check under the header lock, a rewrite of the same record or of
-// the one the place held before, which writes its record or takes the key back.
+// `position`. No other record is at a record's own place, and the call holds the place's
+// change lock: such an entry (in a unique index as in one with duplicates, which keys a
+// record by its value and its place) is a change's that its program's end cut short after
+// its keys, before its record.
 bool MetAtOwnPlace(uint16_t error, mgFileControl* index, uint32_t position)
 {
     return error == kMgDuplicateKey && mgIsShared(index) && mgCtx()->duplicatePosition == position;
 }
 
-// Enters a key of a record at a place the call has just taken (an add's, a moved record's).
-// An entry of the key already naming that place is a rewrite's, of the record the place held
-// before: finding that record gone, the rewrite takes its key back. The key is entered then,
-// waited for over the instance's lock wait, never refused as a duplicate.
-uint16_t AddKeyAtTakenPlace(int number, const uint8_t* key, uint32_t position)
+// Enters a key of a record at `position`, whose change lock the call holds. An entry of the
+// key already naming the place is a change's cut short (MetAtOwnPlace): it is the very entry
+// asked for, and taken as entered, never refused as a duplicate.
+uint16_t AddKeyAtOwnPlace(int number, const uint8_t* key, uint32_t position)
 {
-    mgInstanceContext* ctx = mgCtx();
-    mgFileControl* index = IndexAt(number);
-    for (int tries = 0;; ++tries) {
-        uint16_t error = mgAddKey(number, key, position, 0);
-        if (!MetAtOwnPlace(error, index, position))
-            return error;
-        if (tries >= ctx->lockRetries)
-            return mgSetError(kMgNodeLockFailed);
-        mgSleep(DWORD(ctx->lockSleepMs));
-        mgSetError(0);
-    }
+    uint16_t error = mgAddKey(number, key, position, 0);
+    if (!MetAtOwnPlace(error, IndexAt(number), position))
+        return error;
+    return mgSetError(0);
 }
 
 // Enters the record's keys into every index, `counts` those of its place when the add took
@@ -170,7 +165,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
             continue;
         }
         valid[k] = true;
-        if (uint16_t e = AddKeyAtTakenPlace(number, FreshImage(index), position)) {
+        if (uint16_t e = AddKeyAtOwnPlace(number, FreshImage(index), position)) {
             error = e;
             errorFile = uint16_t(number);
             break;
@@ -220,12 +215,24 @@ bool UndoKeyChanges(const int16_t* list, int last, uint32_t newPosition, uint32_
     return whole;
 }
 
+// Whether the current record is still the one read, where a rewrite met its new key at the
+// record's own place: a change of it that its program's end cut short left the key there, but
+// a program of a build before the change locks may have deleted the record and added another
+// one keyed alike into its place meanwhile, whose key stays.
+bool StillTheRecordRead(mgFileControl* data)
+{
+    int changed = -1;
+    return mgCheckCurrentRecord(data, &changed) == 0;
+}
+
 // Changes the keys of the current record for its rewrite from `oldPosition` to `newPosition`
-// (the same place, or one just taken). A new key that a shared index already holds at the
-// record's place as read is another rewrite's under way, of this record or of one that took
-// its place (*metOwnPlace set): the changes are taken back, and the caller starts again.
+// (the same place, or one just taken), holding the change locks of both. A new key that a
+// shared index already holds at either place is a change's that its program's end cut short
+// (MetAtOwnPlace), where the record is still the one read: at the new place it is the entry
+// asked for; at the old place of a record that moves it goes, and the key is entered at the
+// new one. Where the record is gone, the rewrite answers so (4).
 uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPosition, uint32_t oldPosition,
-                     uint32_t length, uint8_t* changes, bool* valid, bool* metOwnPlace)
+                     uint32_t length, uint8_t* changes, bool* valid)
 {
     assert(oldPosition != 0 && oldPosition == data->currentPosition); // keeps 4
     mgInstanceContext* ctx = mgCtx();
@@ -267,9 +274,17 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
         }
         if (freshValid) {
             error = newPosition == oldPosition ? mgAddKey(number, fresh, newPosition, 0)
-                                               : AddKeyAtTakenPlace(number, fresh, newPosition);
+                                               : AddKeyAtOwnPlace(number, fresh, newPosition);
+            if (MetAtOwnPlace(error, index, oldPosition)) {
+                mgSetError(0);
+                if (!StillTheRecordRead(data))
+                    error = mgSetError(kMgKeyNotFound);
+                else if (newPosition == oldPosition)
+                    error = 0;
+                else if ((error = mgDeleteKey(number, fresh, oldPosition)) == 0)
+                    error = AddKeyAtOwnPlace(number, fresh, newPosition);
+            }
             if (error) {
-                *metOwnPlace = MetAtOwnPlace(error, index, oldPosition);
                 errorFile = uint16_t(number);
                 break;
             }
@@ -285,10 +300,8 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
     }
     if (!error)
         return 0;
-    if (!UndoKeyChanges(list, k, newPosition, oldPosition, changes)) {
+    if (!UndoKeyChanges(list, k, newPosition, oldPosition, changes))
         error = kMgKeyNotRestored;
-        *metOwnPlace = false;
-    }
     mgSetIsamError(error, errorFile);
     return error;
 }
@@ -330,10 +343,10 @@ uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* c
 }
 
 // The check a call on the current record makes under the header lock its place is freed
-// and taken again under, right before it writes or frees that place (mgStillThere): between
-// the call's first look and its change another handle may have deleted the record, or put
-// another record in its place. Remembers whether the record proved gone, and the index
-// that says so.
+// and taken again under, right before it writes, grows or frees that place (mgStillThere): between
+// the call's first look and its change a program of a build before the change locks may
+// have deleted the record, or put another record in its place. Remembers whether the record
+// proved gone, and the index that says so.
 struct StillCurrent {
     mgFileControl* data;
     int changed = -1;
@@ -352,7 +365,10 @@ struct StillCurrent {
 // Writes the record at the current position under the header lock its place is freed and
 // taken again under (the data file's for fixed-length records, its space's for variable-
 // length ones), once it proves still to be the record this handle made current; nothing is
-// written otherwise. The lock is held over no other wait: space a variable-length record
+// written otherwise. The record's change lock keeps every change of this build away from the
+// place; the check keeps off those of a program that takes no change lock (a build before
+// them), which would otherwise have the rewrite write over a record it deleted or over the
+// space it split off. The lock is held over no other wait: space a variable-length record
 // leaves over is in `leftOver`, to be freed after. *counts are the place's counts of places
 // freed and taken again as on disk under that lock.
 uint16_t WriteStillCurrent(mgFileControl* data, uint32_t position, const void* record, uint32_t length,
@@ -411,10 +427,10 @@ int16_t UndoneRewrite(mgFileControl* data, uint32_t newPosition, uint32_t positi
     return check.gone ? GoneAnswer(data, check.changed) : WriteAnswer(result, dataFile);
 }
 
-// The current record of a data file of the kind asked, locked as the lock mode asks, and
-// still the record this handle made current: one gone since answers GoneAnswer and nothing
-// is written.
-uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
+// The current record of a data file of the kind asked, locked as the lock mode asks, its
+// place's change lock taken in `hold`, and still the record this handle made current: one
+// gone since answers GoneAnswer and nothing is written.
+uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out, mgChangeHold& hold)
 {
     mgInstanceContext* ctx = mgCtx();
     ctx->isam_code = 0;
@@ -437,6 +453,10 @@ uint32_t CurrentOf(uint16_t dataFile, bool variable, mgFileControl** out)
     }
     if (mgLockCurrentRecord(data->currentPosition, dataFile) != 0)
         return 0;
+    if (uint16_t error = hold.Take(data, data->currentPosition)) {
+        mgSetIsamError(error, dataFile);
+        return 0;
+    }
     // Every caller checks again under the header lock before it changes the place.
     int changed = -1;
     if (uint16_t error = mgCheckCurrentRecord(data, &changed, true, true)) {
@@ -478,9 +498,13 @@ int16_t AddRecord(uint16_t dataFile, void* record, int32_t length, bool variable
     mgPlaceCounts counts = mgPlaceCountsIn(data);
     WriteSerial(data, record);
     ctx->justAdded = 1;
-    if (uint16_t error = mgLockCurrentRecord(position, dataFile)) {
+    mgChangeHold hold;
+    uint16_t locked = mgLockCurrentRecord(position, dataFile);
+    if (!locked)
+        locked = hold.Take(data, position);
+    if (locked) {
         FreeNewRecord(data, position);
-        return WriteAnswer(error, dataFile);
+        return WriteAnswer(locked, dataFile);
     }
     uint16_t error = variable ? mgWriteVariableRecord(data, position, record, uint32_t(length), false)
                               : mgWriteRecordAt(data, position, record);
@@ -502,7 +526,8 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgFileControl* data = nullptr;
-    uint32_t position = CurrentOf(dataFile, variable, &data);
+    mgChangeHold hold;
+    uint32_t position = CurrentOf(dataFile, variable, &data, hold);
     if (position == 0)
         return int16_t(ctx->isam_code);
     if (uint16_t error = TakeSetSessions(data))
@@ -547,13 +572,14 @@ int16_t mgAddVariableRecord(uint16_t dataFile, void* record, int32_t length)
 
 namespace {
 
-int16_t RewriteRecordOnce(uint16_t dataFile, const void* record, bool* metOwnPlace)
+int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
 {
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgFileControl* data = nullptr;
-    uint32_t position = CurrentOf(dataFile, false, &data);
+    mgChangeHold hold;
+    uint32_t position = CurrentOf(dataFile, false, &data, hold);
     if (position == 0)
         return int16_t(ctx->isam_code);
     if (!record)
@@ -567,7 +593,7 @@ int16_t RewriteRecordOnce(uint16_t dataFile, const void* record, bool* metOwnPla
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     if (uint16_t error =
-            RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid, metOwnPlace))
+            RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
         return int16_t(error);
     StillCurrent check{data};
     mgPlaceCounts counts{};
@@ -583,18 +609,19 @@ int16_t RewriteRecordOnce(uint16_t dataFile, const void* record, bool* metOwnPla
 constexpr int kRoomTries = 10;
 
 // One try of a variable-length rewrite. *roomChanged when the record, still the one read,
-// did not fit its piece at the write though it did when the piece was read: another
-// program's shorter rewrite of it split space off the piece in between. Its key changes are
+// did not fit its piece at the write though it did when the piece was read: the shorter
+// rewrite of a program of a build before the change locks split space off the piece in
+// between. Its key changes are
 // taken back, and it is tried again from the start; the last try answers as for a changed
 // record.
-int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t length, bool lastTry, bool* roomChanged,
-                            bool* metOwnPlace)
+int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t length, bool lastTry, bool* roomChanged)
 {
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgFileControl* data = nullptr;
-    uint32_t position = CurrentOf(dataFile, true, &data);
+    mgChangeHold hold;
+    uint32_t position = CurrentOf(dataFile, true, &data, hold);
     if (position == 0)
         return int16_t(ctx->isam_code);
     if (data->mode & kMgModeReadOnly)
@@ -631,9 +658,12 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
             if (newPosition == 0)
                 return WriteAnswer(ctx->uerr_cod ? ctx->uerr_cod : kMgFileTooLarge, dataFile);
             ctx->justAdded = 1;
-            if (uint16_t error = mgLockCurrentRecord(newPosition, dataFile)) {
+            uint16_t locked = mgLockCurrentRecord(newPosition, dataFile);
+            if (!locked)
+                locked = hold.Take(data, newPosition);
+            if (locked) {
                 FreeNewRecord(data, newPosition);
-                return WriteAnswer(error, dataFile);
+                return WriteAnswer(locked, dataFile);
             }
         }
     }
@@ -642,7 +672,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     if (uint16_t error =
-            RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid, metOwnPlace)) {
+            RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid)) {
         if (newPosition != position)
             FreeNewRecord(data, newPosition);
         return int16_t(error);
@@ -680,37 +710,17 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     return WriteAnswer(error, dataFile);
 }
 
-// A rewrite whose new key met the same key at its record's place took its key changes back
-// (RewriteKeys): it starts again from its check, which tells its record gone (4) from one
-// only rewritten, once the rewrite that holds the key has written its record or taken the
-// key back, over the instance's lock wait, and answers 50 only when the wait runs out.
-template <typename Once>
-int16_t AgainWhileOwnKeyMet(uint16_t dataFile, Once once)
-{
-    mgInstanceContext* ctx = mgCtx();
-    for (int tries = 0;; ++tries) {
-        bool metOwnPlace = false;
-        int16_t answer = once(&metOwnPlace);
-        if (!metOwnPlace)
-            return answer;
-        if (tries >= ctx->lockRetries)
-            return WriteAnswer(kMgNodeLockFailed, dataFile);
-        mgSleep(DWORD(ctx->lockSleepMs));
-    }
-}
-
-// A call on the current record that answered 4 wrote nothing. Where its record proves still
-// to be the one read, another program's rewrite having changed it (its keys perhaps) between
-// the call's steps, the call starts again on the record as it is now, instead of calling it
-// gone, as often as such a rewrite comes: each one is another program's change done, so no
-// count of tries runs out on a loaded machine. One that proves the one read and unchanged
-// has such a rewrite under way (its keys changed, its record not yet written): the call
-// waits for it as for a lock, and answers 4 once the lock wait runs out (a key the index
-// lacks).
+// A call on the current record that answered 4 wrote nothing. It made its change under the
+// record's change lock, so no change of this build was under way; where its record proves
+// still to be the one read, a program outside that rule (an older build's) having rewritten
+// it between the call's steps, the call starts again on the record as it is now, as often as
+// such a rewrite comes, each one another program's change done. A record still as the call
+// found it, whose keys the index lacks, is a change cut short by its program's end: the call
+// answers 4 at once (its set is marked by that program's session bit).
 template <typename Call>
 int16_t AgainWhileRewritten(uint16_t dataFile, Call call)
 {
-    for (int waits = 0;;) {
+    for (;;) {
         int16_t answer = call();
         if (answer != int16_t(kMgKeyNotFound))
             return answer;
@@ -722,14 +732,11 @@ int16_t AgainWhileRewritten(uint16_t dataFile, Call call)
         uint64_t known = data->currentIdentity.digest;
         int changed = -1;
         bool gone = mgCheckCurrentRecord(data, &changed, true) != 0;
-        bool unchanged = !gone && data->currentIdentity.digest == known;
-        if (gone || (unchanged && waits++ == ctx->lockRetries)) {
+        if (gone || data->currentIdentity.digest == known) {
             mgSetError(kMgKeyNotFound);
             mgSetIsamError(kMgKeyNotFound, isamFile);
             return answer;
         }
-        if (unchanged)
-            mgSleep(DWORD(ctx->lockSleepMs));
     }
 }
 
@@ -738,9 +745,7 @@ int16_t AgainWhileRewritten(uint16_t dataFile, Call call)
 int16_t mgRewriteRecord(uint16_t dataFile, const void* record)
 {
     return MarkedOrAnswer(dataFile, [&] {
-        return AgainWhileRewritten(dataFile, [&] {
-            return AgainWhileOwnKeyMet(dataFile, [&](bool* met) { return RewriteRecordOnce(dataFile, record, met); });
-        });
+        return AgainWhileRewritten(dataFile, [&] { return RewriteRecordOnce(dataFile, record); });
     });
 }
 
@@ -748,15 +753,12 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
 {
     return MarkedOrAnswer(dataFile, [&] {
         return AgainWhileRewritten(dataFile, [&] {
-            return AgainWhileOwnKeyMet(dataFile, [&](bool* met) {
-                for (int tries = 1;; ++tries) {
-                    bool roomChanged = false;
-                    int16_t answer =
-                        RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged, met);
-                    if (!roomChanged || tries == kRoomTries)
-                        return answer;
-                }
-            });
+            for (int tries = 1;; ++tries) {
+                bool roomChanged = false;
+                int16_t answer = RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged);
+                if (!roomChanged || tries == kRoomTries)
+                    return answer;
+            }
         });
     });
 }

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "database/mgFile.h"
 #include "database/mgOs.h"
@@ -79,7 +80,10 @@ uint32_t PlaceTakenAt(const uint64_t* slots, uint32_t count)
 }
 
 // The file's ring, joined at its first need; null where the file is not shared or the ring
-// cannot be made sure to be its own (then the calls go by the header alone).
+// cannot be made sure to be its own (then the calls go by the header alone). A ring found
+// whose byte no handle of this file holds is the ring of a last holder still closing, which
+// goes with its close, or another file's: it is tried again at the next need (a handle of a
+// file whose name another file's ring holds pays a look at the system's names at each need).
 uint64_t* TakesRing(mgFileControl* f)
 {
     if (f->takesSlots || f->takesRefused || !mgIsShared(f))
@@ -104,14 +108,37 @@ uint64_t* TakesRing(mgFileControl* f)
     bool found = mapping && GetLastError() == ERROR_ALREADY_EXISTS;
     void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, kRingWords * sizeof(uint64_t)) : nullptr;
     uint64_t held = view ? Join(file, static_cast<uint64_t*>(view), found, place) : 0;
+    // The change counts go with the ring, joined under the same byte: a holder of the ring
+    // counts its changes there, and one that cannot keeps no ring.
+    HANDLE countsMapping = nullptr;
+    void* counts = nullptr;
+    bool countsRefused = false;
+    if (held) {
+        char countsName[80];
+        snprintf(countsName, sizeof countsName, "mgChangeCounts-%s", name + strlen("mgTakesRing-"));
+        countsMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                           kMgChangeCounts * sizeof(uint64_t), countsName);
+        counts = countsMapping ? MapViewOfFile(countsMapping, FILE_MAP_WRITE, 0, 0, kMgChangeCounts * sizeof(uint64_t))
+                               : nullptr;
+        if (!counts) {
+            if (countsMapping)
+                CloseHandle(countsMapping);
+            mgIo().unlock(file, held, 1);
+            held = 0;
+            countsRefused = true;
+        }
+    }
     mgRegionLock(file, ByteOf(kJoinNumber, place), 1, 4);
     if (!held) {
         if (view)
             UnmapViewOfFile(view);
         if (mapping)
             CloseHandle(mapping);
+        f->takesRefused = !found || !view || countsRefused;
         return nullptr;
     }
+    f->countsMapping = countsMapping;
+    f->changeCounts = static_cast<uint64_t*>(counts);
     f->takesRefused = false;
     f->takesMapping = mapping;
     f->takesSlots = static_cast<uint64_t*>(view);
@@ -169,6 +196,11 @@ bool mgTakeSeenAfter(mgFileControl* f, uint32_t after, uint32_t position)
     return false;
 }
 
+uint64_t* mgChangeCountsOf(mgFileControl* f)
+{
+    return TakesRing(f) ? f->changeCounts : nullptr;
+}
+
 void mgWatchTakes(mgFileControl* f)
 {
     TakesRing(f);
@@ -191,7 +223,13 @@ void mgCloseTakesSeen(mgFileControl* f)
         UnmapViewOfFile(f->takesSlots);
     if (f->takesMapping)
         CloseHandle(f->takesMapping);
+    if (f->changeCounts)
+        UnmapViewOfFile(f->changeCounts);
+    if (f->countsMapping)
+        CloseHandle(f->countsMapping);
     f->takesSlots = nullptr;
     f->takesMapping = nullptr;
+    f->changeCounts = nullptr;
+    f->countsMapping = nullptr;
     f->takesRefused = false;
 }

@@ -36,6 +36,12 @@ mgSeenTakes mgTakesSeenSince(mgFileControl* f, uint32_t after, uint32_t upTo, ui
 // is read again.
 bool mgTakeSeenAfter(mgFileControl* f, uint32_t after, uint32_t position);
 
+// Change counts the programs that share a ring keep beside it (mgChangeLock.h).
+constexpr uint32_t kMgChangeCounts = 4096;
+// The ring's change counts, joined with the ring at the first need; null where the file
+// holds no ring (not shared, or the system refused it).
+uint64_t* mgChangeCountsOf(mgFileControl* f);
+
 // Holds the file's ring from now on, where the file is opened shared: a ring lives while a
 // program holds it, so a handle that takes the counts of a record it knows holds it from
 // then, and the takes other programs make after stay in it.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/mgChangeLock.h"
 #include "database/mgCheck.h"
 #include "database/mgErrors.h"
 
@@ -120,6 +121,15 @@ std::string GonePair::Fill(bool shared, bool twoHandles)
     return "";
 }
 
+
+std::function<bool(const std::string&, uint64_t)> TakesNoChangeLocks(const GoneHandle& h)
+{
+    std::string older = h.instance;
+    return [older](const std::string&, uint64_t offset) {
+        const char* current = mgCurrentInstanceId();
+        return offset >= kMgChangeLockBase && current && older == current;
+    };
+}
 
 GoneCheck CheckGoneSet(GoneHandle& h)
 {

@@ -172,6 +172,10 @@ struct GonePair {
     std::string Fill(bool shared, bool twoHandles);
 };
 
+// Which lock asks of a handle's instance a program of a build before the change locks would
+// not make (FaultPlan::passLockWhere): its changes of a record interleave with others'.
+std::function<bool(const std::string&, uint64_t)> TakesNoChangeLocks(const GoneHandle& h);
+
 // The checker over a handle's set and, where its records are members, over their host:
 // the first answer that is not 0 (0 when both find them whole) and the fault it names.
 struct GoneCheck {

@@ -48,56 +48,62 @@ TEST(CurrentRecord, ASetNotOpenedSharedTakesNoSecondHandle)
     }
 }
 
-// A rewrite checks its record once more and writes it under the header lock its place is
-// freed under. Another handle's delete of the record at that moment (here: made right before
-// the rewrite's write of the record, with short lock waits) waits for the lock and is
-// refused when the wait runs out, its keys put back; without the lock it would free the
-// record and the rewrite would write over a deleted record. The rewrite's record is kept,
-// found by every key, and the set stays whole.
+// A rewrite holds its record's change lock from its check to its write, and writes its record
+// under the header lock its place is freed under, having checked it once more. Another
+// handle's delete of the record at that moment (here: made right before the rewrite's write
+// of the record, with short lock waits) waits for the change lock, or, made by a program of a
+// build that takes no change lock, for the header lock, and is refused when the wait runs out,
+// having changed nothing; with neither it would free the record and the rewrite would write
+// over a deleted record. The rewrite's record is kept, found by every key, and the set stays
+// whole.
 TEST(CurrentRecord, AnotherHandlesDeleteWaitsForARewriteUnderWay)
 {
     InstallHooks();
     for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
-        SCOPED_TRACE(GoneLayoutName(layout));
-        GonePair pair(layout);
-        GoneHandle& a = pair.a;
-        GoneHandle& b = pair.b;
-        ASSERT_EQ("", pair.Make());
-        ASSERT_EQ("", pair.Fill(true, true));
-        ASSERT_EQ(0, a.Read(3));
-        uint32_t place = a.Current() + (layout == GoneLayout::Member ? 18 : 0);
-        std::string host = GoneSetPath(pair.folder, layout);
-        int16_t othersDelete = -1;
-        FaultPlan plan;
-        plan.beforeWriteOf = [&](const std::string& file, uint64_t position, uint32_t length) {
-            return file == host && position == place && length >= 64;
-        };
-        plan.beforeWrite = [&] {
-            if (b.Read(3) == 0)
+        for (bool older : {false, true}) {
+            SCOPED_TRACE(std::string(GoneLayoutName(layout)) + (older ? ", the delete an older build's" : ""));
+            GonePair pair(layout);
+            GoneHandle& a = pair.a;
+            GoneHandle& b = pair.b;
+            ASSERT_EQ("", pair.Make());
+            ASSERT_EQ("", pair.Fill(true, true));
+            ASSERT_EQ(0, a.Read(3));
+            ASSERT_EQ(0, b.Read(3));
+            uint32_t place = a.Current() + (layout == GoneLayout::Member ? 18 : 0);
+            std::string host = GoneSetPath(pair.folder, layout);
+            int16_t othersDelete = -1;
+            FaultPlan plan;
+            if (older)
+                plan.passLockWhere = TakesNoChangeLocks(b);
+            plan.beforeWriteOf = [&](const std::string& file, uint64_t position, uint32_t length) {
+                return file == host && position == place && length >= 64;
+            };
+            plan.beforeWrite = [&] {
                 othersDelete = b.Delete();
-            a.Use();
-        };
-        pair.io.Plan(plan);
-        GoneBytes rewritten = GoneRecordOf(layout, 3, 1);
-        EXPECT_EQ(0, a.Rewrite(rewritten));
-        EXPECT_EQ(kMgHeaderLockFailed, othersDelete) << "the other handle's delete";
-        for (int k = 1; k <= GoneIndexCount(layout); ++k) {
-            EXPECT_TRUE(a.FoundBy(k, rewritten)) << "by key " << k;
+                a.Use();
+            };
+            pair.io.Plan(plan);
+            GoneBytes rewritten = GoneRecordOf(layout, 3, 1);
+            EXPECT_EQ(0, a.Rewrite(rewritten));
+            EXPECT_EQ(kMgHeaderLockFailed, othersDelete) << "the other handle's delete";
+            for (int k = 1; k <= GoneIndexCount(layout); ++k) {
+                EXPECT_TRUE(a.FoundBy(k, rewritten)) << "by key " << k;
+            }
+            mgCheckReport report{};
+            EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+            EXPECT_EQ(0, a.Add(GoneRecordOf(layout, 7, 0))) << "an add after the rewrite";
+            EXPECT_EQ(0, b.Close());
+            EXPECT_EQ(0, a.Close());
         }
-        mgCheckReport report{};
-        EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
-        EXPECT_EQ(0, a.Add(GoneRecordOf(layout, 7, 0))) << "an add after the rewrite";
-        EXPECT_EQ(0, b.Close());
-        EXPECT_EQ(0, a.Close());
     }
 }
 
-// A rewrite reads its record's piece, then writes the record under the header lock. Another
-// handle's shorter rewrite of the same record in between (here: made right before the
-// rewrite asks for that lock) splits the space it no longer needs off the piece, so the
-// record no longer fits the piece it was measured against. The record is still the one read,
-// and its data fits a record: the rewrite goes through (its record grows or moves), never
-// answering that its data is too long.
+// A rewrite reads its record's piece, then writes the record under the header lock. The
+// shorter rewrite of the same record by a program of a build that takes no change lock in
+// between (here: made right before the rewrite asks for that lock) splits the space it no
+// longer needs off the piece, so the record no longer fits the piece it was measured against.
+// The record is still the one read, and its data fits a record: the rewrite goes through (its
+// record grows or moves), never answering that its data is too long.
 TEST(CurrentRecord, ARewriteWhosePieceAnotherHandleShrankMeanwhileGoesThrough)
 {
     InstallHooks();
@@ -115,6 +121,7 @@ TEST(CurrentRecord, ARewriteWhosePieceAnotherHandleShrankMeanwhileGoesThrough)
     std::string file = GoneSetPath(pair.folder, GoneLayout::Variable);
     int16_t othersRewrite = -1;
     FaultPlan plan;
+    plan.passLockWhere = TakesNoChangeLocks(b);
     plan.beforeLockWhere = [&](const std::string& name, uint64_t offset) {
         return name == file && offset < uint64_t(kMgLockAreaTop) + 1;
     };
@@ -201,11 +208,11 @@ TEST(CurrentRecord, ARecordThatTookItsPlaceBetweenTheCountsAndTheReadIsTheOneRea
             }
 }
 
-// A rewrite or a delete of a record that another handle rewrites, its keys changed, between
-// the call's first look and its change of the keys, finds its keys gone and starts again on
-// the record as it is now. However often that happens (here at each of the call's reads of
-// the record, 25 times, as a loaded machine may have it), the call ends doing what it asks,
-// never calling the record gone.
+// A rewrite or a delete of a record that a program of a build that takes no change lock
+// rewrites, its keys changed, between the call's first look and its change of the keys, finds
+// its keys gone and starts again on the record as it is now. However often that happens (here
+// at each of the call's reads of the record, 25 times, as a loaded machine may have it), the
+// call ends doing what it asks, never calling the record gone.
 TEST(CurrentRecord, ACallWhoseRecordIsRewrittenDuringEveryTryIsDoneInTheEnd)
 {
     InstallHooks();
@@ -231,6 +238,7 @@ TEST(CurrentRecord, ACallWhoseRecordIsRewrittenDuringEveryTryIsDoneInTheEnd)
             int rewrites = 0;
             int16_t othersAnswer = 0;
             FaultPlan plan;
+            plan.passLockWhere = TakesNoChangeLocks(b);
             // The call's reads of the record itself (not its counts, nor a header), made with
             // no header lock held: between its look and its change of the keys.
             plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {

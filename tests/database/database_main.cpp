@@ -6,8 +6,10 @@
 // rewrite keyed, "--child idround ..." a process of a round that rewrites, deletes and adds,
 // "--child taker ..." the one that takes places again after another's read, "--child
 // elsewhere ..." the one that does so from another Wine prefix, "--child ownkey ..." the one
-// that adds or rewrites a record while another's rewrite holds its key, any other scenario
-// the second process of the lock tests.
+// that adds or rewrites a record while another's rewrite holds its key, "--child onerecord
+// ..." a writer or reader of a round on one record, "--child stopped ..." a change stopped
+// before one of its writes until it is ended, any other scenario the second process of the
+// lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,6 +25,8 @@ int RunRewrittenRoundChild(int argc, char** argv);
 int RunTakerChild(int argc, char** argv);
 int RunElsewhereChild(int argc, char** argv);
 int RunOwnKeyChild(int argc, char** argv);
+int RunOneRecordChild(int argc, char** argv);
+int RunStoppedChangeChild(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -45,6 +49,10 @@ int main(int argc, char** argv)
             return RunElsewhereChild(argc, argv);
         if (strcmp(argv[2], "ownkey") == 0)
             return RunOwnKeyChild(argc, argv);
+        if (strcmp(argv[2], "onerecord") == 0)
+            return RunOneRecordChild(argc, argv);
+        if (strcmp(argv[2], "stopped") == 0)
+            return RunStoppedChangeChild(argc, argv);
         return RunLockChild(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);

@@ -123,6 +123,10 @@ BOOL FaultRead(HANDLE handle, uint64_t position, void* buffer, DWORD length, DWO
         g_fault.inAfterRead = true;
         meanwhile();
         g_fault.inAfterRead = false;
+        uint32_t torn = g_fault.plan.tornAfterRead;
+        DWORD again = 0;
+        if (read && torn && *done > torn)
+            Real().read(handle, position + torn, static_cast<uint8_t*>(buffer) + torn, *done - torn, &again);
         SetLastError(error);
     }
     return read;
@@ -208,6 +212,8 @@ BOOL FaultLock(HANDLE handle, uint64_t offset, DWORD length)
         SetLastError(ERROR_LOCK_VIOLATION);
         return FALSE;
     }
+    if (plan.passLockWhere && plan.passLockWhere(NameOf(handle), offset))
+        return TRUE;
     if (plan.beforeLock &&
         (plan.beforeLockWhere ? plan.beforeLockWhere(NameOf(handle), offset) : offset == plan.beforeLockOf)) {
         std::function<void()> meanwhile = std::move(g_fault.plan.beforeLock);
@@ -225,6 +231,8 @@ BOOL FaultUnlock(HANDLE handle, uint64_t offset, DWORD length)
     }
     if (g_fault.plan.record)
         g_fault.events.push_back(IoEvent{'u', offset, length, {}, NameOf(handle)});
+    if (g_fault.plan.passLockWhere && g_fault.plan.passLockWhere(NameOf(handle), offset))
+        return TRUE;
     BOOL unlocked = Real().unlock(handle, offset, length);
     if (unlocked && g_fault.plan.afterUnlock && offset == g_fault.plan.afterUnlockOf) {
         std::function<void()> meanwhile = std::move(g_fault.plan.afterUnlock);
@@ -242,6 +250,8 @@ BOOL FaultLockShared(HANDLE handle, uint64_t offset, DWORD length)
     }
     if (g_fault.plan.record)
         g_fault.events.push_back(IoEvent{'s', offset, length, {}, NameOf(handle)});
+    if (g_fault.plan.passLockWhere && g_fault.plan.passLockWhere(NameOf(handle), offset))
+        return TRUE;
     return Real().lockShared(handle, offset, length);
 }
 

@@ -66,6 +66,10 @@ struct FaultPlan {
     // Every attempt at a lock byte that this accepts (file, offset) is refused, as when
     // another program holds the byte.
     std::function<bool(const std::string&, uint64_t)> refuseLockWhere;
+    // Every ask for a lock byte that this accepts (file, offset) is answered as granted, and
+    // its giving up too, with nothing locked: the calls of a program of a build that takes no
+    // such lock.
+    std::function<bool(const std::string&, uint64_t)> passLockWhere;
     bool record = false;      // keep the call sequence
     bool journal = false;     // keep every change to the disk, whole (DiskChange)
     bool trackReads = false;  // keep the ranges read (SeenBytes)
@@ -76,6 +80,9 @@ struct FaultPlan {
     std::function<bool(const std::string&, uint64_t, uint32_t)> afterReadOf;
     std::function<void()> afterRead;
     bool afterEachRead = false;
+    // With afterRead: the bytes of the read from this many on are read again after its work,
+    // as the system may hand a read the later pages of a write made meanwhile (0: none).
+    uint32_t tornAfterRead = 0;
     // Runs once, right before the first write that `beforeWriteOf` accepts (file, position,
     // length): another handle's work between a call's look at the disk and its change.
     std::function<bool(const std::string&, uint64_t, uint32_t)> beforeWriteOf;

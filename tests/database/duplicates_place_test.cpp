@@ -1,8 +1,7 @@
 // An index with duplicates keys a record by its value and its place. A key-changing rewrite
-// puts its new key in before it checks its record under the header lock; its record gone
-// meanwhile and its place taken by a record of the new value, the two keys are one image.
-// Neither call is refused as a duplicate: the rewrite, whose record is gone, answers 4; the
-// add waits for the rewrite to take its key back, and answers 0.
+// puts its new key in before it writes its record, holding the record's change lock: another
+// program's delete of the record waits for it, and an add of a record of the new value into
+// the place the delete then frees is not refused as a duplicate.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -90,8 +89,9 @@ std::string FillGroupSet(GonePair& pair, std::map<uint32_t, GoneBytes>* added, u
 
 } // namespace
 
-// Record 3 gone between the rewrite's check and its keys, record 99 of the rewrite's new value
-// added into its place: the rewrite meets record 99's key at its place and answers 4, taking
+// A program of a build before the change locks deletes record 3 between the rewrite's check
+// and its keys and adds record 99 of the rewrite's new value into its place: the rewrite meets
+// record 99's key at its place, which no change of its own left there, and answers 4, taking
 // its changes back; record 99 keeps its key.
 TEST(DuplicatesPlace, ARewriteMeetingAnotherRecordsKeyAtItsPlaceAnswersGone)
 {
@@ -110,6 +110,7 @@ TEST(DuplicatesPlace, ARewriteMeetingAnotherRecordsKeyAtItsPlaceAnswersGone)
         int16_t othersAdd = -1;
         uint32_t takerPlace = 0;
         FaultPlan plan;
+        plan.passLockWhere = TakesNoChangeLocks(b);
         // The rewrite's first lock below the session bytes: its key's leaf.
         plan.beforeLockWhere = [](const std::string&, uint64_t offset) { return offset <= kMgLockAreaTop; };
         plan.beforeLock = [&] {
@@ -165,12 +166,12 @@ int RunDuplicatesPlaceChild(int argc, char** argv)
     return answer ? answer : closed ? 104 : 0;
 }
 
-// Another process deletes record 3 and adds record 99 keyed "eight" into its place while
-// this one's key-changing rewrite of record 3 has put its key "eight" in (the index's one
-// leaf let go after it) and not yet taken the old key out: the add meets that key at its
-// place and waits; the rewrite, its old key gone, answers 4 and takes its new key back; the
-// add then answers 0.
-TEST(DuplicatesPlace, AnAddMeetingAGoneRewritesKeyAtItsPlaceWaitsAndIsNotRefused)
+// Another process is told to delete record 3 and add record 99 keyed "eight" into its place
+// while this one's key-changing rewrite of record 3 has put its key "eight" in (the index's one
+// leaf let go after it) and not yet taken the old key out: the delete waits for the rewrite,
+// which answers 0, and then deletes the record as rewritten; the add, its key no longer held at
+// the place, answers 0.
+TEST(DuplicatesPlace, ADeleteWaitsForTheKeyChangingRewriteUnderWayAndTheAddIsNotRefused)
 {
     InstallHooks();
     for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Variable}) {
@@ -194,18 +195,16 @@ TEST(DuplicatesPlace, AnAddMeetingAGoneRewritesKeyAtItsPlaceWaitsAndIsNotRefused
         plan.afterUnlockOf = mgLockOffset(index, mgH32(index, kHdrRootNode), false);
         plan.afterUnlock = [&] {
             SetEvent(go.handle);
-            met = child.WaitFor(deleted, 60000);
-            // The add takes the place and meets the key while this process waits.
-            Sleep(500);
+            // The delete waits for this rewrite: a second is more than it takes otherwise.
+            met = child.WaitFor(deleted, 1000);
         };
         pair.io.Plan(plan);
-        // The add takes the index's leaf every millisecond while it waits: the rewrite waits for
-        // that leaf as a program does, up to half a minute, not the test instances' 2 ms, which
-        // a busy machine's pause of the other process outlasts.
+        // As a program waits for the other's locks, up to half a minute, not the test instances'
+        // 2 ms, which a busy machine's pause of the other process outlasts.
         mgSetLockWait(30000, 1);
-        EXPECT_EQ(kMgKeyNotFound, a.Rewrite(GroupRecord(layout, 3, "eight"))) << "the rewrite of the gone record";
+        EXPECT_EQ(0, a.Rewrite(GroupRecord(layout, 3, "eight"))) << "the rewrite";
         pair.io.Plan(FaultPlan{});
-        EXPECT_TRUE(met) << "the other process's delete";
+        EXPECT_FALSE(met) << "the other process's delete made while the rewrite was under way";
         std::optional<DWORD> code = child.WaitForEnd(60000);
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(0u, *code) << "the other process's add (its answer)";

@@ -273,6 +273,18 @@ std::string JudgeTableSet(GoneHandle& h, const std::map<uint32_t, GoneBytes>& re
     return FoundByKey(h, 1, later) ? "" : "a later add not found";
 }
 
+// Whether the set holds exactly `records` in the order of its first key, each found by it.
+bool LooksAs(GoneHandle& h, const std::map<uint32_t, GoneBytes>& records)
+{
+    std::vector<uint32_t> ids;
+    for (const auto& [id, record] : records) {
+        if (!FoundByKey(h, 1, record))
+            return false;
+        ids.push_back(id);
+    }
+    return h.Walk() == ids;
+}
+
 // What a write of the call was, for the messages: its file, place and length.
 std::string WriteName(const IoEvent& event)
 {
@@ -321,9 +333,12 @@ std::string FailOneWrite(const TableRow& row, long n, FilledSets* filled)
     pair.io.Plan(FaultPlan{});
     if (writes < n)
         return "the call made " + std::to_string(writes) + " writes";
-    if (answer == 0)
-        row.call->after(row.layout, row.Next(), records);
-    std::string problem = JudgeTableSet(pair.a, records);
+    std::map<uint32_t, GoneBytes> after = records;
+    row.call->after(row.layout, row.Next(), after);
+    // A call that left its set marked answers 105 or more, whatever stopped it: where the
+    // write it could do without failed (the split of a piece's rest), it made its change.
+    bool done = answer == 0 || (answer >= kMgKeyNotRestored && LooksAs(pair.a, after));
+    std::string problem = JudgeTableSet(pair.a, done ? after : records);
     pair.a.Close();
     return problem.empty() ? "" : "answered " + std::to_string(answer) + ": " + problem;
 }

@@ -2,8 +2,8 @@
 // growing rewrite of a variable-length record claim the free piece after it (its key taken
 // out of the index) before they take the header lock, and an add claims the piece it takes
 // before it counts the record under that lock. A claim the call does not use (the lock
-// refused by another program, the join's write failed, the record moved by another handle
-// meanwhile) must go back: otherwise no later add finds the piece, the file grows instead,
+// refused by another program, the join's write failed, the record moved meanwhile by a
+// program of a build that takes no change lock) must go back: otherwise no later add finds the piece, the file grows instead,
 // and the checker names the piece. It goes back with the index's key count agreeing, even
 // when another program holds the header lock the count is kept under to the end of the call
 // (adds pass over an index that counts no key). A claim under way in another handle is no
@@ -49,14 +49,15 @@ const char* UnusedName(Unused unused)
     return unused == Unused::HeaderLockRefused      ? "another program holds the header lock"
            : unused == Unused::HeaderLockHeld       ? "another program holds the header lock to the end of the call"
            : unused == Unused::JoinWriteFails       ? "the write joining the piece fails"
-           : unused == Unused::RecordMovedMeanwhile ? "the other handle moved the record meanwhile"
+           : unused == Unused::RecordMovedMeanwhile ? "an older build's program moved the record meanwhile"
                                                     : "the read of the taken piece's header fails";
 }
 
 // Every call with every reason it may leave its claim unused: only a join has a write of
-// its own, only a rewrite's record can be moved by another handle meanwhile (a delete takes
-// the record's keys out first, and the other handle's call then finds it gone), and only an
-// add reads the header of the piece it claimed (a join reads the header it claims by first).
+// its own, only a rewrite's record can be moved meanwhile, by a program of a build that takes
+// no change lock (a delete takes the record's keys out first, and that program's call then
+// finds it gone; a program of this build waits for the record's change lock), and only an add
+// reads the header of the piece it claimed (a join reads the header it claims by first).
 std::vector<ClaimRow> ClaimRows()
 {
     std::vector<ClaimRow> rows;
@@ -222,6 +223,7 @@ void RunClaimRow(const ClaimRow& row, const Moment& moment)
         plan.failReadAt = moment.read;
         break;
     case Unused::RecordMovedMeanwhile:
+        plan.passLockWhere = TakesNoChangeLocks(b);
         plan.beforeLockWhere = AtTheMoment(s, moment);
         plan.beforeLock = [&] {
             othersRewrite = b.Rewrite(moved);

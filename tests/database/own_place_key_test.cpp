@@ -1,10 +1,8 @@
-// A key the set already holds at the very place a call enters it for is no other record's: a
-// key-changing rewrite puts its new key in before it writes its record (or finds it gone and
-// takes the key back), so the key at a record's own place, in a unique index as in one with
-// duplicates, is a rewrite's under way, of this record or of the one its place held. A rewrite
-// or an add is never refused as a duplicate (2) by such a key: an add waits for it to go, a
-// rewrite takes its own key changes back and starts again from its check, which tells a record
-// gone (4) from one only rewritten.
+// A key-changing rewrite puts its new key in before it writes its record, holding the record's
+// change lock: another program's delete or rewrite of the record waits for it instead of
+// meeting the key at the record's own place, so that neither is refused as a duplicate (2),
+// and an add into the place a delete then frees is not either. (A key left at a record's own
+// place by a change whose program ended is the stopped-change test's.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,10 +81,10 @@ void ExpectOwnKeySet(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expecte
 
 using namespace ownkey;
 
-// Record 3 deleted between a key-changing rewrite's check and its keys, and record 99, keyed
-// as the rewrite keys record 3, added into its place: the rewrite meets record 99's key at
-// its place, takes its changes back and, starting again, finds its record gone: 4. Record 99
-// keeps its key.
+// A program of a build before the change locks deletes record 3 between a key-changing
+// rewrite's check and its keys, and adds record 99, keyed as the rewrite keys record 3, into
+// its place: the rewrite meets record 99's key at its place, which no change of its own left
+// there, takes its changes back and finds its record gone: 4. Record 99 keeps its key.
 TEST(OwnPlaceKey, ARewriteMeetingTheKeyOfARecordThatTookItsPlaceAnswersGone)
 {
     InstallHooks();
@@ -108,6 +106,7 @@ TEST(OwnPlaceKey, ARewriteMeetingTheKeyOfARecordThatTookItsPlaceAnswersGone)
             int16_t othersAdd = -1;
             uint32_t takerPlace = 0;
             FaultPlan plan;
+            plan.passLockWhere = TakesNoChangeLocks(b);
             // The rewrite's first lock below the session bytes: its key's leaf.
             plan.beforeLockWhere = [](const std::string&, uint64_t offset) { return offset <= kMgLockAreaTop; };
             plan.beforeLock = [&] {
@@ -190,11 +189,11 @@ std::string StartOwnKeyChild(ChildProcess& child, const GonePair& pair, KeyKinds
 
 } // namespace ownkey
 
-// Another process deletes record 3 and adds record 99 keyed 33 into its place while this
-// one's rewrite of record 3 to key 33 has put that key in the unique index and not yet taken
-// the old key out: the add meets the key at its place and waits; the rewrite, its old key
-// gone, takes its new key back and answers 4; the add then answers 0.
-TEST(OwnPlaceKey, AnAddMeetingAGoneRecordsRewriteKeyAtItsPlaceWaitsAndIsNotRefused)
+// Another process is told to delete record 3 and add record 99 keyed 33 into its place while
+// this one's rewrite of record 3 to key 33 has put that key in the unique index and not yet
+// taken the old key out: the delete waits for the rewrite, which answers 0, and then deletes
+// the record as rewritten; the add, key 33 gone with it, answers 0.
+TEST(OwnPlaceKey, ADeleteWaitsForTheKeyChangingRewriteUnderWayAndTheAddIsNotRefused)
 {
     InstallHooks();
     for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Variable}) {
@@ -218,19 +217,17 @@ TEST(OwnPlaceKey, AnAddMeetingAGoneRecordsRewriteKeyAtItsPlaceWaitsAndIsNotRefus
             plan.afterUnlockOf = UniqueIndexLeafByte(a);
             plan.afterUnlock = [&] {
                 SetEvent(go.handle);
-                met = child.WaitFor(deleted, 60000);
-                // The add takes the place and meets the key while this process waits.
-                Sleep(500);
+                // The delete waits for this rewrite: a second is more than it takes otherwise.
+                met = child.WaitFor(deleted, 1000);
             };
             pair.io.Plan(plan);
             a.Use();
-            // The add takes the unique index's leaf every millisecond while it waits: the rewrite
-            // waits for that leaf as a program does, up to half a minute, not the test
+            // As a program waits for the other's locks, up to half a minute, not the test
             // instances' 2 ms, which a busy machine's pause of the other process outlasts.
             mgSetLockWait(30000, 1);
-            EXPECT_EQ(kMgKeyNotFound, a.Rewrite(KeyedRecord(layout, 3, 33, "eight", 1))) << "the rewrite";
+            EXPECT_EQ(0, a.Rewrite(KeyedRecord(layout, 3, 33, "eight", 1))) << "the rewrite";
             pair.io.Plan(FaultPlan{});
-            EXPECT_TRUE(met) << "the other process's delete";
+            EXPECT_FALSE(met) << "the other process's delete made while the rewrite was under way";
             std::optional<DWORD> code = child.WaitForEnd(60000);
             ASSERT_TRUE(code.has_value());
             EXPECT_EQ(0u, *code) << "the other process's add (its answer)";
@@ -250,9 +247,9 @@ TEST(OwnPlaceKey, AnAddMeetingAGoneRecordsRewriteKeyAtItsPlaceWaitsAndIsNotRefus
 // Three programs on record 3: this one's first handle changes its keys; its second handle and
 // the other process then rewrite it keeping the keys they read, which puts key 3 back. The
 // other process's rewrite comes while the second handle's has put key 3 in and not yet written
-// the record: it meets key 3 at the record's own place, held by no other record, and waits
-// instead of answering 2, while the second handle's, its key in, waits for nothing but the
-// leaf the other takes as it waits. Both rewrites answer 0, the other process's last.
+// the record: it waits for that rewrite instead of meeting key 3 at the record's own place and
+// answering 2, then rewrites the record as the second handle left it. Both rewrites answer 0,
+// the other process's last.
 TEST(OwnPlaceKey, AKeysKeptRewriteMeetingItsOwnRecordsKeyPutBackIsNotADuplicate)
 {
     InstallHooks();
@@ -281,23 +278,11 @@ TEST(OwnPlaceKey, AKeysKeptRewriteMeetingItsOwnRecordsKeyPutBackIsNotADuplicate)
             ASSERT_EQ(0, ReadById(a, 3));
             ASSERT_EQ(0, a.Rewrite(KeyedRecord(layout, 3, 33, "eight", 1))) << "the key-changing rewrite";
             FaultPlan plan;
-            const uint64_t leaf = UniqueIndexLeafByte(b);
-            int leafHeld = 0;
-            plan.afterUnlockOf = leaf;
+            plan.afterUnlockOf = UniqueIndexLeafByte(b);
             plan.afterUnlock = [&] {
                 SetEvent(go.handle);
-                // The other process's rewrite meets key 3 while this one waits.
+                // The other process's rewrite comes while this one waits.
                 Sleep(500);
-                leafHeld = 3;
-            };
-            // The other process's rewrite takes the leaf every millisecond while it waits for
-            // key 3, and a busy machine may pause it holding the leaf: this handle, its key in,
-            // finds the leaf held at its next three tries, waits for it and goes on.
-            plan.refuseLockWhere = [&](const std::string&, uint64_t offset) {
-                if (offset != leaf || leafHeld == 0)
-                    return false;
-                --leafHeld;
-                return true;
             };
             pair.io.Plan(plan);
             b.Use();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process_support.h"
@@ -44,6 +45,7 @@ struct RaceRow {
     RaceGrowth growth;
     RaceLanding landing;
     bool replaced; // the other handle adds record 99 after its delete, taking the place
+    bool older;    // the other handle is a program of a build that takes no change lock
 };
 
 const char* RaceGrowthName(RaceGrowth growth)
@@ -122,13 +124,21 @@ void PlanLanding(FaultPlan& plan, RaceLanding landing, const RaceBytes& bytes, u
         break;
     case RaceLanding::AfterTheGrowth: {
         // The growth writes the record's piece header; a move takes its keys along next,
-        // locking the first index's leaf in the index file.
+        // locking the first index's leaf in the index file, and a record grown in place is
+        // written next.
         auto grown = std::make_shared<bool>(false);
-        plan.beforeWriteOf = [bytes, place, grown](const std::string& file, uint64_t position, uint32_t length) {
-            *grown = *grown || (file == bytes.data && position == place && length == 10);
-            return false;
+        auto once = std::make_shared<std::function<void()>>(std::move(plan.beforeLock));
+        plan.beforeLock = [once] {
+            if (std::function<void()> run = std::exchange(*once, nullptr))
+                run();
         };
-        plan.beforeWrite = [] {};
+        plan.beforeWrite = plan.beforeLock;
+        plan.beforeWriteOf = [bytes, place, needed, grown](const std::string& file, uint64_t position,
+                                                           uint32_t length) {
+            bool record = *grown && file == bytes.data && position == place && length == needed;
+            *grown = *grown || (file == bytes.data && position == place && length == 10);
+            return record;
+        };
         plan.beforeLockWhere = [headerByte, bytes, grown](const std::string& file, uint64_t offset) {
             bool keys = file != bytes.data && offset <= kMgLockAreaTop;
             return keys || (*grown && headerByte(file, offset));
@@ -189,6 +199,8 @@ void RunRaceRow(const RaceRow& row)
     int16_t othersDelete = -1;
     int16_t othersAdd = -1;
     FaultPlan plan;
+    if (row.older)
+        plan.passLockWhere = TakesNoChangeLocks(b);
     PlanLanding(plan, row.landing, RaceBytesOf(a), place, uint32_t(rewritten.size() + 10), [&] {
         othersDelete = b.Delete();
         if (row.replaced)
@@ -199,14 +211,21 @@ void RunRaceRow(const RaceRow& row)
     int16_t answer = a.Rewrite(rewritten);
     pair.io.Plan(FaultPlan{});
 
-    bool gone = row.landing == RaceLanding::BeforeTheGrowth || row.landing == RaceLanding::AfterTheGrowth;
+    // An older build's delete made before the rewrite changes the record's place frees it.
+    bool gone = row.older && (row.landing == RaceLanding::BeforeTheGrowth || row.landing == RaceLanding::AfterTheGrowth);
     EXPECT_EQ(gone ? kMgKeyNotFound : 0, answer) << "the rewrite";
-    if (row.landing == RaceLanding::Never) {
+    // (An add made meanwhile at the file's end leaves no room to grow there.)
+    if (!row.replaced && !gone) {
         EXPECT_EQ(row.growth == RaceGrowth::ByMoving, a.Current() != place) << "the record's place";
-    } else {
-        // A delete that comes after the record's keys moved no longer finds its key on the
-        // place it read, and changes nothing.
-        EXPECT_EQ(gone ? 0 : kMgKeyOtherPosition, othersDelete) << "the other handle's delete";
+    }
+    if (row.landing != RaceLanding::Never && !row.older) {
+        // The delete waits for the rewrite's change lock (the test handle's 2 ms), changing
+        // nothing.
+        EXPECT_EQ(kMgHeaderLockFailed, othersDelete) << "the other handle's delete";
+    } else if (row.landing != RaceLanding::Never) {
+        // One that comes after the record's keys moved no longer finds its key on the place it
+        // read, and changes nothing.
+        EXPECT_EQ(gone ? 0 : kMgKeyOtherPosition, othersDelete) << "the older build's delete";
     }
     if (row.replaced && row.landing != RaceLanding::Never) {
         EXPECT_EQ(0, othersAdd) << "the other handle's add";
@@ -228,23 +247,29 @@ void RunRaceRow(const RaceRow& row)
 } // namespace
 
 // Every way a longer rewrite makes room, with the other handle's delete at every step of it
-// (and an add of another record after it, which may take the freed place): a record deleted
-// before its rewrite changes its place answers 4 and neither comes back nor has its place
-// freed twice; one deleted after its keys moved is not deleted (3) and is kept, rewritten.
+// (and an add of another record after it): the delete waits for the rewrite, which holds the
+// record's change lock, and is refused when its wait runs out, changing nothing; the rewrite
+// is made, no record comes back and no place is freed twice. The delete of a program of a
+// build that takes no change lock goes through: a record it deleted before its rewrite changes
+// its place answers 4, the rewrite checking it under the lock the place is freed under, and
+// neither comes back nor has its place freed twice; one it deleted after the record's keys
+// moved is not deleted (3) and is kept, rewritten.
 TEST(RecordRaces, ALongerRewriteMeetingAnotherHandlesDeleteNeverBringsTheRecordBack)
 {
     InstallHooks();
     for (RaceGrowth growth : {RaceGrowth::AtTheEnd, RaceGrowth::IntoTheFreePieceAfter, RaceGrowth::ByMoving})
         for (RaceLanding landing : {RaceLanding::Never, RaceLanding::BeforeTheGrowth, RaceLanding::AfterTheGrowth,
                                     RaceLanding::BeforeTheOldPlaceIsFreed})
-            for (bool replaced : {false, true}) {
-                if ((landing == RaceLanding::BeforeTheOldPlaceIsFreed && growth != RaceGrowth::ByMoving) ||
-                    (landing == RaceLanding::Never && replaced))
-                    continue;
-                SCOPED_TRACE(std::string(RaceGrowthName(growth)) + ", " + RaceLandingName(landing) +
-                             (replaced ? ", its place taken by an add" : ""));
-                RunRaceRow(RaceRow{growth, landing, replaced});
-            }
+            for (bool replaced : {false, true})
+                for (bool older : {false, true}) {
+                    if ((landing == RaceLanding::BeforeTheOldPlaceIsFreed && growth != RaceGrowth::ByMoving) ||
+                        (landing == RaceLanding::Never && (replaced || older)))
+                        continue;
+                    SCOPED_TRACE(std::string(RaceGrowthName(growth)) + ", " + RaceLandingName(landing) +
+                                 (replaced ? ", its place taken by an add" : "") +
+                                 (older ? ", by an older build" : ""));
+                    RunRaceRow(RaceRow{growth, landing, replaced, older});
+                }
 }
 
 namespace {
@@ -275,13 +300,17 @@ std::vector<uint32_t> UnindexedIds(GoneHandle& h)
 } // namespace
 
 // A record of a data file without indexes has no key that another handle's delete removes
-// first: only the check made where its place is freed finds it gone. A delete, or a rewrite
-// that moved the record, meeting the other handle's delete right before it frees the place
-// answers 4 and frees nothing twice; the rewrite gives its new place back, so the record
-// does not come back there. So does the rewrite when, before it wrote the record in its new
-// place, the other handle also deleted record 2, joining the two places, and added a longer
-// record that took both: the old place's header is then record bytes, which the check under
-// the lock must judge, not the free's own look at the piece before it.
+// first. A delete, or a rewrite that moves the record, holds the record's change lock to the
+// free of its place: the other handle's delete of the record right before that free waits for
+// it, refused when its wait runs out, and the call frees the place once. So when, before the
+// rewrite wrote the record in its new place, the other handle deleted record 2 and added a
+// longer record: it takes no place of record 3's. A program of a build that takes no change
+// lock deletes the record meanwhile: only the check made where its place is freed finds it
+// gone, and the call answers 4 and frees nothing twice; the rewrite gives its new place back,
+// so the record does not come back there. So does the rewrite when that program also deleted
+// record 2, joining the two places, and added a longer record that took both: the old place's
+// header is then record bytes, which the check under the lock must judge, not the free's own
+// look at the piece before it.
 TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
 {
     InstallHooks();
@@ -294,78 +323,85 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
     const Case kCases[] = {
         {"a delete of a variable-length record", GoneLayout::Variable, false, false},
         {"a rewrite that moves a variable-length record", GoneLayout::Variable, true, false},
-        {"a rewrite that moves a variable-length record whose place another record took", GoneLayout::Variable, true,
-         true},
+        {"a rewrite that moves a variable-length record, another record taking record 2's place", GoneLayout::Variable,
+         true, true},
         {"a delete of a fixed-length record", GoneLayout::Fixed, false, false},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.why);
-        GonePair pair(c.layout);
-        GoneHandle& a = pair.a;
-        GoneHandle& b = pair.b;
-        ASSERT_EQ("", pair.Make([&c](const ScratchFolder& folder) { return MakeRaceSet(folder, false, c.layout); }));
-        ASSERT_EQ("", pair.Fill(true, true));
-        ASSERT_EQ(0, ReadUnindexed(b, 3));
-        ASSERT_EQ(0, ReadUnindexed(a, 3));
-        uint32_t place = a.Current();
+        for (bool older : {false, true}) {
+            SCOPED_TRACE(std::string(c.why) + (older ? ", the other handle an older build's" : ""));
+            GonePair pair(c.layout);
+            GoneHandle& a = pair.a;
+            GoneHandle& b = pair.b;
+            ASSERT_EQ("", pair.Make([&c](const ScratchFolder& folder) { return MakeRaceSet(folder, false, c.layout); }));
+            ASSERT_EQ("", pair.Fill(true, true));
+            ASSERT_EQ(0, ReadUnindexed(b, 3));
+            ASSERT_EQ(0, ReadUnindexed(a, 3));
+            uint32_t place = a.Current();
 
-        GoneBytes rewritten = GoneRecordOf(c.layout, 3, 1, 200);
-        RaceBytes bytes = RaceBytesOf(a);
-        int16_t othersDelete = -1;
-        int16_t othersTakeOver = -1;
-        FaultPlan plan;
-        auto meanwhile = [&] {
-            othersDelete = b.Delete();
+            GoneBytes rewritten = GoneRecordOf(c.layout, 3, 1, 200);
+            RaceBytes bytes = RaceBytesOf(a);
+            int16_t othersDelete = -1;
+            int16_t othersTakeOver = -1;
+            FaultPlan plan;
+            if (older)
+                plan.passLockWhere = TakesNoChangeLocks(b);
+            auto meanwhile = [&] {
+                othersDelete = b.Delete();
+                if (c.takenOver) {
+                    othersTakeOver = ReadUnindexed(b, 2);
+                    othersTakeOver = othersTakeOver ? othersTakeOver : b.Delete();
+                    othersTakeOver = othersTakeOver ? othersTakeOver : b.Add(GoneRecordOf(c.layout, 99, 7, 90));
+                }
+                a.Use();
+            };
             if (c.takenOver) {
-                othersTakeOver = ReadUnindexed(b, 2);
-                othersTakeOver = othersTakeOver ? othersTakeOver : b.Delete();
-                othersTakeOver = othersTakeOver ? othersTakeOver : b.Add(GoneRecordOf(c.layout, 99, 7, 90));
+                uint32_t needed = uint32_t(rewritten.size() + 10);
+                plan.beforeWriteOf = [bytes, needed](const std::string& file, uint64_t, uint32_t length) {
+                    return file == bytes.data && length == needed;
+                };
+                plan.beforeWrite = meanwhile;
+            } else if (c.rewrite) {
+                PlanLanding(plan, RaceLanding::BeforeTheOldPlaceIsFreed, bytes, place, uint32_t(rewritten.size() + 10),
+                            meanwhile);
+            } else {
+                plan.beforeLockWhere = [bytes](const std::string& file, uint64_t offset) {
+                    return file == bytes.data && offset == bytes.header;
+                };
+                plan.beforeLock = meanwhile;
             }
-            a.Use();
-        };
-        if (c.takenOver) {
-            uint32_t needed = uint32_t(rewritten.size() + 10);
-            plan.beforeWriteOf = [bytes, needed](const std::string& file, uint64_t, uint32_t length) {
-                return file == bytes.data && length == needed;
-            };
-            plan.beforeWrite = meanwhile;
-        } else if (c.rewrite) {
-            PlanLanding(plan, RaceLanding::BeforeTheOldPlaceIsFreed, bytes, place, uint32_t(rewritten.size() + 10),
-                        meanwhile);
-        } else {
-            plan.beforeLockWhere = [bytes](const std::string& file, uint64_t offset) {
-                return file == bytes.data && offset == bytes.header;
-            };
-            plan.beforeLock = meanwhile;
-        }
-        pair.io.Plan(plan);
-        EXPECT_EQ(kMgKeyNotFound, c.rewrite ? a.Rewrite(rewritten) : a.Delete());
-        pair.io.Plan(FaultPlan{});
-        EXPECT_EQ(0, othersDelete) << "the other handle's delete";
-        std::vector<uint32_t> held = {1, 2, 4, 5, 6};
-        if (c.takenOver) {
-            EXPECT_EQ(0, othersTakeOver) << "the other handle's delete of record 2 and add of record 99";
-            held = {1, 4, 5, 6, 99};
-        }
+            pair.io.Plan(plan);
+            EXPECT_EQ(older ? kMgKeyNotFound : 0, c.rewrite ? a.Rewrite(rewritten) : a.Delete());
+            pair.io.Plan(FaultPlan{});
+            EXPECT_EQ(older ? 0 : kMgHeaderLockFailed, othersDelete) << "the other handle's delete";
+            std::vector<uint32_t> held = {1, 2, 4, 5, 6};
+            if (c.rewrite && !older)
+                held = {1, 2, 3, 4, 5, 6};
+            if (c.takenOver) {
+                EXPECT_EQ(0, othersTakeOver) << "the other handle's delete of record 2 and add of record 99";
+                held = older ? std::vector<uint32_t>{1, 4, 5, 6, 99} : std::vector<uint32_t>{1, 3, 4, 5, 6, 99};
+            }
 
-        std::vector<uint32_t> ids = UnindexedIds(a);
-        std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(held, ids);
-        mgCheckReport report{};
-        EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
-        for (uint32_t id : {7u, 8u})
-            EXPECT_EQ(0, a.Add(GoneRecordOf(c.layout, id, 0))) << "an add after the calls";
-        EXPECT_EQ(held.size() + 2, UnindexedIds(a).size()) << "records after two adds";
-        EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
-        EXPECT_EQ(0, b.Close());
-        EXPECT_EQ(0, a.Close());
+            std::vector<uint32_t> ids = UnindexedIds(a);
+            std::sort(ids.begin(), ids.end());
+            EXPECT_EQ(held, ids);
+            mgCheckReport report{};
+            EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+            for (uint32_t id : {7u, 8u})
+                EXPECT_EQ(0, a.Add(GoneRecordOf(c.layout, id, 0))) << "an add after the calls";
+            EXPECT_EQ(held.size() + 2, UnindexedIds(a).size()) << "records after two adds";
+            EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
+            EXPECT_EQ(0, b.Close());
+            EXPECT_EQ(0, a.Close());
+        }
     }
 }
 
 // The other process of the freeing test: adds a record (its first change, which takes its
 // session byte), reads record 3, says it is ready and, when told, deletes record 3, saying
-// so right before its first lock of a header or node byte of the data file, where it will
-// wait (up to 30 s) for the first process. Exit code 0 when the delete answered 0.
+// so right before its first lock of a header or node byte of the data file, which it takes
+// once it has the record's change lock (waited for up to 30 s). Exit code 0 when the delete
+// answered 0.
 int RunFreeingChild(int argc, char** argv)
 {
     if (argc < 5)
@@ -398,14 +434,13 @@ int RunFreeingChild(int argc, char** argv)
     return answer == 0 && closed == 0 ? 0 : 10 + answer;
 }
 
-// A piece turns free under the header lock that a rewrite checks its record and writes it
-// under. Another process deletes record 3 while this one rewrites it in place, reaching the
-// free of the piece after this process's check and before its write: the delete waits for
-// the lock and frees the piece after the write (the record is deleted, rewritten first).
-// Marked free without the lock, the piece would be written over by the rewrite while the
-// other process puts it into the free-space index: a piece in use listed as free, which the
-// next add of its size takes (147) and the checker names. In one process the other handle
-// cannot wait for this one, so the test takes two.
+// Another process deletes record 3 while this one rewrites it in place, after this process's
+// check and before its write: the delete waits for the record's change lock before it takes
+// any lock of a header or node, and frees the piece after the write (the record is deleted,
+// rewritten first). Marked free meanwhile, the piece would be written over by the rewrite
+// while the other process puts it into the free-space index: a piece in use listed as free,
+// which the next add of its size takes (147) and the checker names. In one process the other
+// handle cannot wait for this one, so the test takes two.
 TEST(RecordRaces, APieceFreedByAnotherProcessTurnsFreeUnderTheLockARewriteWritesUnder)
 {
     InstallHooks();
@@ -436,12 +471,13 @@ TEST(RecordRaces, APieceFreedByAnotherProcessTurnsFreeUnderTheLockARewriteWrites
     };
     plan.beforeWrite = [&] {
         SetEvent(go.handle);
-        reached = child.WaitFor(locking, 60000);
+        // The delete waits for this rewrite: a second is more than it takes otherwise.
+        reached = child.WaitFor(locking, 1000);
     };
     pair.io.Plan(plan);
     EXPECT_EQ(0, a.Rewrite(rewritten));
     pair.io.Plan(FaultPlan{});
-    EXPECT_TRUE(reached) << "the other process's delete did not reach its lock";
+    EXPECT_FALSE(reached) << "the other process's delete took a lock of its own while the rewrite was under way";
     EXPECT_EQ(std::optional<DWORD>(0), child.WaitForEnd(60000)) << "the other process's delete";
 
     expected.erase(3);

@@ -382,12 +382,12 @@ RowRun RunRow(const TableRow& row, Snapshots* snapshots)
         run.problem = said + "the open after it answered " + std::to_string(opened);
         return run;
     }
-    // A call told done was done: a failed write it could do without (the split of a piece's
-    // rest) marks the set all the same, and the way back brings the call's record back as the
-    // call left it. A lock refused marks the set only where the call could not take back what
-    // it changed, and such a call never answers 0.
-    if (run.answer == 0 && !fault.write) {
-        run.problem = "answered 0 and left the set marked";
+    // A call that marked its set says so, whatever stopped it: its program learns that the set
+    // needs the way back. A failed write it could do without (the split of a piece's rest)
+    // marks the set all the same, and the way back brings the call's record back as the call
+    // left it.
+    if (run.answer < kMgKeyNotRestored) {
+        run.problem = said + "left the set marked";
         return run;
     }
     const Recovered back = BringBack(TableShape(layout, row.kinds), a.path);
@@ -459,10 +459,10 @@ TEST(StoppedCallTable, ACallStoppedAnywhereLeavesItsSetWholeOrMarkedAndTheWayBac
 }
 
 // A moving rewrite frees the record's old place after writing it at its new one; the free
-// claims the free piece after the old place (record 4's) to join it. Another program's
-// shorter rewrite of the record splits the old piece between that claim and the free's
-// header lock, so the claim is not joined, and the claim cannot go back: the lock of its leaf
-// is refused. The free was made all the same: it is listed, the rewrite kept at the new place,
+// claims the free piece after the old place (record 4's) to join it. The shorter rewrite of
+// the record by a program of a build that takes no change lock splits the old piece between
+// that claim and the free's header lock, so the claim is not joined, and the claim cannot go
+// back: the lock of its leaf is refused. The free was made all the same: it is listed, the rewrite kept at the new place,
 // and the set marked; giving the new place back too would leave the record nowhere.
 TEST(StoppedCallTable, AClaimThatCannotGoBackAfterAFreeLeavesTheMovedRecordAtItsNewPlace)
 {
@@ -497,6 +497,7 @@ TEST(StoppedCallTable, AClaimThatCannotGoBackAfterAFreeLeavesTheMovedRecordAtIts
     int step = 0;
     int16_t othersRewrite = -1;
     FaultPlan plan;
+    plan.passLockWhere = TakesNoChangeLocks(b);
     plan.beforeWriteOf = [&](const std::string& file, uint64_t, uint32_t length) {
         return isData(file) && length == 10 + moved.size();
     };

@@ -16,6 +16,7 @@
 #include "current_record_support.h"
 #include "database/mgCheck.h"
 #include "database/mgFile.h"
+#include "database/mgSpace.h"
 #include "database/mgTakesSeen.h"
 
 using namespace dbtest;
@@ -446,5 +447,45 @@ TEST(TakesSeen, AProgramOfAnotherPrefixIsHeardByTheHeaderAlone)
         GoneCheck check = CheckGoneSet(h);
         EXPECT_EQ(0, check.answer) << check.text;
         EXPECT_EQ(0, h.Close());
+    }
+}
+
+// A handle whose first need of the ring falls while the ring's last holder closes (its byte
+// let go, the ring not yet) finds a ring no handle of its file holds and goes by the header
+// for that call; at its next need, the closing holder gone, it makes the ring anew and holds
+// it, instead of going by the header for the rest of its life.
+TEST(TakesSeen, AHandleRefusedTheRingByACloseInProgressJoinsItAtItsNextNeed)
+{
+    InstallHooks();
+    for (GoneLayout layout : kLayouts) {
+        SCOPED_TRACE(GoneLayoutName(layout));
+        GonePair pair(layout);
+        GoneHandle& a = pair.a;
+        GoneHandle& b = pair.b;
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ("", pair.Fill(true, true));
+        // The file whose header counts the takes of the data file's places.
+        auto ringFile = [](GoneHandle& h) {
+            h.Use();
+            mgFileControl* data = mgCtx()->files[h.data];
+            return mgIsFixed(data) ? data : mgSpaceFile(data);
+        };
+        const uint64_t ringByte = ringFile(a)->takesHeldByte;
+        ASSERT_NE(0u, ringByte) << "the first handle holds no ring";
+        bool refusedWhileClosing = false;
+        FaultPlan plan;
+        plan.afterUnlockOf = ringByte;
+        plan.afterUnlock = [&] {
+            EXPECT_EQ(0, b.Read(3)) << "the read while the holder closes";
+            refusedWhileClosing = ringFile(b)->takesSlots == nullptr;
+            a.Use();
+        };
+        pair.io.Plan(plan);
+        EXPECT_EQ(0, a.Close());
+        pair.io.Plan(FaultPlan{});
+        EXPECT_TRUE(refusedWhileClosing) << "the ring joined while its last holder closed";
+        EXPECT_EQ(0, b.Read(4)) << "the read after the close";
+        EXPECT_NE(nullptr, ringFile(b)->takesSlots) << "the ring at the next need";
+        EXPECT_EQ(0, b.Close());
     }
 }

@@ -1,0 +1,101 @@
+// The change lock of a record's place (mgChangeLock.h).
+#include "database/mgChangeLock.h"
+
+#include <windows.h>
+
+#include "database/mgErrors.h"
+#include "database/mgFile.h"
+#include "database/mgOs.h"
+#include "database/mgRuntime.h"
+#include "database/mgSpace.h"
+#include "database/mgTakesSeen.h"
+
+namespace {
+
+// A change begun: one more begun or ended (high half), one more under way (low half).
+constexpr uint64_t kChangeBegun = (uint64_t(1) << 32) + 1;
+// A change ended: one more begun or ended, one fewer under way.
+constexpr uint64_t kChangeEnded = (uint64_t(1) << 32) - 1;
+
+// The count of `position` in the ring of the file its place is taken under, where it has one.
+uint64_t* ChangeCountOf(mgFileControl* data, uint32_t position)
+{
+    mgFileControl* place = mgIsFixed(data) ? data : mgSpaceFile(data);
+    uint64_t* counts = place ? mgChangeCountsOf(place) : nullptr;
+    static_assert(kMgChangeCounts == 1u << 12, "the word is the place's hash's top 12 bits");
+    return counts ? &counts[uint32_t(position * 2654435761u) >> 20] : nullptr;
+}
+
+} // namespace
+
+uint16_t mgLockChange(mgFileControl* data, uint32_t position, bool shared)
+{
+    if (!mgIsShared(data))
+        return 0;
+    mgInstanceContext* ctx = mgCtx();
+    const uint64_t offset = kMgChangeLockBase + position;
+    // A change holds the lock for a few writes: tried every millisecond, so that a call
+    // waiting behind several others of one record is let in soon after each of them.
+    const ULONGLONG wait = ULONGLONG(ctx->lockRetries > 0 ? ctx->lockRetries : 0) *
+                           ULONGLONG(ctx->lockSleepMs > 0 ? ctx->lockSleepMs : 0);
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        DWORD error = mgHoldByte(data, offset, shared);
+        if (error == 0)
+            return 0;
+        if ((error != ERROR_LOCK_VIOLATION && error != ERROR_LOCK_FAILED) || GetTickCount64() - start >= wait) {
+            ctx->sys_code = uint16_t(error);
+            return mgSetError(kMgHeaderLockFailed);
+        }
+        mgSleep(1);
+    }
+}
+
+void mgUnlockChange(mgFileControl* data, uint32_t position)
+{
+    if (mgIsShared(data))
+        mgLetByteGo(data, kMgChangeLockBase + position);
+}
+
+bool mgWatchChanges(mgFileControl* data, uint32_t position, mgChangeWatch* watch)
+{
+    watch->count = ChangeCountOf(data, position);
+    if (!watch->count)
+        return false;
+    watch->seen = __atomic_load_n(watch->count, __ATOMIC_SEQ_CST);
+    return uint32_t(watch->seen) == 0;
+}
+
+bool mgNoChangeSince(const mgChangeWatch& watch)
+{
+    // The transfer's bytes are read before the count is looked at again.
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    return __atomic_load_n(watch.count, __ATOMIC_SEQ_CST) == watch.seen;
+}
+
+mgChangeHold::~mgChangeHold()
+{
+    while (m_count > 0) {
+        --m_count;
+        if (uint64_t* count = m_counted[m_count])
+            __atomic_add_fetch(count, kChangeEnded, __ATOMIC_SEQ_CST);
+        mgUnlockChange(m_data[m_count], m_position[m_count]);
+    }
+}
+
+uint16_t mgChangeHold::Take(mgFileControl* data, uint32_t position, bool shared)
+{
+    if (m_count == 2)
+        mgInternalError(1106);
+    if (uint16_t error = mgLockChange(data, position, shared))
+        return error;
+    m_data[m_count] = data;
+    m_position[m_count] = position;
+    // A change is counted under way from here to its unlock, in the count it began in.
+    uint64_t* count = shared || !mgIsShared(data) ? nullptr : ChangeCountOf(data, position);
+    if (count)
+        __atomic_add_fetch(count, kChangeBegun, __ATOMIC_SEQ_CST);
+    m_counted[m_count] = count;
+    ++m_count;
+    return 0;
+}

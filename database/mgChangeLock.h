@@ -1,0 +1,62 @@
+// The change lock of a record's place: one byte of the place's file, far past anything else
+// locked in it, that a change of the record holds whole from its first look at the record to
+// its last write (an add from taking the place to its last key, a rewrite or a delete from
+// its check to the free of the place it leaves, a moving rewrite the new place's too). So two
+// changes of one record never interleave, and a change is one step to every other program of
+// this build: a read of a variable-length record reads it whole with its piece's header (as
+// every version is written), once where the place's change count (below) shows no change
+// meanwhile, otherwise under this lock shared where it lies across two pages of the file or
+// keeps changing, or twice (mgReadWholeVariableRecord). The system gives the lock up with its program, so a change
+// cut short by the end of its program leaves nobody waiting: the next holder finds the change
+// half made (the set is marked by its writer's session bit) and answers at once. Files not
+// opened shared take no change lock: no other program changes them.
+// Invariant: a call takes a change lock holding no node or header lock (they are taken under
+// it), and a second change lock only for a place it has just taken, which no other change
+// holds for long: no two calls wait for each other.
+#pragma once
+
+#include <cstdint>
+
+struct mgFileControl;
+
+// The byte: 2^57 past the place's position, above the rings' bytes (below 2^56).
+constexpr uint64_t kMgChangeLockBase = uint64_t(1) << 57;
+
+// Takes the change lock of `position` (shared for a read), waiting for it over the instance's
+// lock wait in steps of a millisecond; 0, or kMgHeaderLockFailed with nothing held.
+uint16_t mgLockChange(mgFileControl* data, uint32_t position, bool shared);
+void mgUnlockChange(mgFileControl* data, uint32_t position);
+
+// The change count of a record's place, looked at by a read before and after its transfer: the
+// programs that share the file's ring of takes (mgTakesSeen.h) count in it, between taking a
+// change lock and giving it up, each change begun and ended and the changes under way (a word
+// of kMgChangeCounts, by the place: places that share a word only read again more often). A
+// read that found no change under way before its transfer, and the count the same after it,
+// met no change of those programs: its one transfer is one version. A program outside the ring
+// counts nowhere this one sees, and one that ended in the middle of a change leaves it under
+// way in the count: reads of that word go by the change lock (mgReadWholeVariableRecord).
+struct mgChangeWatch {
+    const uint64_t* count = nullptr;
+    uint64_t seen = 0;
+};
+// Before the transfer: true where the ring counts the place's changes and none is under way.
+bool mgWatchChanges(mgFileControl* data, uint32_t position, mgChangeWatch* watch);
+// After it: true where no change of the place began or ended since the look.
+bool mgNoChangeSince(const mgChangeWatch& watch);
+
+// A change lock held for a scope: `Take` for each place, all given up at its end. A change
+// (not shared) is counted under way in its place's change count meanwhile.
+class mgChangeHold {
+  public:
+    mgChangeHold() = default;
+    mgChangeHold(const mgChangeHold&) = delete;
+    mgChangeHold& operator=(const mgChangeHold&) = delete;
+    ~mgChangeHold();
+    uint16_t Take(mgFileControl* data, uint32_t position, bool shared = false);
+
+  private:
+    mgFileControl* m_data[2] = {};
+    uint32_t m_position[2] = {};
+    uint64_t* m_counted[2] = {};
+    int m_count = 0;
+};

@@ -1,0 +1,467 @@
+// A change of a record stopped at each of its steps (after each read and before each write it
+// makes holding the record's change lock: between its key changes and its record write, inside
+// a moving rewrite, between an add's record and its keys), and another program's calls on that
+// record meanwhile. While the change's program lives, the others wait for it:
+// with no lock wait left, each answers the refused lock and changes nothing, and the change
+// then finishes as asked. Once its program has ended in the middle, the others answer at once
+// (a read one version of the record, a rewrite or delete 0 or 4, with no wait for a change that
+// will never finish), and the next open refuses the set (14) where the change wrote anything,
+// the way back then bringing back every record acknowledged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "child_process_support.h"
+#include "current_record_support.h"
+#include "database/mgChangeLock.h"
+#include "database/mgErrors.h"
+#include "recovery_support.h"
+#include "same_keys_set.h"
+
+using namespace dbtest;
+
+namespace stoppedchange {
+
+using Records = std::map<uint32_t, GoneBytes>;
+
+GoneBytes ChangeRecord(GoneLayout layout, uint32_t id, uint32_t key, const char* text, uint8_t version,
+                       size_t longer = 0)
+{
+    GoneBytes record = MakeRecord(key, text, (layout == GoneLayout::Variable ? 80 : 64) + longer, version);
+    mgPut32(record.data() + kIdAt, id);
+    return record;
+}
+
+enum class Kind { Add, Delete, Rewrite };
+
+struct Change {
+    const char* why;
+    bool variableOnly;
+    bool moves;
+    Kind kind;
+    uint32_t id; // the record changed (an add's new one)
+    GoneBytes (*bytes)(GoneLayout, uint8_t version);
+};
+
+const Change kChanges[] = {
+    {"a rewrite keeping the keys", false, false, Kind::Rewrite, 3,
+     [](GoneLayout l, uint8_t v) { return ChangeRecord(l, 3, 3, "seven", v); }},
+    {"a rewrite changing the keys", false, false, Kind::Rewrite, 3,
+     [](GoneLayout l, uint8_t v) { return ChangeRecord(l, 3, 33, "eight", v); }},
+    {"a rewrite moving the record, keys changed", true, true, Kind::Rewrite, 3,
+     [](GoneLayout l, uint8_t v) { return ChangeRecord(l, 3, 33, "eight", v, 300); }},
+    {"a rewrite shrinking the record", true, false, Kind::Rewrite, 2,
+     [](GoneLayout l, uint8_t v) { return ChangeRecord(l, 2, 2, "seven", v); }},
+    {"a delete", false, false, Kind::Delete, 3, nullptr},
+    {"an add", false, false, Kind::Add, 8, [](GoneLayout l, uint8_t v) { return ChangeRecord(l, 8, 8, "seven", v); }},
+};
+
+// The records before the change: 1 to 6 (record 2 of a variable-length set longer, so that a
+// shorter rewrite splits its piece), record 4 deleted.
+Records RecordsBefore(GoneLayout layout)
+{
+    Records records;
+    for (uint32_t id : {1u, 2u, 3u, 5u, 6u})
+        records[id] = ChangeRecord(layout, id, id, "seven", 0, id == 2 && layout == GoneLayout::Variable ? 200 : 0);
+    return records;
+}
+
+SetShape Shape(GoneLayout layout)
+{
+    return SetShape{layout, IndexCount(KeyKinds::Mixed), 64, SameKeysId, [layout](const ScratchFolder& folder) {
+                        return MakeSameKeysSet(folder, layout, KeyKinds::Mixed);
+                    }};
+}
+
+// Makes the set with Before's records in the pair's folder: "" or what failed.
+std::string MakeSet(GonePair& pair, GoneLayout layout)
+{
+    std::string made = pair.Make([layout](const ScratchFolder& folder) {
+        return MakeSameKeysSet(folder, layout, KeyKinds::Mixed);
+    });
+    if (!made.empty())
+        return made;
+    GoneHandle& a = pair.a;
+    if (int error = a.Open(true))
+        return "the open answered " + std::to_string(error);
+    for (uint32_t id = 1; id <= 6; ++id)
+        if (int16_t error = a.Add(ChangeRecord(layout, id, id, "seven", 0,
+                                               id == 2 && layout == GoneLayout::Variable ? 200 : 0)))
+            return "an add answered " + std::to_string(error);
+    if (ReadById(a, 4) != 0 || a.Delete() != 0)
+        return "record 4's delete failed";
+    return a.Close() == 0 ? "" : "the close failed";
+}
+
+// Makes the set and opens both handles of the pair on it: "" or what failed.
+std::string OpenBoth(GonePair& pair, GoneLayout layout)
+{
+    std::string made = MakeSet(pair, layout);
+    if (!made.empty())
+        return made;
+    if (int error = pair.a.Open(true))
+        return "the first open answered " + std::to_string(error);
+    if (int error = pair.b.Open(true))
+        return "the second open answered " + std::to_string(error);
+    return "";
+}
+
+// Makes the change on the current record (an add needs none).
+int16_t MakeChange(GoneHandle& h, const Change& change, uint8_t version)
+{
+    return change.kind == Kind::Add ? h.Add(change.bytes(h.layout, version))
+           : change.kind == Kind::Delete ? h.Delete()
+                                         : h.Rewrite(change.bytes(h.layout, version));
+}
+
+// Whether the current instance holds a record's change lock: its call is inside a change.
+bool InsideAChange()
+{
+    mgInstanceContext* ctx = mgCtx();
+    for (int i = 0; i < ctx->heldRegionCount; ++i)
+        if (ctx->heldRegions[i].offset >= kMgChangeLockBase)
+            return true;
+    return false;
+}
+
+// The steps of a change: the writes it makes, and the reads it makes inside it (holding the
+// record's change lock), on a set of its own with nothing in its way.
+struct Steps {
+    long writes = 0;
+    long readsInside = 0;
+};
+
+Steps StepsOf(GoneLayout layout, const Change& change)
+{
+    Steps steps;
+    GonePair pair(layout);
+    if (!MakeSet(pair, layout).empty() || pair.a.Open(true) != 0)
+        return steps;
+    if (change.kind != Kind::Add && ReadById(pair.a, change.id) != 0)
+        return steps;
+    FaultPlan plan;
+    plan.afterReadOf = [&](const std::string&, uint64_t, uint32_t) {
+        steps.readsInside += InsideAChange();
+        return false;
+    };
+    pair.io.Plan(plan);
+    if (MakeChange(pair.a, change, 1) != 0)
+        return Steps{};
+    steps.writes = pair.io.Writes();
+    pair.a.Close();
+    return steps;
+}
+
+std::vector<GoneLayout> Layouts()
+{
+    return {GoneLayout::Fixed, GoneLayout::Variable};
+}
+
+bool IsData(const std::string& file)
+{
+    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".dat") == 0;
+}
+
+} // namespace stoppedchange
+
+using namespace stoppedchange;
+
+// The change's program lives, stopped at each step: the other handle's whole read of the
+// record answers it before the change or after it (or gone), its rewrite and delete, with no
+// lock wait, the refused lock, and the change then ends as asked, the set whole with the
+// change made and nothing of the other's.
+TEST(StoppedChange, ALiveChangeMakesEveryOtherCallOnItsRecordWait)
+{
+    InstallHooks();
+    for (GoneLayout layout : Layouts()) {
+        for (const Change& change : kChanges) {
+            if (change.variableOnly && layout != GoneLayout::Variable)
+                continue;
+            Steps steps = StepsOf(layout, change);
+            ASSERT_GT(steps.writes, 0) << GoneLayoutName(layout) << ", " << change.why;
+            // Stops 1 to readsInside come after that read, the others before a write.
+            for (long stop = 1; stop <= steps.readsInside + steps.writes; ++stop) {
+                bool atRead = stop <= steps.readsInside;
+                SCOPED_TRACE(std::string(GoneLayoutName(layout)) + ", " + change.why +
+                             (atRead ? ", stopped after its read " + std::to_string(stop)
+                                     : ", stopped before its write " + std::to_string(stop - steps.readsInside)));
+                GonePair pair(layout);
+                ASSERT_EQ("", OpenBoth(pair, layout));
+                GoneHandle& a = pair.a;
+                GoneHandle& b = pair.b;
+                uint32_t other = change.kind == Kind::Add ? 3 : change.id;
+                ASSERT_EQ(0, ReadById(b, other));
+                b.Use();
+                mgSetLockWait(0, 0);
+                if (change.kind != Kind::Add) {
+                    ASSERT_EQ(0, ReadById(a, change.id));
+                }
+                uint32_t place = change.kind == Kind::Add ? 0 : a.Current();
+                long reads = 0, writes = 0;
+                std::vector<int16_t> answers;
+                FaultPlan plan;
+                plan.afterReadOf = [&](const std::string&, uint64_t, uint32_t) {
+                    return atRead && InsideAChange() && ++reads == stop;
+                };
+                plan.beforeWriteOf = [&](const std::string&, uint64_t, uint32_t) {
+                    return !atRead && ++writes == stop - steps.readsInside;
+                };
+                const GoneBytes before = RecordsBefore(layout)[other];
+                const GoneBytes after = change.kind == Kind::Rewrite ? change.bytes(layout, 1) : GoneBytes{};
+                int16_t read = -1;
+                bool oneVersion = false;
+                auto othersCalls = [&] {
+                    // b's calls on the record the change holds: a whole read of its place, a
+                    // rewrite and a delete (an add's record, not yet keyed, is nobody's current
+                    // record).
+                    if (change.kind == Kind::Add)
+                        return;
+                    b.Use();
+                    GoneBytes found(700, 0);
+                    read = layout == GoneLayout::Variable
+                               ? mgReadVariableRecord(uint16_t(b.data), found.data(), int32_t(found.size()))
+                               : mgReadRecordAt(uint16_t(b.data), place, found.data());
+                    auto is = [&found](const GoneBytes& version) {
+                        return !version.empty() && std::equal(version.begin(), version.end(), found.begin()) &&
+                               (version.size() == found.size() || found[version.size()] == 0);
+                    };
+                    oneVersion = is(before) || is(after);
+                    answers.push_back(b.Rewrite(ChangeRecord(layout, other, other, "nine", 9)));
+                    answers.push_back(b.Delete());
+                    a.Use();
+                };
+                plan.afterRead = othersCalls;
+                plan.beforeWrite = othersCalls;
+                pair.io.Plan(plan);
+                EXPECT_EQ(0, MakeChange(a, change, 1));
+                pair.io.Plan(FaultPlan{});
+                // The read meets the record before the change or after it, or gone (160).
+                if (change.kind != Kind::Add) {
+                    EXPECT_TRUE(read == kMgRecordChanged || (read == 0 && oneVersion)) << "the read answered " << read;
+                }
+                for (int16_t answer : answers)
+                    EXPECT_EQ(kMgHeaderLockFailed, answer) << "a change of the record while its change was made";
+                Records expected = RecordsBefore(layout);
+                if (change.kind == Kind::Delete)
+                    expected.erase(change.id);
+                else
+                    expected[change.id] = change.bytes(layout, 1);
+                b.Close();
+                ASSERT_EQ(0, a.Close());
+                ASSERT_EQ(0, a.Open(true));
+                int end = -1;
+                Records found = RecordsOf(a, int16_t(a.data), &end);
+                EXPECT_EQ(0, end);
+                for (const auto& [id, record] : expected) {
+                    auto it = found.find(id);
+                    EXPECT_TRUE(it != found.end() && record.size() >= it->second.size() &&
+                                std::equal(it->second.begin(), it->second.end(), record.begin()))
+                        << "record " << id;
+                    EXPECT_TRUE(a.FoundBy(1, record)) << "record " << id << " by its unique key";
+                }
+                EXPECT_EQ(expected.size(), found.size());
+                GoneCheck check = CheckGoneSet(a);
+                EXPECT_EQ(0, check.answer) << check.text;
+                a.Close();
+            }
+        }
+    }
+}
+
+// The other process of the ended-change rows: "--child stopped <path> <layout> <change> <stop>
+// <tag>": makes the change and stops before its write `stop`, saying so by the "stopped" event,
+// until it is ended.
+int RunStoppedChangeChild(int argc, char** argv)
+{
+    if (argc < 8)
+        return 100;
+    TaggedEvent stopped("stopped", argv[7]);
+    InstallHooks();
+    GoneInstances instances;
+    FaultyIo io;
+    GoneLayout layout = GoneLayout(atoi(argv[4]));
+    const Change& change = kChanges[atoi(argv[5])];
+    long stop = atol(argv[6]);
+    GoneHandle h{"stopped", layout, argv[3]};
+    if (StartNamedInstance("stopped") != 0 || h.Open(true) != 0)
+        return 101;
+    if (change.kind != Kind::Add && ReadById(h, change.id) != 0)
+        return 102;
+    long count = 0;
+    FaultPlan plan;
+    plan.beforeWriteOf = [&](const std::string&, uint64_t, uint32_t) { return ++count == stop; };
+    plan.beforeWrite = [&] {
+        SetEvent(stopped.handle);
+        Sleep(INFINITE);
+    };
+    io.Plan(plan);
+    MakeChange(h, change, 1);
+    return 103;
+}
+
+// The change's program ended before each of its writes: the other program's read of the record
+// answers one version, its rewrite or delete 0 or 4 (a rewrite 2 where the ended change left a
+// moved copy of the record keyed alike) without waiting (it reads the disk a few
+// times, where a wait reads it at every try), and the set then opens whole or refused (14), the
+// way back bringing back every record as acknowledged.
+TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
+{
+    InstallHooks();
+    long rows = 0, refused = 0, longestMs = 0;
+    for (GoneLayout layout : Layouts()) {
+        for (size_t c = 0; c < std::size(kChanges); ++c) {
+            const Change& change = kChanges[c];
+            if (change.variableOnly && layout != GoneLayout::Variable)
+                continue;
+            long writes = StepsOf(layout, change).writes;
+            ASSERT_GT(writes, 0);
+            for (long stop = 1; stop <= writes; ++stop) {
+                SCOPED_TRACE(std::string(GoneLayoutName(layout)) + ", " + change.why + ", ended before write " +
+                             std::to_string(stop));
+                GonePair pair(layout);
+                ASSERT_EQ("", MakeSet(pair, layout));
+                GoneHandle& a = pair.a;
+                // This program holds the set open before the other's change, as a program
+                // working beside it: once that program has ended in the middle, an open is
+                // refused (14), and the calls of those that hold the set go on.
+                ASSERT_EQ(0, a.Open(true));
+                a.Use();
+                mgSetLockWait(30000, 1);
+                std::string tag = std::to_string(GetCurrentProcessId()) + "-stopped-" + std::to_string(rows);
+                TaggedEvent stopped("stopped", tag);
+                ChildProcess child;
+                ASSERT_TRUE(child.Start("stopped \"" + a.path + "\" " + std::to_string(int(layout)) + " " +
+                                        std::to_string(c) + " " + std::to_string(stop) + " " + tag));
+                ASSERT_TRUE(child.WaitFor(stopped, 60000)) << "the change did not reach its write";
+                ASSERT_TRUE(child.Kill());
+                ++rows;
+                // The record as the ended change left it: one version, or gone.
+                const Records before = RecordsBefore(layout);
+                GoneBytes changedTo = change.bytes ? change.bytes(layout, 1) : GoneBytes{};
+                int end = -1;
+                Records seen = RecordsOf(a, int16_t(a.data), &end);
+                EXPECT_EQ(0, end) << "the walk of the data file";
+                auto it = seen.find(change.id);
+                auto samePart = [](const GoneBytes& part, const GoneBytes& record) {
+                    return record.size() >= part.size() && std::equal(part.begin(), part.end(), record.begin());
+                };
+                if (it != seen.end()) {
+                    bool one = (before.count(change.id) && samePart(it->second, before.at(change.id))) ||
+                               (!changedTo.empty() && samePart(it->second, changedTo));
+                    EXPECT_TRUE(one) << "the record read is neither version";
+                }
+                // A rewrite (odd rows) or a delete of it, on the version read.
+                int16_t answer = 0;
+                GoneBytes rewritten = change.bytes ? change.bytes(layout, 2)
+                                                   : ChangeRecord(layout, change.id, 33, "eight", 2);
+                bool rewrite = stop % 2 == 1;
+                if (ReadById(a, change.id) == 0) {
+                    long reads = pair.io.Reads();
+                    DWORD start = GetTickCount();
+                    answer = rewrite ? a.Rewrite(rewritten) : a.Delete();
+                    longestMs = std::max(longestMs, long(GetTickCount() - start));
+                    // 2 where the ended change had moved the record, its copy at the new place
+                    // keyed as this rewrite keys it.
+                    EXPECT_TRUE(answer == 0 || answer == kMgKeyNotFound ||
+                                (change.moves && rewrite && answer == kMgDuplicateKey))
+                        << "answered " << answer;
+                    EXPECT_LT(pair.io.Reads() - reads, 200) << "the call waited for the ended change";
+                }
+                a.Close();
+                int opened = a.Open(true);
+                a.Close();
+                if (opened == 0)
+                    continue;
+                ++refused;
+                EXPECT_EQ(kMgNotClosedCleanly, opened);
+                const Recovered back = BringBack(Shape(layout), a.path);
+                EXPECT_EQ("", back.failure);
+                for (const auto& [id, record] : before) {
+                    if (id == change.id)
+                        continue;
+                    auto found = back.records.find(id);
+                    EXPECT_TRUE(found != back.records.end() && found->second == record) << "record " << id;
+                }
+                auto found = back.records.find(change.id);
+                if (found != back.records.end()) {
+                    const GoneBytes& r = found->second;
+                    bool known = (before.count(change.id) && r == before.at(change.id)) || r == changedTo ||
+                                 (answer == 0 && r == rewritten);
+                    EXPECT_TRUE(known) << "the changed record came back as no version";
+                }
+                EXPECT_LE(back.records.size(), before.size() + 1);
+            }
+        }
+    }
+    printf("      %ld rows, %ld refused as left in the middle of a change; the longest call after the end %ld ms\n",
+           rows, refused, longestMs);
+}
+
+// A whole read of a variable-length record between whose transfers another handle rewrites
+// the record longer in its place, again and again (here after each of the read's transfers of
+// the record): it answers one version whole, never the header and first bytes of one version
+// with the rest of another. So it does where the system hands a transfer the later bytes of
+// a rewrite made during it, as long as the one before (torn: from byte 84 on, past the piece's
+// header and the record's first 74 bytes), which no length tells from one version.
+TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
+{
+    InstallHooks();
+    const GoneLayout layout = GoneLayout::Variable;
+    constexpr uint32_t kTear = 84;
+    for (bool torn : {false, true})
+        for (int rewrites = 1; rewrites <= 3; ++rewrites) {
+            // Version n of record 6: 230 + 20 n bytes (torn: 230), every payload byte n, all in a
+            // piece made for 300 bytes, where each grows in place.
+            auto version = [torn](uint8_t n) {
+                return ChangeRecord(GoneLayout::Variable, 6, 6, "seven", n, 150u + (torn ? 0u : 20u * n));
+            };
+            SCOPED_TRACE(std::to_string(rewrites) + " rewrites during the read" + (torn ? ", each transfer torn" : ""));
+            GonePair pair(layout);
+            ASSERT_EQ("", OpenBoth(pair, layout));
+            GoneHandle& a = pair.a;
+            GoneHandle& b = pair.b;
+            ASSERT_EQ(0, ReadById(a, 6));
+            ASSERT_EQ(0, a.Rewrite(ChangeRecord(layout, 6, 6, "seven", 9, 220)));
+            ASSERT_EQ(0, a.Rewrite(version(0)));
+            ASSERT_EQ(0, ReadById(b, 6));
+            uint32_t place = b.Current();
+            b.Use();
+            const mgInstanceContext* reader = mgCtx();
+            int made = 0;
+            FaultPlan plan;
+            // Torn, only the transfers that reach past the tear: the record's whole ones.
+            plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
+                return IsData(file) && position >= place && position < place + 1000 && mgCtx() == reader &&
+                       made < rewrites && (!torn || length > kTear);
+            };
+            plan.afterRead = [&] {
+                EXPECT_EQ(0, a.Rewrite(version(uint8_t(++made)))) << "rewrite " << made;
+                b.Use();
+            };
+            plan.afterEachRead = true;
+            plan.tornAfterRead = torn ? kTear : 0;
+            pair.io.Plan(plan);
+            b.Use();
+            GoneBytes found(1000, 0xEE);
+            int16_t answer = mgReadVariableRecord(uint16_t(b.data), found.data(), int32_t(found.size()));
+            pair.io.Plan(FaultPlan{});
+            EXPECT_EQ(rewrites, made) << "the rewrites made between the read's transfers";
+            EXPECT_EQ(place, a.Current()) << "record 6 grew in its place";
+            EXPECT_EQ(0, answer) << "the whole read of the record rewritten in its place";
+            if (answer == 0) {
+                bool one = false;
+                for (uint8_t n = 0; n <= made && !one; ++n) {
+                    GoneBytes v = version(n);
+                    one = std::equal(v.begin(), v.end(), found.begin()) && found[v.size()] == 0xEE;
+                }
+                EXPECT_TRUE(one) << "the whole read answered bytes of no one version";
+            }
+            b.Close();
+            a.Close();
+        }
+}
