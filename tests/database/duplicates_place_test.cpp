@@ -106,27 +106,14 @@ TEST(DuplicatesPlace, ARewriteMeetingAnotherRecordsKeyAtItsPlaceAnswersGone)
         ASSERT_EQ("", FillGroupSet(pair, &expected, &place));
         ASSERT_EQ(0, b.Open(true));
         GoneBytes taker = GroupRecord(layout, 99, "eight");
-        int16_t othersDelete = -1;
-        int16_t othersAdd = -1;
-        uint32_t takerPlace = 0;
-        FaultPlan plan;
-        plan.passLockWhere = TakesNoChangeLocks(b);
-        // The rewrite's first lock below the session bytes: its key's leaf.
-        plan.beforeLockWhere = [](const std::string&, uint64_t offset) { return offset <= kMgLockAreaTop; };
-        plan.beforeLock = [&] {
-            if (ReadById(b, 3) == 0)
-                othersDelete = b.Delete();
-            othersAdd = b.Add(taker);
-            takerPlace = b.Current();
-            a.Use();
-        };
-        pair.io.Plan(plan);
+        TakerIntoPlace older;
+        pair.io.Plan(older.Plan(a, b, taker));
         a.Use();
         EXPECT_EQ(kMgKeyNotFound, a.Rewrite(GroupRecord(layout, 3, "eight"))) << "the rewrite of the gone record";
         pair.io.Plan(FaultPlan{});
-        EXPECT_EQ(0, othersDelete);
-        EXPECT_EQ(0, othersAdd);
-        EXPECT_EQ(place, takerPlace) << "record 99 took record 3's place";
+        EXPECT_EQ(0, older.othersDelete);
+        EXPECT_EQ(0, older.othersAdd);
+        EXPECT_EQ(place, older.takerPlace) << "record 99 took record 3's place";
         expected.erase(3);
         expected[99] = taker;
         ExpectGroupSet(a, FirstPartsOf(expected));

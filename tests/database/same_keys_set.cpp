@@ -2,6 +2,7 @@
 #include "same_keys_set.h"
 
 #include "database/mgErrors.h"
+#include "database/mgFile.h"
 
 namespace dbtest {
 
@@ -95,6 +96,21 @@ int16_t ReadById(GoneHandle& h, uint32_t id)
         if (SameKeysId(record) == id)
             return 0;
     return answer ? answer : int16_t(kMgNoRecord);
+}
+
+FaultPlan TakerIntoPlace::Plan(GoneHandle& a, GoneHandle& b, const GoneBytes& taker)
+{
+    FaultPlan plan;
+    plan.passLockWhere = TakesNoChangeLocks(b);
+    plan.beforeLockWhere = [](const std::string&, uint64_t offset) { return offset <= kMgLockAreaTop; };
+    plan.beforeLock = [this, &a, &b, taker] {
+        if (ReadById(b, 3) == 0)
+            othersDelete = b.Delete();
+        othersAdd = b.Add(taker);
+        takerPlace = b.Current();
+        a.Use();
+    };
+    return plan;
 }
 
 } // namespace dbtest

@@ -34,4 +34,15 @@ std::map<uint32_t, GoneBytes> RecordsOf(GoneHandle& h, int16_t file, int* end);
 // Makes record `id` current by a walk of the data file.
 int16_t ReadById(GoneHandle& h, uint32_t id);
 
+// A program of a build that takes no change lock, on handle `b`, that deletes record 3 and
+// adds `taker` into its place while handle `a`'s rewrite waits for its first lock below the
+// session bytes (its key's leaf); `a` is made current again after. Plan() gives the fault
+// plan; the answers and the taker's place are kept here.
+struct TakerIntoPlace {
+    int16_t othersDelete = -1;
+    int16_t othersAdd = -1;
+    uint32_t takerPlace = 0;
+    FaultPlan Plan(GoneHandle& a, GoneHandle& b, const GoneBytes& taker);
+};
+
 } // namespace dbtest
