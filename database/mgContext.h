@@ -17,6 +17,7 @@ struct mgNode;
 struct mgDataBuffer;
 struct mgLockEntry;
 struct mgPoolChunk;
+class mgKeyCounts;
 
 constexpr int kMgMaxIndexes = 32;
 constexpr int kMgMaxSegments = 12;
@@ -229,6 +230,8 @@ struct mgInstanceContext {
     mgHeldRegion* heldRegions;
     int heldRegionCount;
     int heldRegionCapacity;
+    // The key counts of the record call under way, written at its end (mgKeyCounts.h).
+    mgKeyCounts* keyCounts;
 };
 
 // The process-wide current instance; null until the first instance is registered.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "database/mgKeyCounts.h"
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
 
@@ -216,6 +217,8 @@ void mgPutSuffix(uint8_t* key, mgFileControl* f, uint32_t position)
 
 uint16_t mgAdjustKeyCount(mgFileControl* f, int delta)
 {
+    if (mgKeyCounts* counts = mgCtx()->keyCounts; counts && counts->Take(f, delta))
+        return 0;
     return mgChangeHeaderCounts(f, {{kHdrEntryCount, delta}});
 }
 

@@ -263,6 +263,8 @@ constexpr int kMgKeyUncounted = 0x100;
 uint16_t mgAddKeyTo(mgFileControl* f, const uint8_t* key, uint32_t position, int flags);
 uint16_t mgDeleteKeyFrom(mgFileControl* f, const uint8_t* key, uint32_t position, int flags = 0);
 void mgPutSuffix(uint8_t* key, mgFileControl* f, uint32_t position);
+// Adds `delta` to an index's key count: written at once, or at the end of the record call
+// under way with its other counts (mgKeyCounts.h).
 uint16_t mgAdjustKeyCount(mgFileControl* f, int delta);
 
 // Range counts and position estimates.

@@ -72,6 +72,13 @@ uint16_t mgUnlockPosition(uint32_t position, mgFileControl* f);
 // The region-lock byte of a position (the lock area lies below 0xFFF7FFFF); 0 and error
 // 653 when the file reaches into the lock area.
 DWORD mgLockOffset(mgFileControl* f, uint32_t position, bool header);
+// The header bytes of one file from `lowest` up, `count` of them (a host's header and its
+// members' lie side by side), taken in one lock with the wait each would have alone; 0, or the
+// system error with nothing held. The run is held over transfers alone: the instance counts
+// none of its bytes as held, and only a run none of whose bytes it holds may be taken.
+DWORD mgHoldHeaderRun(mgFileControl* f, DWORD lowest, DWORD count);
+void mgLetHeaderRunGo(mgFileControl* f, DWORD lowest, DWORD count);
+bool mgHoldsByte(mgFileControl* f, uint64_t offset);
 // Gives a header's lock byte up by its offset: the byte a lock took, where the header read
 // under it may now name another.
 uint16_t mgUnlockHeaderByte(DWORD offset, mgFileControl* f);

@@ -235,3 +235,29 @@ uint16_t mgUnlockPosition(uint32_t position, mgFileControl* f)
 {
     return DropLock(position, f, false, kMgHeaderUnlockFailed);
 }
+
+DWORD mgHoldHeaderRun(mgFileControl* f, DWORD lowest, DWORD count)
+{
+    mgFileControl* phys = LockTarget(f);
+    if (!phys)
+        return ERROR_INVALID_HANDLE;
+    if (DWORD error = mgRegionLock(phys->handle, lowest, count, 1))
+        return error;
+    phys->regionLocks += 1;
+    return 0;
+}
+
+void mgLetHeaderRunGo(mgFileControl* f, DWORD lowest, DWORD count)
+{
+    mgFileControl* phys = mgPhysicalFile(f);
+    if (!phys || mgRegionLock(phys->handle, lowest, count, 4) != 0)
+        return;
+    if (phys->regionLocks > 0)
+        phys->regionLocks -= 1;
+}
+
+bool mgHoldsByte(mgFileControl* f, uint64_t offset)
+{
+    mgFileControl* phys = mgPhysicalFile(f);
+    return phys && FindHeld(phys->handle, offset) >= 0;
+}

@@ -13,6 +13,7 @@
 #include "database/mgFileSet.h"
 #include "database/mgInstance.h"
 #include "database/mgKey.h"
+#include "database/mgKeyCounts.h"
 #include "database/mgLock.h"
 #include "database/mgNode.h"
 #include "database/mgOs.h"
@@ -137,10 +138,11 @@ uint16_t AddKeyAtOwnPlace(int number, const uint8_t* key, uint32_t position)
     return mgSetError(0);
 }
 
-// Enters the record's keys into every index, `counts` those of its place when the add took
-// it; on failure removes those entered (undo of an add) and answers the error, its file in
-// isam_file.
-uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length, mgPlaceCounts counts)
+// Enters the record's keys into every index and writes their counts, `counts` those of its
+// place when the add took it; on failure removes those entered (undo of an add) and answers
+// the error, its file in isam_file.
+uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, uint32_t length, mgPlaceCounts counts,
+                 mgKeyCounts& keyCounts)
 {
     mgInstanceContext* ctx = mgCtx();
     int16_t* list = mgMemberList(data->fileNumber);
@@ -172,7 +174,7 @@ uint16_t AddKeys(mgFileControl* data, const uint8_t* record, uint32_t position, 
         }
         added[count++] = number;
     }
-    if (!error) {
+    if (!error && (error = keyCounts.Write(&errorFile)) == 0) {
         TakeFreshKeys(data, record, position, length, valid, counts);
         return 0;
     }
@@ -230,9 +232,10 @@ bool StillTheRecordRead(mgFileControl* data)
 // shared index already holds at either place is a change's that its program's end cut short
 // (MetAtOwnPlace), where the record is still the one read: at the new place it is the entry
 // asked for; at the old place of a record that moves it goes, and the key is entered at the
-// new one. Where the record is gone, the rewrite answers so (4).
+// new one. Where the record is gone, the rewrite answers so (4). The keys' counts are written
+// once they are all changed; counts that cannot be written take the changes back.
 uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPosition, uint32_t oldPosition,
-                     uint32_t length, uint8_t* changes, bool* valid)
+                     uint32_t length, uint8_t* changes, bool* valid, mgKeyCounts& keyCounts)
 {
     assert(oldPosition != 0 && oldPosition == data->currentPosition); // keeps 4
     mgInstanceContext* ctx = mgCtx();
@@ -298,8 +301,11 @@ uint16_t RewriteKeys(mgFileControl* data, const uint8_t* record, uint32_t newPos
             changes[k] |= kDeleted;
         }
     }
-    if (!error)
-        return 0;
+    if (!error) {
+        if ((error = keyCounts.Write(&errorFile)) == 0)
+            return 0;
+        --k;
+    }
     if (!UndoKeyChanges(list, k, newPosition, oldPosition, changes))
         error = kMgKeyNotRestored;
     mgSetIsamError(error, errorFile);
@@ -316,11 +322,15 @@ uint16_t UndoRewrite(mgFileControl* data, uint32_t newPosition, uint32_t oldPosi
     return UndoKeyChanges(list, count - 1, newPosition, oldPosition, changes) ? 0 : kMgKeyNotRestored;
 }
 
-uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* count)
+// Takes the current record's keys out of every index and writes their counts; on failure
+// enters those taken out again and answers the error, its file in isam_file.
+uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* count, mgKeyCounts& keyCounts)
 {
     assert(position != 0 && position == data->currentPosition); // keeps 4
     int16_t* list = mgMemberList(data->fileNumber);
     *count = 0;
+    uint16_t error = 0;
+    uint16_t errorFile = data->fileNumber;
     for (int k = 0; k < kMgMaxIndexes && list[k] != -1; ++k) {
         int number = list[k];
         if (number == kMgSkippedIndex)
@@ -328,18 +338,21 @@ uint16_t DeleteKeys(mgFileControl* data, uint32_t position, int* deleted, int* c
         mgFileControl* index = IndexAt(number);
         if (!index->currentKeyValid)
             continue;
-        if (uint16_t error = mgDeleteKey(number, CurrentImage(index), position)) {
-            for (int i = *count - 1; i >= 0; --i) {
-                mgFileControl* restored = IndexAt(deleted[i]);
-                if (mgAddKey(deleted[i], CurrentImage(restored), position, 0) != 0)
-                    error = mgTakeBackFailed(restored);
-            }
-            mgSetIsamError(error, uint16_t(number));
-            return error;
+        if ((error = mgDeleteKey(number, CurrentImage(index), position)) != 0) {
+            errorFile = uint16_t(number);
+            break;
         }
         deleted[(*count)++] = number;
     }
-    return 0;
+    if (!error && (error = keyCounts.Write(&errorFile)) == 0)
+        return 0;
+    for (int i = *count - 1; i >= 0; --i) {
+        mgFileControl* restored = IndexAt(deleted[i]);
+        if (mgAddKey(deleted[i], CurrentImage(restored), position, 0) != 0)
+            error = mgTakeBackFailed(restored);
+    }
+    mgSetIsamError(error, errorFile);
+    return error;
 }
 
 // The check a call on the current record makes under the header lock its place is freed
@@ -499,6 +512,7 @@ int16_t AddRecord(uint16_t dataFile, void* record, int32_t length, bool variable
     WriteSerial(data, record);
     ctx->justAdded = 1;
     mgChangeHold hold;
+    mgKeyCounts keyCounts(data);
     uint16_t locked = mgLockCurrentRecord(position, dataFile);
     if (!locked)
         locked = hold.Take(data, position);
@@ -513,7 +527,7 @@ int16_t AddRecord(uint16_t dataFile, void* record, int32_t length, bool variable
         FreeNewRecord(data, position);
         return WriteAnswer(error, dataFile);
     }
-    if (uint16_t e = AddKeys(data, static_cast<const uint8_t*>(record), position, uint32_t(length), counts))
+    if (uint16_t e = AddKeys(data, static_cast<const uint8_t*>(record), position, uint32_t(length), counts, keyCounts))
         return int16_t(e);
     if (ctx->flags & kMgReleaseAfterAdd)
         return WriteAnswer(mgLockRecord(dataFile, kMgLockRelease, position), dataFile);
@@ -532,9 +546,10 @@ int16_t DeleteRecord(uint16_t dataFile, bool variable)
         return int16_t(ctx->isam_code);
     if (uint16_t error = TakeSetSessions(data))
         return int16_t(error);
+    mgKeyCounts keyCounts(data);
     int deleted[kMgMaxIndexes];
     int count = 0;
-    if (uint16_t error = DeleteKeys(data, position, deleted, &count))
+    if (uint16_t error = DeleteKeys(data, position, deleted, &count, keyCounts))
         return int16_t(error);
     // The record is freed once it proves still there under the lock its place is freed under.
     StillCurrent check{data};
@@ -588,12 +603,13 @@ int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
         return WriteAnswer(kMgBadMode, dataFile);
     if (uint16_t error = TakeSetSessions(data))
         return int16_t(error);
+    mgKeyCounts keyCounts(data);
     ctx->isam_code = 0;
     uint8_t changes[kMgMaxIndexes] = {};
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     if (uint16_t error =
-            RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid))
+            RewriteKeys(data, bytes, position, position, mgRecordLength(data), changes, valid, keyCounts))
         return int16_t(error);
     StillCurrent check{data};
     mgPlaceCounts counts{};
@@ -634,6 +650,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
         return WriteAnswer(kMgBadMode, dataFile);
     if (uint16_t error = TakeSetSessions(data))
         return int16_t(error);
+    mgKeyCounts keyCounts(data);
     mgVarHeader piece;
     if (uint16_t error = mgReadVarHeader(data, position, &piece))
         return WriteAnswer(error, dataFile);
@@ -672,7 +689,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     bool valid[kMgMaxIndexes] = {};
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     if (uint16_t error =
-            RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid)) {
+            RewriteKeys(data, bytes, newPosition, position, uint32_t(length), changes, valid, keyCounts)) {
         if (newPosition != position)
             FreeNewRecord(data, newPosition);
         return int16_t(error);

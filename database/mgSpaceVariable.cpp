@@ -215,14 +215,18 @@ uint32_t TakeFreePiece(mgFileControl* space, uint32_t memberId, uint32_t need, u
     return 0;
 }
 
-// Lists a freed piece in the free-space index. The count goes first, and the free with it: a
-// piece no add can find until its key is in is never taken again before its free is counted.
-// A key that cannot go in takes the count back; the piece is left unlisted to the caller.
-uint16_t ListPiece(mgFileControl* f, const uint8_t* key, uint32_t position)
+// Counts a freed piece in its space's header, with the places freed: before its key goes in,
+// so that a piece no add can find until then is never taken again before its free is counted.
+uint16_t CountFreedPiece(mgFileControl* space)
+{
+    return mgChangeHeaderCounts(space, {{kHdrEntryCount, 1}, {kHdrPlacesFreed, 1}});
+}
+
+// Enters the key of a freed piece already counted in the free-space index. A key that cannot
+// go in takes the count back; the piece is left unlisted to the caller.
+uint16_t EnterCountedPiece(mgFileControl* f, const uint8_t* key, uint32_t position)
 {
     mgFileControl* space = mgSpaceFile(f);
-    if (mgChangeHeaderCounts(space, {{kHdrEntryCount, 1}, {kHdrPlacesFreed, 1}}) != 0)
-        return mgSetError(kMgSpaceIndexFailed);
     if (mgAddKeyTo(space, key, position, 0x20 | kMgKeyUncounted) != 0) {
         // A count left one too high would be taken for a piece no index lists.
         if (mgAdjustKeyCount(space, -1) != 0)
@@ -230,6 +234,14 @@ uint16_t ListPiece(mgFileControl* f, const uint8_t* key, uint32_t position)
         return mgSetError(kMgSpaceIndexFailed);
     }
     return 0;
+}
+
+// Lists a freed piece in the free-space index: counted, then its key entered.
+uint16_t ListPiece(mgFileControl* f, const uint8_t* key, uint32_t position)
+{
+    if (CountFreedPiece(mgSpaceFile(f)) != 0)
+        return mgSetError(kMgSpaceIndexFailed);
+    return EnterCountedPiece(f, key, position);
 }
 
 // Takes back the free of the piece at `position` whose listing failed, so that a failed free
@@ -813,12 +825,16 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
             error = after.Joined(f, position, before);
         }
     }
+    // The free is counted under the lock it was made under, its key entered after it.
+    const bool counted = !error && CountFreedPiece(space) == 0;
     uint16_t unlock = after.UnlockHeader(headerAt);
+    if (counted && unlock && mgAdjustKeyCount(space, -1) != 0)
+        mgTakeBackFailed(f);
     if (error || unlock)
         return mgSetError(error ? error : unlock);
     uint8_t key[12];
     SpaceKey(key, memberId, header.allocated, position);
-    if (uint16_t listed = ListPiece(f, key, position)) {
+    if (uint16_t listed = counted ? EnterCountedPiece(f, key, position) : mgSetError(kMgSpaceIndexFailed)) {
         if (!TakeBackFree(f, position, before, header, joinedAt ? joinedKey : nullptr, joinedAt))
             return mgSetError(kMgKeyNotRestored);
         return mgSetError(listed);

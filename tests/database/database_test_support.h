@@ -63,8 +63,8 @@ struct FaultPlan {
     long failFlushAt = 0;   // the Nth flush fails
     bool shortReads = false;  // every read returns one byte less than asked
     bool refuseLocks = false; // every region lock is refused
-    // Every attempt at a lock byte that this accepts (file, offset) is refused, as when
-    // another program holds the byte.
+    // Every attempt at a lock byte that this accepts (file, offset: an ask for a run of bytes
+    // by its lowest) is refused, as when another program holds the byte.
     std::function<bool(const std::string&, uint64_t)> refuseLockWhere;
     // Every ask for a lock byte that this accepts (file, offset) is answered as granted, and
     // its giving up too, with nothing locked: the calls of a program of a build that takes no
