@@ -77,6 +77,18 @@ std::string ReadyCountedSet(GonePair& pair)
     return "";
 }
 
+// The file calls of a call on the first handle, recorded; its answer in *answer.
+std::vector<IoEvent> RecordedCall(GonePair& pair, const CountedCall& c, int16_t* answer)
+{
+    FaultPlan plan;
+    plan.record = true;
+    pair.io.Plan(plan);
+    *answer = c.call(pair.a);
+    std::vector<IoEvent> events = pair.io.Events();
+    pair.io.Plan(FaultPlan{});
+    return events;
+}
+
 // The asks of a lock holding the byte `lockByte` of `file` when each write at `written` of it
 // was made: for each such write, the event of the ask it was made under (-1: none).
 std::vector<long> AsksOfWrites(const std::vector<IoEvent>& events, const std::string& file, uint64_t lockByte,
@@ -125,12 +137,9 @@ TEST(KeyCounts, ARecordCallWritesEachIndexsCountOnceUnderOneLockPerFile)
             GonePair pair(layout);
             ASSERT_EQ("", ReadyCountedSet(pair));
             const std::vector<IndexHeader> headers = IndexHeadersOf(pair.a);
-            FaultPlan plan;
-            plan.record = true;
-            pair.io.Plan(plan);
-            ASSERT_EQ(0, c.call(pair.a));
-            const std::vector<IoEvent> events = pair.io.Events();
-            pair.io.Plan(FaultPlan{});
+            int16_t answer = -1;
+            const std::vector<IoEvent> events = RecordedCall(pair, c, &answer);
+            ASSERT_EQ(0, answer);
 
             std::map<std::string, std::set<long>> asksOfFile;
             std::map<std::string, std::set<uint64_t>> bytesOfFile;
@@ -178,12 +187,9 @@ TEST(KeyCounts, AFreedPieceIsCountedUnderTheLockItWasFreedUnder)
         mgFileControl* space = mgSpaceFile(mgCtx()->files[pair.a.data]);
         const std::string file = mgPhysicalFile(space)->name;
         const uint64_t headerByte = mgLockOffset(space, mgHeaderPosition(space), true);
-        FaultPlan plan;
-        plan.record = true;
-        pair.io.Plan(plan);
-        ASSERT_EQ(0, c.call(pair.a));
-        const std::vector<IoEvent> events = pair.io.Events();
-        pair.io.Plan(FaultPlan{});
+        int16_t answer = -1;
+        const std::vector<IoEvent> events = RecordedCall(pair, c, &answer);
+        ASSERT_EQ(0, answer);
 
         const std::vector<long> freed = AsksOfWrites(events, file, headerByte, place);
         const std::vector<long> counted = AsksOfWrites(events, file, headerByte, mgHeaderPosition(space) + 12u);
