@@ -343,6 +343,8 @@ struct mgCountChange {
     int delta;
 };
 uint16_t mgChangeHeaderCounts(mgFileControl* f, std::initializer_list<mgCountChange> changes);
+// The same for a caller that holds the header's lock byte already.
+uint16_t mgAddToHeaderCounts(mgFileControl* f, std::initializer_list<mgCountChange> changes);
 // A take of the freed place at `position` in the header image, under the header lock it is
 // taken under: taken_again raised, the place named in last_taken and in the ring of takes
 // seen on this machine (mgTakesSeen.h). The words as they were, to be put back where the

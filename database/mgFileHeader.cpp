@@ -450,11 +450,8 @@ void mgInitHeader(mgFileControl* f)
         mgSetH32(f, offset, 0);
 }
 
-uint16_t mgChangeHeaderCounts(mgFileControl* f, std::initializer_list<mgCountChange> changes)
+uint16_t mgAddToHeaderCounts(mgFileControl* f, std::initializer_list<mgCountChange> changes)
 {
-    uint32_t header = mgHeaderPosition(f);
-    if (uint16_t error = mgLockHeader(header, f, true))
-        return error;
     uint16_t error = mgRefreshHeader(f);
     if (!error) {
         for (const mgCountChange& c : changes)
@@ -463,6 +460,15 @@ uint16_t mgChangeHeaderCounts(mgFileControl* f, std::initializer_list<mgCountCha
             for (const mgCountChange& c : changes)
                 mgSetH32(f, c.offset, mgH32(f, c.offset) - uint32_t(c.delta));
     }
+    return error;
+}
+
+uint16_t mgChangeHeaderCounts(mgFileControl* f, std::initializer_list<mgCountChange> changes)
+{
+    uint32_t header = mgHeaderPosition(f);
+    if (uint16_t error = mgLockHeader(header, f, true))
+        return error;
+    uint16_t error = mgAddToHeaderCounts(f, changes);
     uint16_t unlock = mgUnlockHeader(header, f);
     return error ? error : unlock;
 }

@@ -16,19 +16,6 @@ DWORD HeaderByte(mgFileControl* index)
     return mgLockOffset(index, mgHeaderPosition(index), true);
 }
 
-// Adds `delta` to the count of a header read again under its lock; a failed write leaves
-// the header in memory as it was.
-uint16_t AddToCount(mgFileControl* index, int delta)
-{
-    if (uint16_t error = mgRefreshHeader(index))
-        return error;
-    mgSetH32(index, kHdrEntryCount, mgH32(index, kHdrEntryCount) + uint32_t(delta));
-    uint16_t error = mgWriteHeaderTail(index);
-    if (error)
-        mgSetH32(index, kHdrEntryCount, mgH32(index, kHdrEntryCount) - uint32_t(delta));
-    return error;
-}
-
 } // namespace
 
 mgKeyCounts::mgKeyCounts(mgFileControl* data)
@@ -101,28 +88,23 @@ uint16_t mgKeyCounts::WriteFile(Count** counts, int n, uint16_t* failedFile)
     for (int i = 0; lowest && i < n; ++i)
         if (HeaderByte(counts[i]->index) != lowest + DWORD(i) || mgHoldsByte(first, lowest + DWORD(i)))
             lowest = 0;
-    if (!lowest) {
-        for (int i = 0; i < n; ++i) {
-            if (uint16_t error = mgChangeHeaderCounts(counts[i]->index, {{kHdrEntryCount, counts[i]->delta}})) {
-                *failedFile = uint16_t(counts[i]->index->fileNumber);
-                return error;
-            }
-            counts[i]->delta = 0;
+    if (lowest) {
+        if (DWORD error = mgHoldHeaderRun(first, lowest, DWORD(n))) {
+            mgCtx()->sys_code = uint16_t(error);
+            *failedFile = uint16_t(first->fileNumber);
+            return mgSetError(kMgHeaderLockFailed);
         }
-        return 0;
-    }
-    if (DWORD error = mgHoldHeaderRun(first, lowest, DWORD(n))) {
-        mgCtx()->sys_code = uint16_t(error);
-        *failedFile = uint16_t(first->fileNumber);
-        return mgSetError(kMgHeaderLockFailed);
     }
     uint16_t error = 0;
     for (int i = 0; i < n && !error; ++i) {
-        if ((error = AddToCount(counts[i]->index, counts[i]->delta)) != 0)
-            *failedFile = uint16_t(counts[i]->index->fileNumber);
+        mgFileControl* index = counts[i]->index;
+        const mgCountChange change{kHdrEntryCount, counts[i]->delta};
+        if ((error = lowest ? mgAddToHeaderCounts(index, {change}) : mgChangeHeaderCounts(index, {change})) != 0)
+            *failedFile = uint16_t(index->fileNumber);
         else
             counts[i]->delta = 0;
     }
-    mgLetHeaderRunGo(first, lowest, DWORD(n));
+    if (lowest)
+        mgLetHeaderRunGo(first, lowest, DWORD(n));
     return error ? mgSetError(error) : 0;
 }
