@@ -47,7 +47,8 @@ inline bool mgIsValidMark(uint16_t mark)
 
 // Run under the header lock a record's place is freed and taken again under, right before
 // the call changes the place: 0 when the place still holds the record the caller acts on,
-// else the caller's answer (kMgRecordChanged for a record gone), and nothing is changed.
+// its header read again under that lock (as mgCheckCurrentRecord reads it), else the
+// caller's answer (kMgRecordChanged for a record gone), and nothing is changed.
 // Another program's delete between the caller's first look and its change frees the place
 // under that lock too, so a call that checks there never frees a place twice, frees the
 // record that took it, or writes over either.

@@ -198,11 +198,10 @@ uint16_t FreePlace(mgFileControl* f, uint32_t position, int count, const mgStill
     uint32_t header = mgHeaderPosition(f);
     if (uint16_t error = mgLockHeader(header, f, true))
         return error;
-    uint16_t error = mgRefreshHeader(f);
     // Under the lock the record's place is taken again under (mgNewRecordPosition), so that
-    // what the caller's check finds is what is freed.
-    if (!error && stillThere)
-        error = stillThere();
+    // what the caller's check finds is what is freed. The check reads the header again under
+    // it; without one the header is read here.
+    uint16_t error = stillThere ? stillThere() : mgRefreshHeader(f);
     uint8_t was[5];
     if (!error)
         error = mgReadWrite(kMgRead, f, position + mgDataOffset(f), was, sizeof was, nullptr);

@@ -1,6 +1,7 @@
 // The key counts of record calls. An add, a rewrite or a delete writes each index's key count
 // once, after its key changes: the counts of the indexes of one file under one lock, and a
-// rewrite whose keys go out and in again writes no count at all.
+// rewrite whose keys go out and in again writes no count at all. And the header a delete frees
+// its record's place under is read once under that lock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,6 +200,47 @@ TEST(KeyCounts, AFreedPieceIsCountedUnderTheLockItWasFreedUnder)
 
         std::map<uint32_t, GoneBytes> records = pair.added;
         c.after(GoneLayout::Variable, records);
+        ExpectGoneSetHolds(pair.a, records, {});
+        EXPECT_EQ(0, pair.a.Close());
+    }
+}
+
+// A fixed-length record's delete reads its data header once under the lock the place is freed
+// under: the check that the record is still there reads it, and the free goes on from that
+// read rather than reading it a second time.
+TEST(KeyCounts, AFixedLengthDeleteReadsItsHeaderOnceUnderTheLockItFreesUnder)
+{
+    InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member}) {
+        SCOPED_TRACE(GoneLayoutName(layout));
+        GonePair pair(layout);
+        ASSERT_EQ("", ReadyCountedSet(pair));
+        pair.a.Use();
+        mgFileControl* data = mgCtx()->files[pair.a.data];
+        const std::string file = mgPhysicalFile(data)->name;
+        const uint64_t headerAt = mgHeaderPosition(data);
+        const uint64_t headerByte = mgLockOffset(data, mgHeaderPosition(data), true);
+        int16_t answer = -1;
+        const std::vector<IoEvent> events = RecordedCall(pair, kCountedCalls[1], &answer);
+        ASSERT_EQ(0, answer);
+
+        int held = 0;
+        int readsUnderLock = 0;
+        for (const IoEvent& event : events) {
+            if (event.file != file)
+                continue;
+            const bool coversByte = event.position <= headerByte && headerByte < event.position + event.length;
+            if (event.kind == 'l' && coversByte)
+                ++held;
+            if (event.kind == 'u' && coversByte)
+                --held;
+            if (event.kind == 'r' && held > 0 && event.position == headerAt && event.length == uint32_t(kMgHeaderSize))
+                ++readsUnderLock;
+        }
+        EXPECT_EQ(1, readsUnderLock);
+
+        std::map<uint32_t, GoneBytes> records = pair.added;
+        kCountedCalls[1].after(layout, records);
         ExpectGoneSetHolds(pair.a, records, {});
         EXPECT_EQ(0, pair.a.Close());
     }
