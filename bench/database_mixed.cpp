@@ -9,8 +9,8 @@
 //       writers adding, rewriting and deleting records of their own while readers walk whole
 //       indexes forwards and backwards (walks in all, default 50,000; 8 writers, 4 readers,
 //       512-byte nodes; each writer keeps about 30 records, beside 60 made before): how the
-//       walks ended, and the status log's lines of searches that gave up (the engine before
-//       this bench answered those 527)
+//       walks ended, the records they read, and the status log's lines of searches that
+//       gave up (the engine before this bench answered those 527)
 //   database_mixed gone
 //       the tests' table of calls on a record gone since its handle read it (one handle or
 //       two, shared or not, fixed-length, host member and variable-length records, deleted or
@@ -125,6 +125,9 @@ int RunWalks(long walks, int writers, int readers, int sectors, int held)
     double seconds = (bench::NowMs() - started) / 1000;
     printf("%d writers keeping about %d records each, %d readers, %d-byte nodes: %ld walks in %.0f s%s%s\n", writers,
            held, readers, sectors * 128, tally.walks, seconds, tally.failure.empty() ? "" : ", ", tally.failure.c_str());
+    // Walks cut short by a changed record read less than whole ones: the records read tell
+    // the walks' speed apart from how they ended.
+    printf("  records read by the walks: %ld, %.0f a second\n", tally.walked, tally.walked / seconds);
     printf("  walks ended: ");
     for (const auto& [end, count] : tally.walkEnds)
         printf("%s %ld  ", end.c_str(), count);

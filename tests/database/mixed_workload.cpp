@@ -238,18 +238,20 @@ void WalkWork(const ChildArguments& a, int data, Report& report)
 {
     std::vector<uint8_t> record(2061);
     std::map<std::string, long> ends;
+    long read = 0;
     for (long walk = 0; walk < a.count; ++walk) {
         int index = data + 1 + int(walk % 3);
         bool forward = (walk / 3) % 2 == 0;
         int16_t answer = forward ? mgFirstRecord(uint16_t(index), record.data())
                                  : mgLastRecord(uint16_t(index), record.data());
-        while (answer == 0)
+        for (; answer == 0; ++read)
             answer = forward ? mgNextRecord(uint16_t(index), record.data())
                              : mgPreviousRecord(uint16_t(index), record.data());
         ++ends[WalkEnd(answer, index)];
     }
     for (const auto& [end, count] : ends)
         report.Line("walk", end + " " + std::to_string(count));
+    report.Line("walked", std::to_string(read));
 }
 
 int RunChild(const ChildArguments& a)
@@ -314,6 +316,8 @@ void ReadReport(const std::string& file, MixedTally& tally)
             long walks = strtol(second, nullptr, 10);
             tally.walkEnds[first] += walks;
             tally.walks += walks;
+        } else if (strcmp(what, "walked") == 0 && fields >= 2) {
+            tally.walked += strtol(first, nullptr, 10);
         } else if (strcmp(what, "fail") == 0 && tally.failure.empty()) {
             tally.failure = std::string(line, strcspn(line, "\n"));
         }

@@ -32,6 +32,7 @@ struct MixedTally {
     std::set<uint32_t> added;            // acknowledged adds
     std::set<uint32_t> deleted;          // acknowledged deletes
     long walks = 0;
+    long walked = 0;                      // records the walks read
     std::map<std::string, long> walkEnds; // how walks ended: "whole", "527", "160 index", ...
     std::string failure;                  // a process that did not end as it should
 };
