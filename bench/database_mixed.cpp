@@ -91,7 +91,7 @@ int RunStale(int rounds, long steps)
             double started = bench::NowMs();
             MixedTally tally = RunMixedRound(path, shape, 600000);
             double seconds = (bench::NowMs() - started) / 1000;
-            printf("round %d, %d processes x %ld steps, %.1f s%s%s\n  answers: %s\n", round + 1, processes, steps,
+            printf("round %d, %d processes x %ld steps, %.2f s%s%s\n  answers: %s\n", round + 1, processes, steps,
                    seconds, tally.failure.empty() ? "" : ", ", tally.failure.c_str(), Answers(tally).c_str());
             Engine engine;
             MixedVerdict verdict = JudgeMixedRound(path, shape, tally);
