@@ -187,9 +187,6 @@ struct mgFileControl {
     uint64_t* takesSlots;
     uint64_t takesHeldByte;
     bool takesRefused;
-    // The change counts of the programs that share the ring (mgChangeLock.h), mapped with it.
-    HANDLE countsMapping;
-    uint64_t* changeCounts;
 
     // Current record (data files) and key images (indexes: search, current, saved, and the
     // fresh one a write builds its key in).
@@ -222,6 +219,11 @@ struct mgFileControl {
     uint8_t* indexDefinition;
     uint8_t* dataDefinition;
     uint32_t dataDefinitionLength;
+
+    // The change counts of the programs that share the ring of takes (mgChangeLock.h), mapped
+    // with it.
+    HANDLE countsMapping;
+    uint64_t* changeCounts;
 
     char name[256];
 };
