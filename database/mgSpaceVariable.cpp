@@ -873,11 +873,10 @@ uint16_t mgGrowPiece(mgFileControl* f, uint32_t position, uint32_t needed, const
     if (uint16_t error = after.LockHeader(header))
         return error;
     // A header that cannot be read again is left as it is on disk: writing the older image
-    // would put back another program's older end. The piece is read again under the lock:
-    // another handle may have rewritten the record in place meanwhile.
-    uint16_t error = mgRefreshHeader(space);
-    if (!error && stillThere)
-        error = stillThere();
+    // would put back another program's older end. The caller's check reads it again under the
+    // lock; without one it is read here. The piece is read again under the lock too: another
+    // handle may have rewritten the record in place meanwhile.
+    uint16_t error = stillThere ? stillThere() : mgRefreshHeader(space);
     if (!error)
         error = ReadPiece(f, space, position, &piece);
     if (!error && piece.allocated >= needed) {

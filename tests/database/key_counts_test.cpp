@@ -1,7 +1,7 @@
 // The key counts of record calls. An add, a rewrite or a delete writes each index's key count
 // once, after its key changes: the counts of the indexes of one file under one lock, and a
-// rewrite whose keys go out and in again writes no count at all. And the header a delete frees
-// its record's place under is read once under that lock.
+// rewrite whose keys go out and in again writes no count at all. And a call that checks its
+// record under the lock its place is freed under reads that header once each time it holds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +123,23 @@ std::vector<long> AsksOfWrites(const std::vector<IoEvent>& events, const std::st
     return asks;
 }
 
+// A piece too small for a variable-length record's rewrite, the next piece in use: its growth
+// is tried under the space's header lock and finds no room, changing nothing.
+int16_t TryToGrowThePiece(GoneHandle& h)
+{
+    h.Use();
+    mgFileControl* data = mgCtx()->files[h.data];
+    mgVarHeader piece;
+    if (uint16_t error = mgReadVarHeader(data, data->currentPosition, &piece))
+        return int16_t(error);
+    int changed = -1;
+    bool grown = true;
+    uint16_t error = mgGrowPiece(data, data->currentPosition, piece.allocated + 1,
+                                 [&] { return mgCheckCurrentRecord(data, &changed); }, &grown);
+    EXPECT_FALSE(grown);
+    return int16_t(error);
+}
+
 } // namespace
 
 // Every layout, every call on a shared set: a call that changes the counts writes each once,
@@ -205,42 +222,58 @@ TEST(KeyCounts, AFreedPieceIsCountedUnderTheLockItWasFreedUnder)
     }
 }
 
-// A fixed-length record's delete reads its data header once under the lock the place is freed
-// under: the check that the record is still there reads it, and the free goes on from that
-// read rather than reading it a second time.
-TEST(KeyCounts, AFixedLengthDeleteReadsItsHeaderOnceUnderTheLockItFreesUnder)
+// A call that checks under the header lock its record's place is freed and taken again under
+// that the record is still there reads that header once under the lock: the check reads it,
+// and the free (a fixed-length delete's) or the growth of a piece (a variable-length
+// rewrite's) goes on from that read rather than reading it a second time.
+TEST(KeyCounts, ACheckedChangeReadsItsPlacesHeaderOnceUnderItsLock)
 {
     InstallHooks();
-    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member}) {
-        SCOPED_TRACE(GoneLayoutName(layout));
-        GonePair pair(layout);
+    struct Row {
+        GoneLayout layout;
+        CountedCall call;
+    };
+    const Row kRows[] = {
+        {GoneLayout::Fixed, kCountedCalls[1]},
+        {GoneLayout::Member, kCountedCalls[1]},
+        {GoneLayout::Variable,
+         {"growth of the piece tried", TryToGrowThePiece, [](GoneLayout, std::map<uint32_t, GoneBytes>&) {}, false}},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(std::string(GoneLayoutName(row.layout)) + ", " + row.call.why);
+        GonePair pair(row.layout);
         ASSERT_EQ("", ReadyCountedSet(pair));
         pair.a.Use();
         mgFileControl* data = mgCtx()->files[pair.a.data];
-        const std::string file = mgPhysicalFile(data)->name;
-        const uint64_t headerAt = mgHeaderPosition(data);
-        const uint64_t headerByte = mgLockOffset(data, mgHeaderPosition(data), true);
+        mgFileControl* place = mgIsFixed(data) ? data : mgSpaceFile(data);
+        const std::string file = mgPhysicalFile(place)->name;
+        const uint64_t headerAt = mgHeaderPosition(place);
+        const uint64_t headerByte = mgLockOffset(place, mgHeaderPosition(place), true);
         int16_t answer = -1;
-        const std::vector<IoEvent> events = RecordedCall(pair, kCountedCalls[1], &answer);
+        const std::vector<IoEvent> events = RecordedCall(pair, row.call, &answer);
         ASSERT_EQ(0, answer);
 
+        // The header's reads in each hold of its lock byte (a hold may read none: a lock over
+        // several files' header bytes that covers this one).
+        std::vector<int> readsInHold;
         int held = 0;
-        int readsUnderLock = 0;
         for (const IoEvent& event : events) {
             if (event.file != file)
                 continue;
             const bool coversByte = event.position <= headerByte && headerByte < event.position + event.length;
-            if (event.kind == 'l' && coversByte)
-                ++held;
+            if (event.kind == 'l' && coversByte && held++ == 0)
+                readsInHold.push_back(0);
             if (event.kind == 'u' && coversByte)
                 --held;
             if (event.kind == 'r' && held > 0 && event.position == headerAt && event.length == uint32_t(kMgHeaderSize))
-                ++readsUnderLock;
+                ++readsInHold.back();
         }
-        EXPECT_EQ(1, readsUnderLock);
+        EXPECT_EQ(1, std::count(readsInHold.begin(), readsInHold.end(), 1)) << "holds that read the header once";
+        EXPECT_EQ(0, std::count_if(readsInHold.begin(), readsInHold.end(), [](int reads) { return reads > 1; }))
+            << "holds that read the header again";
 
         std::map<uint32_t, GoneBytes> records = pair.added;
-        kCountedCalls[1].after(layout, records);
+        row.call.after(row.layout, records);
         ExpectGoneSetHolds(pair.a, records, {});
         EXPECT_EQ(0, pair.a.Close());
     }
