@@ -1,8 +1,9 @@
-// Saving the result: over the opened file in its own format (after the optional
-// question and the warning for a file of several pages or frames: the new file written
-// beside it, then the backup, then the replacement, BackupCopy.h), or under a name chosen
-// as one of the five types the program writes (with the same warning when that name is
-// the opened file's). The imaging library writes beside the target and replaces it only
+// Saving the result: over the opened file (after the optional question and the warning for
+// a file of several pages or frames: the new file written beside it, then the backup, then
+// the replacement, BackupCopy.h), or under a name chosen as one of the five types the
+// program writes (with the same warning when that name is the opened file's). Either is
+// written in the type its name's extension says (FileTypeOfName), else in the file's own
+// format or the type chosen. The imaging library writes beside the target and replaces it only
 // once the new file is complete, so a failed save leaves the original as it was.
 #include "Workspace.h"
 
@@ -119,8 +120,11 @@ bool Workspace::WriteOverOriginal(std::vector<std::string>& written)
     if (!MayKeepOnlyFirstPicture(m_hWnd, m_fileInfo.GetInfo()))
         return false;
     const iString& path = m_fileInfo.GetPath();
-    const OriginalSave saved = SaveOverOriginal(m_result->GetBitmap(), path, m_fileInfo.GetInfo().format,
-                                                options.m_alwaysBackupCopy.Value() != 0);
+    // The type the name says, as for Save As; a name that says none keeps the file's own format.
+    const FileTypeRow* named = FileTypeOfName(path);
+    const int format = named ? named->imagingFormat : m_fileInfo.GetInfo().format;
+    const OriginalSave saved =
+        SaveOverOriginal(m_result->GetBitmap(), path, format, options.m_alwaysBackupCopy.Value() != 0);
     if (saved.isBackupRefused) {
         MsgBoxStop(MB_OK, "Error", m_hWnd, "Error making backup copy!");
         return false;
@@ -170,13 +174,16 @@ bool Workspace::SaveFileAs()
     const DWORD chosen = dialog.m_ofn.nFilterIndex;
     if (chosen < 1 || chosen > filter.rows.size())
         return false;
-    const FileTypeRow& type = FileTypeTable[filter.rows[chosen - 1]];
     if (iFileName(dialog.m_fileBuffer).GetExtension().IsEmpty() && !dialog.AppendFilterExtension()) {
         // Saved without its extension the file could not be told for what it is.
         MsgBox(MB_OK, "Error", m_hWnd, "The name %s leaves no room for the extension of the chosen type.",
                dialog.m_fileBuffer);
         return false;
     }
+    // The type the name's extension says, whatever the box shows; the chosen one for a name
+    // that says none.
+    const FileTypeRow* named = FileTypeOfName(dialog.m_fileBuffer);
+    const FileTypeRow& type = named ? *named : FileTypeTable[filter.rows[chosen - 1]];
     // Saved under the opened file's own name, the file is written over as by Save.
     const bool isOverOpened = IsSameFile(dialog.m_fileBuffer, m_fileInfo.GetPath());
     if (isOverOpened && !MayKeepOnlyFirstPicture(m_hWnd, m_fileInfo.GetInfo()))

@@ -319,7 +319,8 @@ TEST_F(OpenCloseSave, AfterASaveOverTheOpenedFileThePreviewShowsTheFileAsSelecti
          "200", true, false, false, "50 x 80", true},
         {"with the result shown in the preview: the JPEG's loss shows after the save", "shown.jpg",
          image(60, 40, imaging::kFormatJpeg), "200", true, true, false, "120 x 80", true},
-        {"Save As under the opened file's own name, in another format", "as.jpg", image(60, 40, imaging::kFormatJpeg),
+        {"Save As under the opened file's own name, which says no type, in another format", "as.pic",
+         image(60, 40, imaging::kFormatJpeg),
          "200", true, false, true, "120 x 80", true},
     };
     for (const SavedLookCase& c : cases) {

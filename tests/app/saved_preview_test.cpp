@@ -239,10 +239,11 @@ TEST_F(SavedPreview, AtFullSizeThePreviewKeepsTheSavedPictureWhenTheResultMovesO
 }
 
 // Save As under the opened file's own name writes over it as Save does, and shows it the
-// same way: nothing loaded again, a copy of the size the preview paints it.
+// same way: nothing loaded again, a copy of the size the preview paints it. The name says
+// no type, so the chosen one is written.
 TEST_F(SavedPreview, SaveAsUnderTheOpenedFilesNameLoadsNothingAgainEither)
 {
-    const std::string path = m_folder.Path("large.jpg");
+    const std::string path = m_folder.Path("large.pic");
     ASSERT_EQ(imaging::kSuccess, SavePicture(path, 400, 300, 24, imaging::kFormatJpeg));
     OpenEnlarged(path);
     workspace_test::ExpectSaveDialog(path, 3, true);  // as a BMP

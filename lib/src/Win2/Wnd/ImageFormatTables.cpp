@@ -2,6 +2,9 @@
 // savable types by index (2 JPEG, 39 TIFF, 20 GIF, 41 BMP, 31 PCX).
 #include "lib/src/Win2/Wnd/ImageFormatTables.h"
 
+#include <cctype>
+#include <cstring>
+
 const ImageFormatGroup ImageFormatGroupTable[kImageFormatGroupCount] = {
     {"CMP", "CMP", "*.cmp"},  // 0
     {"CMW", "CMW", "*.cmw"},  // 1
@@ -129,4 +132,29 @@ int FileFormatGroupOf(unsigned id)
             return pair.group;
     }
     return -1;
+}
+
+bool FileFormatListsExtension(int group, const char* extension)
+{
+    const ImageFormatGroup* entry = GroupAt(group);
+    if (!entry || !extension || !*extension)
+        return false;
+    const std::size_t length = std::strlen(extension);
+    // Each entry of the pattern is "*." and an extension, entries joined by ";".
+    for (const char* at = entry->pattern; *at;) {
+        const char* end = std::strchr(at, ';');
+        const std::size_t entryLength = end ? static_cast<std::size_t>(end - at) : std::strlen(at);
+        if (entryLength == length + 2 && at[0] == '*' && at[1] == '.') {
+            std::size_t i = 0;
+            while (i < length && std::tolower(static_cast<unsigned char>(at[2 + i]))
+                                     == std::tolower(static_cast<unsigned char>(extension[i])))
+                ++i;
+            if (i == length)
+                return true;
+        }
+        at += entryLength;
+        if (*at == ';')
+            ++at;
+    }
+    return false;
 }

@@ -30,3 +30,7 @@ const char* FileFormatPattern(int group);
 
 // The group of the first pair with that identifier; -1 when absent or present without group.
 int FileFormatGroupOf(unsigned id);
+
+// Whether the group's pattern lists the extension (without its dot, any case of the ASCII
+// letters); false for an empty extension and for a group outside the table.
+bool FileFormatListsExtension(int group, const char* extension);
