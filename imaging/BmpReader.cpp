@@ -31,6 +31,7 @@ struct BmpLayout {
     bool isBottomUp = true;
     bool isRle = false;
     std::array<std::uint32_t, 3> masks{};  // red, green, blue
+    std::uint32_t alphaMask = 0;           // where the file gives one; the decoder has no use for it
     std::array<Colour, 256> palette{};
     int paletteSize = 0;
     bool isGrey = false;
@@ -100,6 +101,11 @@ bool IsGreyPalette(const std::array<Colour, 256>& palette, int size)
         const std::size_t maskBytes = header.compression == kBmpAlphaBitFields ? 16 : 12;
         if (header.infoSize >= 52 || header.dataOffset >= masksAt + maskBytes) {
             layout.masks = {reader.U32(masksAt), reader.U32(masksAt + 4), reader.U32(masksAt + 8)};
+            // The alpha mask follows them: in the header from 56 bytes on, after a 40-byte
+            // one for alpha bitfields. Without bitfields no mask is in force, so a 32-bit
+            // file's fourth byte is unused, as the format has it.
+            if (header.infoSize >= 56 || maskBytes == 16)
+                layout.alphaMask = reader.U32(masksAt + 12);
             if (header.infoSize == 40)
                 paletteAt += maskBytes;
         } else if (header.bitsPerPixel == 16) {
@@ -330,6 +336,9 @@ int BmpReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
     info.bitsPerPixel = static_cast<int>(layout.header.bitsPerPixel);
     info.xResolution = ResolutionFromPixelsPerMetre(layout.header.xPixelsPerMetre);
     info.yResolution = ResolutionFromPixelsPerMetre(layout.header.yPixelsPerMetre);
+    // A mask of bits the pixel does not have masks nothing.
+    const std::uint32_t pixelBits = layout.header.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    info.transparency = (layout.alphaMask & pixelBits) != 0 ? kTransparencyAlpha : kTransparencyNone;
     return kSuccess;
 }
 

@@ -22,6 +22,7 @@ struct ImageInfo {
     int xResolution = kDefaultResolution;
     int yResolution = kDefaultResolution;
     int pageCount = 1;
+    int transparency = kTransparencyNone;
 };
 
 // Where an encoder puts the file it makes as it codes it: the target file, or memory.

@@ -110,6 +110,7 @@ void FillFileInfo(const Codec& codec, std::uint64_t fileBytes, const ImageInfo& 
     info.xResolution = image.xResolution;
     info.yResolution = image.yResolution;
     info.pageCount = image.pageCount;
+    info.transparency = image.transparency;
 }
 
 } // namespace imaging

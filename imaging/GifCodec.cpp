@@ -79,12 +79,17 @@ int ResultOfReadError(int error)
     return gif ? kSuccess : ResultOfReadError(error);
 }
 
-[[nodiscard]] int SkipExtension(GifFileType* gif)
+// Passes over an extension. A graphic control extension describes the image that follows
+// it: `isNextTransparent` learns whether its flags give that image a transparent colour.
+[[nodiscard]] int SkipExtension(GifFileType* gif, bool& isNextTransparent)
 {
     int code = 0;
     GifByteType* block = nullptr;
     if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
         return ResultOfReadError(gif->Error);
+    // Its one block: size 4, flags (bit 0: the transparent colour's index is in force), delay (2), index.
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4)
+        isNextTransparent = (block[1] & 0x01) != 0;
     while (block != nullptr) {
         if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
             return ResultOfReadError(gif->Error);
@@ -162,6 +167,7 @@ struct GifSurvey {
         return result;
     ImageInfo& info = survey.info;
     int images = 0;
+    bool isNextTransparent = false;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
@@ -170,8 +176,12 @@ struct GifSurvey {
             info.pageCount = images;
             return images > 0 ? kSuccess : kErrorFileCorrupt;
         } else if (record == EXTENSION_RECORD_TYPE) {
-            result = SkipExtension(gif.get());
+            result = SkipExtension(gif.get(), isNextTransparent);
         } else {
+            // The picture a load gives is the first image: its transparency is the file's.
+            if (images == 0)
+                info.transparency = isNextTransparent ? kTransparentColour : kTransparencyNone;
+            isNextTransparent = false;
             result = MeasureImage(gif.get(), images == 0, survey);
             images += result == kSuccess ? 1 : 0;
         }
@@ -228,7 +238,8 @@ int RowOfLine(int line, int height, bool isInterlaced)
             break;
         if (record != EXTENSION_RECORD_TYPE)
             return kErrorFileCorrupt;
-        result = SkipExtension(gif.get());
+        bool isTransparent = false;
+        result = SkipExtension(gif.get(), isTransparent);
         if (result != kSuccess)
             return result;
     }

@@ -94,7 +94,19 @@ struct FileInfo {
     int xResolution;   // pixels per inch; files without one report kDefaultResolution
     int yResolution;
     int pageCount;     // pages of a TIFF, frames of a GIF, else 1: the library loads and saves the first alone
+    int transparency;  // what the loaded picture's file holds of transparency, as its headers state it
 };
+
+// FileInfo::transparency. A load drops transparency: every pixel keeps the colour stored
+// with it, however transparent, and no format the library writes keeps any.
+constexpr int kTransparencyNone = 0;
+// One colour stands for transparent: a GIF's first image's (its graphic control extension),
+// a grey or colour PNG's tRNS.
+constexpr int kTransparentColour = 1;
+// An alpha channel: a TIFF's extra sample of associated or unassociated alpha, a BMP's alpha
+// mask (bitfields compression of 16 or 32 bits: a 32-bit BMP without one holds no alpha), a
+// PNG's alpha samples or its palette's tRNS.
+constexpr int kTransparencyAlpha = 2;
 
 constexpr int kDefaultResolution = 96;
 

@@ -173,6 +173,7 @@ int PngReadHeader(PngReader* reader, struct PngHeader* header)
     header->xPixelsPerMetre = xPerUnit;
     header->yPixelsPerMetre = yPerUnit;
     header->paletteSize = 0;
+    header->hasTransparencyChunk = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (png_get_PLTE(png, info, &palette, &paletteSize) != 0) {
         int i;
         header->paletteSize = paletteSize > 256 ? 256 : paletteSize;

@@ -26,6 +26,7 @@ struct PngHeader {
     unsigned yPixelsPerMetre;
     int paletteSize;
     unsigned char palette[256][3];  // red, green, blue
+    int hasTransparencyChunk;  // tRNS: a transparent grey or colour, or the palette's alpha
 };
 
 typedef struct PngReader PngReader;

@@ -108,6 +108,12 @@ int PngReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn& h
     info.bitsPerPixel = header.samplesPerPixel * header.bitDepth;
     info.xResolution = PngResolutionOf(header, header.xPixelsPerMetre);
     info.yResolution = PngResolutionOf(header, header.yPixelsPerMetre);
+    // Colour types 4 and 6 carry alpha samples; a palette's tRNS gives its entries alpha.
+    const bool hasAlphaSamples = (header.colourType & 4) != 0;
+    if (hasAlphaSamples || (header.colourType == 3 && header.hasTransparencyChunk))
+        info.transparency = kTransparencyAlpha;
+    else if (header.hasTransparencyChunk)
+        info.transparency = kTransparentColour;
     return kSuccess;
 }
 

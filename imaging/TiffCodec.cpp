@@ -314,6 +314,19 @@ bool IsRestWhole(TiffStream& stream, const FileBytes& file)
     return true;
 }
 
+// Whether an extra sample is alpha as the file states it, associated or not. Samples of
+// unspecified meaning are no alpha, whatever the conversion to RGBA makes of them.
+bool HasAlphaSample(TIFF* tiff)
+{
+    std::uint16_t count = 0;
+    std::uint16_t* meanings = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &meanings) != 1 || meanings == nullptr)
+        return false;
+    return std::any_of(meanings, meanings + count, [](std::uint16_t meaning) {
+        return meaning == EXTRASAMPLE_ASSOCALPHA || meaning == EXTRASAMPLE_UNASSALPHA;
+    });
+}
+
 [[nodiscard]] int ReadInfoOf(TiffStream& stream, ImageInfo& info)
 {
     TiffLayout layout;
@@ -328,6 +341,7 @@ bool IsRestWhole(TiffStream& stream, const FileBytes& file)
     info.yResolution = TiffResolutionOf(stream.Get(), isTransposed ? TIFFTAG_XRESOLUTION : TIFFTAG_YRESOLUTION);
     // libtiff follows the chain of directories and stops at one that loops back.
     info.pageCount = static_cast<int>(std::max<tdir_t>(1, TIFFNumberOfDirectories(stream.Get())));
+    info.transparency = HasAlphaSample(stream.Get()) ? kTransparencyAlpha : kTransparencyNone;
     return kSuccess;
 }
 

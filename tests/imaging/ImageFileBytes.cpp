@@ -318,4 +318,49 @@ Bytes JpegTiff(const JpegTiffLayout& layout, int width, int height, int unitSide
     return MakeUnitTiff(entries, units, layout.isTile);
 }
 
+Bytes WithGifGraphicControl(Bytes gif, std::uint8_t flags)
+{
+    const std::size_t descriptor = 13 + ((gif[10] & 0x80) != 0 ? 3 * (std::size_t{2} << (gif[10] & 7)) : 0);
+    // Introducer, label, block size 4, flags, delay of 10 hundredths, index 0, terminator.
+    gif.insert(gif.begin() + static_cast<std::ptrdiff_t>(descriptor), {0x21, 0xF9, 4, flags, 10, 0, 0, 0});
+    return gif;
+}
+
+Bytes RgbaTiff(int width, int height, const Bytes& samples, int alphaKind)
+{
+    const auto widthPx = static_cast<std::uint32_t>(width), heightPx = static_cast<std::uint32_t>(height);
+    return MakeStripTiff({{256, 4, 1, widthPx}, {257, 4, 1, heightPx}, {258, 3, 4, 8}, {259, 3, 1, 1},
+                          {262, 3, 1, 2}, {277, 3, 1, 4}, {278, 4, 1, heightPx}, {284, 3, 1, 1},
+                          {338, 3, 1, static_cast<std::uint32_t>(alphaKind)}},
+                         samples);
+}
+
+Bytes MaskedBmp(int width, int height, int bitsPerPixel, int compression, int infoSize, std::uint32_t alphaMask)
+{
+    const bool isWide = bitsPerPixel == 32;
+    const std::uint32_t masks[] = {isWide ? 0xFF0000u : 0x7C00u, isWide ? 0xFF00u : 0x3E0u, isWide ? 0xFFu : 0x1Fu,
+                                   alphaMask};
+    const std::size_t maskWords = infoSize > 40 ? 0 : compression == 6 ? 4 : compression == 3 ? 3 : 0;
+    const std::size_t dataAt = 14 + static_cast<std::size_t>(infoSize) + 4 * maskWords;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitsPerPixel / 8 + 3) / 4 * 4;
+    Bytes file(dataAt + rowBytes * static_cast<std::size_t>(height), 0x80);
+    std::fill(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(dataAt), 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    Put32(file, 2, static_cast<std::uint32_t>(file.size()));
+    Put32(file, 10, static_cast<std::uint32_t>(dataAt));
+    Put32(file, 14, static_cast<std::uint32_t>(infoSize));
+    Put32(file, 18, static_cast<std::uint32_t>(width));
+    Put32(file, 22, static_cast<std::uint32_t>(height));
+    Put16(file, 26, 1);
+    Put16(file, 28, bitsPerPixel);
+    Put32(file, 30, static_cast<std::uint32_t>(compression));
+    Put32(file, 34, static_cast<std::uint32_t>(file.size() - dataAt));
+    // The masks at 54 on: in the header from 52 bytes (the alpha mask from 56), or after it.
+    const std::size_t words = infoSize > 40 ? (infoSize >= 56 ? 4 : 3) : maskWords;
+    for (std::size_t i = 0; i < words; ++i)
+        Put32(file, 54 + 4 * i, masks[i]);
+    return file;
+}
+
 } // namespace imaging_test

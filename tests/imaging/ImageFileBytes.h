@@ -75,4 +75,19 @@ struct JpegTiffLayout {
 // rows, each unit the stream given.
 Bytes JpegTiff(const JpegTiffLayout& layout, int width, int height, int unitSide, const Bytes& stream);
 
+// Transparency as other programs write it.
+// The GIF with a graphic control extension of `flags` (bit 0: the transparent index is in
+// force; bits 2 to 4: disposal) and transparent index 0 right before its first image.
+Bytes WithGifGraphicControl(Bytes gif, std::uint8_t flags);
+// A width x height TIFF of red, green, blue and alpha samples (`samples`, 4 a pixel) in one
+// uncompressed strip; `alphaKind` is the extra sample's meaning: 0 unspecified, 1
+// associated (premultiplied), 2 unassociated.
+Bytes RgbaTiff(int width, int height, const Bytes& samples, int alphaKind);
+// A width x height BMP of 16 or 32 bits (each pixel's bytes 0x80), bottom-up, whose masks
+// stand where the file's `compression` and `infoSize` put them: in the information header
+// from 52 bytes on (the alpha mask from 56), or after a 40-byte one (three words for
+// bitfields, 3, four for alpha bitfields, 6; none without bitfields, 0). Red, green and blue
+// are 8-8-8 at 32 bits, 5-5-5 at 16.
+Bytes MaskedBmp(int width, int height, int bitsPerPixel, int compression, int infoSize, std::uint32_t alphaMask);
+
 } // namespace imaging_test
