@@ -78,6 +78,28 @@ bool MayKeepOnlyFirstPicture(HWND owner, const imaging::FileInfo& info)
                           info.pageCount, picture, picture) == IDYES;
 }
 
+// Whether the user goes on after being told that the picture's transparent areas will be
+// lost: the library loads no transparency, so no save keeps any, and the areas show the
+// colour stored in them (often black) for good.
+bool MayDropTransparency(HWND owner, const imaging::FileInfo& info)
+{
+    if (info.transparency == imaging::kTransparencyNone)
+        return true;
+    const char* kept = info.transparency == imaging::kTransparentColour ? "transparent colour" : "alpha channel";
+    return MsgBoxQuestion(MB_YESNO | MB_DEFBUTTON2, "Save", owner,
+                          "The picture's transparent areas (the file's %s) will be lost: saving keeps no "
+                          "transparency, and they will show the colour stored in them.\n\nSave anyway?",
+                          kept) == IDYES;
+}
+
+// Whether the user goes on after being told what the save loses of what the opened file
+// holds: its later pages where it is written over, its transparency wherever it is written.
+// "No" to either leaves every file as it was.
+bool MaySaveLosing(HWND owner, const imaging::FileInfo& info, bool isOverOpened)
+{
+    return (!isOverOpened || MayKeepOnlyFirstPicture(owner, info)) && MayDropTransparency(owner, info);
+}
+
 // Whether the two names lead to the same file.
 bool IsSameFile(const char* one, const char* other)
 {
@@ -117,7 +139,7 @@ bool Workspace::WriteOverOriginal(std::vector<std::string>& written)
     if (options.m_confirmOverwrite.Value() &&
         MsgBoxQuestion(MB_YESNO, "Save", m_hWnd, "Overwrite original?") != IDYES)
         return false;
-    if (!MayKeepOnlyFirstPicture(m_hWnd, m_fileInfo.GetInfo()))
+    if (!MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), true))
         return false;
     const iString& path = m_fileInfo.GetPath();
     // The type the name says, as for Save As; a name that says none keeps the file's own format.
@@ -186,7 +208,7 @@ bool Workspace::SaveFileAs()
     const FileTypeRow& type = named ? *named : FileTypeTable[filter.rows[chosen - 1]];
     // Saved under the opened file's own name, the file is written over as by Save.
     const bool isOverOpened = IsSameFile(dialog.m_fileBuffer, m_fileInfo.GetPath());
-    if (isOverOpened && !MayKeepOnlyFirstPicture(m_hWnd, m_fileInfo.GetInfo()))
+    if (!MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), isOverOpened))
         return false;
     const int result = m_result->GetBitmap().Save(dialog.m_fileBuffer, type.imagingFormat, 0, type.quality, nullptr);
     if (result != imaging::kSuccess) {
