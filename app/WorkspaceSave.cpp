@@ -163,14 +163,18 @@ bool Workspace::WriteOverOriginal(std::vector<std::string>& written)
 }
 
 // The file now holds the result as its format keeps it (a GIF's palette, a JPEG's loss,
-// orientation 1): its details, Reset and the percentages start from it, and the preview
-// shows it, not the picture it held before.
+// orientation 1): its details, Reset and the percentages start from it, the preview shows
+// it, not the picture it held before, and the status bar tells of it.
 void Workspace::ShowFileAsSaved(ReducedAhead* reducedAhead)
 {
-    if (RereadFileInfo() != imaging::kSuccess)
-        return;
-    ShowFileInfo();
-    ShowSavedPicture(reducedAhead);
+    // The file as written holds nothing a load could not read: the load's warning, said of
+    // the file as it was, goes with it.
+    m_result->GetBitmap().ClearLoadWarning();
+    if (RereadFileInfo() == imaging::kSuccess) {
+        ShowFileInfo();
+        ShowSavedPicture(reducedAhead);
+    }
+    ShowLoadWarning();
 }
 
 int Workspace::RereadFileInfo()

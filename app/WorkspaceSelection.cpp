@@ -180,6 +180,9 @@ void Workspace::ShowSavedPicture(ReducedAhead* reducedAhead)
         m_preview->ShowShared(saved, shownBefore, true);
     } else {
         iLBitmap* reduced = reducedAhead ? &reducedAhead->Wait() : nullptr;
+        // Made from the picture before it was written, with the warning of its load.
+        if (reduced)
+            reduced->ClearLoadWarning();
         if (reduced && m_preview->ShowReducedCopy(*reduced, size, true))
             shownBefore.Swap(*reduced);
         else

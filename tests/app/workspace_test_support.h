@@ -31,11 +31,14 @@
 
 namespace workspace_test {
 
-// Hosts the workspace as the main frame will, telling it nothing but the pass counts.
-class WorkspaceFrame : public CFrameWnd, public PassCountTarget {
+// Hosts the workspace as the main frame will, keeping the pass counts and the load warning
+// its status bar would show.
+class WorkspaceFrame : public CFrameWnd, public PassCountTarget, public LoadWarningTarget {
 public:
     void SetPassCount(int count) override { passCounts.push_back(count); }
+    void ShowLoadWarning(const char* text) override { loadWarning = text ? text : ""; }
     std::vector<int> passCounts;
+    std::string loadWarning;
 };
 
 // Answers the program's message boxes in the order queued (then OK) and keeps each box.

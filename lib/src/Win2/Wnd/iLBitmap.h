@@ -44,6 +44,9 @@ public:
     // kLoadWarningUnreadData for a picture from a file that holds data that could not be
     // read; a copy keeps its source's. kLoadWarningNone when empty.
     int GetLoadWarning() const { return m_loadWarning; }
+    // The bitmap now stands for the file it was written to, which holds nothing a load could
+    // not read: the warning of its load no longer applies.
+    void ClearLoadWarning() { m_loadWarning = imaging::kLoadWarningNone; }
 
     // Size as seen: views 4, 5, 7 and 8 exchange the stored width and height. 0 when empty.
     unsigned GetWidth() const;
