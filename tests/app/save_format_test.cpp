@@ -122,13 +122,21 @@ protected:
     }
 };
 
+// Every typed extension in lower case, none and an unknown one, with the box at each type;
+// upper case with the box at one type in turn (a save dialog costs 0.4 s).
 TEST_F(SaveFormat, SaveAsWritesTheTypeTheTypedNameSaysWhateverTheBoxShows)
 {
     const std::string opened = OpenModified("opened.bmp", imaging::kFormatBmp);
     const std::vector<char> openedBytes = FileBytes(opened);
+    const int boxCount = static_cast<int>(std::size(kBoxTypes));
     int row = 0;
+    int turn = 0;
     for (const TypedName& typed : TypedNames(false)) {
-        for (int box = 0; box < static_cast<int>(std::size(kBoxTypes)); ++box) {
+        const bool isUpper = typed.extension != "" && typed.extension == Upper(typed.extension);
+        const int turnBox = turn++ % boxCount;
+        for (int box = 0; box < boxCount; ++box) {
+            if (isUpper && box != turnBox)
+                continue;
             const std::string base = "n" + std::to_string(row++);
             const std::string name = typed.extension.empty() ? base : base + "." + typed.extension;
             const std::string written =
@@ -143,8 +151,8 @@ TEST_F(SaveFormat, SaveAsWritesTheTypeTheTypedNameSaysWhateverTheBoxShows)
             const std::string path = m_folder.Path(written);
             EXPECT_STREQ(FormatName(format), FormatName(FormatOfBytes(path))) << written;
             EXPECT_GE(m_workspace->GetFileList()->FindFileRow(path.c_str()), 0) << "no row for " << written;
-            EXPECT_EQ(static_cast<std::size_t>(row) + 1, FolderFiles(m_folder.Path()).size())
-                << "a file other than " << written;
+            EXPECT_EQ(2u, FolderFiles(m_folder.Path()).size()) << "a file other than " << written;
+            DeleteFileA(path.c_str());
         }
     }
     EXPECT_EQ(openedBytes, FileBytes(opened));
@@ -170,6 +178,7 @@ TEST_F(SaveFormat, SaveWritesTheTypeTheOriginalsNameSaysElseItsOwnFormat)
             EXPECT_EQ(80, m_workspace->GetFileInfo().GetInfo().width);
             EXPECT_EQ(format, m_workspace->GetFileInfo().GetInfo().format);
             m_workspace->CloseFile();
+            DeleteFileA(path.c_str());
         }
     }
 }
