@@ -1,7 +1,8 @@
 // Open and Reset work on the file as it is when they load it: a file replaced by another
 // picture (of the same size or not) or format, turned by its orientation, emptied or
 // deleted after it was chosen shows the details, new-size inputs and preview of what is on
-// disk then, and its Resize and Save make that picture larger in its own proportions; one
+// disk then, and its Resize and Save make that picture larger in its own proportions, in
+// the type the file's name says; one
 // that cannot be loaded any more says why and leaves nothing of it on screen.
 #include "workspace_test_support.h"
 
@@ -63,7 +64,7 @@ void WriteTurnedJpeg(const std::string& path, int width, int height)
 }
 
 // What the file on disk would show: its upright size and format, or nothing when it
-// cannot be read.
+// cannot be read. A Save writes the type its name (b.jpg) says, whatever it held.
 Seen ExpectedFor(const std::string& path)
 {
     imaging::FileInfo info = {};
@@ -72,8 +73,8 @@ Seen ExpectedFor(const std::string& path)
     const char* format = info.format == imaging::kFormatJpeg ? "JPG" : info.format == imaging::kFormatBmp ? "BMP" : "?";
     return {SizeText(info.width, info.height) + " x 24b " + format, SizeText(2 * info.width, 2 * info.height),
             SizeText(info.width, info.height) + kFilesPixels,
-            SizeText(2 * info.width, 2 * info.height) + ", saved " + SizeText(2 * info.width, 2 * info.height) + " "
-                + format};
+            SizeText(2 * info.width, 2 * info.height) + ", saved " + SizeText(2 * info.width, 2 * info.height)
+                + " JPG"};
 }
 
 struct Change {

@@ -154,4 +154,29 @@ TEST(ImageFormatIds, GroupsWithoutIdentifiersAreNeverAnswered)
     }
 }
 
+// Whether a group lists an extension: whole entries of its pattern only, any case.
+TEST(ImageFormatGroups, ListsAnExtensionAsAWholeEntryInAnyCase)
+{
+    struct Case { const char* why; int group; const char* extension; bool isListed; };
+    const Case kCases[] = {
+        {"the first entry", 2, "jpg", true},
+        {"a middle entry in upper case", 2, "JPEG", true},
+        {"the last entry in mixed case", 2, "Jtf", true},
+        {"a group of two entries, the second", 39, "tiff", true},
+        {"the only entry", 41, "BMP", true},
+        {"a prefix of an entry", 2, "jp", false},
+        {"an entry with more after it", 39, "tiffs", false},
+        {"another group's", 20, "bmp", false},
+        {"with its dot", 41, ".bmp", false},
+        {"empty", 2, "", false},
+        {"no extension at all", 2, nullptr, false},
+        {"a group past the table", 63, "jpg", false},
+        {"a group before it", -1, "jpg", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(c.isListed, FileFormatListsExtension(c.group, c.extension));
+    }
+}
+
 }  // namespace
