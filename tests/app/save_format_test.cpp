@@ -158,6 +158,22 @@ TEST_F(SaveFormat, SaveAsWritesTheTypeTheTypedNameSaysWhateverTheBoxShows)
     EXPECT_EQ(openedBytes, FileBytes(opened));
 }
 
+// With "Display Graphics Only" the box offers the chosen types alone; a name of another type
+// the program writes is still that type's file.
+TEST_F(SaveFormat, SaveAsWritesTheTypeTheNameSaysWhereTheBoxDoesNotOfferIt)
+{
+    g_pOption->m_common.m_displayGraphicsOnly.Value() = 1;
+    iType::BitSet& types = g_pOption->m_fileType.m_fileType;
+    types.ClearAll();
+    types.SetBit(41);  // BMP alone
+    OpenModified("opened.bmp", imaging::kFormatBmp);
+    const std::string path = m_folder.Path("photo.jpg");
+    ExpectSaveDialog(path, 0, true);
+    ASSERT_TRUE(m_workspace->SaveFileAs()) << m_boxes.Describe();
+    EXPECT_EQ(std::vector<std::string>{"Windows Bitmap"}, g_saveDialog.types);
+    EXPECT_STREQ("JPEG", FormatName(FormatOfBytes(path)));
+}
+
 TEST_F(SaveFormat, SaveWritesTheTypeTheOriginalsNameSaysElseItsOwnFormat)
 {
     const int kContents[] = {imaging::kFormatJpeg, imaging::kFormatTif, imaging::kFormatGif, imaging::kFormatBmp,

@@ -1,5 +1,6 @@
 // What an image file holds, asked of the imaging library without loading its pixels, kept
-// with the file's path. The Workspace shows its details and saves back in its format.
+// with the file's path. The Workspace shows its details and saves back in its format where
+// the file's name says no type of its own.
 #pragma once
 
 #include "imaging/ImagingApi.h"
