@@ -339,9 +339,10 @@ bool HasAlphaSample(TIFF* tiff)
     info.bitsPerPixel = layout.bitsPerSample * layout.samplesPerPixel;
     info.xResolution = TiffResolutionOf(stream.Get(), isTransposed ? TIFFTAG_YRESOLUTION : TIFFTAG_XRESOLUTION);
     info.yResolution = TiffResolutionOf(stream.Get(), isTransposed ? TIFFTAG_XRESOLUTION : TIFFTAG_YRESOLUTION);
+    // The first directory's, before the chain is walked.
+    info.transparency = HasAlphaSample(stream.Get()) ? kTransparencyAlpha : kTransparencyNone;
     // libtiff follows the chain of directories and stops at one that loops back.
     info.pageCount = static_cast<int>(std::max<tdir_t>(1, TIFFNumberOfDirectories(stream.Get())));
-    info.transparency = HasAlphaSample(stream.Get()) ? kTransparencyAlpha : kTransparencyNone;
     return kSuccess;
 }
 
