@@ -1,6 +1,7 @@
-// What a bitmap carries from the file it was loaded from to a save in the same format:
-// the JPEG segments that are not pixels (EXIF, ICC profile, XMP, comments). Owned by the
-// bitmap's record; kept through resizing, sharpening, turning and copying.
+// What a bitmap carries from the file it was loaded from to a save: the blocks that
+// describe the picture (EXIF, ICC profile, XMP, Photoshop's resources with IPTC, comments),
+// held as JPEG's segments hold them whatever the file's format (JpegMetadata.h). Owned by
+// the bitmap's record; kept through resizing, sharpening, turning and copying.
 #pragma once
 
 #include "imaging/ImagingApi.h"
