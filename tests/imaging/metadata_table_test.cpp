@@ -224,8 +224,9 @@ void WriteJpeg(const std::string& path, const std::vector<Block>& blocks)
 // or the IPTC tag alone, as some editors do.
 enum class TiffIptc { kNone, kPhotoshopAndTag, kTagAlone };
 
-// An 8-bit RGB TIFF through libtiff with the ICC profile, XMP and IPTC tags asked for.
-void WriteTiff(const std::string& path, bool hasIccAndXmp, TiffIptc iptc)
+// An 8-bit RGB TIFF through libtiff with the ICC profile, XMP packet (when given), IPTC
+// tags and orientation asked for.
+void WriteTiff(const std::string& path, bool hasIcc, const Bytes& xmp, TiffIptc iptc, int orientation = 1)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(nullptr, tiff);
@@ -237,10 +238,12 @@ void WriteTiff(const std::string& path, bool hasIccAndXmp, TiffIptc iptc)
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kStoredHeight);
     const Bytes icc = IccProfile();
-    if (hasIccAndXmp) {
+    if (hasIcc)
         TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
-        TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(kXmpPacket.size()), kXmpPacket.data());
-    }
+    if (!xmp.empty())
+        TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(xmp.size()), xmp.data());
+    if (orientation != 1)
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
     if (iptc == TiffIptc::kPhotoshopAndTag)
         TIFFSetField(tiff, TIFFTAG_PHOTOSHOP, static_cast<std::uint32_t>(kResources.size()), kResources.data());
     if (iptc != TiffIptc::kNone)
@@ -425,9 +428,9 @@ std::vector<Source> Sources()
     return {
         {"JPEG with every block", kFormatJpeg, jpegBlocks, [=](const std::string& path) { WriteJpeg(path, jpegBlocks); }},
         {"TIFF with Photoshop's resources and the IPTC tag", kFormatTif, tiffBlocks,
-         [](const std::string& path) { WriteTiff(path, true, TiffIptc::kPhotoshopAndTag); }},
+         [](const std::string& path) { WriteTiff(path, true, kXmpPacket, TiffIptc::kPhotoshopAndTag); }},
         {"TIFF with the IPTC tag alone", kFormatTif, {Block::kIptc},
-         [](const std::string& path) { WriteTiff(path, false, TiffIptc::kTagAlone); }, true},
+         [](const std::string& path) { WriteTiff(path, false, {}, TiffIptc::kTagAlone); }, true},
     };
 }
 
@@ -476,7 +479,7 @@ TEST(MetadataTable, AFileWithNothingToKeepSavesAsAPictureThatCarriesNothing)
              WriteJpeg(path, {Block::kMpf, Block::kAdobe});
              WriteBytes(path, WithSegmentsAfterStart(ReadBytes(path), {{kApp13, thumbnailOnly}}));
          }},
-        {"a TIFF with no metadata tags", kFormatTif, [](const std::string& path) { WriteTiff(path, false, TiffIptc::kNone); }},
+        {"a TIFF with no metadata tags", kFormatTif, [](const std::string& path) { WriteTiff(path, false, {}, TiffIptc::kNone); }},
     };
     ScratchFolder folder;
     for (const Case& c : cases) {
@@ -489,6 +492,63 @@ TEST(MetadataTable, AFileWithNothingToKeepSavesAsAPictureThatCarriesNothing)
         const Bytes saved = ReadBytes(path);
         EXPECT_EQ(SavedWithoutMetadata(bitmap.handle, folder.Path(std::string("bare") + ExtensionOf(c.format)), c.format),
                   saved);
+    }
+}
+
+// XMP saying the picture is stored turned by `orientation`.
+Bytes XmpTurned(int orientation)
+{
+    return Text("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'"
+                " xmlns:tiff='http://ns.adobe.com/tiff/1.0/'><rdf:Description tiff:Orientation='"
+                + std::to_string(orientation) + "'/></rdf:RDF></x:xmpmeta>");
+}
+
+// The load turns a picture upright by the orientation its file gives (JPEG's EXIF, TIFF's
+// tag); saved in either format the picture is upright, and nothing carried says otherwise:
+// XMP's orientation becomes 1, and TIFF's tag is not written.
+TEST(MetadataTable, TheOrientationTheLoadAppliedIsNotCarriedIntoAnyFormat)
+{
+    const Bytes turnedExif = Joined({kExifHeader, ExifStructure(false, {{0x0112, 3, 1, 6}})});
+    struct Case {
+        const char* why;
+        int sourceFormat;
+        int format;
+    } const cases[] = {
+        {"JPEG turned by EXIF, Save As TIFF", kFormatJpeg, kFormatTif},
+        {"TIFF turned by its tag, Save As JPEG", kFormatTif, kFormatJpeg},
+        {"TIFF turned by its tag, Save over the original", kFormatTif, kFormatTif},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string original = folder.Path(std::string("turned") + ExtensionOf(c.sourceFormat));
+        if (c.sourceFormat == kFormatJpeg) {
+            WriteJpeg(original, {});
+            WriteBytes(original, WithSegmentsAfterStart(ReadBytes(original),
+                                                        {{kApp1, turnedExif},
+                                                         {kApp1, Joined({Text("http://ns.adobe.com/xap/1.0/", true),
+                                                                         XmpTurned(6)})}}));
+        } else {
+            WriteTiff(original, false, XmpTurned(6), TiffIptc::kNone, ORIENTATION_RIGHTTOP);
+        }
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(original.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(kStoredHeight, bitmap.handle.width);
+        const std::string saved = c.sourceFormat == c.format ? original : folder.Path(std::string("saved") + ExtensionOf(c.format));
+        ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &bitmap.handle, c.format, 0, 2, nullptr));
+
+        if (c.format == kFormatTif) {
+            EXPECT_EQ(std::optional<Bytes>(XmpTurned(1)), TagOf(saved, TIFFTAG_XMLPACKET));
+            EXPECT_FALSE(HasTag(saved, TIFFTAG_ORIENTATION));
+        } else {
+            const std::vector<JpegSegmentBytes> added = AddedSegments(ReadBytes(saved));
+            const JpegSegmentBytes uprightXmp{kApp1, Joined({Text("http://ns.adobe.com/xap/1.0/", true), XmpTurned(1)})};
+            EXPECT_EQ(std::vector<JpegSegmentBytes>{uprightXmp}, added) << Describe(added);
+        }
+        FileInfo info{};
+        ASSERT_EQ(kSuccess, L_FileInfo(saved.c_str(), &info, 0, nullptr));
+        EXPECT_EQ(kStoredHeight, info.width);
+        EXPECT_EQ(kStoredWidth, info.height);
     }
 }
 
