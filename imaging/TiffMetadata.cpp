@@ -2,6 +2,7 @@
 // TIFFGetField and TIFFSetField.
 #include "imaging/TiffMetadata.h"
 
+#include "imaging/ExifTags.h"
 #include "imaging/JpegMetadata.h"
 #include "imaging/PhotoshopResources.h"
 
@@ -42,6 +43,14 @@ bool HasIptc(const std::uint8_t* resources, std::size_t size)
 std::vector<BitmapMetadata::JpegSegment> ReadTiffMetadata(TIFF* tiff)
 {
     std::vector<BitmapMetadata::JpegSegment> blocks;
+    std::vector<ExifText> texts;
+    for (const std::uint16_t tag : kSharedTextTags) {
+        const char* text = nullptr;
+        if (TIFFGetField(tiff, tag, &text) == 1 && text != nullptr && *text != '\0')
+            texts.push_back({tag, text});
+    }
+    if (!texts.empty())
+        blocks.push_back({kJpegMarkerApp1, ExifOfTexts(texts)});
     const TagBytes icc = TagBytesOf(tiff, TIFFTAG_ICCPROFILE);
     for (BitmapMetadata::JpegSegment& piece : IccProfilePieces(icc.data, icc.size))
         blocks.push_back(std::move(piece));
@@ -64,10 +73,13 @@ bool WriteTiffMetadata(TIFF* tiff, const BitmapHandle& bitmap)
 {
     const std::vector<BitmapMetadata::JpegSegment> blocks = MetadataToWrite(bitmap);
     std::vector<std::uint8_t> xmp, resources, iptc;
+    std::vector<ExifText> texts;
     for (const BitmapMetadata::JpegSegment& block : blocks) {
         const std::optional<CarriedBlock> kind = CarriedBlockOf({block.marker, block.bytes.data(), block.bytes.size()});
         const auto body = block.bytes.begin() + static_cast<std::ptrdiff_t>(kind ? BlockHeaderBytes(*kind) : 0);
-        if (kind == CarriedBlock::kXmp && xmp.empty())
+        if (kind == CarriedBlock::kExif && texts.empty())
+            texts = ExifTextsOf(block.bytes.data(), block.bytes.size());
+        else if (kind == CarriedBlock::kXmp && xmp.empty())
             xmp.assign(body, block.bytes.end());
         else if (kind == CarriedBlock::kPhotoshop)
             resources.insert(resources.end(), body, block.bytes.end());
@@ -75,6 +87,10 @@ bool WriteTiffMetadata(TIFF* tiff, const BitmapHandle& bitmap)
     for (const PhotoshopResourceView& resource : PhotoshopResourcesOf(resources.data(), resources.size())) {
         if (resource.id == kPhotoshopIptcResource && iptc.empty())
             iptc.assign(resource.data, resource.data + resource.size);
+    }
+    for (const ExifText& text : texts) {
+        if (TIFFSetField(tiff, text.tag, text.text.c_str()) != 1)
+            return false;
     }
     return SetTagBytes(tiff, TIFFTAG_ICCPROFILE, IccProfileOf(blocks)) && SetTagBytes(tiff, TIFFTAG_XMLPACKET, xmp)
            && SetTagBytes(tiff, TIFFTAG_PHOTOSHOP, resources) && SetTagBytes(tiff, TIFFTAG_RICHTIFFIPTC, iptc);

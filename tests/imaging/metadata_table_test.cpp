@@ -136,16 +136,52 @@ const Bytes kResources = Joined({Resource(kResolution, ResolutionInfo(72)), Reso
 const std::vector<ResourceBytes> kKeptResources = {
     {kResolution, ResolutionInfo(kSavedPpi)}, {kIptcResource, kIptc}, {kIptcDigest, kDigest}};
 
-// EXIF as cameras write it: the first directory links the EXIF directory (the pixel size)
-// and the thumbnail's directory (where the small JPEG lies in the segment).
+// An ASCII value as a TIFF structure keeps it apart: the text, its terminator, a pad to even.
+Bytes AsciiValue(const std::string& text)
+{
+    Bytes value = Text(text, true);
+    if (value.size() % 2 != 0)
+        value.push_back(0);
+    return value;
+}
+
+const std::string kArtist = "A. Pilot", kCopyrightNotice = "(c) Harbour Photo", kDescription = "Boats at dawn";
+
+// EXIF as cameras write it: the first directory gives the artist and copyright and links
+// the EXIF directory (the pixel size) and the thumbnail's directory (where the small JPEG
+// lies in the segment).
 Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx)
 {
-    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(1);
+    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(3);
     const std::uint32_t thumbnailDirectoryAt = exifDirectoryAt + 2 + 2 * 12 + 4;
     const std::uint32_t thumbnailAt = thumbnailDirectoryAt + 2 + 2 * 12 + 4;
+    const std::uint32_t artistAt = thumbnailAt + static_cast<std::uint32_t>(kSmallJpeg.size());
+    const std::uint32_t copyrightAt = artistAt + static_cast<std::uint32_t>(AsciiValue(kArtist).size());
     const Bytes after = Joined({ExifDirectory(false, {{0xA002, 3, 1, widthPx}, {0xA003, 3, 1, heightPx}}),
-                                ExifDirectory(false, {{0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}}), kSmallJpeg});
-    return Joined({kExifHeader, ExifStructure(false, {{0x8769, 4, 1, exifDirectoryAt}}, thumbnailDirectoryAt, after)});
+                                ExifDirectory(false, {{0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}}), kSmallJpeg,
+                                AsciiValue(kArtist), AsciiValue(kCopyrightNotice)});
+    const auto count = [](const std::string& text) { return static_cast<std::uint32_t>(text.size() + 1); };
+    return Joined({kExifHeader, ExifStructure(false,
+                                              {{315, 2, count(kArtist), artistAt},
+                                               {33432, 2, count(kCopyrightNotice), copyrightAt},
+                                               {0x8769, 4, 1, exifDirectoryAt}},
+                                              thumbnailDirectoryAt, after)});
+}
+
+// EXIF made from a TIFF's text tags: a first directory holding them alone, each value after
+// it on an even offset.
+Bytes TextsExif()
+{
+    const std::uint32_t descriptionAt = ExifAfterDirectoryAt(3);
+    const std::uint32_t artistAt = descriptionAt + static_cast<std::uint32_t>(AsciiValue(kDescription).size());
+    const std::uint32_t copyrightAt = artistAt + static_cast<std::uint32_t>(AsciiValue(kArtist).size());
+    const auto count = [](const std::string& text) { return static_cast<std::uint32_t>(text.size() + 1); };
+    return Joined({kExifHeader, ExifStructure(false,
+                                              {{270, 2, count(kDescription), descriptionAt},
+                                               {315, 2, count(kArtist), artistAt},
+                                               {33432, 2, count(kCopyrightNotice), copyrightAt}},
+                                              0, Joined({AsciiValue(kDescription), AsciiValue(kArtist),
+                                                         AsciiValue(kCopyrightNotice)}))});
 }
 
 Bytes IccProfile()
@@ -160,13 +196,14 @@ const Bytes kXmpPacket = Text("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmln
                               "22-rdf-syntax-ns#'><rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'"
                               " dc:format='image/jpeg'/></rdf:RDF></x:xmpmeta>");
 
-// The blocks of the table, as a JPEG holds them.
-enum class Block { kExif, kIcc, kXmp, kIptc, kComment, kMpf, kAdobe };
+// The blocks of the table, as a JPEG holds them; a TIFF's text tags as EXIF's first directory.
+enum class Block { kExif, kTexts, kIcc, kXmp, kIptc, kComment, kMpf, kAdobe };
 JpegSegmentBytes SegmentOf(Block block, bool isSaved)
 {
     switch (block) {
     case Block::kExif:
         return {kApp1, isSaved ? CameraExif(kSavedWidth, kSavedHeight) : CameraExif(kStoredWidth, kStoredHeight)};
+    case Block::kTexts: return {kApp1, TextsExif()};
     case Block::kIcc: return {kApp2, Joined({Text("ICC_PROFILE", true), {1, 1}, IccProfile()})};
     case Block::kXmp: return {kApp1, Joined({Text("http://ns.adobe.com/xap/1.0/", true), kXmpPacket})};
     case Block::kIptc: {
@@ -194,6 +231,7 @@ bool IsHeldBy(Block block, int format)
     switch (block) {
     case Block::kExif:
     case Block::kComment: return format == kFormatJpeg;
+    case Block::kTexts:
     case Block::kIcc:
     case Block::kXmp:
     case Block::kIptc: return format == kFormatJpeg || format == kFormatTif;
@@ -224,9 +262,9 @@ void WriteJpeg(const std::string& path, const std::vector<Block>& blocks)
 // or the IPTC tag alone, as some editors do.
 enum class TiffIptc { kNone, kPhotoshopAndTag, kTagAlone };
 
-// An 8-bit RGB TIFF through libtiff with the ICC profile, XMP packet (when given), IPTC
-// tags and orientation asked for.
-void WriteTiff(const std::string& path, bool hasIcc, const Bytes& xmp, TiffIptc iptc, int orientation = 1)
+// An 8-bit RGB TIFF through libtiff with the text tags, ICC profile, XMP packet (when
+// given), IPTC tags and orientation asked for.
+void WriteTiff(const std::string& path, bool hasTexts, bool hasIcc, const Bytes& xmp, TiffIptc iptc, int orientation = 1)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(nullptr, tiff);
@@ -240,6 +278,11 @@ void WriteTiff(const std::string& path, bool hasIcc, const Bytes& xmp, TiffIptc 
     const Bytes icc = IccProfile();
     if (hasIcc)
         TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
+    if (hasTexts) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, kDescription.c_str());
+        TIFFSetField(tiff, TIFFTAG_ARTIST, kArtist.c_str());
+        TIFFSetField(tiff, TIFFTAG_COPYRIGHT, kCopyrightNotice.c_str());
+    }
     if (!xmp.empty())
         TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(xmp.size()), xmp.data());
     if (orientation != 1)
@@ -298,6 +341,20 @@ std::optional<Bytes> TagOf(const std::string& path, ttag_t tag)
         bytes = Bytes(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + count);
     TIFFClose(tiff);
     return bytes;
+}
+
+std::optional<std::string> TextTagOf(const std::string& path, ttag_t tag)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    EXPECT_NE(nullptr, tiff);
+    if (tiff == nullptr)
+        return std::nullopt;
+    const char* text = nullptr;
+    std::optional<std::string> found;
+    if (TIFFGetField(tiff, tag, &text) == 1 && text != nullptr)
+        found = text;
+    TIFFClose(tiff);
+    return found;
 }
 
 bool HasTag(const std::string& path, ttag_t tag)
@@ -407,7 +464,19 @@ void ExpectSavedTiff(const std::string& path, const Source& source)
         EXPECT_EQ(kIptc, *iptc);
         ExpectIptcContent(*iptc);
     }
-    // TIFF's EXIF is a directory of its own, which a save does not make.
+    // The texts EXIF's first directory shares with TIFF's own tags.
+    std::map<ttag_t, std::string> texts;
+    if (holds(Block::kExif))
+        texts = {{TIFFTAG_ARTIST, kArtist}, {TIFFTAG_COPYRIGHT, kCopyrightNotice}};
+    if (holds(Block::kTexts))
+        texts = {{TIFFTAG_IMAGEDESCRIPTION, kDescription}, {TIFFTAG_ARTIST, kArtist}, {TIFFTAG_COPYRIGHT, kCopyrightNotice}};
+    for (const ttag_t tag : {TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE, TIFFTAG_MODEL, TIFFTAG_SOFTWARE, TIFFTAG_DATETIME,
+                             TIFFTAG_ARTIST, TIFFTAG_COPYRIGHT}) {
+        SCOPED_TRACE("tag " + std::to_string(tag));
+        const auto wanted = texts.find(tag);
+        EXPECT_EQ(wanted != texts.end() ? std::optional<std::string>(wanted->second) : std::nullopt, TextTagOf(path, tag));
+    }
+    // The rest of EXIF is a directory of its own, which a save does not make.
     EXPECT_FALSE(HasTag(path, TIFFTAG_EXIFIFD));
 }
 
@@ -424,13 +493,13 @@ Bytes SavedWithoutMetadata(const BitmapHandle& bitmap, const std::string& path, 
 std::vector<Source> Sources()
 {
     const std::vector<Block> jpegBlocks(std::begin(kJpegBlocks), std::end(kJpegBlocks));
-    const std::vector<Block> tiffBlocks = {Block::kIcc, Block::kXmp, Block::kIptc};
+    const std::vector<Block> tiffBlocks = {Block::kTexts, Block::kIcc, Block::kXmp, Block::kIptc};
     return {
         {"JPEG with every block", kFormatJpeg, jpegBlocks, [=](const std::string& path) { WriteJpeg(path, jpegBlocks); }},
         {"TIFF with Photoshop's resources and the IPTC tag", kFormatTif, tiffBlocks,
-         [](const std::string& path) { WriteTiff(path, true, kXmpPacket, TiffIptc::kPhotoshopAndTag); }},
+         [](const std::string& path) { WriteTiff(path, true, true, kXmpPacket, TiffIptc::kPhotoshopAndTag); }},
         {"TIFF with the IPTC tag alone", kFormatTif, {Block::kIptc},
-         [](const std::string& path) { WriteTiff(path, false, {}, TiffIptc::kTagAlone); }, true},
+         [](const std::string& path) { WriteTiff(path, false, false, {}, TiffIptc::kTagAlone); }, true},
     };
 }
 
@@ -479,7 +548,7 @@ TEST(MetadataTable, AFileWithNothingToKeepSavesAsAPictureThatCarriesNothing)
              WriteJpeg(path, {Block::kMpf, Block::kAdobe});
              WriteBytes(path, WithSegmentsAfterStart(ReadBytes(path), {{kApp13, thumbnailOnly}}));
          }},
-        {"a TIFF with no metadata tags", kFormatTif, [](const std::string& path) { WriteTiff(path, false, {}, TiffIptc::kNone); }},
+        {"a TIFF with no metadata tags", kFormatTif, [](const std::string& path) { WriteTiff(path, false, false, {}, TiffIptc::kNone); }},
     };
     ScratchFolder folder;
     for (const Case& c : cases) {
@@ -529,7 +598,7 @@ TEST(MetadataTable, TheOrientationTheLoadAppliedIsNotCarriedIntoAnyFormat)
                                                          {kApp1, Joined({Text("http://ns.adobe.com/xap/1.0/", true),
                                                                          XmpTurned(6)})}}));
         } else {
-            WriteTiff(original, false, XmpTurned(6), TiffIptc::kNone, ORIENTATION_RIGHTTOP);
+            WriteTiff(original, false, false, XmpTurned(6), TiffIptc::kNone, ORIENTATION_RIGHTTOP);
         }
         TestBitmap bitmap;
         ASSERT_EQ(kSuccess, L_LoadBitmap(original.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
