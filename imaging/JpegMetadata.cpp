@@ -253,7 +253,6 @@ std::size_t BlockHeaderBytes(CarriedBlock block)
     switch (block) {
     case CarriedBlock::kXmp: return sizeof kXmpMainHeader;
     case CarriedBlock::kPhotoshop: return sizeof kPhotoshopHeader;
-    case CarriedBlock::kIcc: return kIccPieceHeaderBytes;
     default: return 0;
     }
 }

@@ -49,7 +49,7 @@ void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle&
 [[nodiscard]] std::vector<std::uint8_t> IccProfileOf(const std::vector<BitmapMetadata::JpegSegment>& segments);
 [[nodiscard]] BitmapMetadata::JpegSegment XmpSegment(const std::uint8_t* packet, std::size_t size);
 [[nodiscard]] BitmapMetadata::JpegSegment PhotoshopSegment(const std::uint8_t* resources, std::size_t size);
-// What follows the block's header in its segment: XMP's packet, Photoshop's resources.
+// Where XMP's packet or Photoshop's resources begin in the block's segment (0 for others).
 [[nodiscard]] std::size_t BlockHeaderBytes(CarriedBlock block);
 
 } // namespace imaging
