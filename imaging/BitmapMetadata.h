@@ -23,6 +23,9 @@ struct BitmapMetadata {
 // kErrorNoMemory when the copy cannot be made (target then carries nothing).
 [[nodiscard]] int CopyMetadata(const BitmapHandle& source, BitmapHandle& target);
 
+// Gives the bitmap the blocks to carry, replacing what it held (none: it carries nothing).
+void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap);
+
 // Hands what `from` carries over to `to`, replacing what it held.
 void MoveMetadata(BitmapHandle& from, BitmapHandle& to);
 

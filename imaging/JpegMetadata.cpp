@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace imaging {
 namespace {
@@ -143,15 +142,6 @@ std::optional<CarriedBlock> CarriedBlockOf(const JpegSegmentView& segment)
 {
     const BlockRow* row = RowOf(segment);
     return row != nullptr ? std::optional<CarriedBlock>(row->block) : std::nullopt;
-}
-
-void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap)
-{
-    std::unique_ptr<BitmapMetadata> kept;
-    if (!blocks.empty())
-        kept = std::make_unique<BitmapMetadata>(BitmapMetadata{std::move(blocks)});
-    delete bitmap.metadata;
-    bitmap.metadata = kept.release();
 }
 
 void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap)

@@ -31,9 +31,6 @@ enum class CarriedBlock { kExif, kXmp, kXmpExtension, kIcc, kPhotoshop, kComment
 // Keeps with the bitmap the file's segments that a save carries (none: nothing kept).
 void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap);
 
-// Keeps the blocks with the bitmap, replacing what it carried (none: nothing kept).
-void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap);
-
 // The blocks to write with the bitmap in any format, set right for its pixels, as JPEG
 // segments in their file order. A segment may exceed what a JPEG segment holds when it came
 // from another format (a TIFF's long XMP); a JPEG save leaves it out.

@@ -6,7 +6,6 @@
 // turned upright by the Orientation tag.
 #include "imaging/TiffCodec.h"
 
-#include "imaging/JpegMetadata.h"
 #include "imaging/Orientation.h"
 #include "imaging/SinkBuffer.h"
 #include "imaging/TiffDataBound.h"

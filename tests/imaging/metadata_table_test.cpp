@@ -8,7 +8,7 @@
 // none and come out as they do from a picture that carries nothing.
 #include "ImageFixtures.h"
 
-#include "imaging/JpegMetadata.h"
+#include "imaging/BitmapMetadata.h"
 
 #include <tiffio.h>
 
