@@ -2,6 +2,7 @@
 // pixels are replaced, freed with them.
 #include "imaging/BitmapMetadata.h"
 
+#include <memory>
 #include <new>
 
 namespace imaging {
@@ -18,6 +19,15 @@ int CopyMetadata(const BitmapHandle& source, BitmapHandle& target)
         return kErrorNoMemory;
     }
     return kSuccess;
+}
+
+void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap)
+{
+    std::unique_ptr<BitmapMetadata> kept;
+    if (!blocks.empty())
+        kept = std::make_unique<BitmapMetadata>(BitmapMetadata{std::move(blocks)});
+    delete bitmap.metadata;
+    bitmap.metadata = kept.release();
 }
 
 void MoveMetadata(BitmapHandle& from, BitmapHandle& to)

@@ -1,6 +1,7 @@
-// What a bitmap carries from the file it was loaded from to a save in the same format:
-// the JPEG segments that are not pixels (EXIF, ICC profile, XMP, comments). Owned by the
-// bitmap's record; kept through resizing, sharpening, turning and copying.
+// What a bitmap carries from the file it was loaded from to a save: the blocks that
+// describe the picture (EXIF, ICC profile, XMP, Photoshop's resources with IPTC, comments),
+// held as JPEG's segments hold them whatever the file's format (JpegMetadata.h). Owned by
+// the bitmap's record; kept through resizing, sharpening, turning and copying.
 #pragma once
 
 #include "imaging/ImagingApi.h"
@@ -21,6 +22,9 @@ struct BitmapMetadata {
 // Gives `target` its own copy of what `source` carries, replacing what it held;
 // kErrorNoMemory when the copy cannot be made (target then carries nothing).
 [[nodiscard]] int CopyMetadata(const BitmapHandle& source, BitmapHandle& target);
+
+// Gives the bitmap the blocks to carry, replacing what it held (none: it carries nothing).
+void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap);
 
 // Hands what `from` carries over to `to`, replacing what it held.
 void MoveMetadata(BitmapHandle& from, BitmapHandle& to);

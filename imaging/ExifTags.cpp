@@ -28,6 +28,7 @@ constexpr std::uint16_t kTagResolutionUnit = 0x0128;
 constexpr std::uint16_t kTagExifDirectory = 0x8769;
 constexpr std::uint16_t kTagPixelXDimension = 0xA002;
 constexpr std::uint16_t kTagPixelYDimension = 0xA003;
+constexpr std::uint16_t kTypeAscii = 2;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
 constexpr std::uint16_t kTypeRational = 5;  // two LONGs kept apart: numerator, denominator
@@ -193,6 +194,59 @@ std::optional<ExifResolution> ExifResolutionOf(const std::uint8_t* segment, std:
         return std::nullopt;
     const double perInch = unit == kUnitCentimetre ? 2.54 : 1.0;
     return ExifResolution{*x * perInch, *y * perInch};
+}
+
+std::vector<ExifText> ExifTextsOf(const std::uint8_t* segment, std::size_t size)
+{
+    std::vector<ExifText> texts;
+    const std::optional<ByteReader> opened = OpenStructure(segment, size);
+    if (!opened)
+        return texts;
+    const ByteReader& structure = *opened;
+    for (const std::size_t entry : EntriesOf(structure, structure.U32(4))) {
+        const std::uint16_t tag = structure.U16(entry);
+        const std::uint32_t count = structure.U32(entry + 4);
+        if (structure.U16(entry + 2) != kTypeAscii || count == 0
+            || std::find(std::begin(kSharedTextTags), std::end(kSharedTextTags), tag) == std::end(kSharedTextTags))
+            continue;
+        const std::uint64_t at = count <= 4 ? entry + 8 : structure.U32(entry + 8);
+        if (!structure.Has(at, count))
+            continue;
+        const char* text = reinterpret_cast<const char*>(structure.At(static_cast<std::size_t>(at)));
+        texts.push_back({tag, std::string(text, std::find(text, text + count, '\0'))});
+    }
+    return texts;
+}
+
+std::vector<std::uint8_t> ExifOfTexts(const std::vector<ExifText>& texts)
+{
+    std::vector<std::uint8_t> segment(kExifHeader, kExifHeader + kExifHeaderBytes);
+    std::vector<std::uint8_t> structure = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put = [&structure](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            structure[at + i] = static_cast<std::uint8_t>(value >> 8 * i);
+    };
+    const std::size_t directoryBytes = 2 + kEntryBytes * texts.size() + 4;
+    structure.resize(8 + directoryBytes);
+    put(8, static_cast<std::uint32_t>(texts.size()), 2);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::size_t entry = 8 + 2 + kEntryBytes * i;
+        const std::string& text = texts[i].text;
+        const std::uint32_t count = static_cast<std::uint32_t>(text.size() + 1);
+        put(entry, texts[i].tag, 2);
+        put(entry + 2, kTypeAscii, 2);
+        put(entry + 4, count, 4);
+        if (count <= 4) {
+            std::copy(text.begin(), text.end(), structure.begin() + static_cast<std::ptrdiff_t>(entry + 8));
+            continue;
+        }
+        put(entry + 8, static_cast<std::uint32_t>(structure.size()), 4);
+        structure.insert(structure.end(), text.begin(), text.end());
+        // The terminator, then a pad byte to keep the next value on an even offset.
+        structure.resize(structure.size() + (count % 2 != 0 ? 2 : 1));
+    }
+    segment.insert(segment.end(), structure.begin(), structure.end());
+    return segment;
 }
 
 void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi, bool isTurned)

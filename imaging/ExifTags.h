@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace imaging {
@@ -43,5 +44,22 @@ struct ExifResolution {
 // orientation of its own. Every other byte stays as it was; a segment that cannot be read
 // is left whole.
 void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi, bool isTurned);
+
+// The text tags EXIF's first directory shares with a TIFF's own, which describe the
+// picture: ImageDescription, Make, Model, Software, DateTime, Artist, Copyright.
+constexpr std::uint16_t kSharedTextTags[] = {270, 271, 272, 305, 306, 315, 33432};
+
+struct ExifText {
+    std::uint16_t tag;
+    std::string text;  // up to its first terminator
+};
+
+// The shared text tags an EXIF segment's first directory gives as ASCII, given the
+// segment's bytes after its length field, in the directory's order.
+[[nodiscard]] std::vector<ExifText> ExifTextsOf(const std::uint8_t* segment, std::size_t size);
+
+// An EXIF segment (its bytes after the length field) whose first directory holds the texts,
+// given in rising tag order; little-endian, each value after the directory on an even offset.
+[[nodiscard]] std::vector<std::uint8_t> ExifOfTexts(const std::vector<ExifText>& texts);
 
 } // namespace imaging

@@ -62,11 +62,13 @@ private:
     FileBytes& m_bytes;
 };
 
-// The segments the bitmap carries from a loaded JPEG, written after the headers: the
-// first failure's status, or kJpegOk.
+// The segments the bitmap carries from its file, written after the headers: the first
+// failure's status, or kJpegOk. One longer than a segment holds came from another format.
 int WriteCarriedSegments(JpegWriter* writer, const BitmapHandle& bitmap)
 {
-    for (const BitmapMetadata::JpegSegment& segment : JpegSegmentsToWrite(bitmap)) {
+    for (const BitmapMetadata::JpegSegment& segment : MetadataToWrite(bitmap)) {
+        if (segment.bytes.size() > kJpegMaxSegmentBytes)
+            continue;
         const int status = JpegWriteSegment(writer, segment.marker, segment.bytes.data(),
                                             static_cast<unsigned>(segment.bytes.size()));
         if (status != kJpegOk)

@@ -20,7 +20,10 @@ constexpr std::uint8_t kJpegMarkerStartOfScan = 0xDA;
 constexpr std::uint8_t kJpegMarkerFirstRestart = 0xD0;  // the eight run 0xD0 to 0xD7
 constexpr std::uint8_t kJpegMarkerApp1 = 0xE1;  // EXIF, XMP
 constexpr std::uint8_t kJpegMarkerApp2 = 0xE2;  // ICC profile, in one or more pieces
+constexpr std::uint8_t kJpegMarkerApp13 = 0xED;  // Photoshop's image resources
 constexpr std::uint8_t kJpegMarkerComment = 0xFE;
+// A segment's bytes after its length field: the length counts itself and is 16 bits.
+constexpr std::size_t kJpegMaxSegmentBytes = 65533;
 
 struct JpegSegmentView {
     std::uint8_t marker;

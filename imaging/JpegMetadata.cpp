@@ -1,27 +1,33 @@
-// Which segments of a loaded JPEG a save carries over, and how each is written back.
-//   APP1 "Exif\0\0": EXIF, patched upright at the saved size and resolution
+// The blocks a save carries, one row each: how its segment is known and how a save sets it
+// right for the pixels it writes.
+//   APP1 "Exif\0\0": EXIF, told the picture is upright at the saved size and resolution
 //   APP1 "http://ns.adobe.com/xap/1.0/\0": XMP, its orientation (where it gives one) upright
 //   APP1 ".../xmp/extension/\0": XMP's extension, upright under a new digest where it gives one
-//   APP2 "ICC_PROFILE\0", piece number, piece count: the ICC profile, in one or more pieces
+//   APP2 "ICC_PROFILE\0", piece number, piece count: the ICC profile, where it fits the samples
+//   APP13 "Photoshop 3.0\0": Photoshop's resources that describe the picture (IPTC among them)
 //   COM: comments
-// JFIF and Adobe's segment are not carried: the writer makes its own.
+// No other segment is carried: JFIF's and Adobe's belong to the coding and the writer makes
+// its own; MPF's index points at images after this one in the old file; others are unknown.
 #include "imaging/JpegMetadata.h"
 
 #include "imaging/ExifTags.h"
 #include "imaging/JpegXmp.h"
+#include "imaging/PhotoshopResources.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace imaging {
 namespace {
 
 constexpr char kIccHeader[] = "ICC_PROFILE";
+constexpr char kXmpMainHeader[] = "http://ns.adobe.com/xap/1.0/";
+constexpr char kPhotoshopHeader[] = "Photoshop 3.0";
 // The piece's own header: the name and its terminator, then the piece number and count.
 constexpr std::size_t kIccPieceHeaderBytes = sizeof kIccHeader + 2;
 // Where the profile's header names the colour space of the samples it describes.
 constexpr std::size_t kIccColourSpaceAt = 16;
+constexpr std::size_t kMaxIccPieces = 255;
 
 // Whether the segment's bytes begin with the text and its terminator.
 bool StartsWith(const std::uint8_t* data, std::size_t size, const char* text)
@@ -35,15 +41,75 @@ bool IsIccPiece(std::uint8_t marker, const std::uint8_t* data, std::size_t size)
     return marker == kJpegMarkerApp2 && size >= kIccPieceHeaderBytes && StartsWith(data, size, kIccHeader);
 }
 
-bool IsCarried(const JpegSegmentView& segment)
+bool IsIccSegment(const JpegSegmentView& segment) { return IsIccPiece(segment.marker, segment.data, segment.size); }
+
+bool IsPhotoshopSegment(const JpegSegmentView& segment)
 {
-    switch (segment.marker) {
-    case kJpegMarkerApp1:
-        return IsExifSegment(segment) || IsXmpSegment(segment) || IsXmpExtensionSegment(segment);
-    case kJpegMarkerApp2: return IsIccPiece(segment.marker, segment.data, segment.size);
-    case kJpegMarkerComment: return true;
-    default: return false;
+    return segment.marker == kJpegMarkerApp13 && StartsWith(segment.data, segment.size, kPhotoshopHeader);
+}
+
+bool IsComment(const JpegSegmentView& segment) { return segment.marker == kJpegMarkerComment; }
+
+// What a save knows of the picture it writes.
+struct WrittenPicture {
+    int width;
+    int height;
+    int xPpi;
+    int yPpi;
+    bool isTurned;          // the load turned it by what the blocks give
+    bool isIccForSamples;   // the ICC profile describes the samples written
+};
+
+bool AsItIs(std::vector<std::uint8_t>&, const WrittenPicture&) { return true; }
+
+bool MarkUpright(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture)
+{
+    MarkExifUpright(bytes, picture.width, picture.height, picture.xPpi, picture.yPpi, picture.isTurned);
+    return true;
+}
+
+bool IfForSamples(std::vector<std::uint8_t>&, const WrittenPicture& picture) { return picture.isIccForSamples; }
+
+bool KeepDescriptiveResources(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture)
+{
+    const std::size_t headerBytes = sizeof kPhotoshopHeader;
+    std::vector<std::uint8_t> kept = PhotoshopResourcesToWrite(bytes.data() + headerBytes, bytes.size() - headerBytes,
+                                                               picture.xPpi, picture.yPpi);
+    bytes.resize(headerBytes);
+    bytes.insert(bytes.end(), kept.begin(), kept.end());
+    return !kept.empty();
+}
+
+struct BlockRow {
+    CarriedBlock block;
+    bool (*is)(const JpegSegmentView& segment);
+    // Sets the block right for the picture written; false leaves it out.
+    bool (*setRight)(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture);
+};
+
+// XMP's orientation is made 1 over all its segments together (WithXmpUpright), since the
+// main packet names its extension by the extension's digest.
+constexpr BlockRow kCarriedBlocks[] = {
+    {CarriedBlock::kExif, IsExifSegment, MarkUpright},
+    {CarriedBlock::kXmp, IsXmpSegment, AsItIs},
+    {CarriedBlock::kXmpExtension, IsXmpExtensionSegment, AsItIs},
+    {CarriedBlock::kIcc, IsIccSegment, IfForSamples},
+    {CarriedBlock::kPhotoshop, IsPhotoshopSegment, KeepDescriptiveResources},
+    {CarriedBlock::kComment, IsComment, AsItIs},
+};
+
+const BlockRow* RowOf(const JpegSegmentView& segment)
+{
+    for (const BlockRow& row : kCarriedBlocks) {
+        if (row.is(segment))
+            return &row;
     }
+    return nullptr;
+}
+
+JpegSegmentView ViewOf(const BitmapMetadata::JpegSegment& segment)
+{
+    return {segment.marker, segment.bytes.data(), segment.bytes.size()};
 }
 
 // Whether the ICC profile describes the samples the save writes: a profile for CMYK (a
@@ -62,17 +128,30 @@ bool IsIccForSamples(const std::vector<BitmapMetadata::JpegSegment>& segments, i
     return false;
 }
 
+BitmapMetadata::JpegSegment WithHeader(std::uint8_t marker, const char* header, const std::uint8_t* data,
+                                       std::size_t size)
+{
+    BitmapMetadata::JpegSegment segment{marker, std::vector<std::uint8_t>(header, header + std::strlen(header) + 1)};
+    segment.bytes.insert(segment.bytes.end(), data, data + size);
+    return segment;
+}
+
 } // namespace
+
+std::optional<CarriedBlock> CarriedBlockOf(const JpegSegmentView& segment)
+{
+    const BlockRow* row = RowOf(segment);
+    return row != nullptr ? std::optional<CarriedBlock>(row->block) : std::nullopt;
+}
 
 void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap)
 {
-    auto kept = std::make_unique<BitmapMetadata>();
+    std::vector<BitmapMetadata::JpegSegment> blocks;
     for (const JpegSegmentView& segment : JpegSegmentsBeforeScan(file.data(), file.size())) {
-        if (IsCarried(segment))
-            kept->jpegSegments.push_back({segment.marker, {segment.data, segment.data + segment.size}});
+        if (RowOf(segment) != nullptr)
+            blocks.push_back({segment.marker, {segment.data, segment.data + segment.size}});
     }
-    delete bitmap.metadata;
-    bitmap.metadata = kept->jpegSegments.empty() ? nullptr : kept.release();
+    KeepMetadata(std::move(blocks), bitmap);
 }
 
 int OrientationOfSegments(const std::vector<JpegSegmentView>& segments)
@@ -85,29 +164,87 @@ int OrientationOfSegments(const std::vector<JpegSegmentView>& segments)
     return xmpOrientation != 0 ? xmpOrientation : 1;
 }
 
-std::vector<BitmapMetadata::JpegSegment> JpegSegmentsToWrite(const BitmapHandle& bitmap)
+std::vector<BitmapMetadata::JpegSegment> MetadataToWrite(const BitmapHandle& bitmap)
 {
     std::vector<BitmapMetadata::JpegSegment> written;
     if (bitmap.metadata == nullptr)
         return written;
     const std::vector<BitmapMetadata::JpegSegment>& kept = bitmap.metadata->jpegSegments;
-    const bool isIccCarried = IsIccForSamples(kept, bitmap.bitsPerPixel);
     // The load turned the picture by what these same segments give.
     std::vector<JpegSegmentView> views;
     for (const BitmapMetadata::JpegSegment& segment : kept)
-        views.push_back({segment.marker, segment.bytes.data(), segment.bytes.size()});
-    const bool isTurned = OrientationOfSegments(views) != 1;
-    // EXIF says what the JFIF segment says, which holds 1 to 65535 per inch.
+        views.push_back(ViewOf(segment));
+    // EXIF and Photoshop say what the JFIF segment says, which holds 1 to 65535 per inch.
     const auto jfifDensity = [](int ppi) { return std::clamp(ppi, 1, 65535); };
+    const WrittenPicture picture{bitmap.width,
+                                 bitmap.height,
+                                 jfifDensity(bitmap.xResolution),
+                                 jfifDensity(bitmap.yResolution),
+                                 OrientationOfSegments(views) != 1,
+                                 IsIccForSamples(kept, bitmap.bitsPerPixel)};
     for (BitmapMetadata::JpegSegment& segment : WithXmpUpright(kept)) {
-        if (IsIccPiece(segment.marker, segment.bytes.data(), segment.bytes.size()) && !isIccCarried)
-            continue;
-        if (IsExifSegment({segment.marker, segment.bytes.data(), segment.bytes.size()}))
-            MarkExifUpright(segment.bytes, bitmap.width, bitmap.height, jfifDensity(bitmap.xResolution),
-                            jfifDensity(bitmap.yResolution), isTurned);
-        written.push_back(std::move(segment));
+        const BlockRow* row = RowOf(ViewOf(segment));
+        if (row != nullptr && row->setRight(segment.bytes, picture))
+            written.push_back(std::move(segment));
     }
     return written;
+}
+
+std::vector<BitmapMetadata::JpegSegment> IccProfilePieces(const std::uint8_t* profile, std::size_t size)
+{
+    std::vector<BitmapMetadata::JpegSegment> pieces;
+    const std::size_t pieceBytes = kJpegMaxSegmentBytes - kIccPieceHeaderBytes;
+    const std::size_t count = (size + pieceBytes - 1) / pieceBytes;
+    if (count > kMaxIccPieces)
+        return pieces;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = i * pieceBytes;
+        BitmapMetadata::JpegSegment piece = WithHeader(kJpegMarkerApp2, kIccHeader, nullptr, 0);
+        piece.bytes.push_back(static_cast<std::uint8_t>(i + 1));
+        piece.bytes.push_back(static_cast<std::uint8_t>(count));
+        piece.bytes.insert(piece.bytes.end(), profile + at, profile + std::min(size, at + pieceBytes));
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+std::vector<std::uint8_t> IccProfileOf(const std::vector<BitmapMetadata::JpegSegment>& segments)
+{
+    std::vector<const BitmapMetadata::JpegSegment*> pieces;
+    for (const BitmapMetadata::JpegSegment& segment : segments) {
+        if (IsIccSegment(ViewOf(segment)))
+            pieces.push_back(&segment);
+    }
+    const auto numberOf = [](const BitmapMetadata::JpegSegment* piece) { return piece->bytes[sizeof kIccHeader]; };
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [&](const auto* a, const auto* b) { return numberOf(a) < numberOf(b); });
+    std::vector<std::uint8_t> profile;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::vector<std::uint8_t>& bytes = pieces[i]->bytes;
+        if (bytes[sizeof kIccHeader] != i + 1 || bytes[sizeof kIccHeader + 1] != pieces.size())
+            return {};
+        profile.insert(profile.end(), bytes.begin() + kIccPieceHeaderBytes, bytes.end());
+    }
+    return profile;
+}
+
+BitmapMetadata::JpegSegment XmpSegment(const std::uint8_t* packet, std::size_t size)
+{
+    return WithHeader(kJpegMarkerApp1, kXmpMainHeader, packet, size);
+}
+
+BitmapMetadata::JpegSegment PhotoshopSegment(const std::uint8_t* resources, std::size_t size)
+{
+    return WithHeader(kJpegMarkerApp13, kPhotoshopHeader, resources, size);
+}
+
+std::size_t BlockHeaderBytes(CarriedBlock block)
+{
+    switch (block) {
+    case CarriedBlock::kXmp: return sizeof kXmpMainHeader;
+    case CarriedBlock::kPhotoshop: return sizeof kPhotoshopHeader;
+    default: return 0;
+    }
 }
 
 } // namespace imaging

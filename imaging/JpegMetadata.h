@@ -1,25 +1,52 @@
-// The JPEG segments a save over a JPEG carries over from the file it was loaded from:
-// EXIF, the ICC profile's pieces, XMP and comments, byte for byte, except that every
-// orientation EXIF and XMP give is made 1 (EXIF is also told the new size and resolution,
-// and a turned picture's thumbnail is unlinked): the load turned the picture upright by the
-// orientation they give, so the pixels saved are upright. Nothing is carried from a file of
-// another format.
+// The blocks of metadata a picture carries from its file to a save, and the one rule a save
+// applies to them: a block that describes the picture and stays true through a new coding
+// and a resize is carried, set right for the pixels written; one that belongs to the old
+// coding or pixels is never carried stale. The table is in JpegMetadata.cpp; the blocks are
+// carried as JPEG's segments hold them, whatever format they came from, and TIFF's tags
+// are made into them and from them (TiffMetadata.h). Every orientation they give is made 1:
+// the load turned the picture upright, so the pixels saved are upright.
 #pragma once
 
 #include "imaging/BitmapMetadata.h"
 #include "imaging/Codecs.h"
 #include "imaging/JpegMarkers.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace imaging {
+
+// The blocks a save carries.
+enum class CarriedBlock { kExif, kXmp, kXmpExtension, kIcc, kPhotoshop, kComment };
+
+// The block a segment is, when a save carries it.
+[[nodiscard]] std::optional<CarriedBlock> CarriedBlockOf(const JpegSegmentView& segment);
 
 // The orientation a JPEG's segments give, which its load turns the picture by: the EXIF
 // first directory's, else XMP's; 1 when neither gives one.
 [[nodiscard]] int OrientationOfSegments(const std::vector<JpegSegmentView>& segments);
 
-// Keeps with the bitmap the file's segments that a save carries over (none: nothing kept).
+// Keeps with the bitmap the file's segments that a save carries (none: nothing kept).
 void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap);
 
-// The segments to write into a JPEG of the bitmap, in their file order.
-std::vector<BitmapMetadata::JpegSegment> JpegSegmentsToWrite(const BitmapHandle& bitmap);
+// The blocks to write with the bitmap in any format, set right for its pixels, as JPEG
+// segments in their file order. A segment may exceed what a JPEG segment holds when it came
+// from another format (a TIFF's long XMP); a JPEG save leaves it out.
+[[nodiscard]] std::vector<BitmapMetadata::JpegSegment> MetadataToWrite(const BitmapHandle& bitmap);
+
+// JPEG's forms of the blocks TIFF holds whole.
+//   APP2 "ICC_PROFILE\0", piece number, piece count, then the piece: the ICC profile
+//   APP1 "http://ns.adobe.com/xap/1.0/\0", then the packet: XMP
+//   APP13 "Photoshop 3.0\0", then the resources: Photoshop's image resources (PhotoshopResources.h)
+// The profile as pieces; none when it needs more pieces than a count can say.
+[[nodiscard]] std::vector<BitmapMetadata::JpegSegment> IccProfilePieces(const std::uint8_t* profile, std::size_t size);
+// The profile the pieces among the segments make; empty unless they are one whole set.
+[[nodiscard]] std::vector<std::uint8_t> IccProfileOf(const std::vector<BitmapMetadata::JpegSegment>& segments);
+[[nodiscard]] BitmapMetadata::JpegSegment XmpSegment(const std::uint8_t* packet, std::size_t size);
+[[nodiscard]] BitmapMetadata::JpegSegment PhotoshopSegment(const std::uint8_t* resources, std::size_t size);
+// Where XMP's packet or Photoshop's resources begin in the block's segment (0 for others).
+[[nodiscard]] std::size_t BlockHeaderBytes(CarriedBlock block);
 
 } // namespace imaging

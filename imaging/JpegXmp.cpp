@@ -22,8 +22,6 @@ constexpr std::size_t kXmpHeaderBytes = sizeof kXmpHeader;  // with the terminat
 constexpr std::size_t kDigestBytes = 32;
 constexpr std::size_t kDigestAt = sizeof kExtensionHeader;
 constexpr std::size_t kPieceAt = kDigestAt + kDigestBytes + 8;
-// A segment's bytes after its length field: the length counts itself and is 16 bits.
-constexpr std::size_t kMaxSegmentBytes = 65533;
 
 bool StartsWithText(const std::uint8_t* data, std::size_t size, const char* text, std::size_t length)
 {
@@ -104,7 +102,7 @@ std::vector<BitmapMetadata::JpegSegment> ExtensionSegments(const std::vector<std
                                                            const std::string& digest)
 {
     std::vector<BitmapMetadata::JpegSegment> segments;
-    constexpr std::size_t kPieceBytes = kMaxSegmentBytes - kPieceAt;
+    constexpr std::size_t kPieceBytes = kJpegMaxSegmentBytes - kPieceAt;
     for (std::size_t offset = 0; offset < extension.size(); offset += kPieceBytes) {
         std::vector<std::uint8_t> bytes(kExtensionHeader, kExtensionHeader + sizeof kExtensionHeader);
         bytes.insert(bytes.end(), digest.begin(), digest.end());
@@ -245,7 +243,7 @@ std::vector<BitmapMetadata::JpegSegment> WithXmpUpright(const std::vector<Bitmap
         const std::vector<std::uint8_t> upright = EditedPacket(packet, packetBytes, edits);
         bytes.insert(bytes.end(), upright.begin(), upright.end());
         // A packet grown past what a segment holds cannot be written: its orientation goes with it.
-        if (bytes.size() <= kMaxSegmentBytes)
+        if (bytes.size() <= kJpegMaxSegmentBytes)
             written.push_back({view.marker, std::move(bytes)});
     }
     return written;

@@ -10,6 +10,7 @@
 #include "imaging/SinkBuffer.h"
 #include "imaging/TiffDataBound.h"
 #include "imaging/TiffJpegStrips.h"
+#include "imaging/TiffMetadata.h"
 #include "imaging/TiffStream.h"
 
 #include <algorithm>
@@ -400,8 +401,13 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     if (result != kSuccess)
         return result;
     account.AllRowsRead();
+    // Read before the walk over later pages leaves the first directory.
+    std::vector<BitmapMetadata::JpegSegment> metadata = ReadTiffMetadata(tiff);
     account.isRestWhole = IsRestWhole(stream, file);
-    return TurnUpright(layout.orientation, bitmap, progress.Span(99, 99));
+    result = TurnUpright(layout.orientation, bitmap, progress.Span(99, 99));
+    if (result == kSuccess)
+        KeepMetadata(std::move(metadata), bitmap.get());
+    return result;
 }
 
 int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
@@ -427,7 +433,7 @@ int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress,
         && TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, stripRows) == 1
         && TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(bitmap.xResolution)) == 1
         && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(bitmap.yResolution)) == 1
-        && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1;
+        && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1 && WriteTiffMetadata(tiff, bitmap);
     if (!isSet)
         return kErrorCodec;
 
