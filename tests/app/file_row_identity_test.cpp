@@ -11,8 +11,6 @@
 
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
 
-#include "winlib/file_bytes.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +21,6 @@
 namespace file_row_identity_test {
 namespace {
 
-using test_files::FileBytes;
 using workspace_test::FolderFiles;
 using workspace_test::WorkspaceTest;
 
@@ -40,7 +37,7 @@ enum class Spelling { kAsIs, kTrailingDot, kOtherCase, kShortName };
 
 struct Shape {
     const char* why;
-    std::string file;  // the picture as the folder holds it before the Save
+    std::string file;   // the picture as the folder holds it before the Save
     Spelling spelling;  // how the program is given its path
     Beside beside;
 };
@@ -60,8 +57,12 @@ const Shape kShapes[] = {
 // The name with its small letters in capitals and its capitals small.
 std::string OtherCase(std::string name)
 {
-    for (char& c : name)
-        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
     return name;
 }
 
@@ -97,13 +98,13 @@ bool RunUnixProgram(std::vector<std::string> arguments)
     return spawn(argv.data(), 1) == 0;
 }
 
-// Makes `to` in the folder from the file `from` as the Unix system does (cp or mv), which
-// keeps to the letter case of the name given.
-bool MakeByUnixName(const char* program, const std::string& from, const std::string& folder, const std::string& to)
+// Moves the file `from` to the name `to` in the folder as the Unix system does, keeping to
+// the letter case of the name given.
+bool MoveByUnixName(const std::string& from, const std::string& folder, const std::string& to)
 {
     const std::string unixFrom = UnixPath(from);
     const std::string unixFolder = UnixPath(folder);
-    return !unixFrom.empty() && !unixFolder.empty() && RunUnixProgram({program, unixFrom, unixFolder + "/" + to});
+    return !unixFrom.empty() && !unixFolder.empty() && RunUnixProgram({"/bin/mv", unixFrom, unixFolder + "/" + to});
 }
 
 // The size of the file of exactly that name in the folder; -1 when it holds none.
@@ -188,7 +189,7 @@ void FileRowIdentity::SaveAndCompare(const Shape& shape, bool isBackedUp)
     if (shape.beside == Beside::kCaseTwin) {
         // The twin is another picture, of another size.
         const std::string other = MakeImage("other.bmp", 50, 40);
-        ASSERT_TRUE(MakeByUnixName("/bin/mv", other, m_folder.Path(), OtherCase(shape.file)));
+        ASSERT_TRUE(MoveByUnixName(other, m_folder.Path(), OtherCase(shape.file)));
         ASSERT_EQ(2u, FolderFiles(m_folder.Path()).size()) << "the folder holds both twins";
     } else if (shape.beside == Beside::kSecondName) {
         ASSERT_TRUE(CreateHardLinkA(m_folder.Path("album.bmp").c_str(), path.c_str(), nullptr));
@@ -210,7 +211,7 @@ void FileRowIdentity::SaveAndCompare(const Shape& shape, bool isBackedUp)
     Type(m_workspace->GetWidthEdit(), "200");
     Click(m_workspace->GetResizeButton());
     if (shape.beside == Beside::kCaseRename) {
-        ASSERT_TRUE(MakeByUnixName("/bin/mv", path, m_folder.Path(), "Photo.bmp"));
+        ASSERT_TRUE(MoveByUnixName(path, m_folder.Path(), "Photo.bmp"));
         ASSERT_EQ(std::vector<std::string>{"Photo.bmp"}, FolderFiles(m_folder.Path()));
     }
     ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
