@@ -125,6 +125,10 @@ iString BackupFileName(const char* path, const SYSTEMTIME& time)
     CString stamp;
     stamp.Format("%04d%02d%02d_%02d%02d%02d%3d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
                  time.wSecond, time.wMilliseconds);
+    // A name without an extension gets no dot: the system drops a final one, and the backup's
+    // name must be the one its file has.
+    if (extension.IsEmpty())
+        return name + "_" + stamp;
     return name + "_" + stamp + "." + extension;
 }
 

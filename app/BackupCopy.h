@@ -1,6 +1,6 @@
 // A save over an original and the time-stamped backup it may keep of it: the path without
 // its extension, "_", the local time as "%04d%02d%02d_%02d%02d%02d%3d" (milliseconds padded
-// with blanks), "." and the extension. A backup never overwrites a file.
+// with blanks), and "." and the extension where it has one. A backup never overwrites a file.
 #pragma once
 
 #include "lib/src/Win2/Wnd/iLBitmap.h"

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -481,7 +482,7 @@ TEST_F(OpenCloseSave, SavingOverAFileOfSeveralPagesOrFramesSaysOnlyTheFirstIsKep
     }
 }
 
-TEST(BackupName, PathWithoutExtensionUnderscoreTimeDotExtension)
+TEST(BackupName, PathWithoutExtensionUnderscoreTimeDotExtensionWhereItHasOne)
 {
     struct Case {
         const char* why;
@@ -492,8 +493,8 @@ TEST(BackupName, PathWithoutExtensionUnderscoreTimeDotExtension)
         {"milliseconds padded with a blank", "C:\\pics\\photo.jpg", 45, "C:\\pics\\photo_20030302_090507 45.jpg"},
         {"one digit: two blanks", "C:\\pics\\photo.jpg", 5, "C:\\pics\\photo_20030302_090507  5.jpg"},
         {"three digits", "C:\\pics\\photo.jpg", 999, "C:\\pics\\photo_20030302_090507999.jpg"},
-        {"no extension: the name ends in a dot", "C:\\pics\\photo", 45, "C:\\pics\\photo_20030302_090507 45."},
-        {"a dot in a folder is no extension", "C:\\pic.s\\photo", 45, "C:\\pic.s\\photo_20030302_090507 45."},
+        {"no extension: no dot, which the system would drop", "C:\\pics\\photo", 45, "C:\\pics\\photo_20030302_090507 45"},
+        {"a dot in a folder is no extension", "C:\\pic.s\\photo", 45, "C:\\pic.s\\photo_20030302_090507 45"},
         {"only the last extension goes", "C:\\pics\\photo.old.tif", 45, "C:\\pics\\photo.old_20030302_090507 45.tif"},
     };
     for (const Case& c : cases) {
@@ -503,7 +504,7 @@ TEST(BackupName, PathWithoutExtensionUnderscoreTimeDotExtension)
     }
 }
 
-TEST_F(OpenCloseSave, AFileWithoutExtensionIsBackedUpToANameEndingInADot)
+TEST_F(OpenCloseSave, AFileWithoutExtensionIsBackedUpToANameWithoutADot)
 {
     g_pOption->m_common.m_alwaysBackupCopy.Value() = 1;
     const std::string bmp = MakeImage("photo.bmp", 40, 30);
@@ -514,7 +515,10 @@ TEST_F(OpenCloseSave, AFileWithoutExtensionIsBackedUpToANameEndingInADot)
     Type(m_workspace->GetWidthEdit(), "200");
     Click(m_workspace->GetResizeButton());
     ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
-    EXPECT_EQ(original, FileBytes(m_folder.Path("photo_20030302_090507 45.")));
+    EXPECT_EQ(original, FileBytes(m_folder.Path("photo_20030302_090507 45")));
+    std::vector<std::string> files = FolderFiles(m_folder.Path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ((std::vector<std::string>{"photo", "photo_20030302_090507 45"}), files);
 }
 
 TEST_F(OpenCloseSave, ASaveThatFailsLeavesTheOriginalAndKeepsTheChanges)

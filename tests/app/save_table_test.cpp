@@ -44,6 +44,8 @@ constexpr int kCameraPictures = 2000;
 constexpr char kPicture[] = "IMG_1000a.bmp";
 constexpr char kPng[] = "IMG_1000a.png";
 constexpr char kSecondName[] = "album.bmp";
+// The new file written aside to measure the room it takes.
+constexpr char kMeasured[] = "measure.bmp";
 
 // The backup's time: 2 March 2003, 09:05:07.045.
 void WINAPI FixedClock(LPSYSTEMTIME time)
@@ -238,7 +240,7 @@ TEST_F(SaveTable, HoweverTheSaveEndsTheOriginalTheBackupTheFolderAndTheListAreAs
                                   : INVALID_HANDLE_VALUE;
         if (row.ending == Ending::kNoRoomForCopy) {
             // Room for the new file alone: its bytes, as the library writes them.
-            const std::string measure = m_folder.Path("measure.bmp");
+            const std::string measure = m_folder.Path(kMeasured);
             ASSERT_EQ(imaging::kSuccess, m_workspace->GetResultPicture()->GetBitmap().Save(
                                              measure.c_str(), imaging::kFormatBmp, 0, 2, nullptr));
             g_roomBytes = static_cast<long long>(FileBytes(measure).size());
@@ -314,16 +316,19 @@ TEST_F(SaveTable, HoweverTheSaveEndsTheOriginalTheBackupTheFolderAndTheListAreAs
         std::sort(files.begin(), files.end());
         EXPECT_EQ(expectedFiles, files);
 
-        // What the Save asked for the list: the files it changed, and the rows it changed. The
-        // original's second name is one of them: it loses a name when the original is replaced,
-        // and the folder's change notice names it whenever the notice comes in time.
+        // What the Save asked for the list: the files the folder's changes name, and their rows.
+        // The folder's change notice may come late, under any load: the changes of this row's
+        // making and of the last row's clearing may reach the Save's update instead of the one
+        // made for them. The files changed in the folder are the picture, the PNG, the second
+        // name, the backup, the copy measured for the room and the Save's temporaries; every
+        // other file the list asks about is one no change named.
         std::vector<std::string> askedBeside;
         for (const std::string& askedPath : asked) {
             const std::string askedName = NameOf(askedPath);
-            const bool isChangedByTheSave = askedName == name || askedName == NameOf(backup) ||
-                                            (hasSecondName && askedName == kSecondName) ||
-                                            imaging::IsSaveTemporaryName(askedName.c_str());
-            if (!isChangedByTheSave)
+            const bool isChangedInTheFolder = askedName == kPicture || askedName == kPng ||
+                                              askedName == kSecondName || askedName == NameOf(backup) ||
+                                              askedName == kMeasured || imaging::IsSaveTemporaryName(askedName.c_str());
+            if (!isChangedInTheFolder)
                 askedBeside.push_back(askedName);
         }
         EXPECT_TRUE(askedBeside.empty()) << askedBeside.size() << " files asked about beside the Save's own, "
@@ -337,10 +342,14 @@ TEST_F(SaveTable, HoweverTheSaveEndsTheOriginalTheBackupTheFolderAndTheListAreAs
         EXPECT_TRUE(rowsReadBeside.empty()) << "the texts of " << rowsReadBeside.size()
                                             << " rows read beside the Save's own, row " << rowsReadBeside.front()
                                             << " first";
-        // The top row's record before and after, the saved row's, and a binary search for the
-        // backup's place.
+        // The records read: the top row's before and after the update, one for each row whose
+        // file a change names (the picture's, and its second name's, which loses a name when the
+        // original is replaced and which a late notice of its making names too), and a binary
+        // search among the rows for the backup's place. The rows of files gone before the Save
+        // are none.
+        const int changedRows = 1 + (hasSecondName ? 1 : 0);
         const int placeReads = hasBackup ? static_cast<int>(std::ceil(std::log2(rowsBefore + 1))) : 0;
-        EXPECT_LE(recordsRead, 3 + placeReads);
+        EXPECT_LE(recordsRead, 2 + changedRows + placeReads);
 
         // The list: as a refill shows the folder, the saved row selected and focused, the top row kept.
         const std::string updated = Describe(List());

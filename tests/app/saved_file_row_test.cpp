@@ -15,7 +15,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
-
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -195,6 +195,87 @@ TEST_F(SavedFileRow, ASaveUpdatesTheRowsItChangesAndRefillsNothing)
         EXPECT_EQ(widthsChanged, widthsSet);
         m_workspace->CloseFile();
         for (const char* name : {"apple.bmp", "mango.bmp", "zebra.bmp", "photo.bmp", "photo_20030302_090507 45.bmp"})
+            DeleteFileA(m_folder.Path(name).c_str());
+        List().RefreshKeepSelection();
+    }
+}
+
+// Another program renames files of the folder while the picture is open, one to a place
+// before the saved file's and one after: the Save brings the rows in line with the folder as
+// a refill shows it, the old names gone and the new ones where the folder's order puts them,
+// with the backup off and on.
+TEST_F(SavedFileRow, ARenameByAnotherProgramBesideASaveEndsAsARefillShows)
+{
+    for (const bool isBackedUp : {false, true}) {
+        SCOPED_TRACE(isBackedUp ? "with the backup" : "without the backup");
+        g_pOption->m_common.m_alwaysBackupCopy.Value() = isBackedUp ? 1 : 0;
+        for (const char* name : {"apple.bmp", "photo.bmp", "zebra.bmp"})
+            MakeImage(name, name[0] == 'p' ? 30 : 20, 20);
+        List().RefreshKeepSelection();
+        OpenImage(m_folder.Path("photo.bmp"));
+        Type(m_workspace->GetWidthEdit(), "60");
+        Click(m_workspace->GetResizeButton());
+        ASSERT_TRUE(MoveFileA(m_folder.Path("apple.bmp").c_str(), m_folder.Path("quince.bmp").c_str()));
+        ASSERT_TRUE(MoveFileA(m_folder.Path("zebra.bmp").c_str(), m_folder.Path("banana.bmp").c_str()));
+        ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+        const ListView updated = ViewOf(List());
+        EXPECT_EQ(RowOf("apple.bmp"), -1);
+        EXPECT_EQ(RowOf("zebra.bmp"), -1);
+        List().RefreshKeepSelection();
+        EXPECT_EQ(Describe(ViewOf(List())), Describe(updated));
+        m_workspace->CloseFile();
+        for (const std::string& name : workspace_test::FolderFiles(m_folder.Path()))
+            DeleteFileA(m_folder.Path(name).c_str());
+        List().RefreshKeepSelection();
+    }
+}
+
+// The list scrolled down the folder: a Save that adds a row above the top one (the
+// backup's) or after which rows above it go (files another program removed) leaves the
+// same file the top row, as a refill that keeps the list's place would.
+TEST_F(SavedFileRow, TheTopRowStaysTheSameFileWhenASaveAddsOrRemovesRowsAboveIt)
+{
+    struct Case {
+        const char* why;
+        bool isBackedUp;
+        int removedAbove;  // files before the top one another program removes before the Save
+    };
+    const Case cases[] = {
+        {"the backup's row comes above", true, 0},
+        {"rows above go", false, 3},
+        {"the backup's row comes and rows above go", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        g_pOption->m_common.m_alwaysBackupCopy.Value() = c.isBackedUp ? 1 : 0;
+        MakeImage("photo.bmp", 30, 20);
+        std::vector<std::string> names;
+        for (int file = 0; file < 60; ++file) {
+            char name[16];
+            std::snprintf(name, sizeof name, "z%02d.bmp", file);
+            names.push_back(name);
+            MakeImage(name, 4, 4);
+        }
+        List().RefreshKeepSelection();
+        OpenImage(m_folder.Path("photo.bmp"));
+        Type(m_workspace->GetWidthEdit(), "60");
+        Click(m_workspace->GetResizeButton());
+        // z30.bmp at the top: the photo's row and the first thirty below it are above.
+        const int top = RowOf("z30.bmp");
+        ASSERT_GT(top, 30);
+        List().EnsureVisible(List().GetItemCount() - 1, FALSE);
+        CRect bounds;
+        ASSERT_TRUE(List().GetItemRect(0, &bounds, LVIR_BOUNDS));
+        List().Scroll(CSize(0, bounds.Height() * (top - List().GetTopIndex())));
+        ASSERT_EQ(top, List().GetTopIndex()) << "the list is scrolled so far";
+        for (int removed = 0; removed < c.removedAbove; ++removed)
+            ASSERT_TRUE(DeleteFileA(m_folder.Path(names[10 + removed]).c_str()));
+
+        ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+        EXPECT_EQ(top + (c.isBackedUp ? 1 : 0) - c.removedAbove, RowOf("z30.bmp")) << "the rows above came and went";
+        EXPECT_EQ(RowOf("z30.bmp"), List().GetTopIndex()) << "z30.bmp stays the top row";
+        m_workspace->CloseFile();
+        for (const std::string& name : workspace_test::FolderFiles(m_folder.Path()))
             DeleteFileA(m_folder.Path(name).c_str());
         List().RefreshKeepSelection();
     }

@@ -238,6 +238,41 @@ TEST_F(SavedPreview, AtFullSizeThePreviewKeepsTheSavedPictureWhenTheResultMovesO
     EXPECT_EQ(0, LargestDifference(saved, ShownOnSelection(path)));
 }
 
+// Shown at full size, the saved picture is the result's own pixels, held by both. Once the
+// result has new pixels of its own, the preview is the saved ones' last holder, and their
+// memory goes when it lets go of them: at the next Save, which shows the new result, and at
+// the selection of another file, after the close has let go of the result.
+TEST_F(SavedPreview, ThePixelsThePreviewSharedWithTheResultGoWhenItLetsGoOfThem)
+{
+    const std::string path = m_folder.Path("large.bmp");
+    ASSERT_EQ(imaging::kSuccess, SavePicture(path, 400, 300, 24, imaging::kFormatBmp));
+    const std::string other = m_folder.Path("small.bmp");
+    ASSERT_EQ(imaging::kSuccess, SavePicture(other, 40, 30, 24, imaging::kFormatBmp));
+    BitmapCtrl* preview = m_workspace->GetPreview();
+    preview->SetDisplayMode(iLBitmapCtrl::kFullSize);
+    OpenEnlarged(path);
+    ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+    ASSERT_TRUE(preview->GetBitmap().IsShared());
+    const long long savedBytes = 1600LL * 1200 * 3;
+    const long long halfBytes = 800LL * 600 * 3;
+    // What else a step may hold or free: far less than either picture.
+    const long long slackBytes = 256 * 1024;
+    const auto committed = [] { return static_cast<long long>(imaging_test::CommittedPrivateBytes()); };
+
+    Type(m_workspace->GetWidthEdit(), "50");
+    Click(m_workspace->GetResizeButton());
+    ASSERT_EQ(800u, m_workspace->GetResultPicture()->GetBitmap().GetWidth());
+    const long long resized = committed();
+    ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+    const long long savedAgain = committed();
+    EXPECT_LE(savedAgain, resized - savedBytes + slackBytes) << "the first saved picture went with the preview";
+
+    m_workspace->CloseFile();
+    m_workspace->ShowSelectedFile(other.c_str());
+    EXPECT_EQ(CSize(40, 30), preview->GetPictureSize());
+    EXPECT_LE(committed(), savedAgain - halfBytes + slackBytes) << "the second saved picture went with its last holder";
+}
+
 // Save As under the opened file's own name writes over it as Save does, and shows it the
 // same way: nothing loaded again, a copy of the size the preview paints it. The name says
 // no type, so the chosen one is written.

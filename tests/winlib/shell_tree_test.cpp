@@ -333,6 +333,40 @@ TEST_F(ShellTreeTest, AfterARefillSelectionsWaitForTheFirstSelectedPath)
     EXPECT_EQ(0, lstrcmpiA(clickedPath.c_str(), CurrentDirectory().c_str())) << clickedPath;
 }
 
+// The Desktop, the tree's first item, is a folder like the others: selected after another
+// folder, it shows the Desktop's files in the list (the user's and those all users share),
+// as a refill of it does.
+TEST_F(ShellTreeTest, TheDesktopShowsTheDesktopsFiles)
+{
+    char prefixTemplate[8] = {};
+    if (!::GetEnvironmentVariableA("SORVANTA_TEST_TEMPLATE", prefixTemplate, sizeof prefixTemplate))
+        GTEST_SKIP() << "outside a test prefix of its own the Desktop is the home folder";
+    char desktop[MAX_PATH] = {};
+    char shared[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop)));
+    ASSERT_TRUE(
+        SUCCEEDED(::SHGetFolderPathA(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, shared)));
+    const std::string onDesktop = std::string(desktop) + "\\on the desktop.txt";
+    HANDLE file = ::CreateFileA(onDesktop.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    ::WriteFile(file, "x", 1, &written, nullptr);
+    ::CloseHandle(file);
+
+    SelectScratch("Holiday 2004");
+    ASSERT_FALSE(m_pair.ListNames().empty());
+    m_pair.tree->SelectItem(m_pair.tree->GetRootItem());
+    std::vector<std::string> expected = BrowsePair::FilesOf(desktop);
+    for (const std::string& name : BrowsePair::FilesOf(shared))
+        expected.push_back(name);
+    const std::vector<std::string> shown = shell_test::Sorted(m_pair.ListNames());
+    m_pair.list->RefreshKeepSelection();
+    const std::vector<std::string> refilled = shell_test::Sorted(m_pair.ListNames());
+    ::DeleteFileA(onDesktop.c_str());
+    EXPECT_EQ(shell_test::Sorted(expected), shown);
+    EXPECT_EQ(refilled, shown);
+}
+
 // The tree's right click, as the control reports it, with the cursor at a point.
 void RightClickAt(BrowsePair& pair, CPoint client)
 {

@@ -94,13 +94,7 @@ IShellFolder* iShellListCtrl::BindShownFolder(iShellTreeItem*& record) const
         return nullptr;
     HTREEITEM selected = m_treeCtrl->GetNextItem(nullptr, TVGN_CARET);
     record = selected ? m_treeCtrl->GetRecord(selected) : nullptr;
-    if (!record || !record->parentFolder || !record->relativeList)
-        return nullptr;
-    IShellFolder* folder = nullptr;
-    if (FAILED(record->parentFolder->BindToObject(record->relativeList, nullptr, g_iidShellFolder,
-                                                  reinterpret_cast<void**>(&folder))))
-        return nullptr;
-    return folder;
+    return m_treeCtrl->BindItemFolder(record);
 }
 
 IShellFolder* iShellListCtrl::ShownFolder(iShellTreeItem*& record) const
@@ -115,12 +109,42 @@ IShellFolder* iShellListCtrl::ShownFolder(iShellTreeItem*& record) const
     return m_filledFolder;
 }
 
-std::string iShellListCtrl::PathKey(const char* path)
+std::string iShellListCtrl::RecordKey(const char* path)
 {
     std::string key(path ? path : "");
-    if (!key.empty())
-        CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
+    const std::size_t nameStart = key.find_last_of("\\/") + 1;
+    if (nameStart > 0)
+        CharLowerBuffA(&key[0], static_cast<DWORD>(nameStart));
     return key;
+}
+
+// FindFirstFile answers the name the folder holds: the long name of a short one, without
+// the trailing dots and blanks the system drops, in the letter case the file has (the one
+// of that exact case first, where the folder holds several).
+std::string iShellListCtrl::FileSystemPath(const char* path)
+{
+    const std::string given(path ? path : "");
+    const std::size_t nameStart = given.find_last_of("\\/") + 1;
+    // A wildcard would search, not name.
+    if (nameStart >= given.size() || given.find_first_of("*?", nameStart) != std::string::npos)
+        return std::string();
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA(given.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return std::string();
+    ::FindClose(search);
+    // A folder given by a short name (which has a tilde) by its long one, as the rows name it.
+    std::string folder = given.substr(0, nameStart);
+    char longFolder[MAX_PATH];
+    const DWORD longLength = folder.find('~') == std::string::npos
+                                 ? 0
+                                 : ::GetLongPathNameA(folder.c_str(), longFolder, sizeof longFolder);
+    if (longLength > 0 && longLength < sizeof longFolder) {
+        folder = longFolder;
+        if (folder.back() != '\\' && folder.back() != '/')
+            folder += '\\';
+    }
+    return folder + found.cFileName;
 }
 
 int iShellListCtrl::FindRecordRow(const iShellListItem* record) const
@@ -133,7 +157,13 @@ int iShellListCtrl::FindRecordRow(const iShellListItem* record) const
 
 int iShellListCtrl::FindFileRow(const char* path) const
 {
-    const auto found = m_records.find(PathKey(path));
+    // A path as its row spells it is found without asking the system.
+    auto found = m_records.find(RecordKey(path));
+    if (found == m_records.end()) {
+        const std::string named = FileSystemPath(path);
+        if (!named.empty())
+            found = m_records.find(RecordKey(named.c_str()));
+    }
     return found == m_records.end() ? -1 : FindRecordRow(found->second);
 }
 
@@ -248,7 +278,7 @@ void iShellListCtrl::OnDeleteItem(NMHDR* header, LRESULT* result)
     auto* record = reinterpret_cast<iShellListItem*>(deleted->lParam);
     if (!record)
         return;
-    const auto known = m_records.find(PathKey(record->path));
+    const auto known = m_records.find(RecordKey(record->path));
     if (known != m_records.end() && known->second == record)
         m_records.erase(known);
     ScopedShellAllocator allocator;

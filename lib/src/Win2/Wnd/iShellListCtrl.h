@@ -77,7 +77,9 @@ public:
     // folder again and the rows are compared with it. FALSE when a shell call failed, with
     // the rows updated so far kept.
     virtual BOOL UpdateRows(const std::vector<std::string>& changed = {});
-    // The row of the file at path (as the shell gives it); -1 when none.
+    // The row of the file at path, however the path spells its name: in the row's own
+    // spelling, or in any the file system takes for the file (another letter case, a trailing
+    // dot, a short name). -1 when none.
     int FindFileRow(const char* path) const;
     // Filter: an empty set shows every item. A pattern adds the text after its last dot
     // ("*.jpg" adds jpg), as written; items are compared by their extension in lower case.
@@ -158,6 +160,17 @@ protected:
     // A row at index for a listed element, carrying its record.
     int InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* folder, LPCITEMIDLIST element, const char* path,
                          int index);
+    // The record of a listed element whose file has that size and date; null when a shell
+    // call or an allocation failed.
+    iShellListItem* NewRecord(iShellTreeItem* treeRecord, IShellFolder* folder, LPCITEMIDLIST element,
+                              const char* path, const WIN32_FILE_ATTRIBUTE_DATA& file);
+    // The element of the folder's file of that name, as its listing gives it, with its
+    // parsing path; null when the shell cannot name it. The caller frees it.
+    LPITEMIDLIST ParsedElement(IShellFolder* folder, const char* name, char (&parsed)[MAX_PATH]);
+    // The row whose file now has another name of the same letters (a rename of its case)
+    // takes that name and a record of it, keeping its place, selection and focus; false when
+    // the shell cannot name the file.
+    bool RenameRow(int row, iShellTreeItem* treeRecord, IShellFolder* folder, const std::string& path);
     // The row of one enumerated item at index, as AddFileItem shows its path, from what the
     // fill already holds: the item's folder and list give its icon without a second walk
     // from the Desktop, the enumeration its display name, the file's query its size and
@@ -181,8 +194,14 @@ protected:
     // Whether the folder's enumeration (m_enumFlags) lists an entry of those file attributes.
     bool IsEnumerated(DWORD fileAttributes) const;
 
-    // The rows' records by lower-case path.
-    static std::string PathKey(const char* path);
+    // A row is known by its file's name as the file system gives it (FindFirstFile's), in
+    // its exact letter case: a folder may hold names that differ only in case (a Unix file
+    // system's, a share's), each its own file. The rows' records are kept by that name and
+    // their folder, the folder in lower case, as the system compares folders.
+    static std::string RecordKey(const char* path);
+    // The path with its last element as the file system names the file (and its folder by its
+    // long name where given by a short one); empty when no such file is there.
+    static std::string FileSystemPath(const char* path);
     int FindRecordRow(const iShellListItem* record) const;
     // Watches the folder of the tree record for changes where that tells UpdateRows all it
     // needs: a file-system folder on a volume that lists names in order; otherwise watches

@@ -159,14 +159,37 @@ int iShellListCtrl::InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* f
     WIN32_FILE_ATTRIBUTE_DATA file = {};
     if (!QueryFile(path, file))
         return kItemNotShown;
+    char displayName[MAX_PATH];
+    if (!m_shell.GetName(folder, element, SHGDN_NORMAL, displayName, sizeof displayName))
+        return kItemFailed;
+    iShellListItem* record = NewRecord(treeRecord, folder, element, path, file);
+    if (!record)
+        return kItemFailed;
+    const int inserted = AddEnumeratedItem(folder, element, path, displayName, file, index);
+    if (inserted < 0 || !SetItem(inserted, 0, LVIF_PARAM, nullptr, 0, 0, 0, reinterpret_cast<LPARAM>(record))) {
+        ScopedShellAllocator allocator;
+        if (allocator)
+            FreeShellListItem(allocator.get(), record);
+        return kItemNotShown;
+    }
+    m_records[RecordKey(path)] = record;
+    // Rows of several folders (the Desktop's) are more than one folder's changes tell of.
+    if (!m_watchedFolder.empty() && !IsDirectlyIn(m_watchedFolder, path))
+        StopWatching();
+    return inserted;
+}
+
+iShellListItem* iShellListCtrl::NewRecord(iShellTreeItem* treeRecord, IShellFolder* folder, LPCITEMIDLIST element,
+                                          const char* path, const WIN32_FILE_ATTRIBUTE_DATA& file)
+{
     ScopedShellAllocator allocator;
     if (!allocator)
-        return kItemFailed;
+        return nullptr;
     IMalloc* memory = allocator.get();
     const std::size_t pathBytes = std::strlen(path) + 1;
     auto* record = static_cast<iShellListItem*>(memory->Alloc(sizeof(iShellListItem) + pathBytes));
     if (!record)
-        return kItemFailed;
+        return nullptr;
     char* kept = reinterpret_cast<char*>(record + 1);
     std::memcpy(kept, path, pathBytes);
     record->path = kept;
@@ -181,22 +204,7 @@ int iShellListCtrl::InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* f
     folder->AddRef();
     record->parentFolder = folder;
     record->relativeList = m_shell.CopyItemID(memory, element);
-
-    char displayName[MAX_PATH];
-    if (!m_shell.GetName(folder, element, SHGDN_NORMAL, displayName, sizeof displayName)) {
-        FreeShellListItem(memory, record);
-        return kItemFailed;
-    }
-    const int inserted = AddEnumeratedItem(folder, element, path, displayName, file, index);
-    if (inserted < 0 || !SetItem(inserted, 0, LVIF_PARAM, nullptr, 0, 0, 0, reinterpret_cast<LPARAM>(record))) {
-        FreeShellListItem(memory, record);
-        return kItemNotShown;
-    }
-    m_records[PathKey(path)] = record;
-    // Rows of several folders (the Desktop's) are more than one folder's changes tell of.
-    if (!m_watchedFolder.empty() && !IsDirectlyIn(m_watchedFolder, path))
-        StopWatching();
-    return inserted;
+    return record;
 }
 
 int iShellListCtrl::AddFileItem(const CString& path, CString, BOOL relative)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -140,21 +141,33 @@ BOOL iShellListCtrl::UpdateRows(const std::vector<std::string>& changed)
 
 BOOL iShellListCtrl::UpdateNamedRows(iShellTreeItem* treeRecord, IShellFolder* folder, std::vector<std::string> names)
 {
-    // Each file once, whatever the case it was named in.
-    std::sort(names.begin(), names.end(),
-              [](const std::string& one, const std::string& other) { return PathKey(one.c_str()) < PathKey(other.c_str()); });
-    names.erase(std::unique(names.begin(), names.end(),
-                            [](const std::string& one, const std::string& other) {
-                                return PathKey(one.c_str()) == PathKey(other.c_str());
-                            }),
-                names.end());
-    BOOL isUpdated = TRUE;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    // Each file once, by the name the file system gives it, however it was named (a trailing
+    // dot, another letter case). A row under a name its file no longer has takes the name the
+    // file has now, unless that has a row of its own; a row whose file is gone goes. Only a
+    // file that is there is asked its name.
+    std::map<std::string, WIN32_FILE_ATTRIBUTE_DATA> files;
     for (const std::string& name : names) {
         const std::string path = m_watchedFolder + name;
         WIN32_FILE_ATTRIBUTE_DATA file = {};
-        const bool isListed = QueryFile(path.c_str(), file) && IsEnumerated(file.dwFileAttributes) &&
-                              IsFilteredIn(path.c_str());
-        const int row = FindFileRow(path.c_str());
+        const std::string named = QueryFile(path.c_str(), file) ? FileSystemPath(path.c_str()) : std::string();
+        if (!named.empty())
+            files.emplace(named, file);
+        const auto spelt = named == path ? m_records.end() : m_records.find(RecordKey(path.c_str()));
+        if (spelt == m_records.end())
+            continue;
+        const int row = FindRecordRow(spelt->second);
+        if (named.empty() || m_records.count(RecordKey(named.c_str())) || !RenameRow(row, treeRecord, folder, named)) {
+            HoldDrawing();
+            DeleteItem(row);
+        }
+    }
+    BOOL isUpdated = TRUE;
+    for (const auto& [path, file] : files) {
+        const bool isListed = IsEnumerated(file.dwFileAttributes) && IsFilteredIn(path.c_str());
+        const auto known = m_records.find(RecordKey(path.c_str()));
+        const int row = known == m_records.end() ? -1 : FindRecordRow(known->second);
         if (row >= 0 && !isListed) {
             HoldDrawing();
             DeleteItem(row);
@@ -162,17 +175,61 @@ BOOL iShellListCtrl::UpdateNamedRows(iShellTreeItem* treeRecord, IShellFolder* f
             UpdateFileRow(row, file);
         } else if (isListed) {
             // The row carries the shell's own element and parsing path, as a listing's would.
-            LPITEMIDLIST element = nullptr;
-            std::wstring wide = Wide(name.c_str());
+            const char* name = path.c_str() + m_watchedFolder.size();
             char parsed[MAX_PATH];
-            if (FAILED(folder->ParseDisplayName(::GetParent(m_hWnd), nullptr, &wide[0], nullptr, &element, nullptr)) ||
-                !element || !m_shell.GetName(folder, element, SHGDN_FORPARSING, parsed, sizeof parsed) ||
-                InsertListedItem(treeRecord, folder, element, parsed, OrderedPlace(name.c_str())) == kItemFailed)
+            LPITEMIDLIST element = ParsedElement(folder, name, parsed);
+            if (!element || InsertListedItem(treeRecord, folder, element, parsed, OrderedPlace(name)) == kItemFailed)
                 isUpdated = FALSE;
             ::CoTaskMemFree(element);
         }
     }
     return isUpdated;
+}
+
+LPITEMIDLIST iShellListCtrl::ParsedElement(IShellFolder* folder, const char* name, char (&parsed)[MAX_PATH])
+{
+    LPITEMIDLIST element = nullptr;
+    std::wstring wide = Wide(name);
+    if (FAILED(folder->ParseDisplayName(::GetParent(m_hWnd), nullptr, &wide[0], nullptr, &element, nullptr)) ||
+        !element)
+        return nullptr;
+    if (!m_shell.GetName(folder, element, SHGDN_FORPARSING, parsed, sizeof parsed)) {
+        ::CoTaskMemFree(element);
+        return nullptr;
+    }
+    return element;
+}
+
+bool iShellListCtrl::RenameRow(int row, iShellTreeItem* treeRecord, IShellFolder* folder, const std::string& path)
+{
+    iShellListItem* old = GetRecord(row);
+    char parsed[MAX_PATH];
+    LPITEMIDLIST element = ParsedElement(folder, path.c_str() + m_watchedFolder.size(), parsed);
+    char displayName[MAX_PATH];
+    iShellListItem* record = nullptr;
+    if (element && old && m_shell.GetName(folder, element, SHGDN_NORMAL, displayName, sizeof displayName)) {
+        WIN32_FILE_ATTRIBUTE_DATA shown = {};
+        shown.nFileSizeHigh = static_cast<DWORD>(old->shownBytes >> 32);
+        shown.nFileSizeLow = static_cast<DWORD>(old->shownBytes);
+        shown.ftLastWriteTime = old->shownWrite;
+        record = NewRecord(treeRecord, folder, element, parsed, shown);
+    }
+    ::CoTaskMemFree(element);
+    if (!record)
+        return false;
+    // Text and record change together; the selection and focus, untouched, stay.
+    if (!SetItem(row, 0, LVIF_TEXT | LVIF_PARAM, displayName, 0, 0, 0, reinterpret_cast<LPARAM>(record))) {
+        ScopedShellAllocator allocator;
+        if (allocator)
+            FreeShellListItem(allocator.get(), record);
+        return false;
+    }
+    m_records.erase(RecordKey(old->path));
+    m_records[RecordKey(record->path)] = record;
+    ScopedShellAllocator allocator;
+    if (allocator)
+        FreeShellListItem(allocator.get(), old);
+    return true;
 }
 
 BOOL iShellListCtrl::UpdateAllRows(iShellTreeItem* treeRecord, IShellFolder* folder)
@@ -189,7 +246,7 @@ BOOL iShellListCtrl::UpdateAllRows(iShellTreeItem* treeRecord, IShellFolder* fol
     std::vector<Listed> listed;
     std::unordered_map<std::string, size_t> places;
     const BOOL isEnumerated = ForEachListedElement(treeRecord, folder, [&](LPCITEMIDLIST element, const char* path) {
-        places.emplace(PathKey(path), listed.size());
+        places.emplace(RecordKey(path), listed.size());
         listed.push_back({m_shell.CopyItemID(memory, element), path});
         return TRUE;
     });
@@ -198,7 +255,7 @@ BOOL iShellListCtrl::UpdateAllRows(iShellTreeItem* treeRecord, IShellFolder* fol
     std::vector<size_t> kept;
     for (int row = 0; isEnumerated && row < GetItemCount();) {
         const iShellListItem* record = GetRecord(row);
-        const auto place = record && record->path ? places.find(PathKey(record->path)) : places.end();
+        const auto place = record && record->path ? places.find(RecordKey(record->path)) : places.end();
         if (place == places.end() || (!kept.empty() && place->second <= kept.back())) {
             HoldDrawing();
             DeleteItem(row);

@@ -212,6 +212,11 @@ IShellFolder* iShellTreeCtrl::BindItemFolder(const iShellTreeItem* record) const
 {
     if (!record || !record->parentFolder || !record->relativeList)
         return nullptr;
+    // The Desktop's record holds the Desktop folder itself, which binds to no child of its own.
+    if (IsDesktopRecord(record)) {
+        record->parentFolder->AddRef();
+        return record->parentFolder;
+    }
     IShellFolder* folder = nullptr;
     if (FAILED(record->parentFolder->BindToObject(record->relativeList, nullptr, g_iidShellFolder,
                                                   reinterpret_cast<void**>(&folder))))

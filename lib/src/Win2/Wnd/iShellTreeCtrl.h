@@ -64,6 +64,10 @@ public:
     // Sort callback: the items' shell order in their parent folder.
     static int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM sortParam);
 
+    // The folder an item stands for, bound through its record (the Desktop's too); null when
+    // it has none. The caller releases it.
+    IShellFolder* BindItemFolder(const iShellTreeItem* record) const;
+
     static iShellTreeItem* RecordOf(LPARAM data) { return reinterpret_cast<iShellTreeItem*>(data); }
     iShellTreeItem* GetRecord(HTREEITEM item) const { return RecordOf(static_cast<LPARAM>(GetItemData(item))); }
 
@@ -76,8 +80,6 @@ protected:
     afx_msg void OnGetDisplayInfo(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
-    // The folder an item stands for, bound through its record; null when it has none.
-    IShellFolder* BindItemFolder(const iShellTreeItem* record) const;
     // The selected folder scrolled into view with the folders above it.
     void ShowSelectionFromTheLeft();
     // Selects the drive of folder (a whole path, as the file system names it), then each
