@@ -3,8 +3,8 @@
 // segment's end or a directory claiming more entries than the segment holds makes the
 // reader see fewer tags (or none), never refuse the file or read outside it; a directory
 // whose entries would run past the segment is not read at all. Only the first directory,
-// the EXIF directory it points to and the thumbnail's after it are read, so no chain of
-// directories can loop.
+// the EXIF and GPS directories it points to and the thumbnail's after it are read, so no
+// chain of directories can loop.
 #pragma once
 
 #include <cstddef>
