@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace imaging {
@@ -92,12 +93,16 @@ void PutStoredValue(std::uint8_t* at, double number, TIFFDataType type, int size
     case TIFF_RATIONAL:
     case TIFF_SRATIONAL:
     case TIFF_FLOAT:
-    case TIFF_DOUBLE:
+    case TIFF_DOUBLE: {
+        // libtiff refuses to write a RATIONAL below 0, which would fail the whole save.
+        const double low = type == TIFF_RATIONAL ? 0 : -std::numeric_limits<float>::max();
+        const double real = std::isfinite(number) ? std::clamp(number, low, double{std::numeric_limits<float>::max()}) : 0;
         if (size == 8)
-            store(number);
+            store(real);
         else
-            store(static_cast<float>(number));
+            store(static_cast<float>(real));
         break;
+    }
     default: store(static_cast<std::uint8_t>(whole(0, 255))); break;
     }
 }
