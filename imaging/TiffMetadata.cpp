@@ -94,7 +94,8 @@ void PutStoredValue(std::uint8_t* at, double number, TIFFDataType type, int size
     case TIFF_SRATIONAL:
     case TIFF_FLOAT:
     case TIFF_DOUBLE: {
-        // libtiff refuses to write a RATIONAL below 0, which would fail the whole save.
+        // libtiff writes a RATIONAL below 0 as 0/0, no number at all, and says so on its
+        // process-wide error handler, past this file's.
         const double low = type == TIFF_RATIONAL ? 0 : -std::numeric_limits<float>::max();
         const double real = std::isfinite(number) ? std::clamp(number, low, double{std::numeric_limits<float>::max()}) : 0;
         if (size == 8)

@@ -835,6 +835,35 @@ TEST(MetadataTable, ExifDirectoriesAreKeptFieldByFieldAndTheOldCodingIsDropped)
     }
 }
 
+// EXIF's fields as some writers give them, of another type than TIFF's table of the field
+// (an ISO speed as a LONG, an f-number as a negative SRATIONAL where TIFF holds a RATIONAL)
+// or of no field TIFF knows: a Save As TIFF holds each to what the field takes, leaves out
+// the unknown one, and succeeds.
+TEST(MetadataTable, ExifFieldsOfOtherTypesAreHeldToWhatTiffTakesAndTheSaveSucceeds)
+{
+    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(1);
+    const std::uint32_t valuesAt = exifDirectoryAt + DirectoryBytes(3);
+    const Bytes exif = Joined(
+        {kExifHeader,
+         ExifStructure(false, {{0x8769, 4, 1, exifDirectoryAt}}, 0,
+                       Joined({ExifDirectory(false, {{kFNumber, 10, 1, valuesAt}, {kIsoSpeedRatings, 4, 1, 400},
+                                                     {0xC0DE, 4, 1, 7}}),
+                               RationalValue(static_cast<std::uint32_t>(-28), 10)}))});
+    ScratchFolder folder;
+    const std::string original = folder.Path("odd.jpg");
+    WriteJpeg(original, {});
+    WriteBytes(original, WithSegmentsAfterStart(ReadBytes(original), {{kApp1, exif}}));
+    TestBitmap bitmap;
+    ASSERT_EQ(kSuccess, L_LoadBitmap(original.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    const std::string saved = folder.Path("odd.tif");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &bitmap.handle, kFormatTif, 0, 2, nullptr));
+
+    const ExifDirectories written = SavedDirectoriesOf(saved, kFormatTif);
+    ExpectTags(written.exif, {{"ISOSpeedRatings", kIsoSpeedRatings, "", {400}}, {"FNumber", kFNumber, "", {0}}});
+    EXPECT_EQ(3, written.exif.at(kIsoSpeedRatings).type);
+    EXPECT_EQ(0u, written.exif.count(0xC0DE));
+}
+
 // A file with none of the blocks, or with only what belongs to its old coding (an APP13
 // holding nothing but Photoshop's thumbnail), saves as a picture that carries nothing: no
 // empty Photoshop segment or tag.
