@@ -8,6 +8,7 @@
 #include "imaging/FileStructure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -25,13 +26,16 @@ constexpr std::uint16_t kTagOrientation = 0x0112;
 constexpr std::uint16_t kTagXResolution = 0x011A;
 constexpr std::uint16_t kTagYResolution = 0x011B;
 constexpr std::uint16_t kTagResolutionUnit = 0x0128;
-constexpr std::uint16_t kTagExifDirectory = 0x8769;
 constexpr std::uint16_t kTagPixelXDimension = 0xA002;
 constexpr std::uint16_t kTagPixelYDimension = 0xA003;
 constexpr std::uint16_t kTypeAscii = 2;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
 constexpr std::uint16_t kTypeRational = 5;  // two LONGs kept apart: numerator, denominator
+constexpr std::uint16_t kTypeSignedByte = 6, kTypeSignedShort = 8, kTypeSignedLong = 9, kTypeSignedRational = 10;
+constexpr std::uint16_t kTypeFloat = 11, kTypeDouble = 12;
+// The bytes of one value of each type, BYTE (1) to DOUBLE (12).
+constexpr std::uint64_t kTypeBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 constexpr int kUnitNone = 1, kUnitInch = 2, kUnitCentimetre = 3;
 
 // The TIFF structure after the EXIF header; none when the segment holds none.
@@ -150,6 +154,189 @@ private:
     bool m_isBigEndian;
 };
 
+
+// One value of a numeric type at `at`, as a number.
+double NumberAt(const ByteReader& structure, std::size_t at, std::uint16_t type)
+{
+    switch (type) {
+    case kTypeShort: return structure.U16(at);
+    case kTypeSignedShort: return static_cast<std::int16_t>(structure.U16(at));
+    case kTypeLong: return structure.U32(at);
+    case kTypeSignedLong: return static_cast<std::int32_t>(structure.U32(at));
+    case kTypeRational:
+    case kTypeSignedRational: {
+        const std::uint32_t denominator = structure.U32(at + 4);
+        if (denominator == 0)
+            return 0;
+        return type == kTypeRational ? structure.U32(at) / static_cast<double>(denominator)
+                                     : static_cast<std::int32_t>(structure.U32(at)) / static_cast<double>(static_cast<std::int32_t>(denominator));
+    }
+    case kTypeFloat: {
+        const std::uint32_t bits = structure.U32(at);
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    case kTypeDouble: {
+        const std::uint64_t high = structure.U32(structure.IsBigEndian() ? at : at + 4);
+        const std::uint64_t bits = high << 32 | structure.U32(structure.IsBigEndian() ? at + 4 : at);
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    case kTypeSignedByte: return static_cast<std::int8_t>(structure.U8(at));
+    default: return structure.U8(at);
+    }
+}
+
+// The fraction of 32-bit terms nearest a number that is not negative, by its continued
+// fraction, stopped once it is as near as a float holds it (libtiff keeps most rationals of
+// EXIF as floats): 0.004 is 1/250, 2.8 is 14/5.
+std::pair<std::uint32_t, std::uint32_t> RationalOf(double value, double largest)
+{
+    if (!(value > 0))
+        return {0, 1};
+    if (value >= largest)
+        return {static_cast<std::uint32_t>(largest), 1};
+    double rest = value;
+    std::uint64_t numerator = 1, denominator = 0, previousNumerator = 0, previousDenominator = 1;
+    for (int term = 0; term < 64; ++term) {
+        const double whole = std::floor(rest);
+        const double nextNumerator = whole * numerator + previousNumerator;
+        const double nextDenominator = whole * denominator + previousDenominator;
+        if (nextNumerator > largest || nextDenominator > largest)
+            break;
+        previousNumerator = numerator;
+        previousDenominator = denominator;
+        numerator = static_cast<std::uint64_t>(nextNumerator);
+        denominator = static_cast<std::uint64_t>(nextDenominator);
+        if (std::fabs(value - static_cast<double>(numerator) / static_cast<double>(denominator)) <= value * 1e-7
+            || rest == whole)
+            break;
+        rest = 1 / (rest - whole);
+    }
+    if (denominator == 0)
+        return {static_cast<std::uint32_t>(largest), 1};
+    return {static_cast<std::uint32_t>(numerator), static_cast<std::uint32_t>(denominator)};
+}
+
+// A little-endian TIFF structure built directory by directory, each value too long for its
+// entry kept apart after the directory on an even offset.
+class StructureBuilder {
+public:
+    std::size_t Size() const { return m_bytes.size(); }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+
+    void Put(std::size_t at, std::uint64_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            m_bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> 8 * i);
+    }
+
+    // Places a directory of the fields in rising tag order, with no next directory, and
+    // answers where its entries lie, in the fields' order.
+    std::vector<std::size_t> AddDirectory(const std::vector<ExifField>& fields)
+    {
+        std::vector<std::size_t> order(fields.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return fields[a].tag < fields[b].tag; });
+        const std::size_t at = m_bytes.size();
+        m_bytes.resize(at + 2 + kEntryBytes * fields.size() + 4);
+        Put(at, fields.size(), 2);
+        std::vector<std::size_t> entries(fields.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const ExifField& field = fields[order[i]];
+            const std::size_t entry = at + 2 + kEntryBytes * i;
+            entries[order[i]] = entry;
+            const std::vector<std::uint8_t> value = ValueOf(field);
+            Put(entry, field.tag, 2);
+            Put(entry + 2, field.type, 2);
+            Put(entry + 4, value.size() / kTypeBytes[field.type], 4);
+            if (value.size() <= 4) {
+                std::copy(value.begin(), value.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(entry + 8));
+                continue;
+            }
+            Put(entry + 8, m_bytes.size(), 4);
+            m_bytes.insert(m_bytes.end(), value.begin(), value.end());
+            m_bytes.resize(m_bytes.size() + m_bytes.size() % 2);
+        }
+        return entries;
+    }
+
+private:
+    // The field's values in little-endian bytes: ASCII's text with its terminator.
+    static std::vector<std::uint8_t> ValueOf(const ExifField& field)
+    {
+        std::vector<std::uint8_t> value;
+        const auto put = [&value](std::uint64_t number, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                value.push_back(static_cast<std::uint8_t>(number >> 8 * i));
+        };
+        if (field.type == kTypeAscii) {
+            value.assign(field.text.begin(), field.text.end());
+            value.push_back(0);
+            return value;
+        }
+        for (const double number : field.numbers) {
+            switch (field.type) {
+            case kTypeRational:
+            case kTypeSignedRational: {
+                const bool isSigned = field.type == kTypeSignedRational;
+                const auto [numerator, denominator] =
+                    RationalOf(isSigned ? std::fabs(number) : number, isSigned ? 2147483647.0 : 4294967295.0);
+                put(static_cast<std::uint32_t>(number < 0 && isSigned ? -static_cast<std::int64_t>(numerator) : numerator), 4);
+                put(denominator, 4);
+                break;
+            }
+            case kTypeFloat: {
+                const float single = static_cast<float>(number);
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &single, sizeof bits);
+                put(bits, 4);
+                break;
+            }
+            case kTypeDouble: {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &number, sizeof bits);
+                put(bits, 8);
+                break;
+            }
+            default:
+                put(static_cast<std::uint64_t>(static_cast<std::int64_t>(number)), static_cast<int>(kTypeBytes[field.type]));
+                break;
+            }
+        }
+        return value;
+    }
+
+    std::vector<std::uint8_t> m_bytes = {'I', 'I', 42, 0, 8, 0, 0, 0};
+};
+
+// Drops the entries of the directory at `at` that say how the old pixels were coded,
+// moving the later entries and the link to the next directory down over them: every value
+// stays where it lies, so every offset into the structure still holds.
+void DropOldCodingEntries(std::vector<std::uint8_t>& segment, const ByteReader& structure, std::uint64_t at)
+{
+    const std::vector<std::size_t> entries = EntriesOf(structure, at);
+    std::vector<std::uint8_t> kept;
+    for (const std::size_t entry : entries) {
+        if (std::find(std::begin(kOldCodingTags), std::end(kOldCodingTags), structure.U16(entry)) == std::end(kOldCodingTags))
+            kept.insert(kept.end(), structure.At(entry), structure.At(entry) + kEntryBytes);
+    }
+    const std::size_t dropped = entries.size() - kept.size() / kEntryBytes;
+    if (dropped == 0)
+        return;
+    const std::optional<std::size_t> link = NextLinkOf(structure, at);
+    const std::size_t end = entries.back() + kEntryBytes + (link ? 4 : 0);
+    if (link)
+        kept.insert(kept.end(), structure.At(*link), structure.At(*link) + 4);
+    EntryWriter(segment, structure.IsBigEndian()).Put(static_cast<std::size_t>(at), static_cast<std::uint32_t>(entries.size() - dropped), 2);
+    std::uint8_t* first = segment.data() + kExifHeaderBytes + entries.front();
+    std::copy(kept.begin(), kept.end(), first);
+    std::fill(first + kept.size(), segment.data() + kExifHeaderBytes + end, std::uint8_t{0});
+}
+
 } // namespace
 
 bool HasExifHeader(const std::uint8_t* segment, std::size_t size)
@@ -218,34 +405,65 @@ std::vector<ExifText> ExifTextsOf(const std::uint8_t* segment, std::size_t size)
     return texts;
 }
 
-std::vector<std::uint8_t> ExifOfTexts(const std::vector<ExifText>& texts)
+std::vector<ExifField> ExifSubDirectoryOf(const std::uint8_t* segment, std::size_t size, std::uint16_t linkTag)
 {
-    std::vector<std::uint8_t> segment(kExifHeader, kExifHeader + kExifHeaderBytes);
-    std::vector<std::uint8_t> structure = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    const auto put = [&structure](std::size_t at, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            structure[at + i] = static_cast<std::uint8_t>(value >> 8 * i);
-    };
-    const std::size_t directoryBytes = 2 + kEntryBytes * texts.size() + 4;
-    structure.resize(8 + directoryBytes);
-    put(8, static_cast<std::uint32_t>(texts.size()), 2);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::size_t entry = 8 + 2 + kEntryBytes * i;
-        const std::string& text = texts[i].text;
-        const std::uint32_t count = static_cast<std::uint32_t>(text.size() + 1);
-        put(entry, texts[i].tag, 2);
-        put(entry + 2, kTypeAscii, 2);
-        put(entry + 4, count, 4);
-        if (count <= 4) {
-            std::copy(text.begin(), text.end(), structure.begin() + static_cast<std::ptrdiff_t>(entry + 8));
-            continue;
-        }
-        put(entry + 8, static_cast<std::uint32_t>(structure.size()), 4);
-        structure.insert(structure.end(), text.begin(), text.end());
-        // The terminator, then a pad byte to keep the next value on an even offset.
-        structure.resize(structure.size() + (count % 2 != 0 ? 2 : 1));
+    std::vector<ExifField> fields;
+    const std::optional<ByteReader> opened = OpenStructure(segment, size);
+    if (!opened)
+        return fields;
+    const ByteReader& structure = *opened;
+    std::uint64_t directory = 0;
+    for (const std::size_t entry : EntriesOf(structure, structure.U32(4))) {
+        if (structure.U16(entry) == linkTag && IsSingleValue(structure, entry, kTypeLong))
+            directory = structure.U32(entry + 8);
     }
-    segment.insert(segment.end(), structure.begin(), structure.end());
+    if (directory == 0)
+        return fields;
+    for (const std::size_t entry : EntriesOf(structure, directory)) {
+        const std::uint16_t type = structure.U16(entry + 2);
+        const std::uint64_t count = structure.U32(entry + 4);
+        if (type == 0 || type > kTypeDouble || count == 0)
+            continue;
+        const std::uint64_t bytes = count * kTypeBytes[type];
+        const std::uint64_t at = bytes <= 4 ? entry + 8 : structure.U32(entry + 8);
+        if (!structure.Has(at, bytes))
+            continue;
+        ExifField field{structure.U16(entry), type, {}, {}};
+        if (type == kTypeAscii) {
+            const char* text = reinterpret_cast<const char*>(structure.At(static_cast<std::size_t>(at)));
+            field.text.assign(text, std::find(text, text + count, '\0'));
+        } else {
+            for (std::uint64_t i = 0; i < count; ++i)
+                field.numbers.push_back(NumberAt(structure, static_cast<std::size_t>(at + i * kTypeBytes[type]), type));
+        }
+        fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
+std::vector<std::uint8_t> ExifOf(const std::vector<ExifText>& texts, const std::vector<ExifField>& exif,
+                                 const std::vector<ExifField>& gps)
+{
+    std::vector<ExifField> first;
+    for (const ExifText& text : texts)
+        first.push_back({text.tag, kTypeAscii, text.text, {}});
+    // Each link is given its directory's offset once that directory is placed.
+    if (!exif.empty())
+        first.push_back({kExifDirectoryTag, kTypeLong, {}, {0}});
+    if (!gps.empty())
+        first.push_back({kGpsDirectoryTag, kTypeLong, {}, {0}});
+    StructureBuilder builder;
+    const std::vector<std::size_t> firstEntries = builder.AddDirectory(first);
+    std::size_t link = 0;
+    for (const std::vector<ExifField>* linked : {&exif, &gps}) {
+        if (linked->empty())
+            continue;
+        const std::size_t at = builder.Size();
+        builder.AddDirectory(*linked);
+        builder.Put(firstEntries[texts.size() + link++] + 8, static_cast<std::uint32_t>(at), 4);
+    }
+    std::vector<std::uint8_t> segment(kExifHeader, kExifHeader + kExifHeaderBytes);
+    segment.insert(segment.end(), builder.Bytes().begin(), builder.Bytes().end());
     return segment;
 }
 
@@ -280,17 +498,15 @@ void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, 
             if (IsSingleValue(structure, entry, kTypeShort))
                 writer.PutSingle(entry, kTypeShort, kUnitInch);
             break;
-        case kTagExifDirectory:
+        case kExifDirectoryTag:
             if (IsSingleValue(structure, entry, kTypeLong))
                 exifDirectory = structure.U32(entry + 8);
             break;
         default: break;
         }
     }
-    if (exifDirectory == 0)
-        return;
     // An Orientation in the EXIF directory is out of place, but readers find it there too.
-    for (const std::size_t entry : EntriesOf(structure, exifDirectory)) {
+    for (const std::size_t entry : exifDirectory != 0 ? EntriesOf(structure, exifDirectory) : std::vector<std::size_t>{}) {
         if (structure.U16(entry) == kTagPixelXDimension)
             writer.PutDimension(structure, entry, width);
         else if (structure.U16(entry) == kTagPixelYDimension)
@@ -298,6 +514,9 @@ void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, 
         else if (structure.U16(entry) == kTagOrientation)
             writer.PutSingle(entry, kTypeShort, 1);
     }
+    if (exifDirectory != 0)
+        DropOldCodingEntries(segment, structure, exifDirectory);
+    DropOldCodingEntries(segment, structure, firstDirectory);
 }
 
 } // namespace imaging

@@ -3,8 +3,8 @@
 // segment's end or a directory claiming more entries than the segment holds makes the
 // reader see fewer tags (or none), never refuse the file or read outside it; a directory
 // whose entries would run past the segment is not read at all. Only the first directory,
-// the EXIF directory it points to and the thumbnail's after it are read, so no chain of
-// directories can loop.
+// the EXIF and GPS directories it points to and the thumbnail's after it are read, so no
+// chain of directories can loop.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +41,9 @@ struct ExifResolution {
 // and resolution tags, where the segment has them, the new values (the resolution unit,
 // where it is there, inches). A picture that was turned on load (`isTurned`) loses the link
 // to its thumbnail, which shows it as it was stored, as does one whose thumbnail gives an
-// orientation of its own. Every other byte stays as it was; a segment that cannot be read
-// is left whole.
+// orientation of its own. The tags that say how the old pixels were coded are dropped from
+// the first and the EXIF directory (kOldCodingTags): the writer codes the pixels anew. Every
+// other byte stays as it was; a segment that cannot be read is left whole.
 void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi, bool isTurned);
 
 // The text tags EXIF's first directory shares with a TIFF's own, which describe the
@@ -58,8 +59,38 @@ struct ExifText {
 // segment's bytes after its length field, in the directory's order.
 [[nodiscard]] std::vector<ExifText> ExifTextsOf(const std::uint8_t* segment, std::size_t size);
 
-// An EXIF segment (its bytes after the length field) whose first directory holds the texts,
-// given in rising tag order; little-endian, each value after the directory on an even offset.
-[[nodiscard]] std::vector<std::uint8_t> ExifOfTexts(const std::vector<ExifText>& texts);
+// The tags that say how the old pixels were coded, and nothing of the picture: in the first
+// directory the image structure (BitsPerSample, Compression, PhotometricInterpretation,
+// strips, SamplesPerPixel, PlanarConfiguration, the offset and length of a JPEG stream,
+// YCbCr's coefficients, subsampling and positioning, ReferenceBlackWhite); in the EXIF
+// directory ComponentsConfiguration and CompressedBitsPerPixel. The thumbnail's directory
+// keeps its own: they describe the thumbnail, which moves whole.
+constexpr std::uint16_t kOldCodingTags[] = {258, 259, 262, 273, 277, 278, 279, 284, 513, 514,
+                                            529, 530, 531, 532, 0x9101, 0x9102};
+
+// The tags of the first directory that link EXIF's own directory and the GPS directory.
+constexpr std::uint16_t kExifDirectoryTag = 0x8769;
+constexpr std::uint16_t kGpsDirectoryTag = 0x8825;
+
+// An entry of a directory as its values read: ASCII as its text, every other type as its
+// numbers, one for each value (a RATIONAL's numerator over its denominator).
+struct ExifField {
+    std::uint16_t tag;
+    std::uint16_t type;  // TIFF's type code
+    std::string text;
+    std::vector<double> numbers;
+};
+
+// The entries of the directory the first directory links by `linkTag` (kExifDirectoryTag or
+// kGpsDirectoryTag), given the segment's bytes after its length field, in the directory's
+// order; an entry of another type than BYTE to DOUBLE, or whose values lie outside, is left out.
+[[nodiscard]] std::vector<ExifField> ExifSubDirectoryOf(const std::uint8_t* segment, std::size_t size,
+                                                        std::uint16_t linkTag);
+
+// An EXIF segment (its bytes after the length field) whose first directory holds the texts
+// and links an EXIF and a GPS directory holding the fields given for each (none when empty);
+// little-endian, entries in rising tag order, each value kept apart on an even offset.
+[[nodiscard]] std::vector<std::uint8_t> ExifOf(const std::vector<ExifText>& texts, const std::vector<ExifField>& exif,
+                                               const std::vector<ExifField>& gps);
 
 } // namespace imaging

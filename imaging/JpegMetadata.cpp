@@ -1,6 +1,7 @@
 // The blocks a save carries, one row each: how its segment is known and how a save sets it
 // right for the pixels it writes.
-//   APP1 "Exif\0\0": EXIF, told the picture is upright at the saved size and resolution
+//   APP1 "Exif\0\0": EXIF, told the picture is upright at the saved size and resolution,
+//                     its tags of the old coding dropped
 //   APP1 "http://ns.adobe.com/xap/1.0/\0": XMP, its orientation (where it gives one) upright
 //   APP1 ".../xmp/extension/\0": XMP's extension, upright under a new digest where it gives one
 //   APP2 "ICC_PROFILE\0", piece number, piece count: the ICC profile, where it fits the samples

@@ -402,11 +402,11 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
         return result;
     account.AllRowsRead();
     // Read before the walk over later pages leaves the first directory.
-    std::vector<BitmapMetadata::JpegSegment> metadata = ReadTiffMetadata(tiff);
+    TiffMetadataTags metadata = ReadTiffMetadata(tiff);
     account.isRestWhole = IsRestWhole(stream, file);
     result = TurnUpright(layout.orientation, bitmap, progress.Span(99, 99));
     if (result == kSuccess)
-        KeepMetadata(std::move(metadata), bitmap.get());
+        KeepMetadata(TiffMetadataBlocks(stream, std::move(metadata)), bitmap.get());
     return result;
 }
 
@@ -421,8 +421,9 @@ int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress,
     const int channels = view.channels;
     const std::int64_t rowBytes = static_cast<std::int64_t>(view.width) * channels;
     const auto stripRows = static_cast<std::uint32_t>(std::clamp<std::int64_t>(kStripBytes / rowBytes, 1, view.height));
+    // The metadata first: it may write the directories the picture's own links.
     const bool isSet =
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(view.width)) == 1
+        WriteTiffMetadata(tiff, bitmap) && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(view.width)) == 1
         && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(view.height)) == 1
         && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1
         && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels) == 1
@@ -433,7 +434,7 @@ int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress,
         && TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, stripRows) == 1
         && TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(bitmap.xResolution)) == 1
         && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(bitmap.yResolution)) == 1
-        && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1 && WriteTiffMetadata(tiff, bitmap);
+        && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1;
     if (!isSet)
         return kErrorCodec;
 

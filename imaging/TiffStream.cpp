@@ -117,6 +117,16 @@ bool TiffStream::ReadNextDirectory()
     return isWhole;
 }
 
+bool TiffStream::ReadLinkedDirectory(int (*read)(TIFF*, toff_t), toff_t at)
+{
+    const CodecReport pages = m_report;
+    m_isReadingDirectory = true;
+    const bool isRead = read(m_tiff, at) == 1;
+    m_isReadingDirectory = false;
+    m_report = pages;
+    return isRead;
+}
+
 tmsize_t TiffStream::Read(thandle_t handle, void* buffer, tmsize_t size)
 {
     TiffStream& stream = StreamOf(handle);

@@ -38,6 +38,10 @@ public:
     // Reads the next directory in the chain: false when it cannot be read, or drops a field
     // its rows need. What it says is not added to Report, which is the first page's.
     [[nodiscard]] bool ReadNextDirectory();
+    // Reads a directory a first directory links, with `read` (TIFFReadEXIFDirectory or
+    // TIFFReadGPSDirectory): false when it cannot be read. What it says is about metadata and
+    // is not added to Report.
+    [[nodiscard]] bool ReadLinkedDirectory(int (*read)(TIFF*, toff_t), toff_t at);
 
 private:
     void Open(const char* mode);

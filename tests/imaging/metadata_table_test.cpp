@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
@@ -147,25 +148,105 @@ Bytes AsciiValue(const std::string& text)
 
 const std::string kArtist = "A. Pilot", kCopyrightNotice = "(c) Harbour Photo", kDescription = "Boats at dawn";
 
-// EXIF as cameras write it: the first directory gives the artist and copyright and links
-// the EXIF directory (the pixel size) and the thumbnail's directory (where the small JPEG
-// lies in the segment).
-Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx)
+// A RATIONAL's value as a TIFF structure keeps it apart: numerator, denominator.
+Bytes RationalValue(std::uint32_t numerator, std::uint32_t denominator)
 {
-    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(3);
-    const std::uint32_t thumbnailDirectoryAt = exifDirectoryAt + 2 + 2 * 12 + 4;
-    const std::uint32_t thumbnailAt = thumbnailDirectoryAt + 2 + 2 * 12 + 4;
-    const std::uint32_t artistAt = thumbnailAt + static_cast<std::uint32_t>(kSmallJpeg.size());
-    const std::uint32_t copyrightAt = artistAt + static_cast<std::uint32_t>(AsciiValue(kArtist).size());
-    const Bytes after = Joined({ExifDirectory(false, {{0xA002, 3, 1, widthPx}, {0xA003, 3, 1, heightPx}}),
-                                ExifDirectory(false, {{0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}}), kSmallJpeg,
-                                AsciiValue(kArtist), AsciiValue(kCopyrightNotice)});
+    Bytes value(8);
+    PutNumber(value, 0, numerator, 4, false);
+    PutNumber(value, 4, denominator, 4, false);
+    return value;
+}
+
+constexpr std::uint32_t DirectoryBytes(std::size_t entryCount) { return static_cast<std::uint32_t>(2 + 12 * entryCount + 4); }
+
+// Values kept apart after the directories, each on an even offset.
+struct ValueArea {
+    std::uint32_t at;
+    Bytes bytes;
+    std::uint32_t Add(const Bytes& value)
+    {
+        const auto where = static_cast<std::uint32_t>(at + bytes.size());
+        bytes = Joined({bytes, value});
+        if (bytes.size() % 2 != 0)
+            bytes.push_back(0);
+        return where;
+    }
+};
+
+constexpr std::uint16_t kExposureTime = 0x829A, kFNumber = 0x829D, kIsoSpeedRatings = 0x8827,
+                        kDateTimeOriginal = 0x9003, kComponentsConfiguration = 0x9101,
+                        kCompressedBitsPerPixel = 0x9102, kFocalLength = 0x920A, kMakerNote = 0x927C,
+                        kPixelXDimension = 0xA002, kPixelYDimension = 0xA003, kLensModel = 0xA434,
+                        kYCbCrPositioning = 0x0213, kGpsLatitudeRef = 0x0001, kGpsLatitude = 0x0002;
+const std::string kTakenAt = "2024:05:01 06:12:30", kLens = "Harbour 50mm F2.8";
+// A maker's note whose offsets, as most makers' do, count from where it lies.
+const Bytes kMakerNoteBytes = Joined({Text("Maker"), {0, 1, 0, 0x40, 0, 0, 0}});
+
+// The tags a save drops from EXIF, as they say how the old pixels were coded.
+bool IsOldCoding(int tag)
+{
+    return tag == kYCbCrPositioning || tag == kComponentsConfiguration || tag == kCompressedBitsPerPixel;
+}
+
+// A directory as written, or as a save leaves it: the entries of the old coding dropped and
+// the rest moved down over them, the room they took left as zeros.
+Bytes DirectoryOf(const std::vector<ExifEntry>& entries, std::uint32_t next, bool isSaved)
+{
+    std::vector<ExifEntry> kept;
+    for (const ExifEntry& e : entries) {
+        if (!isSaved || !IsOldCoding(e.tag))
+            kept.push_back(e);
+    }
+    return Joined({ExifDirectory(false, kept, next), Bytes(12 * (entries.size() - kept.size()), 0)});
+}
+
+// EXIF as cameras write it: the first directory gives the artist and copyright, how the
+// chroma was placed, and links the EXIF directory (exposure, lens, dates, the pixel size,
+// the coding's components and bits per pixel, the maker's note), the GPS directory and the
+// thumbnail's directory (where the small JPEG lies in the segment). Saved (`isSaved`), it is
+// as a save leaves it.
+Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx, bool isSaved = false)
+{
+    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(5);
+    const std::uint32_t gpsDirectoryAt = exifDirectoryAt + DirectoryBytes(11);
+    const std::uint32_t thumbnailDirectoryAt = gpsDirectoryAt + DirectoryBytes(2);
+    const std::uint32_t thumbnailAt = thumbnailDirectoryAt + DirectoryBytes(3);
+    ValueArea values{thumbnailAt + static_cast<std::uint32_t>(kSmallJpeg.size()), {}};
+    const std::uint32_t artistAt = values.Add(AsciiValue(kArtist));
+    const std::uint32_t copyrightAt = values.Add(AsciiValue(kCopyrightNotice));
+    const std::uint32_t exposureAt = values.Add(RationalValue(1, 250));
+    const std::uint32_t fNumberAt = values.Add(RationalValue(28, 10));
+    const std::uint32_t takenAt = values.Add(AsciiValue(kTakenAt));
+    const std::uint32_t bitsAt = values.Add(RationalValue(4, 1));
+    const std::uint32_t focalAt = values.Add(RationalValue(50, 1));
+    const std::uint32_t makerNoteAt = values.Add(kMakerNoteBytes);
+    const std::uint32_t lensAt = values.Add(AsciiValue(kLens));
+    const std::uint32_t latitudeAt = values.Add(Joined({RationalValue(54, 1), RationalValue(30, 1), RationalValue(155, 10)}));
     const auto count = [](const std::string& text) { return static_cast<std::uint32_t>(text.size() + 1); };
-    return Joined({kExifHeader, ExifStructure(false,
-                                              {{315, 2, count(kArtist), artistAt},
-                                               {33432, 2, count(kCopyrightNotice), copyrightAt},
-                                               {0x8769, 4, 1, exifDirectoryAt}},
-                                              thumbnailDirectoryAt, after)});
+    const Bytes after = Joined({
+        DirectoryOf({{kExposureTime, 5, 1, exposureAt},
+                     {kFNumber, 5, 1, fNumberAt},
+                     {kIsoSpeedRatings, 3, 1, 200},
+                     {kDateTimeOriginal, 2, count(kTakenAt), takenAt},
+                     {kComponentsConfiguration, 7, 4, 0x00030201},
+                     {kCompressedBitsPerPixel, 5, 1, bitsAt},
+                     {kFocalLength, 5, 1, focalAt},
+                     {kMakerNote, 7, static_cast<std::uint32_t>(kMakerNoteBytes.size()), makerNoteAt},
+                     {kPixelXDimension, 3, 1, widthPx},
+                     {kPixelYDimension, 3, 1, heightPx},
+                     {kLensModel, 2, count(kLens), lensAt}},
+                    0, isSaved),
+        DirectoryOf({{kGpsLatitudeRef, 2, 2, 'N'}, {kGpsLatitude, 5, 3, latitudeAt}}, 0, isSaved),
+        // The thumbnail's own coding stays: the thumbnail moves whole.
+        DirectoryOf({{0x0103, 3, 1, 6}, {0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}}, 0, isSaved), kSmallJpeg,
+        values.bytes});
+    const Bytes first = DirectoryOf({{315, 2, count(kArtist), artistAt},
+                                     {kYCbCrPositioning, 3, 1, 2},
+                                     {33432, 2, count(kCopyrightNotice), copyrightAt},
+                                     {0x8769, 4, 1, exifDirectoryAt},
+                                     {0x8825, 4, 1, gpsDirectoryAt}},
+                                    thumbnailDirectoryAt, isSaved);
+    return Joined({kExifHeader, {'I', 'I', 42, 0, 8, 0, 0, 0}, first, after});
 }
 
 // EXIF made from a TIFF's text tags: a first directory holding them alone, each value after
@@ -202,7 +283,7 @@ JpegSegmentBytes SegmentOf(Block block, bool isSaved)
 {
     switch (block) {
     case Block::kExif:
-        return {kApp1, isSaved ? CameraExif(kSavedWidth, kSavedHeight) : CameraExif(kStoredWidth, kStoredHeight)};
+        return {kApp1, isSaved ? CameraExif(kSavedWidth, kSavedHeight, true) : CameraExif(kStoredWidth, kStoredHeight)};
     case Block::kTexts: return {kApp1, TextsExif()};
     case Block::kIcc: return {kApp2, Joined({Text("ICC_PROFILE", true), {1, 1}, IccProfile()})};
     case Block::kXmp: return {kApp1, Joined({Text("http://ns.adobe.com/xap/1.0/", true), kXmpPacket})};
@@ -476,8 +557,9 @@ void ExpectSavedTiff(const std::string& path, const Source& source)
         const auto wanted = texts.find(tag);
         EXPECT_EQ(wanted != texts.end() ? std::optional<std::string>(wanted->second) : std::nullopt, TextTagOf(path, tag));
     }
-    // The rest of EXIF is a directory of its own, which a save does not make.
-    EXPECT_FALSE(HasTag(path, TIFFTAG_EXIFIFD));
+    // The rest of EXIF: directories of their own (their fields are checked by the EXIF table).
+    EXPECT_EQ(holds(Block::kExif), HasTag(path, TIFFTAG_EXIFIFD));
+    EXPECT_EQ(holds(Block::kExif), HasTag(path, TIFFTAG_GPSIFD));
 }
 
 // The bytes a save of the bitmap writes when it carries nothing.
@@ -529,6 +611,257 @@ TEST(MetadataTable, EveryBlockTheSavedFormatHoldsIsKeptOrSetRightAndNoOtherIsWri
             }
         }
     }
+}
+
+// A directory entry as a reader lists it: ASCII as its text, any other type as its numbers
+// (a RATIONAL's numerator over its denominator).
+struct TagValue {
+    int type = 0;
+    std::string text;
+    std::vector<double> numbers;
+};
+using Tags = std::map<int, TagValue>;
+
+std::uint32_t LittleEndianAt(const Bytes& bytes, std::size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+// The test's own reading of the little-endian directory at `at` of a TIFF structure.
+Tags TagsAt(const Bytes& tiff, std::uint32_t at)
+{
+    // BYTE to DOUBLE, and IFD (13), each value's bytes.
+    constexpr std::size_t kSizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    Tags tags;
+    if (at == 0 || std::size_t{at} + 2 > tiff.size())
+        return tags;
+    const std::uint32_t count = LittleEndianAt(tiff, at, 2);
+    for (std::uint32_t i = 0; i < count && std::size_t{at} + 2 + 12 * (i + 1) <= tiff.size(); ++i) {
+        const std::size_t entry = at + 2 + 12 * i;
+        const auto type = static_cast<int>(LittleEndianAt(tiff, entry + 2, 2));
+        const std::uint32_t values = LittleEndianAt(tiff, entry + 4, 4);
+        if (type < 1 || type > 13)
+            continue;
+        const std::size_t bytes = values * kSizes[type];
+        const std::size_t valueAt = bytes <= 4 ? entry + 8 : LittleEndianAt(tiff, entry + 8, 4);
+        if (valueAt + bytes > tiff.size())
+            continue;
+        TagValue value{type, {}, {}};
+        if (type == 2)
+            value.text = std::string(reinterpret_cast<const char*>(tiff.data() + valueAt),
+                                     strnlen(reinterpret_cast<const char*>(tiff.data() + valueAt), bytes));
+        for (std::uint32_t j = 0; j < values && type != 2; ++j) {
+            const std::size_t at = valueAt + j * kSizes[type];
+            if (type == 5 || type == 10)
+                value.numbers.push_back(static_cast<double>(LittleEndianAt(tiff, at, 4)) / LittleEndianAt(tiff, at + 4, 4));
+            else
+                value.numbers.push_back(LittleEndianAt(tiff, at, static_cast<int>(kSizes[type])));
+        }
+        tags[static_cast<int>(LittleEndianAt(tiff, entry, 2))] = value;
+    }
+    return tags;
+}
+
+// The first directory of a TIFF structure and the EXIF and GPS directories it links.
+struct ExifDirectories {
+    Tags first, exif, gps;
+};
+ExifDirectories DirectoriesOf(const Bytes& tiff)
+{
+    ExifDirectories directories;
+    if (tiff.size() < 8 || tiff[0] != 'I' || tiff[1] != 'I') {
+        ADD_FAILURE() << "not a little-endian TIFF structure";
+        return directories;
+    }
+    directories.first = TagsAt(tiff, LittleEndianAt(tiff, 4, 4));
+    const auto linked = [&](int tag) {
+        const auto link = directories.first.find(tag);
+        return link != directories.first.end() && link->second.numbers.size() == 1
+                   ? TagsAt(tiff, static_cast<std::uint32_t>(link->second.numbers[0]))
+                   : Tags{};
+    };
+    directories.exif = linked(0x8769);
+    directories.gps = linked(0x8825);
+    return directories;
+}
+
+// A saved file's: its EXIF segment's structure in a JPEG, the file itself in a TIFF.
+ExifDirectories SavedDirectoriesOf(const std::string& path, int format)
+{
+    const Bytes file = ReadBytes(path);
+    if (format == kFormatTif)
+        return DirectoriesOf(file);
+    for (const JpegSegmentBytes& s : SegmentsOfJpeg(file)) {
+        if (s.marker == kApp1 && s.bytes.size() > kExifHeader.size()
+            && std::equal(kExifHeader.begin(), kExifHeader.end(), s.bytes.begin()))
+            return DirectoriesOf(Bytes(s.bytes.begin() + static_cast<std::ptrdiff_t>(kExifHeader.size()), s.bytes.end()));
+    }
+    ADD_FAILURE() << "no EXIF segment";
+    return {};
+}
+
+// A TIFF as a camera's raw converter writes it: the picture's directory first, linking the
+// EXIF and GPS directories written after it, with the values of CameraExif.
+void WriteTiffWithExif(const std::string& path)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(nullptr, tiff);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kStoredWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kStoredHeight);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kStoredHeight);
+    TIFFSetField(tiff, TIFFTAG_ARTIST, kArtist.c_str());
+    TIFFSetField(tiff, TIFFTAG_EXIFIFD, std::uint64_t{0});
+    TIFFSetField(tiff, TIFFTAG_GPSIFD, std::uint64_t{0});
+    const Bytes row(kStoredWidth * 3, 120);
+    for (int y = 0; y < kStoredHeight; ++y)
+        ASSERT_EQ(1, TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(row.data()), static_cast<std::uint32_t>(y), 0));
+    ASSERT_EQ(1, TIFFWriteDirectory(tiff));
+
+    ASSERT_EQ(0, TIFFCreateEXIFDirectory(tiff));
+    const std::uint16_t iso[] = {200};
+    const std::uint8_t components[] = {1, 2, 3, 0};
+    TIFFSetField(tiff, EXIFTAG_EXPOSURETIME, 1.0 / 250);
+    TIFFSetField(tiff, EXIFTAG_FNUMBER, 2.8);
+    TIFFSetField(tiff, EXIFTAG_ISOSPEEDRATINGS, 1, iso);
+    TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, kTakenAt.c_str());
+    TIFFSetField(tiff, EXIFTAG_COMPONENTSCONFIGURATION, components);
+    TIFFSetField(tiff, EXIFTAG_COMPRESSEDBITSPERPIXEL, 4.0);
+    TIFFSetField(tiff, EXIFTAG_FOCALLENGTH, 50.0);
+    TIFFSetField(tiff, EXIFTAG_MAKERNOTE, static_cast<int>(kMakerNoteBytes.size()), kMakerNoteBytes.data());
+    TIFFSetField(tiff, EXIFTAG_PIXELXDIMENSION, static_cast<std::uint32_t>(kStoredWidth));
+    TIFFSetField(tiff, EXIFTAG_PIXELYDIMENSION, static_cast<std::uint32_t>(kStoredHeight));
+    TIFFSetField(tiff, EXIFTAG_LENSMODEL, kLens.c_str());
+    std::uint64_t exifAt = 0;
+    ASSERT_EQ(1, TIFFWriteCustomDirectory(tiff, &exifAt));
+    TIFFFreeDirectory(tiff);
+
+    ASSERT_EQ(0, TIFFCreateGPSDirectory(tiff));
+    const double latitude[] = {54, 30, 15.5};
+    TIFFSetField(tiff, GPSTAG_LATITUDEREF, "N");
+    TIFFSetField(tiff, GPSTAG_LATITUDE, latitude);
+    std::uint64_t gpsAt = 0;
+    ASSERT_EQ(1, TIFFWriteCustomDirectory(tiff, &gpsAt));
+
+    ASSERT_EQ(1, TIFFSetDirectory(tiff, 0));
+    TIFFSetField(tiff, TIFFTAG_EXIFIFD, exifAt);
+    TIFFSetField(tiff, TIFFTAG_GPSIFD, gpsAt);
+    ASSERT_EQ(1, TIFFRewriteDirectory(tiff));
+    TIFFClose(tiff);
+}
+
+struct ExpectedTag {
+    const char* name;
+    int tag;
+    std::string text;
+    std::vector<double> numbers;
+};
+
+void ExpectTags(const Tags& tags, const std::vector<ExpectedTag>& expected)
+{
+    for (const ExpectedTag& e : expected) {
+        SCOPED_TRACE(e.name);
+        const auto found = tags.find(e.tag);
+        ASSERT_NE(tags.end(), found);
+        EXPECT_EQ(e.text, found->second.text);
+        ASSERT_EQ(e.numbers.size(), found->second.numbers.size());
+        for (std::size_t i = 0; i < e.numbers.size(); ++i)
+            EXPECT_NEAR(e.numbers[i], found->second.numbers[i], e.numbers[i] * 1e-6);
+    }
+}
+
+// EXIF's own directory and GPS's, as a camera writes them into a JPEG or a raw converter
+// into a TIFF, are kept field by field by a Save over the original and a Save As into the
+// other format, the pixel size set right; the tags that say how the old pixels were coded
+// are dropped; the maker's note, whose offsets count from where it lay, stays only where
+// the block moves whole (JPEG to JPEG).
+TEST(MetadataTable, ExifDirectoriesAreKeptFieldByFieldAndTheOldCodingIsDropped)
+{
+    struct Case {
+        const char* why;
+        int sourceFormat;
+        int format;
+    } const cases[] = {
+        {"JPEG, Save over the original", kFormatJpeg, kFormatJpeg},
+        {"JPEG, Save As TIFF", kFormatJpeg, kFormatTif},
+        {"TIFF, Save over the original", kFormatTif, kFormatTif},
+        {"TIFF, Save As JPEG", kFormatTif, kFormatJpeg},
+    };
+    const std::vector<ExpectedTag> exif = {
+        {"ExposureTime", kExposureTime, "", {1.0 / 250}},
+        {"FNumber", kFNumber, "", {2.8}},
+        {"ISOSpeedRatings", kIsoSpeedRatings, "", {200}},
+        {"DateTimeOriginal", kDateTimeOriginal, kTakenAt, {}},
+        {"FocalLength", kFocalLength, "", {50}},
+        {"LensModel", kLensModel, kLens, {}},
+        {"PixelXDimension", kPixelXDimension, "", {kSavedWidth}},
+        {"PixelYDimension", kPixelYDimension, "", {kSavedHeight}},
+    };
+    const std::vector<ExpectedTag> gps = {{"GPSLatitudeRef", kGpsLatitudeRef, "N", {}},
+                                          {"GPSLatitude", kGpsLatitude, "", {54, 30, 15.5}}};
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string original = folder.Path(std::string("camera") + ExtensionOf(c.sourceFormat));
+        if (c.sourceFormat == kFormatJpeg)
+            WriteJpeg(original, {Block::kExif});
+        else
+            WriteTiffWithExif(original);
+        // The source holds what the table looks for, read as the saved file is.
+        const ExifDirectories source = SavedDirectoriesOf(original, c.sourceFormat);
+        ASSERT_EQ(1u, source.exif.count(kCompressedBitsPerPixel));
+        ASSERT_EQ(1u, source.exif.count(kMakerNote));
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(original.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, kSavedWidth, kSavedHeight, kSizeBicubic));
+        const std::string saved =
+            c.sourceFormat == c.format ? original : folder.Path(std::string("saved") + ExtensionOf(c.format));
+        ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &bitmap.handle, c.format, 0, 2, nullptr));
+
+        const ExifDirectories written = SavedDirectoriesOf(saved, c.format);
+        ExpectTags(written.exif, exif);
+        ExpectTags(written.gps, gps);
+        ExpectTags(written.first, {{"Artist", 315, kArtist, {}}});
+        EXPECT_EQ(0u, written.exif.count(kCompressedBitsPerPixel));
+        EXPECT_EQ(0u, written.exif.count(kComponentsConfiguration));
+        EXPECT_EQ(0u, written.first.count(kYCbCrPositioning));
+        const bool isMovedWhole = c.sourceFormat == kFormatJpeg && c.format == kFormatJpeg;
+        EXPECT_EQ(isMovedWhole ? 1u : 0u, written.exif.count(kMakerNote));
+    }
+}
+
+// EXIF's fields as some writers give them, of another type than TIFF's table of the field
+// (an ISO speed as a LONG, an f-number as a negative SRATIONAL where TIFF holds a RATIONAL)
+// or of no field TIFF knows: a Save As TIFF holds each to what the field takes, leaves out
+// the unknown one, and succeeds.
+TEST(MetadataTable, ExifFieldsOfOtherTypesAreHeldToWhatTiffTakesAndTheSaveSucceeds)
+{
+    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(1);
+    const std::uint32_t valuesAt = exifDirectoryAt + DirectoryBytes(3);
+    const Bytes exif = Joined(
+        {kExifHeader,
+         ExifStructure(false, {{0x8769, 4, 1, exifDirectoryAt}}, 0,
+                       Joined({ExifDirectory(false, {{kFNumber, 10, 1, valuesAt}, {kIsoSpeedRatings, 4, 1, 400},
+                                                     {0xC0DE, 4, 1, 7}}),
+                               RationalValue(static_cast<std::uint32_t>(-28), 10)}))});
+    ScratchFolder folder;
+    const std::string original = folder.Path("odd.jpg");
+    WriteJpeg(original, {});
+    WriteBytes(original, WithSegmentsAfterStart(ReadBytes(original), {{kApp1, exif}}));
+    TestBitmap bitmap;
+    ASSERT_EQ(kSuccess, L_LoadBitmap(original.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    const std::string saved = folder.Path("odd.tif");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &bitmap.handle, kFormatTif, 0, 2, nullptr));
+
+    const ExifDirectories written = SavedDirectoriesOf(saved, kFormatTif);
+    ExpectTags(written.exif, {{"ISOSpeedRatings", kIsoSpeedRatings, "", {400}}, {"FNumber", kFNumber, "", {0}}});
+    EXPECT_EQ(3, written.exif.at(kIsoSpeedRatings).type);
+    EXPECT_EQ(0u, written.exif.count(0xC0DE));
 }
 
 // A file with none of the blocks, or with only what belongs to its old coding (an APP13
