@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 #include "database/mgErrors.h"
 #include "database/mgFile.h"
 #include "database/mgOs.h"
@@ -16,6 +19,11 @@ namespace {
 constexpr uint64_t kChangeBegun = (uint64_t(1) << 32) + 1;
 // A change ended: one more begun or ended, one fewer under way.
 constexpr uint64_t kChangeEnded = (uint64_t(1) << 32) - 1;
+
+// How often a read made under a header lock reads a record that keeps changing.
+constexpr int kOneVersionTries = 10;
+// The page the system's file cache copies writes and reads by.
+constexpr uint64_t kSystemPage = 4096;
 
 // The count of `position` in the ring of the file its place is taken under, where it has one.
 uint64_t* ChangeCountOf(mgFileControl* data, uint32_t position)
@@ -98,4 +106,51 @@ uint16_t mgChangeHold::Take(mgFileControl* data, uint32_t position, bool shared)
     m_counted[m_count] = count;
     ++m_count;
     return 0;
+}
+
+uint16_t mgOneVersionRead::Again()
+{
+    if (m_tries < 2 || m_held)
+        return 0;
+    // Changes take header locks under the change lock: a read holding one waits for none.
+    mgFileControl* space = mgSpaceFile(m_data);
+    if (!m_data->headerLocked && !(space && space->headerLocked)) {
+        if (uint16_t error = m_hold.Take(m_data, m_position, true))
+            return error;
+        m_held = true;
+        return 0;
+    }
+    return m_tries >= kOneVersionTries ? mgSetError(kMgRecordChanged) : 0;
+}
+
+uint16_t mgOneVersionRead::Read(mgFileControl* file, uint32_t at, void* bytes, uint32_t length)
+{
+    if (!mgIsShared(m_data) || length == 0)
+        return mgReadWrite(kMgRead, file, at, bytes, length, nullptr);
+    std::vector<uint8_t> again;
+    for (;;) {
+        ++m_tries;
+        mgChangeWatch watch;
+        bool watched = !m_held && mgWatchChanges(m_data, m_position, &watch);
+        if (uint16_t error = mgReadWrite(kMgRead, file, at, bytes, length, nullptr))
+            return error;
+        if (m_held || (watched && mgNoChangeSince(watch)))
+            return 0;
+        mgFileControl* space = mgSpaceFile(m_data);
+        bool mayWait = !m_data->headerLocked && !(space && space->headerLocked);
+        bool acrossPages = at / kSystemPage != (uint64_t(at) + length - 1) / kSystemPage;
+        if (acrossPages && mayWait) {
+            if (uint16_t error = m_hold.Take(m_data, m_position, true))
+                return error;
+            m_held = true;
+            continue;
+        }
+        again.resize(length);
+        if (uint16_t error = mgReadWrite(kMgRead, file, at, again.data(), length, nullptr))
+            return error;
+        if (memcmp(again.data(), bytes, length) == 0)
+            return 0;
+        if (uint16_t error = Again())
+            return error;
+    }
 }
