@@ -9,7 +9,8 @@
 // that adds or rewrites a record while another's rewrite holds its key, "--child onerecord
 // ..." a writer or reader of a round on one record, "--child stopped ..." a change stopped
 // before one of its writes until it is ended, "--child heldread ..." the probe of a read held
-// while another handle changes the set, any other scenario the second process of the
+// while another handle changes the set, "--child readstress ..." a writer or reader of a round
+// of reads beside writers, any other scenario the second process of the
 // lock tests.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ int RunOwnKeyChild(int argc, char** argv);
 int RunOneRecordChild(int argc, char** argv);
 int RunStoppedChangeChild(int argc, char** argv);
 int RunHeldReadChild(int argc, char** argv);
+int RunReadStressChild(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -57,6 +59,8 @@ int main(int argc, char** argv)
             return RunStoppedChangeChild(argc, argv);
         if (strcmp(argv[2], "heldread") == 0)
             return RunHeldReadChild(argc, argv);
+        if (strcmp(argv[2], "readstress") == 0)
+            return RunReadStressChild(argc, argv);
         return RunLockChild(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);
