@@ -22,8 +22,6 @@ constexpr uint64_t kChangeEnded = (uint64_t(1) << 32) - 1;
 
 // How often a read made under a header lock reads a record that keeps changing.
 constexpr int kOneVersionTries = 10;
-// The page the system's file cache copies writes and reads by.
-constexpr uint64_t kSystemPage = 4096;
 
 // The count of `position` in the ring of the file its place is taken under, where it has one.
 uint64_t* ChangeCountOf(mgFileControl* data, uint32_t position)
@@ -136,15 +134,19 @@ uint16_t mgOneVersionRead::Read(mgFileControl* file, uint32_t at, void* bytes, u
             return error;
         if (m_held || (watched && mgNoChangeSince(watch)))
             return 0;
+        // Otherwise the read is made again under the change lock, where no change comes
+        // between: the system copies a write into its cache while a read copies out of it,
+        // within a page too (a writer stopped in the middle of its copy hands two reads the
+        // same mixed bytes).
         mgFileControl* space = mgSpaceFile(m_data);
-        bool mayWait = !m_data->headerLocked && !(space && space->headerLocked);
-        bool acrossPages = at / kSystemPage != (uint64_t(at) + length - 1) / kSystemPage;
-        if (acrossPages && mayWait) {
+        if (!m_data->headerLocked && !(space && space->headerLocked)) {
             if (uint16_t error = m_hold.Take(m_data, m_position, true))
                 return error;
             m_held = true;
             continue;
         }
+        // A read made under a header lock waits for no change lock: two reads alike are taken
+        // for one version.
         again.resize(length);
         if (uint16_t error = mgReadWrite(kMgRead, file, at, again.data(), length, nullptr))
             return error;

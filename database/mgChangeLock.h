@@ -5,9 +5,8 @@
 // changes of one record never interleave, and a change is one step to every other program of
 // this build: a read of a variable-length record reads it whole with its piece's header (as
 // every version is written), once where the place's change count (below) shows no change
-// meanwhile, otherwise under this lock shared where it lies across two pages of the file or
-// keeps changing, or twice (mgOneVersionRead, which every read of a shared record's bytes goes
-// through, fixed-length or variable). The system gives the lock up with its program, so a change
+// meanwhile, otherwise under this lock shared (mgOneVersionRead, which every read of a shared
+// record's bytes goes through, fixed-length or variable). The system gives the lock up with its program, so a change
 // cut short by the end of its program leaves nobody waiting: the next holder finds the change
 // half made (the set is marked by its writer's session bit) and answers at once. Files not
 // opened shared take no change lock: no other program changes them.
@@ -65,11 +64,11 @@ class mgChangeHold {
 // Reads bytes of the record at a place of a shared file as one version of them: every read of
 // a shared record's bytes goes through it, a fixed-length record's, a host member's and a
 // variable-length one's with its piece's header. A transfer the place's change count shows no
-// change before and none since is one version; otherwise the bytes are read under the place's
-// change lock shared where they lie across two pages of the file (the system copies a write
-// into its cache a page at a time), and read twice within a page, two reads alike taken for
-// one version; two unlike are read again, from the second try on under the change lock (a read
-// made under a header lock does not wait for it, and answers kMgRecordChanged after ten). What
+// change before and none since is one version; otherwise the bytes are read again under the
+// place's change lock shared, where no change comes between (the system copies a write into
+// its cache while a read copies out of it, within a page too). A read made under a header lock
+// waits for no change lock: it reads twice, two reads alike taken for one version, and after
+// ten tries answers kMgRecordChanged. What
 // the bytes say is judged after that: a value no sound record holds that a read showed before
 // it was known to be one version is a change met, not damage. In a file not opened shared the
 // read is one transfer.
