@@ -106,6 +106,12 @@ uint16_t mgChangeHold::Take(mgFileControl* data, uint32_t position, bool shared)
     return 0;
 }
 
+uint16_t mgHoldForRead(mgChangeHold& hold, mgFileControl* data, uint32_t position)
+{
+    uint16_t error = hold.Take(data, position, true);
+    return error == kMgHeaderLockFailed ? mgSetError(kMgRecordChanged) : error;
+}
+
 uint16_t mgOneVersionRead::Again()
 {
     if (m_tries < 2 || m_held)
@@ -113,7 +119,7 @@ uint16_t mgOneVersionRead::Again()
     // Changes take header locks under the change lock: a read holding one waits for none.
     mgFileControl* space = mgSpaceFile(m_data);
     if (!m_data->headerLocked && !(space && space->headerLocked)) {
-        if (uint16_t error = m_hold.Take(m_data, m_position, true))
+        if (uint16_t error = mgHoldForRead(m_hold, m_data, m_position))
             return error;
         m_held = true;
         return 0;
@@ -140,7 +146,7 @@ uint16_t mgOneVersionRead::Read(mgFileControl* file, uint32_t at, void* bytes, u
         // same mixed bytes).
         mgFileControl* space = mgSpaceFile(m_data);
         if (!m_data->headerLocked && !(space && space->headerLocked)) {
-            if (uint16_t error = m_hold.Take(m_data, m_position, true))
+            if (uint16_t error = mgHoldForRead(m_hold, m_data, m_position))
                 return error;
             m_held = true;
             continue;

@@ -61,6 +61,11 @@ class mgChangeHold {
     int m_count = 0;
 };
 
+// Takes the change lock of `position` shared for a read, into `hold`: 0, or kMgRecordChanged
+// where a change held it over the whole lock wait (the record keeps changing: the caller reads
+// again later), or the lock's error.
+uint16_t mgHoldForRead(mgChangeHold& hold, mgFileControl* data, uint32_t position);
+
 // Reads bytes of the record at a place of a shared file as one version of them: every read of
 // a shared record's bytes goes through it, a fixed-length record's, a host member's and a
 // variable-length one's with its piece's header. A transfer the place's change count shows no

@@ -173,7 +173,7 @@ uint16_t ReadJudged(mgFileControl* data, uint32_t position, void* record)
 {
     return mgDamageVerdict(data, ReadVerify(data, -1, position, record), [&]() -> uint16_t {
         mgChangeHold hold;
-        if (uint16_t error = hold.Take(data, position, true))
+        if (uint16_t error = mgHoldForRead(hold, data, position))
             return error;
         return ReadVerify(data, -1, position, record);
     });
@@ -243,7 +243,7 @@ uint16_t LookThroughIndex(mgFileControl* data, uint16_t indexFile, uint32_t posi
     uint16_t result = mgDamageVerdict(data, look(), [&]() -> uint16_t {
         *ofPosition = false;
         mgChangeHold hold;
-        if (uint16_t error = hold.Take(data, position, true))
+        if (uint16_t error = mgHoldForRead(hold, data, position))
             return error;
         bool named = mgEqualKeyByNumber(indexFile, mgCtx()->keyScratch, nullptr) == position;
         mgCtx()->uerr_cod = 0;
@@ -700,7 +700,7 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         };
         uint16_t error = mgDamageVerdict(data, read(), [&]() -> uint16_t {
             mgChangeHold hold;
-            if (uint16_t e = hold.Take(data, position, true))
+            if (uint16_t e = mgHoldForRead(hold, data, position))
                 return e;
             return read();
         });

@@ -443,17 +443,9 @@ uint32_t mgVarRecordLength(mgFileControl* f, uint32_t position)
         mgSetError(kMgPositionZero);
         return 0;
     }
-    // The length one version of the record says: in a shared file the header is read as the
-    // record's bytes are (mgOneVersionRead), a header read across a rewrite's write may hold
-    // the length of neither version.
     mgVarHeader header;
-    mgFileControl* space = mgSpaceFile(f);
-    uint8_t bytes[18] = {};
-    int size = mgPieceHeaderSize(space);
-    mgOneVersionRead read(f, position);
-    if (read.Read(space, position, bytes, uint32_t(size)) != 0)
+    if (mgReadVarHeader(f, position, &header) != 0)
         return 0;
-    header = DecodeVarHeader(bytes, size);
     if (header.mark != kMgPieceInUse || header.dataLength == 0 ||
         header.dataLength + mgDataOffset(f) > header.allocated) {
         mgSetError(kMgRecordChanged);
