@@ -525,19 +525,6 @@ int32_t mgSearchNode(mgNode* node, const uint8_t* target, char mode, int)
     return -2;
 }
 
-// An entry naming no record, read without the leaf's lock: damage only where the leaf read
-// again under its lock, byte for byte as before, still holds it (mgConfirmBent, keeps 6);
-// otherwise kMgStartOver, the search made again.
-static uint16_t EntryWithoutRecord(mgFileControl* f, mgNode* node, const char* text)
-{
-    uint32_t at = node->position;
-    std::vector<uint8_t> seen(node->buffer, node->buffer + node->prefix + f->nodeSize);
-    return mgConfirmBent(f, at, text, [&] {
-        mgNode* again = mggetnod(0, at, f);
-        return again && memcmp(again->buffer, seen.data(), seen.size()) == 0;
-    });
-}
-
 uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out)
 {
     mgInstanceContext* ctx = mgCtx();
@@ -611,8 +598,8 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
         if (out)
             memcpy(out, key, size_t(node->keyLength));
         uint32_t position = mgEntryRecordPosition(node, entry);
-        if (position == 0 && EntryWithoutRecord(f, node, "Entry without a record during fndkey...") == kMgStartOver)
-            continue;
+        if (position == 0)
+            mgCorruptIndexOf(f, "Entry without a record during fndkey...");
         return position;
     }
     restarts.GiveUp("Unexpected deleted node during fndkey in file...");
@@ -733,8 +720,8 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
         mgCtx()->foundNode = node->position;
         mgCtx()->stopEntry = entry;
         uint32_t record = mgEntryRecordPosition(node, entry);
-        if (record == 0 && EntryWithoutRecord(f, node, "Entry without a record during a key walk...") == kMgStartOver)
-            continue;
+        if (record == 0)
+            mgCorruptIndexOf(f, "Entry without a record during a key walk...");
         return record;
     }
     restarts.GiveUp("Unexpected deleted node during key walk...");
