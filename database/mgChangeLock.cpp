@@ -116,15 +116,24 @@ uint16_t mgOneVersionRead::Again()
 {
     if (m_tries < 2 || m_held)
         return 0;
-    // Changes take header locks under the change lock: a read holding one waits for none.
-    mgFileControl* space = mgSpaceFile(m_data);
-    if (!m_data->headerLocked && !(space && space->headerLocked)) {
-        if (uint16_t error = mgHoldForRead(m_hold, m_data, m_position))
-            return error;
-        m_held = true;
-        return 0;
-    }
+    if (MayWait())
+        return Hold();
     return m_tries >= kOneVersionTries ? mgSetError(kMgRecordChanged) : 0;
+}
+
+// Changes take header locks under the change lock: a read holding one waits for none.
+bool mgOneVersionRead::MayWait() const
+{
+    mgFileControl* space = mgSpaceFile(m_data);
+    return !m_data->headerLocked && !(space && space->headerLocked);
+}
+
+uint16_t mgOneVersionRead::Hold()
+{
+    if (uint16_t error = mgHoldForRead(m_hold, m_data, m_position))
+        return error;
+    m_held = true;
+    return 0;
 }
 
 uint16_t mgOneVersionRead::Read(mgFileControl* file, uint32_t at, void* bytes, uint32_t length)
@@ -144,11 +153,9 @@ uint16_t mgOneVersionRead::Read(mgFileControl* file, uint32_t at, void* bytes, u
         // between: the system copies a write into its cache while a read copies out of it,
         // within a page too (a writer stopped in the middle of its copy hands two reads the
         // same mixed bytes).
-        mgFileControl* space = mgSpaceFile(m_data);
-        if (!m_data->headerLocked && !(space && space->headerLocked)) {
-            if (uint16_t error = mgHoldForRead(m_hold, m_data, m_position))
+        if (MayWait()) {
+            if (uint16_t error = Hold())
                 return error;
-            m_held = true;
             continue;
         }
         // A read made under a header lock waits for no change lock: two reads alike are taken

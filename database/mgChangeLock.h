@@ -93,6 +93,10 @@ class mgOneVersionRead {
     bool Held() const { return m_held; }
 
   private:
+    bool MayWait() const;
+    // Takes the change lock shared: 0, or the lock's error.
+    uint16_t Hold();
+
     mgFileControl* m_data;
     uint32_t m_position;
     mgChangeHold m_hold;
