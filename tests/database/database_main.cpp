@@ -8,8 +8,8 @@
 // elsewhere ..." the one that does so from another Wine prefix, "--child ownkey ..." the one
 // that adds or rewrites a record while another's rewrite holds its key, "--child onerecord
 // ..." a writer or reader of a round on one record, "--child stopped ..." a change stopped
-// before one of its writes until it is ended, any other scenario the second process of the
-// lock tests.
+// before one of its writes until it is ended, "--child roundstable ..." a writer or reader of a
+// round of the table of shared rounds, any other scenario the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,6 +27,7 @@ int RunElsewhereChild(int argc, char** argv);
 int RunOwnKeyChild(int argc, char** argv);
 int RunOneRecordChild(int argc, char** argv);
 int RunStoppedChangeChild(int argc, char** argv);
+int RunRoundsTableChild(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
             return RunOneRecordChild(argc, argv);
         if (strcmp(argv[2], "stopped") == 0)
             return RunStoppedChangeChild(argc, argv);
+        if (strcmp(argv[2], "roundstable") == 0)
+            return RunRoundsTableChild(argc, argv);
         return RunLockChild(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);
