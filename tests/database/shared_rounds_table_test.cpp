@@ -564,9 +564,17 @@ Outcome RunRound(const Row& r, long perKind)
         std::string extra = p >= writers ? std::to_string(perKind) : std::to_string(p);
         children.push_back(std::make_unique<ChildProcess>());
         std::string report = pair.folder.File("report" + std::to_string(p));
-        if (!children.back()->Start("roundstable \"" + a.path + "\" " + std::to_string(int(r.layout)) + " " +
-                                    std::to_string(r.length) + " " + role + " " + std::to_string(p + 1) + " " + extra +
-                                    " \"" + report + "\" " + tag)) {
+        std::string arguments = "roundstable \"" + a.path + "\" " + std::to_string(int(r.layout)) + " " +
+                                std::to_string(r.length) + " " + role + " " + std::to_string(p + 1) + " " + extra +
+                                " \"" + report + "\" " + tag;
+        // A machine loaded by other work may refuse a process now and then: asked again.
+        bool started = false;
+        for (int tries = 0; tries < 5 && !started; ++tries) {
+            started = children.back()->Start(arguments);
+            if (!started)
+                Sleep(1000);
+        }
+        if (!started) {
             out.problem = "process " + std::to_string(p) + " did not start";
             return out;
         }
