@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 #include "database/mgErrors.h"
 #include "database/mgFile.h"
 #include "database/mgOs.h"
@@ -16,6 +19,9 @@ namespace {
 constexpr uint64_t kChangeBegun = (uint64_t(1) << 32) + 1;
 // A change ended: one more begun or ended, one fewer under way.
 constexpr uint64_t kChangeEnded = (uint64_t(1) << 32) - 1;
+
+// How often a read made under a header lock reads a record that keeps changing.
+constexpr int kOneVersionTries = 10;
 
 // The count of `position` in the ring of the file its place is taken under, where it has one.
 uint64_t* ChangeCountOf(mgFileControl* data, uint32_t position)
@@ -98,4 +104,61 @@ uint16_t mgChangeHold::Take(mgFileControl* data, uint32_t position, bool shared)
     m_counted[m_count] = count;
     ++m_count;
     return 0;
+}
+
+uint16_t mgHoldForRead(mgChangeHold& hold, mgFileControl* data, uint32_t position)
+{
+    uint16_t error = hold.Take(data, position, true);
+    return error == kMgHeaderLockFailed ? mgSetError(kMgRecordChanged) : error;
+}
+
+uint16_t mgOneVersionRead::Again()
+{
+    if (m_tries < 2 || m_held)
+        return 0;
+    // Changes take header locks under the change lock: a read holding one waits for none.
+    mgFileControl* space = mgSpaceFile(m_data);
+    if (!m_data->headerLocked && !(space && space->headerLocked)) {
+        if (uint16_t error = mgHoldForRead(m_hold, m_data, m_position))
+            return error;
+        m_held = true;
+        return 0;
+    }
+    return m_tries >= kOneVersionTries ? mgSetError(kMgRecordChanged) : 0;
+}
+
+uint16_t mgOneVersionRead::Read(mgFileControl* file, uint32_t at, void* bytes, uint32_t length)
+{
+    if (!mgIsShared(m_data) || length == 0)
+        return mgReadWrite(kMgRead, file, at, bytes, length, nullptr);
+    std::vector<uint8_t> again;
+    for (;;) {
+        ++m_tries;
+        mgChangeWatch watch;
+        bool watched = !m_held && mgWatchChanges(m_data, m_position, &watch);
+        if (uint16_t error = mgReadWrite(kMgRead, file, at, bytes, length, nullptr))
+            return error;
+        if (m_held || (watched && mgNoChangeSince(watch)))
+            return 0;
+        // Otherwise the read is made again under the change lock, where no change comes
+        // between: the system copies a write into its cache while a read copies out of it,
+        // within a page too (a writer stopped in the middle of its copy hands two reads the
+        // same mixed bytes).
+        mgFileControl* space = mgSpaceFile(m_data);
+        if (!m_data->headerLocked && !(space && space->headerLocked)) {
+            if (uint16_t error = mgHoldForRead(m_hold, m_data, m_position))
+                return error;
+            m_held = true;
+            continue;
+        }
+        // A read made under a header lock waits for no change lock: two reads alike are taken
+        // for one version.
+        again.resize(length);
+        if (uint16_t error = mgReadWrite(kMgRead, file, at, again.data(), length, nullptr))
+            return error;
+        if (memcmp(again.data(), bytes, length) == 0)
+            return 0;
+        if (uint16_t error = Again())
+            return error;
+    }
 }

@@ -5,8 +5,8 @@
 // changes of one record never interleave, and a change is one step to every other program of
 // this build: a read of a variable-length record reads it whole with its piece's header (as
 // every version is written), once where the place's change count (below) shows no change
-// meanwhile, otherwise under this lock shared where it lies across two pages of the file or
-// keeps changing, or twice (mgReadWholeVariableRecord). The system gives the lock up with its program, so a change
+// meanwhile, otherwise under this lock shared (mgOneVersionRead, which every read of a shared
+// record's bytes goes through, fixed-length or variable). The system gives the lock up with its program, so a change
 // cut short by the end of its program leaves nobody waiting: the next holder finds the change
 // half made (the set is marked by its writer's session bit) and answers at once. Files not
 // opened shared take no change lock: no other program changes them.
@@ -34,7 +34,7 @@ void mgUnlockChange(mgFileControl* data, uint32_t position);
 // read that found no change under way before its transfer, and the count the same after it,
 // met no change of those programs: its one transfer is one version. A program outside the ring
 // counts nowhere this one sees, and one that ended in the middle of a change leaves it under
-// way in the count: reads of that word go by the change lock (mgReadWholeVariableRecord).
+// way in the count: reads of that word go by the change lock (mgOneVersionRead).
 struct mgChangeWatch {
     const uint64_t* count = nullptr;
     uint64_t seen = 0;
@@ -59,4 +59,43 @@ class mgChangeHold {
     uint32_t m_position[2] = {};
     uint64_t* m_counted[2] = {};
     int m_count = 0;
+};
+
+// Takes the change lock of `position` shared for a read, into `hold`: 0, or kMgRecordChanged
+// where a change held it over the whole lock wait (the record keeps changing: the caller reads
+// again later), or the lock's error.
+uint16_t mgHoldForRead(mgChangeHold& hold, mgFileControl* data, uint32_t position);
+
+// Reads bytes of the record at a place of a shared file as one version of them: every read of
+// a shared record's bytes goes through it, a fixed-length record's, a host member's and a
+// variable-length one's with its piece's header. A transfer the place's change count shows no
+// change before and none since is one version; otherwise the bytes are read again under the
+// place's change lock shared, where no change comes between (the system copies a write into
+// its cache while a read copies out of it, within a page too). A read made under a header lock
+// waits for no change lock: it reads twice, two reads alike taken for one version, and after
+// ten tries answers kMgRecordChanged. What
+// the bytes say is judged after that: a value no sound record holds that a read showed before
+// it was known to be one version is a change met, not damage. In a file not opened shared the
+// read is one transfer.
+class mgOneVersionRead {
+  public:
+    // The record at `position` of `data` (the place whose change count and lock stand for it).
+    mgOneVersionRead(mgFileControl* data, uint32_t position) : m_data(data), m_position(position) {}
+    mgOneVersionRead(const mgOneVersionRead&) = delete;
+    mgOneVersionRead& operator=(const mgOneVersionRead&) = delete;
+    // `length` bytes at `at` of `file` (the place's file, or the host it lies in): 0 with them
+    // one version, or the error of a transfer, of the lock, or kMgRecordChanged as above.
+    uint16_t Read(mgFileControl* file, uint32_t at, void* bytes, uint32_t length);
+    // The bytes read showed a change since an earlier look (a record grown since): from the
+    // second read on, the next is made under the change lock where it may wait for it.
+    uint16_t Again();
+    // Whether the change lock is held: nothing changes the record until the end of the read.
+    bool Held() const { return m_held; }
+
+  private:
+    mgFileControl* m_data;
+    uint32_t m_position;
+    mgChangeHold m_hold;
+    bool m_held = false;
+    int m_tries = 0; // transfers made
 };

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "database/mgChangeLock.h"
+#include "database/mgDamage.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
 #include "database/mgInstance.h"
@@ -164,12 +166,26 @@ uint16_t ReadVerify(mgFileControl* data, int pathIndex, uint32_t position, void*
     return MakeCurrent(data, position, bytes, got, identity);
 }
 
+// ReadVerify of a record at a position a caller gave (a walk's step, a read at a position):
+// damage seen stands only where the read made again under the place's change lock sees it
+// too (mgDamage.h).
+uint16_t ReadJudged(mgFileControl* data, uint32_t position, void* record)
+{
+    return mgDamageVerdict(data, ReadVerify(data, -1, position, record), [&]() -> uint16_t {
+        mgChangeHold hold;
+        if (uint16_t error = mgHoldForRead(hold, data, position))
+            return error;
+        return ReadVerify(data, -1, position, record);
+    });
+}
+
 // A record position read from an index must name a record of its data: inside the file,
 // on a record's start for fixed records, on the header of a piece of that data for the
-// others. Anything else is a damaged index (527), answered before the position is locked
-// or read, so that no record goes missing while the walk answers 0; a free piece is a
-// record deleted meanwhile, or in a file no other program writes a damaged index too. The
-// length of a variable-length record its piece names in *lengthSeen (0 otherwise).
+// others. Anything else answers kMgCorruptIndex, not yet logged (LookThroughIndex judges it),
+// before the position is locked or read, so that no record goes missing while the walk
+// answers 0; a free piece is a record deleted meanwhile, or in a file no other program writes
+// a damaged index too. The length of a variable-length record its piece names in *lengthSeen
+// (0 otherwise).
 uint16_t CheckIndexedPosition(mgFileControl* data, uint16_t indexFile, uint32_t position, uint32_t* lengthSeen)
 {
     *lengthSeen = 0;
@@ -196,9 +212,46 @@ uint16_t CheckIndexedPosition(mgFileControl* data, uint16_t indexFile, uint32_t 
         sound = piece.mark == kMgPieceInUse && (!mgIsMember(data) || piece.memberId == mgH32(data, kHdrMemberId));
         *lengthSeen = mgIsVariable(data) ? piece.dataLength : 0;
     }
-    if (sound)
-        return 0;
-    return mgCorruptIndexOf(mgCtx()->files[indexFile], "Index entry names no record of its data...");
+    return sound ? 0 : mgSetError(kMgCorruptIndex);
+}
+
+// One look at the position an index gave: the position checked, the record there locked as the
+// lock mode asks (its refusal in *lockAnswer) and read, checked against the key that found it;
+// *ofPosition where the answer is the position's check's, which names the index.
+// Damage seen stands only where the look made again under the place's change lock, the index
+// still giving the position for the key found, sees it too (mgDamage.h): a program deleting
+// the record holds that lock until its place is freed, one whose add or moving rewrite takes
+// the place holds it from taking the place to its last key, and a record that took the freed
+// piece (grown into it, or added) keeps no key of it. A position naming no record is logged
+// once judged.
+uint16_t LookThroughIndex(mgFileControl* data, uint16_t indexFile, uint32_t position, void* record,
+                          int16_t* lockAnswer, bool* ofPosition)
+{
+    *lockAnswer = 0;
+    auto look = [&]() -> uint16_t {
+        uint32_t lengthSeen = 0;
+        uint16_t result = CheckIndexedPosition(data, indexFile, position, &lengthSeen);
+        *ofPosition = result != 0;
+        if (result)
+            return result;
+        if (uint16_t error = mgLockCurrentRecord(position, data->fileNumber)) {
+            *lockAnswer = int16_t(error);
+            return error;
+        }
+        return ReadVerify(data, indexFile, position, record, lengthSeen);
+    };
+    uint16_t result = mgDamageVerdict(data, look(), [&]() -> uint16_t {
+        *ofPosition = false;
+        mgChangeHold hold;
+        if (uint16_t error = mgHoldForRead(hold, data, position))
+            return error;
+        bool named = mgEqualKeyByNumber(indexFile, mgCtx()->keyScratch, nullptr) == position;
+        mgCtx()->uerr_cod = 0;
+        return named ? look() : mgSetError(kMgRecordChanged);
+    });
+    if (result == kMgCorruptIndex && *ofPosition)
+        return mgCorruptIndexOf(mgCtx()->files[indexFile], "Index entry names no record of its data...");
+    return result;
 }
 
 using SearchByNumber = uint32_t (*)(int, const uint8_t*, uint8_t*);
@@ -248,17 +301,17 @@ int16_t KeyedRead(uint16_t indexFile, const void* target, void* record, char mod
             mgTakeLockFlags();
             return Answer(error, indexFile);
         }
-        uint32_t lengthSeen = 0;
-        result = CheckIndexedPosition(data, indexFile, position, &lengthSeen);
+        int16_t lockAnswer = 0;
+        bool ofPosition = false;
+        result = LookThroughIndex(data, indexFile, position, record, &lockAnswer, &ofPosition);
+        if (lockAnswer)
+            return lockAnswer;
         if (result == kMgRecordChanged)
             continue;
-        if (result) {
+        if (result && ofPosition) {
             mgTakeLockFlags();
             return Answer(result, indexFile);
         }
-        if (uint16_t error = mgLockCurrentRecord(position, data->fileNumber))
-            return int16_t(error);
-        result = ReadVerify(data, indexFile, position, record, lengthSeen);
     }
     return Answer(result, result ? data->fileNumber : indexFile);
 }
@@ -352,9 +405,33 @@ uint32_t PhysicalScan(mgFileControl* data, uint32_t position, int direction, uin
     }
 }
 
-int16_t ScanAndRead(mgFileControl* data, uint32_t start, int direction, void* record)
+uint16_t WalkStart(mgFileControl* f, int kind, bool judging, uint32_t* start);
+
+// Scans for the walk's record again under the header lock of the file its pieces are split,
+// joined, freed and taken under, from its start taken again there: a walk of a shared file
+// that met a piece no sound file holds may have stepped by a length read before another
+// program grew, joined or freed the piece. 0 with *position the record found, or what the
+// scan answers there, damage then standing.
+uint16_t ScanUnderLock(mgFileControl* data, int kind, uint32_t* position)
+{
+    mgFileControl* space = mgSpaceFile(data);
+    uint32_t header = mgHeaderPosition(space);
+    if (uint16_t error = mgLockHeader(header, space, true))
+        return error;
+    uint32_t start = 0;
+    uint16_t error = mgRefreshHeader(space);
+    if (!error)
+        error = WalkStart(data, kind, true, &start);
+    if (!error)
+        *position = PhysicalScan(data, start, kind == 1 || kind == 3 ? 1 : 2, &error);
+    uint16_t unlock = mgUnlockHeader(header, space);
+    return error ? error : unlock;
+}
+
+int16_t ScanAndRead(mgFileControl* data, uint32_t start, int kind, void* record)
 {
     mgInstanceContext* ctx = mgCtx();
+    int direction = (kind == 1 || kind == 3) ? 1 : 2;
     uint16_t error = 0;
     uint32_t position = start;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -364,6 +441,8 @@ int16_t ScanAndRead(mgFileControl* data, uint32_t start, int direction, void* re
         if (uint16_t e = mgRefreshHeaderLocked(mgSpaceFile(data)))
             return Answer(e, data->fileNumber);
         position = PhysicalScan(data, position, direction, &error);
+        if (position == 0)
+            error = mgDamageVerdict(data, error, [&] { return ScanUnderLock(data, kind, &position); });
         if (position == 0) {
             if (error == kMgScanPositionZero || error == kMgBeyondEnd || error == kMgShortRead)
                 error = kMgNoRecord;
@@ -371,7 +450,7 @@ int16_t ScanAndRead(mgFileControl* data, uint32_t start, int direction, void* re
         }
         if (uint16_t e = mgLockCurrentRecord(position, data->fileNumber))
             return int16_t(e);
-        error = ReadVerify(data, -1, position, record);
+        error = ReadJudged(data, position, record);
         if (error != kMgRecordChanged)
             return Answer(error, data->fileNumber);
         ctx->isam_code = 0;
@@ -379,8 +458,9 @@ int16_t ScanAndRead(mgFileControl* data, uint32_t start, int direction, void* re
     return Answer(error, data->fileNumber);
 }
 
-// The step from the current record of a data file in physical order.
-uint32_t PhysicalNeighbour(mgFileControl* data, int direction, uint16_t* error)
+// The step from the current record of a data file in physical order; `judging` (under the
+// header lock, ScanUnderLock) where the current record's place must still begin a piece.
+uint32_t PhysicalNeighbour(mgFileControl* data, int direction, bool judging, uint16_t* error)
 {
     *error = 0;
     uint32_t current = data->currentPosition;
@@ -394,6 +474,11 @@ uint32_t PhysicalNeighbour(mgFileControl* data, int direction, uint16_t* error)
     mgVarHeader piece;
     if ((*error = mgReadVarHeader(data, current, &piece)) != 0)
         return 0;
+    // Its place joined to the piece before it since: the walk stood on a record gone.
+    if (judging && !mgIsValidMark(piece.mark)) {
+        *error = kMgRecordChanged;
+        return 0;
+    }
     if (member)
         return piece.chain;
     return current + piece.allocated;
@@ -426,19 +511,62 @@ int16_t IndexWalk(mgFileControl* index, void* record, int kind)
             mgTakeLockFlags();
             return Answer(error, index->fileNumber);
         }
-        uint32_t lengthSeen = 0;
-        result = CheckIndexedPosition(data, index->fileNumber, position, &lengthSeen);
+        int16_t lockAnswer = 0;
+        bool ofPosition = false;
+        result = LookThroughIndex(data, index->fileNumber, position, record, &lockAnswer, &ofPosition);
+        if (lockAnswer)
+            return lockAnswer;
         if (result == kMgRecordChanged)
             continue;
-        if (result) {
+        if (result && ofPosition) {
             mgTakeLockFlags();
             return Answer(result, index->fileNumber);
         }
-        if (uint16_t error = mgLockCurrentRecord(position, data->fileNumber))
-            return int16_t(error);
-        result = ReadVerify(data, index->fileNumber, position, record, lengthSeen);
     }
     return Answer(result, result ? data->fileNumber : index->fileNumber);
+}
+
+// Where a walk in physical order starts (kinds as Walk's): 0 with *start, or the answer. The
+// header read again without its lock where `judging` (ScanUnderLock holds it).
+uint16_t WalkStart(mgFileControl* f, int kind, bool judging, uint32_t* start)
+{
+    *start = 0;
+    uint16_t error = 0;
+    auto refresh = [&] { return judging ? mgRefreshHeader(f) : mgRefreshHeaderLocked(f); };
+    if (kind == 1 || kind == 2) {
+        if (f->currentPosition == 0)
+            return kMgNoCurrentRecord;
+        *start = PhysicalNeighbour(f, kind == 1 ? 1 : 2, judging, &error);
+        return error ? error : *start == 0 ? uint16_t(kMgNoRecord) : uint16_t(0);
+    }
+    if (mgIsMember(f)) {
+        if (kind == 4)
+            return kMgWrongFileKind;
+        // The member's last chained piece, as the header now records it.
+        if ((error = refresh()) != 0)
+            return error;
+        *start = mgH32(f, kHdrMemberCounter);
+        return *start == 0 ? kMgNoRecord : 0;
+    }
+    if (mgIsVariable(f)) {
+        if (kind == 4)
+            return kMgWrongFileKind;
+        *start = f->nodeSize;
+        return 0;
+    }
+    if (kind == 3) {
+        *start = mgFirstRecordPosition(f);
+        return 0;
+    }
+    if (mgH32(f, kHdrResourceAnchor) != 0)
+        return kMgWrongFileKind;
+    if ((error = refresh()) != 0)
+        return error;
+    uint64_t last = uint64_t(mgH32(f, kHdrLogicalEnd)) + 1;
+    if (last < uint64_t(mgFirstRecordPosition(f)) + mgRecordLength(f))
+        return kMgNoRecord;
+    *start = uint32_t(last - mgRecordLength(f));
+    return 0;
 }
 
 int16_t Walk(uint16_t file, void* record, int kind)
@@ -455,45 +583,13 @@ int16_t Walk(uint16_t file, void* record, int kind)
         return Answer(kMgNoBuffer, file);
     if (mgIsIndex(f))
         return IndexWalk(f, record, kind);
-    uint16_t error = 0;
     uint32_t start = 0;
-    int direction = (kind == 1 || kind == 3) ? 1 : 2;
-    if (kind == 1 || kind == 2) {
-        if (f->currentPosition == 0) {
+    if (uint16_t error = WalkStart(f, kind, false, &start)) {
+        if (error == kMgNoCurrentRecord)
             ctx->uerr_cod = kMgNoCurrentRecord;
-            return Answer(kMgNoCurrentRecord, file);
-        }
-        start = PhysicalNeighbour(f, direction, &error);
-        if (error)
-            return Answer(error, file);
-        if (start == 0)
-            return Answer(kMgNoRecord, file);
-    } else if (mgIsMember(f)) {
-        if (kind == 4)
-            return Answer(kMgWrongFileKind, file);
-        // The member's last chained piece, as the header now records it.
-        if ((error = mgRefreshHeaderLocked(f)) != 0)
-            return Answer(error, file);
-        start = mgH32(f, kHdrMemberCounter);
-        if (start == 0)
-            return Answer(kMgNoRecord, file);
-    } else if (mgIsVariable(f)) {
-        if (kind == 4)
-            return Answer(kMgWrongFileKind, file);
-        start = f->nodeSize;
-    } else if (kind == 3) {
-        start = mgFirstRecordPosition(f);
-    } else {
-        if (mgH32(f, kHdrResourceAnchor) != 0)
-            return Answer(kMgWrongFileKind, file);
-        if ((error = mgRefreshHeaderLocked(f)) != 0)
-            return Answer(error, file);
-        uint64_t last = uint64_t(mgH32(f, kHdrLogicalEnd)) + 1;
-        if (last < uint64_t(mgFirstRecordPosition(f)) + mgRecordLength(f))
-            return Answer(kMgNoRecord, file);
-        start = uint32_t(last - mgRecordLength(f));
+        return Answer(error, file);
     }
-    return ScanAndRead(f, start, direction, record);
+    return ScanAndRead(f, start, kind, record);
 }
 
 } // namespace
@@ -563,7 +659,7 @@ int16_t mgReadRecordAt(uint16_t dataFile, uint32_t position, void* record)
         mgTakeLockFlags();
         return int16_t(error);
     }
-    return Answer(ReadVerify(data, -1, position, record), dataFile);
+    return Answer(ReadJudged(data, position, record), dataFile);
 }
 
 int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
@@ -583,20 +679,32 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         return Answer(kMgNoCurrentRecord, dataFile);
     if (size < 0)
         return Answer(kMgNegativeBuffer, dataFile);
-    uint32_t total = 0;
-    if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, size, true, &total))
-        return Answer(error, dataFile);
+    // A shared record is read once, whole and one version of it, below: a look at its piece
+    // first could meet a change half written.
+    uint32_t total = data->currentIdentity.length;
+    if (!mgIsShared(data)) {
+        if (uint16_t error = mgReadVariableRecordAt(data, position, buffer, size, true, &total))
+            return Answer(error, dataFile);
+    }
     if (uint16_t error = mgLockCurrentRecord(position, dataFile))
         return int16_t(error);
     if (bits)
         mgLockRecord(dataFile, (bits & 0x04) ? kMgLockWriteNoWait : kMgLockWriteWait, position);
     mgPlaceCounts counts{};
     if (mgIsShared(data)) {
-        // Read again after the counts, whole in one transfer as long as it was just now.
+        // After the counts, whole in one transfer as long as it was when made current.
         std::vector<uint8_t> whole;
-        if (uint16_t error = mgReadAfterCounts(data, position, &counts, [&] {
-                return mgReadWholeVariableRecord(data, position, total, &whole);
-            }))
+        auto read = [&] {
+            return mgReadAfterCounts(data, position, &counts,
+                                     [&] { return mgReadWholeVariableRecord(data, position, total, &whole); });
+        };
+        uint16_t error = mgDamageVerdict(data, read(), [&]() -> uint16_t {
+            mgChangeHold hold;
+            if (uint16_t e = mgHoldForRead(hold, data, position))
+                return e;
+            return read();
+        });
+        if (error)
             return Answer(error, dataFile);
         total = uint32_t(whole.size());
         if (total > uint32_t(size))

@@ -61,6 +61,8 @@ uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count, const mgSt
 // still marked deleted then, and goes back onto the chain all the same.
 uint16_t mgFreeNewRecord(mgFileControl* f, uint32_t position);
 uint16_t mgDeleteRecordSpace(mgFileControl* f, uint32_t position);
+// The bytes of a fixed-length record (a host member's too): in a shared file one version of
+// them (mgOneVersionRead), else one transfer.
 uint16_t mgReadRecordBytes(mgFileControl* f, uint32_t position, void* buffer);
 uint16_t mgWriteRecordAt(mgFileControl* f, uint32_t position, const void* buffer);
 uint16_t mgCheckPosition(mgFileControl* f, uint32_t position);
@@ -79,16 +81,9 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
                                 uint32_t* length);
 // The record at `position` whole into *record, judged as mgReadVariableRecordAt judges it,
 // where a look at its piece before found it `expected` bytes long: its piece's header and
-// that many bytes in one transfer (as far as the file's end). Every version is written in one
-// transfer with its header, but the system copies a transfer into its cache a page at a time
-// and may hand a read the pages of a write it is making: in a shared file a transfer that its
-// place's change count (mgChangeLock.h) shows no change before and none since is one version;
-// otherwise a record across two pages is read under its place's change lock shared, where no
-// change comes between, and one within a page is read twice, two reads alike taken as one
-// version. One that finds the record
-// grown since the look, or two reads unlike, reads it again whole, the third time under the
-// change lock (a read made under a header lock does not wait for it, and answers
-// kMgRecordChanged after ten).
+// that many bytes in one transfer (as far as the file's end), in a shared file one version of
+// them (mgOneVersionRead), its header judged after that. One that finds the record grown since
+// the look reads it again whole, from the third read on under the change lock.
 uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t expected,
                                    std::vector<uint8_t>* record);
 // Gives a piece back; its mark turns free under the space's header lock, the lock a rewrite

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "database/mgChangeLock.h"
 #include "database/mgLock.h"
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
@@ -263,7 +264,9 @@ uint16_t mgReadRecordBytes(mgFileControl* f, uint32_t position, void* buffer)
         return mgSetError(kMgNoBuffer);
     if (uint16_t error = mgCheckPosition(f, position))
         return error;
-    return mgReadWrite(kMgRead, f, position + mgDataOffset(f), buffer, mgRecordLength(f), nullptr);
+    // One version of it, whatever another program of this build writes meanwhile.
+    mgOneVersionRead read(f, position);
+    return read.Read(f, position + mgDataOffset(f), buffer, mgRecordLength(f));
 }
 
 uint16_t mgWriteRecordAt(mgFileControl* f, uint32_t position, const void* buffer)

@@ -676,33 +676,6 @@ uint16_t mgReadVariableRecordAt(mgFileControl* f, uint32_t position, void* buffe
     return mgReadWrite(kMgRead, f, position + offset, buffer, wanted, nullptr);
 }
 
-namespace {
-
-// How often a whole read made under a header lock reads a record that keeps changing.
-constexpr int kMgWholeReadTries = 10;
-// The page the system's file cache copies writes and reads by.
-constexpr uint64_t kMgSystemPage = 4096;
-
-// After a whole read's try `tries` that met a change: from the second on, the record's
-// change lock shared, where no change comes between. It is waited for holding no header lock
-// (changes take those under it); a read made under one tries again, and answers as for a
-// record changed after kMgWholeReadTries.
-uint16_t TakeChangeLockAfter(mgFileControl* f, mgFileControl* space, uint32_t position, int tries,
-                             mgChangeHold* hold, bool* held)
-{
-    if (tries < 2 || *held)
-        return 0;
-    if (!space->headerLocked && !f->headerLocked) {
-        if (uint16_t error = hold->Take(f, position, true))
-            return error;
-        *held = true;
-        return 0;
-    }
-    return tries >= kMgWholeReadTries ? mgSetError(kMgRecordChanged) : 0;
-}
-
-} // namespace
-
 uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t expected,
                                    std::vector<uint8_t>* record)
 {
@@ -713,10 +686,8 @@ uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t
         return mgSetError(kMgWrongFileKind);
     int size = mgPieceHeaderSize(space);
     uint32_t offset = mgDataOffset(f);
-    bool shared = mgIsShared(f);
-    mgChangeHold hold;
-    bool held = false;
-    for (int tries = 1;; ++tries) {
+    mgOneVersionRead read(f, position);
+    for (;;) {
         uint32_t last = mgH32(space, kHdrLogicalEnd);
         // The bytes up to the file's last: a length from a damaged or older header reads no
         // further than the file holds.
@@ -727,57 +698,30 @@ uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t
             transfer = uint32_t(size);
         std::vector<uint8_t>& bytes = *record;
         bytes.resize(size_t(transfer));
-        mgChangeWatch watch;
-        bool watched = shared && !held && mgWatchChanges(f, position, &watch);
-        if (uint16_t error = mgReadWrite(kMgRead, space, position, bytes.data(), uint32_t(transfer), nullptr))
+        // The header is judged once the bytes are known to be one version: one read in the
+        // middle of a change may show a length no sound piece holds.
+        if (uint16_t error = read.Read(space, position, bytes.data(), uint32_t(transfer)))
             return error;
         mgVarHeader header = DecodeVarHeader(bytes.data(), size);
         if (uint16_t error = CheckRecordPiece(f, position, header))
             return error;
         uint32_t got = transfer > offset ? uint32_t(transfer) - offset : 0;
-        // No change of the place by the programs that share the ring came between: the one
-        // transfer is one version.
-        bool unchanged = header.dataLength <= got && watched && mgNoChangeSince(watch);
-        // Otherwise: the system copies a write into its cache a page at a time, and may stop
-        // between two pages as long as a read takes: a record across pages is read under its
-        // change lock.
-        uint64_t lastByte = uint64_t(position) + offset + header.dataLength - 1;
-        bool acrossPages = position / kMgSystemPage != lastByte / kMgSystemPage;
-        bool unsure = header.dataLength <= got && shared && !held && !unchanged;
-        if (unsure && acrossPages && !space->headerLocked && !f->headerLocked) {
-            if (uint16_t error = hold.Take(f, position, true))
-                return error;
-            held = true;
-            continue;
-        }
-        if (unsure) {
-            // Within a page the system may still hand a read part of a write it is making:
-            // the record is read again, and two reads alike are one version.
-            std::vector<uint8_t> again(size_t(offset) + header.dataLength);
-            if (uint16_t error = mgReadWrite(kMgRead, space, position, again.data(), uint32_t(again.size()), nullptr))
-                return error;
-            if (memcmp(again.data(), bytes.data(), again.size()) != 0) {
-                if (uint16_t error = TakeChangeLockAfter(f, space, position, tries, &hold, &held))
-                    return error;
-                continue;
-            }
-        }
         bytes.erase(bytes.begin(), bytes.begin() + long(std::min<uint64_t>(offset, transfer)));
         bytes.resize(header.dataLength);
         if (header.dataLength <= got)
             return 0;
         // A file no other program writes, or a read holding the place's change lock, reads the
         // rest after it: no change comes between.
-        if (!shared || held)
+        if (!mgIsShared(f) || read.Held())
             return mgReadWrite(kMgRead, f, position + offset + got, bytes.data() + got, header.dataLength - got,
                                nullptr);
-        // Past the end last read: the header names the new end.
+        // Grown since the look at its piece. Past the end last read: the header names the new end.
         if (uint64_t(position) + offset + header.dataLength - 1 > last) {
             if (uint16_t error = mgRefreshHeaderLocked(space))
                 return error;
         }
         expected = header.dataLength;
-        if (uint16_t error = TakeChangeLockAfter(f, space, position, tries, &hold, &held))
+        if (uint16_t error = read.Again())
             return error;
     }
 }

@@ -8,8 +8,10 @@
 // elsewhere ..." the one that does so from another Wine prefix, "--child ownkey ..." the one
 // that adds or rewrites a record while another's rewrite holds its key, "--child onerecord
 // ..." a writer or reader of a round on one record, "--child stopped ..." a change stopped
-// before one of its writes until it is ended, "--child roundstable ..." a writer or reader of a
-// round of the table of shared rounds, any other scenario the second process of the lock tests.
+// before one of its writes until it is ended, "--child heldread ..." the probe of a read held
+// while another handle changes the set, "--child readstress ..." a writer or reader of a round
+// of reads beside writers, "--child roundstable ..." a writer or reader of a round of the table
+// of shared rounds, any other scenario the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,6 +29,8 @@ int RunElsewhereChild(int argc, char** argv);
 int RunOwnKeyChild(int argc, char** argv);
 int RunOneRecordChild(int argc, char** argv);
 int RunStoppedChangeChild(int argc, char** argv);
+int RunHeldReadChild(int argc, char** argv);
+int RunReadStressChild(int argc, char** argv);
 int RunRoundsTableChild(int argc, char** argv);
 
 int main(int argc, char** argv)
@@ -54,6 +58,10 @@ int main(int argc, char** argv)
             return RunOneRecordChild(argc, argv);
         if (strcmp(argv[2], "stopped") == 0)
             return RunStoppedChangeChild(argc, argv);
+        if (strcmp(argv[2], "heldread") == 0)
+            return RunHeldReadChild(argc, argv);
+        if (strcmp(argv[2], "readstress") == 0)
+            return RunReadStressChild(argc, argv);
         if (strcmp(argv[2], "roundstable") == 0)
             return RunRoundsTableChild(argc, argv);
         return RunLockChild(argc, argv);

@@ -407,7 +407,9 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
 // the record): it answers one version whole, never the header and first bytes of one version
 // with the rest of another. So it does where the system hands a transfer the later bytes of
 // a rewrite made during it, as long as the one before (torn: from byte 84 on, past the piece's
-// header and the record's first 74 bytes), which no length tells from one version.
+// header and the record's first 74 bytes), which no length tells from one version. A read that
+// met a change reads again holding the record's change lock shared: a rewrite tried while it
+// holds it is refused (42 with no lock wait left), none comes between.
 TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
 {
     InstallHooks();
@@ -432,15 +434,20 @@ TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
             uint32_t place = b.Current();
             b.Use();
             const mgInstanceContext* reader = mgCtx();
-            int made = 0;
+            int made = 0;  // rewrites made during the read
+            int tried = 0; // and tried
             FaultPlan plan;
             // Torn, only the transfers that reach past the tear: the record's whole ones.
             plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
                 return IsData(file) && position >= place && position < place + 1000 && mgCtx() == reader &&
-                       made < rewrites && (!torn || length > kTear);
+                       tried < rewrites && (!torn || length > kTear);
             };
             plan.afterRead = [&] {
-                EXPECT_EQ(0, a.Rewrite(version(uint8_t(++made)))) << "rewrite " << made;
+                bool readHoldsTheLock = InsideAChange();
+                int16_t answer = a.Rewrite(version(uint8_t(made + 1)));
+                ++tried;
+                made += answer == 0;
+                EXPECT_EQ(readHoldsTheLock ? kMgHeaderLockFailed : 0, answer) << "rewrite " << tried;
                 b.Use();
             };
             plan.afterEachRead = true;
@@ -450,7 +457,7 @@ TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
             GoneBytes found(1000, 0xEE);
             int16_t answer = mgReadVariableRecord(uint16_t(b.data), found.data(), int32_t(found.size()));
             pair.io.Plan(FaultPlan{});
-            EXPECT_EQ(rewrites, made) << "the rewrites made between the read's transfers";
+            EXPECT_GE(made, 1) << "the rewrites made between the read's transfers";
             EXPECT_EQ(place, a.Current()) << "record 6 grew in its place";
             EXPECT_EQ(0, answer) << "the whole read of the record rewritten in its place";
             if (answer == 0) {
