@@ -472,15 +472,11 @@ long ReadsPerKind()
     return reads > 0 ? reads : 60;
 }
 
-} // namespace roundstable
-
-using namespace roundstable;
-
 // One process of a round: "--child roundstable <path> <layout> <length> <role> <number> <reads>
 // <report> <tag>", role "rewrite", "neighbours" or "read" (a reader of the target or, with
 // "readany", of any record). It opens the set, says so by its "ready" event, starts at the
 // round's "go" and (a writer) stops at its "stop". Exit code 0 once its tally is written.
-int RunRoundsTableChild(int argc, char** argv)
+int RunChild(int argc, char** argv)
 {
     if (argc < 11)
         return 100;
@@ -520,7 +516,6 @@ int RunRoundsTableChild(int argc, char** argv)
     return written ? 0 : 104;
 }
 
-namespace roundstable {
 
 struct Outcome {
     Tally tally;
@@ -651,9 +646,8 @@ double PerMillion(long n, long of)
     return of ? 1e6 * double(n) / double(of) : 0.0;
 }
 
-} // namespace roundstable
-
-TEST(SharedRoundsTable, EveryReadIsOneVersionAndNoCallAnswersDamage)
+// The whole table, its figures printed by round and by layout and length.
+void RunTable()
 {
     InstallHooks();
     const long perKind = ReadsPerKind();
@@ -697,4 +691,16 @@ TEST(SharedRoundsTable, EveryReadIsOneVersionAndNoCallAnswersDamage)
                kinds.c_str(), PerMillion(readOthers, t.AllReads()), Codes(t.readAnswers, true).c_str(),
                PerMillion(callOthers, t.calls), t.calls, Codes(t.callAnswers, false).c_str());
     }
+}
+
+} // namespace roundstable
+
+int RunRoundsTableChild(int argc, char** argv)
+{
+    return roundstable::RunChild(argc, argv);
+}
+
+TEST(SharedRoundsTable, EveryReadIsOneVersionAndNoCallAnswersDamage)
+{
+    roundstable::RunTable();
 }
