@@ -1,10 +1,11 @@
 // The change locks of places a change takes: an add holds its new record's place from taking
 // it to its last key, and a rewrite that moves its record holds the new place as soon as it
-// has taken it. The change is stopped before each of its writes; whenever another handle can
-// reach the record at that place meanwhile (the add's record by a walk of the data file, the
-// moved record through its key), that handle's rewrite and delete of it find the place's
-// change lock held and, with no lock wait, answer the refused lock, changing nothing. The
-// change then finishes as asked and the set is whole.
+// has taken it. The change is stopped before each of its writes; whenever the record is at
+// that place meanwhile, another handle with no lock wait reaching for it (the add's record by
+// a walk of the data file, the moved record through its key) meets the place's change lock:
+// its read answers that the record changed (160), or its rewrite and delete of the record
+// answer the refused lock, changing nothing. The change then finishes as asked and the set is
+// whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,15 +78,23 @@ int16_t MakeChange(GoneHandle& a, const Change& change)
 }
 
 // Makes `b` current on the changed record at the place the change took, where it can reach
-// it: the added record by a walk of the data file, the moved one through its unique key.
-bool ReachAtPlace(GoneHandle& b, const Change& change, uint32_t place)
+// it: the added record by a walk of the data file, the moved one through its unique key. 0 when
+// it did, the read's answer where it answered otherwise (160: it met the place's change lock and
+// had no wait left), -1 where it found the record elsewhere or not yet there.
+int16_t ReachAtPlace(GoneHandle& b, const Change& change, uint32_t place)
 {
     b.Use();
-    if (change.add)
-        return ReadById(b, 8) == 0 && b.Current() == place;
-    GoneBytes probe = ChangedTo(change);
-    std::vector<uint8_t> found(probe.size() + 64);
-    return FindByKey(b.data + 1, probe, found) == 0 && b.Current() == place;
+    int16_t answer = 0;
+    if (change.add) {
+        answer = ReadById(b, 8);
+    } else {
+        GoneBytes probe = ChangedTo(change);
+        std::vector<uint8_t> found(probe.size() + 64);
+        answer = FindByKey(b.data + 1, probe, found);
+    }
+    if (answer == kMgNoRecord)
+        return -1;
+    return answer != 0 ? answer : b.Current() == place ? 0 : -1;
 }
 
 } // namespace changeplaces
@@ -122,14 +131,14 @@ TEST(ChangeLockPlaces, APlaceTakenByAChangeIsHeldUntilTheChangeEnds)
             GoneHandle& b = pair.b;
             b.Use();
             mgSetLockWait(0, 0);
-            bool reachedHere = false;
+            int16_t reach = -1;
             std::vector<int16_t> answers;
             long count = 0;
             FaultPlan plan;
             plan.beforeWriteOf = [&](const std::string&, uint64_t, uint32_t) { return ++count == stop; };
             plan.beforeWrite = [&] {
-                reachedHere = ReachAtPlace(b, change, place);
-                if (reachedHere) {
+                reach = ReachAtPlace(b, change, place);
+                if (reach == 0) {
                     answers.push_back(b.Rewrite(PlaceRecord(change.layout, change.add ? 8 : 3, 9, "nine", 9)));
                     answers.push_back(b.Delete());
                 }
@@ -138,7 +147,11 @@ TEST(ChangeLockPlaces, APlaceTakenByAChangeIsHeldUntilTheChangeEnds)
             pair.io.Plan(plan);
             EXPECT_EQ(0, MakeChange(a, change));
             pair.io.Plan(FaultPlan{});
-            reached += reachedHere;
+            // The read of the record meets the place's change lock, or its changes do (42: the
+            // read met a header lock the change holds, with no wait left).
+            EXPECT_TRUE(reach == -1 || reach == 0 || reach == kMgRecordChanged || reach == kMgHeaderLockFailed)
+                << "the read answered " << reach;
+            reached += reach == 0 || reach == kMgRecordChanged;
             for (int16_t answer : answers)
                 EXPECT_EQ(kMgHeaderLockFailed, answer) << "a change of the record at the place the change holds";
             EXPECT_EQ(place, a.Current());
@@ -155,7 +168,6 @@ TEST(ChangeLockPlaces, APlaceTakenByAChangeIsHeldUntilTheChangeEnds)
         }
         // The rows that test the lock: the record was there to be reached before the change ended.
         EXPECT_GT(reached, 0) << change.why << ": no stop of its " << writes << " writes left the record reachable";
-        printf("      %s: %ld writes, the record reachable at its place before %ld of them\n", change.why, writes,
-               reached);
+        printf("      %s: %ld writes, the record at its place before %ld of them\n", change.why, writes, reached);
     }
 }
