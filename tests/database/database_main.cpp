@@ -10,8 +10,8 @@
 // ..." a writer or reader of a round on one record, "--child stopped ..." a change stopped
 // before one of its writes until it is ended, "--child heldread ..." the probe of a read held
 // while another handle changes the set, "--child readstress ..." a writer or reader of a round
-// of reads beside writers, any other scenario the second process of the
-// lock tests.
+// of reads beside writers, "--child roundstable ..." a writer or reader of a round of the table
+// of shared rounds, any other scenario the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,6 +31,7 @@ int RunOneRecordChild(int argc, char** argv);
 int RunStoppedChangeChild(int argc, char** argv);
 int RunHeldReadChild(int argc, char** argv);
 int RunReadStressChild(int argc, char** argv);
+int RunRoundsTableChild(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -61,6 +62,8 @@ int main(int argc, char** argv)
             return RunHeldReadChild(argc, argv);
         if (strcmp(argv[2], "readstress") == 0)
             return RunReadStressChild(argc, argv);
+        if (strcmp(argv[2], "roundstable") == 0)
+            return RunRoundsTableChild(argc, argv);
         return RunLockChild(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);

@@ -18,6 +18,7 @@
 
 #include "current_record_support.h"
 #include "database/mgCheck.h"
+#include "database/mgNode.h"
 #include "database/mgOs.h"
 
 using namespace dbtest;
