@@ -72,6 +72,33 @@ std::string GoneSetPath(const ScratchFolder& folder, GoneLayout layout)
     return layout == GoneLayout::Member ? folder.File("Cache.dat") : folder.File("set.dat");
 }
 
+int16_t MakeSetOfLayout(const ScratchFolder& folder, GoneLayout layout,
+                        const std::function<SetDefinition(const std::string& dataName)>& define)
+{
+    std::string path = GoneSetPath(folder, layout);
+    if (layout != GoneLayout::Member) {
+        SetDefinition set = define(folder.File("set"));
+        if (int16_t error = mgCreateFileSet(set.Build()))
+            return error;
+        return int16_t(mgCloseFileSet(&set.def));
+    }
+    int host = mgFindFreeFileNumbers(2);
+    if (host < 0)
+        return int16_t(mgCtx()->uerr_cod);
+    if (int16_t error = int16_t(mgCreateDataFile(host, path.c_str(), 0, 0, 0x0202)))
+        return error;
+    SetDefinition set = define(path + "!data");
+    for (size_t k = 0; k < set.indexes.size(); ++k)
+        set.memberNames.push_back(path + "!00" + std::to_string(k));
+    set.def.dataExtension = 0x4000;
+    set.def.indexExtension = 0x4000;
+    int16_t error = mgCreateFileSet(set.Build());
+    if (!error)
+        error = int16_t(mgCloseFileSet(&set.def));
+    int16_t closed = int16_t(mgCloseFile(host, 0));
+    return error ? error : closed;
+}
+
 int16_t MakeGoneSet(const ScratchFolder& folder, GoneLayout layout)
 {
     if (layout == GoneLayout::Member)

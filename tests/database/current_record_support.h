@@ -145,6 +145,10 @@ struct GoneHandle {
 
 std::string GoneSetPath(const ScratchFolder& folder, GoneLayout layout);
 int16_t MakeGoneSet(const ScratchFolder& folder, GoneLayout layout);
+// Makes the set `define` gives for a data file's name: plain in the folder, or for the host
+// layout as a host whose data member and index members make it, as the program's cache is made.
+int16_t MakeSetOfLayout(const ScratchFolder& folder, GoneLayout layout,
+                        const std::function<SetDefinition(const std::string& dataName)>& define);
 
 // Stops the instances a test started, whatever it met.
 struct GoneInstances {

@@ -46,28 +46,8 @@ SetDefinition SameKeysSet(const std::string& name, GoneLayout layout, KeyKinds k
 
 int16_t MakeSameKeysSet(const ScratchFolder& folder, GoneLayout layout, KeyKinds kinds)
 {
-    std::string path = GoneSetPath(folder, layout);
-    if (layout != GoneLayout::Member) {
-        SetDefinition set = SameKeysSet(folder.File("set"), layout, kinds);
-        if (int16_t error = mgCreateFileSet(set.Build()))
-            return error;
-        return int16_t(mgCloseFileSet(&set.def));
-    }
-    int host = mgFindFreeFileNumbers(2);
-    if (host < 0)
-        return int16_t(mgCtx()->uerr_cod);
-    if (int16_t error = int16_t(mgCreateDataFile(host, path.c_str(), 0, 0, 0x0202)))
-        return error;
-    SetDefinition set = SameKeysSet(path + "!data", layout, kinds);
-    for (size_t k = 0; k < set.indexes.size(); ++k)
-        set.memberNames.push_back(path + "!00" + std::to_string(k));
-    set.def.dataExtension = 0x4000;
-    set.def.indexExtension = 0x4000;
-    int16_t error = mgCreateFileSet(set.Build());
-    if (!error)
-        error = int16_t(mgCloseFileSet(&set.def));
-    int16_t closed = int16_t(mgCloseFile(host, 0));
-    return error ? error : closed;
+    return MakeSetOfLayout(folder, layout,
+                           [layout, kinds](const std::string& dataName) { return SameKeysSet(dataName, layout, kinds); });
 }
 
 int IndexCount(KeyKinds kinds)

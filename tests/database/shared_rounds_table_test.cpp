@@ -218,30 +218,11 @@ std::string RowName(const Row& r)
 // duplicates), as a plain set or as members of a host.
 int16_t MakeRoundsSet(const ScratchFolder& folder, GoneLayout layout, size_t length)
 {
-    std::string path = GoneSetPath(folder, layout);
     uint16_t recordLength = uint16_t(layout == GoneLayout::Variable ? kFixedPart : length);
     uint16_t mode = layout == GoneLayout::Variable ? kMgModeVariable : 0;
-    if (layout != GoneLayout::Member) {
-        SetDefinition set = TwoIndexSet(folder.File("set"), recordLength, mode);
-        if (int16_t error = mgCreateFileSet(set.Build()))
-            return error;
-        return int16_t(mgCloseFileSet(&set.def));
-    }
-    int host = mgFindFreeFileNumbers(2);
-    if (host < 0)
-        return int16_t(mgCtx()->uerr_cod);
-    if (int16_t error = int16_t(mgCreateDataFile(host, path.c_str(), 0, 0, 0x0202)))
-        return error;
-    SetDefinition set = TwoIndexSet(path + "!data", recordLength, mode);
-    for (size_t k = 0; k < set.indexes.size(); ++k)
-        set.memberNames.push_back(path + "!00" + std::to_string(k));
-    set.def.dataExtension = 0x4000;
-    set.def.indexExtension = 0x4000;
-    int16_t error = mgCreateFileSet(set.Build());
-    if (!error)
-        error = int16_t(mgCloseFileSet(&set.def));
-    int16_t closed = int16_t(mgCloseFile(host, 0));
-    return error ? error : closed;
+    return MakeSetOfLayout(folder, layout, [recordLength, mode](const std::string& dataName) {
+        return TwoIndexSet(dataName, recordLength, mode);
+    });
 }
 
 // A program of a round: the set on one handle, the length of its records.
