@@ -215,6 +215,9 @@ uint16_t mgConfirmBent(mgFileControl* f, uint32_t position, const char* text, co
 uint16_t mgDeletedNode(mgFileControl* f, uint32_t position);
 // mgConfirmBent for a child whose high key differs from its parent's separator for it.
 uint16_t mgConfirmChildBent(mgFileControl* f, uint32_t parent, uint32_t child, const char* text);
+// mgConfirmBent for what a node's bytes say (a key out of order, an entry naming no record):
+// damage where the node read again under its lock holds them byte for byte.
+uint16_t mgConfirmNodeAsRead(mgFileControl* f, const mgNode* node, const char* text);
 
 // Whether a child met on the way down holds the high key its parent records for it (a
 // leaf's own high key, a parent's last key). In a shared file another program's split

@@ -127,18 +127,13 @@ uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
         mgSetError(kMgBadPercent);
         return 0;
     }
-    mgNode* node = nullptr;
-    int entry = 1;
     mgRestarts restarts(f);
-    while (!node && restarts.Next()) {
+    while (restarts.Next()) {
         uint32_t position = mgRootNode(f);
         if (position == 0)
             return 0;
-        node = DescendByPercent(f, position, percent, &entry);
-        if (!node && ctx->uerr_cod != kMgStartOver)
-            return 0;
-        if (!node || mgNumrec(node) > 0)
-            continue;
+        int entry = 1;
+        mgNode* node = DescendByPercent(f, position, percent, &entry);
         mgLinkWalk walk(f);
         while (node && mgNumrec(node) == 0) {
             if (mgSucesr(node) == 0) {
@@ -156,33 +151,37 @@ uint32_t mgKeyAtPercent(int fileNumber, uint8_t* out, int16_t percent)
                     memcpy(f->keyImages, savedImage, size_t(keyLength));
                 return result;
             }
+            entry = 1;
             node = walk.Follow(node, 1);
             if (node && mgPredsr(node) == kMgDeletedNode) {
                 if (mgDeletedNode(f, node->position) != kMgStartOver)
                     return 0;
                 node = nullptr;
             }
-            // A link another program's split is changing is followed again from the root.
-            if (!node && ctx->uerr_cod != kMgStartOver)
-                return 0;
         }
-        entry = 1;
+        // A node another program's split is changing is met again from the root.
+        if (!node) {
+            if (ctx->uerr_cod != kMgStartOver)
+                return 0;
+            continue;
+        }
+        const uint8_t* key = mgNodeEntry(node, entry);
+        if (!key)
+            return 0;
+        // 0 answers an empty index: an entry without a record is a damaged one, where the
+        // leaf read again under its lock still holds it.
+        uint32_t record = mgEntryRecordPosition(node, entry);
+        if (record == 0) {
+            if (mgConfirmNodeAsRead(f, node, "Entry without a record during mgKeyAtPercent...") == kMgStartOver)
+                continue;
+            return 0;
+        }
+        if (out)
+            memcpy(out, key, size_t(node->keyLength));
+        return record;
     }
-    if (!node) {
-        restarts.GiveUp("Unexpected deleted node during mgKeyAtPercent...");
-        return 0;
-    }
-    const uint8_t* key = mgNodeEntry(node, entry);
-    if (!key)
-        return 0;
-    if (out)
-        memcpy(out, key, size_t(node->keyLength));
-    uint32_t record = mgEntryRecordPosition(node, entry);
-    if (record == 0) {
-        // 0 answers an empty index: an entry without a record is a damaged one.
-        mgCorruptIndexOf(f, "Entry without a record during mgKeyAtPercent...");
-    }
-    return record;
+    restarts.GiveUp("Unexpected deleted node during mgKeyAtPercent...");
+    return 0;
 }
 
 uint32_t mgKeyCount(int fileNumber)

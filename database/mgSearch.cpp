@@ -14,7 +14,6 @@
 #include "database/mgNode.h"
 
 #include <cstring>
-#include <vector>
 
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
@@ -583,23 +582,20 @@ uint32_t fndkey(mgFileControl* f, const uint8_t* target, char mode, uint8_t* out
         const uint8_t* key = mgNodeEntry(node, entry);
         if (!key)
             return 0;
+        // What the leaf says is damage only where it says so read again under its lock (keeps 6).
         if (!FoundInOrder(mode, mgCompareKey(target, key, node->keyLength))) {
-            // The leaf read again under its lock, byte for byte as before: damage (keeps 6).
-            uint32_t at = node->position;
-            std::vector<uint8_t> seen(node->buffer, node->buffer + node->prefix + f->nodeSize);
-            mgConfirmBent(f, at, "Key out of order during fndkey...", [&] {
-                mgNode* again = mggetnod(0, at, f);
-                return again && memcmp(again->buffer, seen.data(), seen.size()) == 0;
-            });
-            if (ctx->uerr_cod == kMgStartOver)
+            if (mgConfirmNodeAsRead(f, node, "Key out of order during fndkey...") == kMgStartOver)
+                continue;
+            return 0;
+        }
+        uint32_t position = mgEntryRecordPosition(node, entry);
+        if (position == 0) {
+            if (mgConfirmNodeAsRead(f, node, "Entry without a record during fndkey...") == kMgStartOver)
                 continue;
             return 0;
         }
         if (out)
             memcpy(out, key, size_t(node->keyLength));
-        uint32_t position = mgEntryRecordPosition(node, entry);
-        if (position == 0)
-            mgCorruptIndexOf(f, "Entry without a record during fndkey...");
         return position;
     }
     restarts.GiveUp("Unexpected deleted node during fndkey in file...");
@@ -714,14 +710,17 @@ static uint32_t EndKey(mgFileControl* f, uint8_t* out, int direction)
         const uint8_t* key = mgNodeEntry(node, entry);
         if (!key)
             return 0;
+        uint32_t record = mgEntryRecordPosition(node, entry);
+        if (record == 0) {
+            if (mgConfirmNodeAsRead(f, node, "Entry without a record during a key walk...") == kMgStartOver)
+                continue;
+            return 0;
+        }
         if (out)
             memcpy(out, key, size_t(node->keyLength));
         SetSearchPosition(f, node->position, entry, key);
         mgCtx()->foundNode = node->position;
         mgCtx()->stopEntry = entry;
-        uint32_t record = mgEntryRecordPosition(node, entry);
-        if (record == 0)
-            mgCorruptIndexOf(f, "Entry without a record during a key walk...");
         return record;
     }
     restarts.GiveUp("Unexpected deleted node during key walk...");

@@ -7,6 +7,7 @@
 #include "database/mgNode.h"
 
 #include <cstring>
+#include <vector>
 
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
@@ -89,5 +90,15 @@ uint16_t mgConfirmChildBent(mgFileControl* f, uint32_t parent, uint32_t child, c
             return false;
         mgNode* node = mggetnod(0, child, f);
         return node && mgPredsr(node) != kMgDeletedNode && !mgChildMatchesSeparator(f, node, separator);
+    });
+}
+
+uint16_t mgConfirmNodeAsRead(mgFileControl* f, const mgNode* node, const char* text)
+{
+    uint32_t at = node->position;
+    std::vector<uint8_t> seen(node->buffer, node->buffer + node->prefix + f->nodeSize);
+    return mgConfirmBent(f, at, text, [&] {
+        mgNode* again = mggetnod(0, at, f);
+        return again && memcmp(again->buffer, seen.data(), seen.size()) == 0;
     });
 }

@@ -188,7 +188,8 @@ int64_t ReadByKey(int data, uint32_t id, int16_t (*read)(uint16_t, const void*, 
 
 // Each check of a search that another program's split can fail for a moment (a leaf link out
 // of key order, the left neighbour's high key above the target, a key found out of order, a
-// child's high key other than its parent's separator for it), met twice on a shared set of
+// child's high key other than its parent's separator for it, a leaf entry naming no record in
+// a look-up, a key walk and an estimate), met twice on a shared set of
 // 1,500 records: with the bend for good, the search answers 527 and logs it once the check
 // has failed again under the node's lock; with the bend gone when the search takes that lock
 // (the split finished), it starts again and finds its record, logging nothing.
@@ -227,6 +228,29 @@ TEST(SharedRestarts, ACheckFailingOnlyUntilItsNodesLockIsTakenStartsTheSearchAga
          [](const RestartLeaves& l) { return l.secondHigh; }, [](const RestartLeaves&) { return 0xFFFFFFFFu; },
          [](const RestartLeaves& l) { return l.second; },
          [](int data) { return ReadByKey(data, 300, mgGetEqualRecord); }, 300, 0},
+        {"a look-up whose leaf entry names no record",
+         [](const RestartLeaves& l) { return l.second + kMgNodeHeader; }, [](const RestartLeaves&) { return 0u; },
+         [](const RestartLeaves& l) { return l.second; },
+         [](int data) { return ReadByKey(data, 256, mgGetEqualRecord); }, 256, 0},
+        {"the first record, whose leaf entry names no record",
+         [](const RestartLeaves& l) { return l.first + kMgNodeHeader; }, [](const RestartLeaves&) { return 0u; },
+         [](const RestartLeaves& l) { return l.first; },
+         [](int data) {
+             std::vector<uint8_t> found(2061);
+             return IdOrAnswer(mgFirstRecord(uint16_t(data + 1), found.data()), found);
+         },
+         1, 0},
+        {"the key at 0 percent, whose leaf entry names no record",
+         [](const RestartLeaves& l) { return l.first + kMgNodeHeader; }, [](const RestartLeaves&) { return 0u; },
+         [](const RestartLeaves& l) { return l.first; },
+         [](int data) {
+             uint8_t key[kMgMaxKeyLength + 8];
+             if (mgKeyAtPercent(data + 1, key, 0) == 0)
+                 return -int64_t(mgCtx()->uerr_cod);
+             std::vector<uint8_t> found(2061);
+             return IdOrAnswer(mgGetEqualRecord(uint16_t(data + 1), key, found.data()), found);
+         },
+         1, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
