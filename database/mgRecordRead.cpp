@@ -754,19 +754,24 @@ uint32_t mgVariableRecordLength(uint16_t dataFile)
         mgSetIsamError(kMgNoCurrentRecord, dataFile);
         return 0;
     }
-    uint32_t length = mgVarRecordLength(data, data->currentPosition);
-    if (length == 0) {
+    // A shared record's length is the one the check below reads it whole with, one version
+    // of it: a look at its piece alone may meet a rewrite half written, its length neither
+    // the old nor the new.
+    bool whole = mgIsShared(data) && mgIsVariable(data);
+    uint32_t length = whole ? 0 : mgVarRecordLength(data, data->currentPosition);
+    if (!whole && length == 0) {
         mgSetIsamError(ctx->uerr_cod, dataFile);
         return 0;
     }
     // The length of another record that took the place of the current one since it was read
-    // would be taken for this record's: such a record answers as a record gone.
+    // would be taken for this record's: such a record answers as a record gone. One still
+    // there is taken as it is now, its identity with its length.
     int changed = -1;
     if (uint16_t error = mgCheckCurrentRecord(data, &changed, true, false, true)) {
         mgSetIsamError(error, dataFile);
         return 0;
     }
-    return length;
+    return whole ? data->currentIdentity.length : length;
 }
 
 int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode)

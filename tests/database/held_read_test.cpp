@@ -1,9 +1,9 @@
 // A read of a shared set held at the moment between what led it to a record (an index's
 // answer, a walk's look at the current record's piece, the look at a piece) and its read of
 // the record, or in the middle of its transfer, while another handle changes the set: what it
-// then reads was changed meanwhile, and the read must answer one version of a record, or look
-// again (101 for a record gone, 160), never damage (13, 123, 158, 527, 700) nor a damage line
-// in the status log. The same holds with the piece really broken meanwhile must still answer
+// then reads was changed meanwhile, and the read must answer one version of a record (or of
+// its length), or look again (101 for a record gone, 160), never damage (13, 123, 158, 527,
+// 700) nor a damage line in the status log. The same holds with the piece really broken meanwhile must still answer
 // damage. Each row runs in a probe process of its own, so that a crash fails its row alone.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ constexpr uint32_t kAfter = 4;
 // Where a version's bytes begin: past every key of the layouts' records.
 constexpr size_t kVersionAt = 24;
 
-enum class ReadKind { Keyed, IndexStep, Whole, AtPosition, Step };
+enum class ReadKind { Keyed, IndexStep, Whole, AtPosition, Step, Length };
 
 const char* ReadName(ReadKind r)
 {
@@ -41,6 +41,7 @@ const char* ReadName(ReadKind r)
     case ReadKind::Whole: return "whole read of the current record";
     case ReadKind::AtPosition: return "read at its position";
     case ReadKind::Step: return "step in physical order";
+    case ReadKind::Length: return "length of the current record";
     }
     return "";
 }
@@ -49,7 +50,9 @@ const char* ReadName(ReadKind r)
 enum class Change {
     Rewrite,             // rewrites the record read, keys and length kept
     GrowInPlace,         // rewrites it longer, into the free piece after it
+    ShrinkInPlace,       // rewrites it from 280 bytes to 80, the low byte of its length another
     DeleteAndGrowBefore, // deletes it and grows the record before it into its freed piece
+    GrowOverItsHeader,   // the same, the bytes written where its header was like a piece's header
     MoveAndGrowBefore,   // rewrites it longer, moving it, and grows the record before into its old piece
     BreakPiece,          // writes over its piece's header (real damage)
     BreakLength,         // gives its piece's header a length past its piece (real damage)
@@ -60,7 +63,9 @@ const char* ChangeName(Change c)
     switch (c) {
     case Change::Rewrite: return "rewritten";
     case Change::GrowInPlace: return "grown in place";
+    case Change::ShrinkInPlace: return "shrunk in place";
     case Change::DeleteAndGrowBefore: return "deleted, the record before grown into its piece";
+    case Change::GrowOverItsHeader: return "deleted, the record before grown over its header with bytes like one";
     case Change::MoveAndGrowBefore: return "moved, the record before grown into its old piece";
     case Change::BreakPiece: return "its piece header broken";
     case Change::BreakLength: return "its length broken";
@@ -112,6 +117,9 @@ std::vector<Row> Rows()
                           ReadKind::Step})
         rows.push_back({v, read, Change::GrowInPlace, read == ReadKind::Whole ? Hold::PlaceFirst : Hold::RecordBytes, 6,
                         oneVersion});
+    // A length read across the change: its low byte the old one's, the rest the new one's.
+    rows.push_back({v, ReadKind::Length, Change::ShrinkInPlace, Hold::PlaceFirst, 7, oneVersion});
+    rows.push_back({v, ReadKind::Length, Change::GrowInPlace, Hold::PlaceFirst, 6, oneVersion});
     // The index's answer, or the walk's step, stale by the time the record is read.
     const std::vector<int16_t> gone{kMgNoRecord, kMgRecordChanged};
     rows.push_back({v, ReadKind::Keyed, Change::DeleteAndGrowBefore, Hold::IndexAnswer, 0, gone});
@@ -167,6 +175,16 @@ bool WriteOver(const std::string& path, uint32_t position, const std::vector<uin
     return written && done == bytes.size();
 }
 
+// A piece header of a record in use whose length runs past its piece.
+GoneBytes LengthPastItsPiece()
+{
+    GoneBytes header(10);
+    mgPut16(header.data(), kMgPieceInUse);
+    mgPut32(header.data() + 2, 90);
+    mgPut32(header.data() + 6, 400);
+    return header;
+}
+
 Found RunRow(const Row& row)
 {
     Found found;
@@ -190,6 +208,13 @@ Found RunRow(const Row& row)
     if (row.change == Change::GrowInPlace && (a.Read(kAfter) != 0 || a.Delete() != 0)) {
         found.problem = "record 4's delete failed";
         return found;
+    }
+    if (row.change == Change::ShrinkInPlace) {
+        versions[kTarget].push_back(Version(row.layout, kTarget, 1, 200));
+        if (a.Read(kTarget) != 0 || a.Rewrite(versions[kTarget].back()) != 0) {
+            found.problem = "record 3's growth failed";
+            return found;
+        }
     }
     if (a.Read(kBefore) != 0) {
         found.problem = "record 2's read failed";
@@ -224,24 +249,33 @@ Found RunRow(const Row& row)
             versions[kTarget].push_back(Version(row.layout, kTarget, 2, row.change == Change::GrowInPlace ? 60 : 300));
             change = b.Read(kTarget) ? -1 : b.Rewrite(versions[kTarget].back());
             break;
+        case Change::ShrinkInPlace:
+            versions[kTarget].push_back(Version(row.layout, kTarget, 2));
+            change = b.Read(kTarget) ? -1 : b.Rewrite(versions[kTarget].back());
+            break;
         case Change::DeleteAndGrowBefore:
+        case Change::GrowOverItsHeader:
             change = b.Read(kTarget) ? -1 : b.Delete();
             break;
         case Change::BreakPiece:
             change = WriteOver(dataPath, target, std::vector<uint8_t>(10, 0x11)) ? 0 : -2;
             break;
-        case Change::BreakLength: {
-            std::vector<uint8_t> header(10);
-            mgPut16(header.data(), kMgPieceInUse);
-            mgPut32(header.data() + 2, 90);
-            mgPut32(header.data() + 6, 400);
-            change = WriteOver(dataPath, target, header) ? 0 : -2;
+        case Change::BreakLength:
+            change = WriteOver(dataPath, target, LengthPastItsPiece()) ? 0 : -2;
             break;
         }
-        }
-        if (change == 0 && (row.change == Change::DeleteAndGrowBefore || row.change == Change::MoveAndGrowBefore)) {
-            versions[kBefore].push_back(Version(row.layout, kBefore, 2, 60));
-            change = b.Read(kBefore) ? -1 : b.Rewrite(versions[kBefore].back());
+        if (change == 0 && (row.change == Change::DeleteAndGrowBefore || row.change == Change::MoveAndGrowBefore ||
+                            row.change == Change::GrowOverItsHeader)) {
+            GoneBytes grown = Version(row.layout, kBefore, 2, 60);
+            if (row.change == Change::GrowOverItsHeader) {
+                GoneBytes header = LengthPastItsPiece();
+                size_t at = target - before - mgDataOffset(mgCtx()->files[b.data]);
+                std::copy(header.begin(), header.end(), grown.begin() + long(at));
+            }
+            versions[kBefore].push_back(grown);
+            change = b.Read(kBefore) ? -1 : b.Rewrite(grown);
+            if (change == 0 && b.Current() != before)
+                change = -3;
         }
         a.Use();
     };
@@ -282,6 +316,13 @@ Found RunRow(const Row& row)
     case ReadKind::Step:
         found.answer = mgNextRecord(uint16_t(a.data), bytes.data());
         break;
+    case ReadKind::Length: {
+        uint32_t length = mgVariableRecordLength(uint16_t(a.data));
+        found.answer = length ? 0 : int16_t(mgCtx()->isam_code);
+        for (const GoneBytes& version : versions[kTarget])
+            found.oneVersion |= length == version.size();
+        break;
+    }
     }
     pair.io.Plan(FaultPlan{});
     if (change != 0)
@@ -289,7 +330,7 @@ Found RunRow(const Row& row)
     // The bytes read are some version of the record they say they are, as far as they go.
     size_t length = row.read == ReadKind::Whole ? bytes.size() : GoneReadLength(row.layout);
     uint32_t id = GoneIdOf(bytes);
-    if (found.answer == 0 && id >= 1 && id <= 6) {
+    if (found.answer == 0 && row.read != ReadKind::Length && id >= 1 && id <= 6) {
         for (const GoneBytes& version : versions[id]) {
             size_t compared = std::min(length, version.size());
             found.oneVersion |= std::equal(version.begin(), version.begin() + long(compared), bytes.begin());
