@@ -11,9 +11,10 @@
 // of the whole record (a variable-length record read through an index is read whole for it)
 // and the file's counts of places freed and taken again (places_freed, taken_again) as they
 // were on disk right before the read. Another record is in the place read exactly where the
-// place was taken again since the read: while at most two places were taken since, the
-// header names them (last_taken); beyond, or where an older build took one unnamed, a place
-// can have been taken again only where both counts moved. A place taken again holds another
+// place was taken again since the read (a free place swallowed by the piece before it, which
+// a record may then write anything over, counts as taken): while at most two places were
+// taken since, the header names them (last_taken); beyond, or where an older build took one
+// unnamed, a place can have been taken again only where both counts moved. A place taken again holds another
 // record, whatever its bytes; one not taken again holds the record read, rewritten where
 // its bytes or keys changed; where the header can no longer tell, a record whose bytes are
 // all as read is the one read (or one no reader could tell from it), and one whose bytes or
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <vector>
 
+#include "database/mgDamage.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
 #include "database/mgKey.h"
@@ -237,6 +239,19 @@ uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t 
     return same ? 0 : kMgRecordChanged;
 }
 
+uint16_t mgCurrentPlaceVerdict(mgFileControl* data, uint16_t seen)
+{
+    if (!mgIsDamage(seen) || !mgIsShared(data))
+        return seen;
+    if (data->currentIdentity.freed)
+        return mgSetError(kMgRecordChanged);
+    uint16_t error = 0;
+    SinceRead since = PlaceSinceRead(data, &error, true);
+    if (error)
+        return mgSetError(error);
+    return since == SinceRead::Kept ? mgSetError(seen) : mgSetError(kMgRecordChanged);
+}
+
 uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt, bool earlyLook, bool readOnly)
 {
     *index = FirstIndexOf(data);
@@ -263,7 +278,7 @@ uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt, bool 
         uint32_t total = 0;
         if (shared) {
             if (uint16_t error = mgReadWholeVariableRecord(data, position, uint32_t(record.size()), &record))
-                return error;
+                return mgCurrentPlaceVerdict(data, error);
             total = length = uint32_t(record.size());
         } else if (uint16_t error =
                        mgReadVariableRecordAt(data, position, record.data(), long(record.size()), false, &total)) {

@@ -53,6 +53,11 @@ int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode);
 // use there, -1 when the set has none); or the error of a read.
 uint16_t mgCheckCurrentRecord(mgFileControl* data, int* index, bool adopt = false, bool earlyLook = false,
                               bool readOnly = false);
+// The verdict on `seen`, the answer of a read of the current record's place in a shared file
+// (mgDamage.h): damage stands only where the place has not been taken again since the record
+// was read; one taken since, or freed by this handle, holds another record or none, and the
+// record answers as changed (kMgRecordChanged).
+uint16_t mgCurrentPlaceVerdict(mgFileControl* data, uint16_t seen);
 // The same for a record already read whole from the current position: its keys built from
 // its first `keyLength` bytes (as the current key images were), its `length` bytes digested.
 uint16_t mgIsCurrentRecord(mgFileControl* data, const uint8_t* record, uint32_t keyLength, uint32_t length, int* index,

@@ -428,6 +428,13 @@ uint16_t ScanUnderLock(mgFileControl* data, int kind, uint32_t* position)
     return error ? error : unlock;
 }
 
+// A scan's answer, the codes of the file's end answered as "not found".
+uint16_t EndAsNoRecord(uint16_t error)
+{
+    return error == kMgScanPositionZero || error == kMgBeyondEnd || error == kMgShortRead ? uint16_t(kMgNoRecord)
+                                                                                          : error;
+}
+
 int16_t ScanAndRead(mgFileControl* data, uint32_t start, int kind, void* record)
 {
     mgInstanceContext* ctx = mgCtx();
@@ -443,14 +450,26 @@ int16_t ScanAndRead(mgFileControl* data, uint32_t start, int kind, void* record)
         position = PhysicalScan(data, position, direction, &error);
         if (position == 0)
             error = mgDamageVerdict(data, error, [&] { return ScanUnderLock(data, kind, &position); });
-        if (position == 0) {
-            if (error == kMgScanPositionZero || error == kMgBeyondEnd || error == kMgShortRead)
-                error = kMgNoRecord;
-            return Answer(error, data->fileNumber);
-        }
+        if (position == 0)
+            return Answer(EndAsNoRecord(error), data->fileNumber);
         if (uint16_t e = mgLockCurrentRecord(position, data->fileNumber))
             return int16_t(e);
         error = ReadJudged(data, position, record);
+        // A step by a piece's length read before another program grew the piece over the place
+        // it led to reads that program's bytes there: damage read at the place stands only where
+        // the scan made again under the header lock finds the same place.
+        if (mgIsDamage(error) && mgIsShared(data)) {
+            uint32_t again = 0;
+            uint16_t scan = ScanUnderLock(data, kind, &again);
+            if (scan == 0 && again != position) {
+                position = again;
+                ctx->uerr_cod = 0;
+                ctx->isam_code = 0;
+                continue;
+            }
+            if (scan)
+                error = EndAsNoRecord(scan);
+        }
         if (error != kMgRecordChanged)
             return Answer(error, data->fileNumber);
         ctx->isam_code = 0;
@@ -702,7 +721,7 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
             mgChangeHold hold;
             if (uint16_t e = mgHoldForRead(hold, data, position))
                 return e;
-            return read();
+            return mgCurrentPlaceVerdict(data, read());
         });
         if (error)
             return Answer(error, dataFile);

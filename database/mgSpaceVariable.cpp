@@ -103,17 +103,23 @@ uint16_t GiveBack(mgFileControl* space, const uint8_t* key, uint32_t at)
     return mgSetError(kMgSpaceIndexFailed);
 }
 
-// Takes a joined claim out of the free-space index's count: under the space's header lock,
-// the header read again under it, and written (the image is left as it was on failure).
-uint16_t CountClaim(mgFileControl* space)
+// Takes a joined claim out of the free-space index's count and counts its place taken again:
+// swallowed by the piece before it, the place begins no piece any more, and whatever that
+// piece's record writes over its header, a handle whose current record stood there finds the
+// place taken (mgCheckCurrentRecord). Under the space's header lock, the header read again
+// under it, and written (the image is left as it was on failure).
+uint16_t CountClaim(mgFileControl* space, uint32_t at)
 {
     if (uint16_t error = mgRefreshHeader(space))
         return error;
     uint32_t count = mgH32(space, kHdrEntryCount);
     mgSetH32(space, kHdrEntryCount, count - 1);
+    mgTakenWords was = mgCountTakenAgain(space, at);
     uint16_t error = mgWriteHeaderTail(space);
-    if (error)
+    if (error) {
         mgSetH32(space, kHdrEntryCount, count);
+        mgPutBackTakenAgain(space, was);
+    }
     return error;
 }
 
@@ -357,7 +363,7 @@ struct NextPiece {
     // the answer is kMgKeyNotRestored.
     uint16_t Joined(mgFileControl* f, uint32_t position, const mgVarHeader& before)
     {
-        uint16_t error = CountClaim(space);
+        uint16_t error = CountClaim(space, at);
         if (!error)
             length = 0;
         else if (mgWriteVarHeader(f, position, before) != 0) {

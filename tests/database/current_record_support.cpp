@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "database/mgBytes.h"
 #include "database/mgChangeLock.h"
 #include "database/mgCheck.h"
 #include "database/mgErrors.h"
+#include "database/mgSpace.h"
 
 namespace dbtest {
 
@@ -250,9 +252,13 @@ std::vector<GoneRow> GoneRows()
     for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable})
         for (bool shared : {false, true})
             for (bool twoHandles : {false, true})
-                for (Gone gone : {Gone::Deleted, Gone::Replaced})
+                for (Gone gone : {Gone::Deleted, Gone::Replaced, Gone::Swallowed, Gone::JoinedAndTaken})
                     for (const GoneCall& call : calls) {
-                        if ((twoHandles && !shared) || (call.variableOnly && layout != GoneLayout::Variable))
+                        // A record grows by its own handle's rewrite, which keeps the record it
+                        // replaces in the position register: swallowed by another handle's.
+                        bool swallowed = gone == Gone::Swallowed || gone == Gone::JoinedAndTaken;
+                        if ((twoHandles && !shared) || (swallowed && !twoHandles) ||
+                            ((call.variableOnly || swallowed) && layout != GoneLayout::Variable))
                             continue;
                         rows.push_back(GoneRow{layout, shared, twoHandles, gone, &call});
                     }
@@ -263,7 +269,11 @@ std::string GoneRowName(const GoneRow& row)
 {
     return std::string(GoneLayoutName(row.layout)) + ", " + (row.shared ? "shared" : "not shared") + ", " +
            (row.twoHandles ? "two handles" : "one handle") + ", " +
-           (row.gone == Gone::Deleted ? "deleted" : "deleted and its place taken by an add") + ", then " +
+           (row.gone == Gone::Deleted    ? "deleted"
+            : row.gone == Gone::Replaced  ? "deleted and its place taken by an add"
+            : row.gone == Gone::Swallowed ? "deleted and its place swallowed by the record before, with its bytes"
+                                          : "deleted with the record before, an add into both with its bytes") +
+           ", then " +
            row.call->why;
 }
 
@@ -294,8 +304,42 @@ GoneOutcome RunGoneRow(const GoneRow& row)
         if (int error = b.Read(3))
             return failed("the second handle's read of record 3", error);
     }
+    // Record 3's piece as it stands, its header and its bytes.
+    GoneBytes piece;
+    if (row.gone == Gone::Swallowed || row.gone == Gone::JoinedAndTaken) {
+        a.Use();
+        mgFileControl* data = mgCtx()->files[a.data];
+        mgVarHeader header{};
+        if (int error = mgReadVarHeader(data, place, &header))
+            return failed("the read of record 3's piece", error);
+        piece.resize(mgDataOffset(data));
+        mgPut16(piece.data(), header.mark);
+        mgPut32(piece.data() + 2, header.allocated);
+        mgPut32(piece.data() + 6, header.dataLength);
+        piece.insert(piece.end(), pair.added[3].begin(), pair.added[3].end());
+    }
     if (int error = other.Delete())
         return failed("the delete of record 3", error);
+    if (row.gone == Gone::Swallowed || row.gone == Gone::JoinedAndTaken) {
+        if (int error = other.Read(2))
+            return failed("the read of record 2", error);
+        uint32_t before = other.Current();
+        bool grown = row.gone == Gone::Swallowed;
+        uint32_t id = grown ? 2 : 98;
+        size_t at = place - before - mgDataOffset(mgCtx()->files[other.data]);
+        GoneBytes swallower = GoneRecordOf(row.layout, id, 7, at + piece.size() - GoneRecordOf(row.layout, id, 7).size());
+        std::copy(piece.begin(), piece.end(), swallower.begin() + long(at));
+        if (!grown) {
+            if (int error = other.Delete())
+                return failed("the delete of record 2", error);
+            expected.erase(2);
+        }
+        if (int error = grown ? other.Rewrite(swallower) : other.Add(swallower))
+            return failed(grown ? "the growth of record 2" : "the add into record 2's and 3's pieces", error);
+        if (other.Current() != before)
+            return failed("the record did not take record 2's place but the one at", int(other.Current()));
+        expected[id] = swallower;
+    }
     if (row.gone == Gone::Replaced) {
         GoneBytes taker = GoneRecordOf(row.layout, 99, 7);
         if (int error = other.Add(taker))
@@ -303,11 +347,11 @@ GoneOutcome RunGoneRow(const GoneRow& row)
         if (other.Current() != place)
             return failed("record 99 took another place than record 3's, at", int(other.Current()));
         expected[99] = taker;
+    }
+    if (row.gone != Gone::Deleted && !row.twoHandles) {
         // One handle: record 3 made current again from the position register.
-        if (!row.twoHandles) {
-            if (int error = mgSaveRestorePosition(uint16_t(a.data), 1))
-                return failed("the restore of the position", error);
-        }
+        if (int error = mgSaveRestorePosition(uint16_t(a.data), 1))
+            return failed("the restore of the position", error);
     }
 
     out.answer = row.call->call(a);

@@ -219,7 +219,11 @@ void ExpectGoneSetHolds(GoneHandle& h, const std::map<uint32_t, GoneBytes>& expe
 // The table of calls on a current record that went. Records 1 to 6; the first handle reads
 // record 3, which then goes (deleted by the same handle or by a second one on the shared
 // set, its place perhaps taken by record 99's add), and the first handle makes the call.
-enum class Gone { Deleted, Replaced };
+// How record 3 went: deleted; deleted and its place taken by an add; or deleted by another
+// handle and its place swallowed by the piece before it, which then holds a copy of record 3's
+// piece, header and bytes, where that piece began (a record may hold any bytes): record 2
+// grown in place, or record 2 deleted, its piece joined to record 3's, and an add into both.
+enum class Gone { Deleted, Replaced, Swallowed, JoinedAndTaken };
 
 // The call made on the gone record, and what it answers.
 struct GoneCall {

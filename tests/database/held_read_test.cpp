@@ -127,6 +127,11 @@ std::vector<Row> Rows()
     rows.push_back({v, ReadKind::IndexStep, Change::DeleteAndGrowBefore, Hold::IndexAnswer, 0, oneVersion});
     rows.push_back({v, ReadKind::IndexStep, Change::MoveAndGrowBefore, Hold::IndexAnswer, 0, oneVersion});
     rows.push_back({v, ReadKind::Step, Change::DeleteAndGrowBefore, Hold::CurrentLook, 0, oneVersion});
+    // The current record's place taken by a record whose bytes there look like a piece's header
+    // with a length past its piece: the record is gone, its place not damaged.
+    for (ReadKind read : {ReadKind::Whole, ReadKind::Length})
+        rows.push_back({v, read, Change::GrowOverItsHeader, Hold::PlaceFirst, 1, gone});
+    rows.push_back({v, ReadKind::Step, Change::GrowOverItsHeader, Hold::CurrentLook, 0, oneVersion});
     rows.push_back({v, ReadKind::Step, Change::MoveAndGrowBefore, Hold::CurrentLook, 0, oneVersion});
     // Damage that stays.
     rows.push_back({v, ReadKind::Keyed, Change::BreakPiece, Hold::IndexAnswer, 0, {kMgCorruptIndex}});
