@@ -678,7 +678,10 @@ int16_t mgReadRecordAt(uint16_t dataFile, uint32_t position, void* record)
         mgTakeLockFlags();
         return int16_t(error);
     }
-    return Answer(ReadJudged(data, position, record), dataFile);
+    // At the current record's place, damage is judged as a read of the current record judges it.
+    bool current = position == data->currentPosition;
+    uint16_t result = ReadJudged(data, position, record);
+    return Answer(current ? mgCurrentPlaceVerdict(data, result) : result, dataFile);
 }
 
 int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)

@@ -129,7 +129,7 @@ std::vector<Row> Rows()
     rows.push_back({v, ReadKind::Step, Change::DeleteAndGrowBefore, Hold::CurrentLook, 0, oneVersion});
     // The current record's place taken by a record whose bytes there look like a piece's header
     // with a length past its piece: the record is gone, its place not damaged.
-    for (ReadKind read : {ReadKind::Whole, ReadKind::Length})
+    for (ReadKind read : {ReadKind::Whole, ReadKind::Length, ReadKind::AtPosition})
         rows.push_back({v, read, Change::GrowOverItsHeader, Hold::PlaceFirst, 1, gone});
     rows.push_back({v, ReadKind::Step, Change::GrowOverItsHeader, Hold::CurrentLook, 0, oneVersion});
     rows.push_back({v, ReadKind::Step, Change::MoveAndGrowBefore, Hold::CurrentLook, 0, oneVersion});
