@@ -19,13 +19,8 @@
 namespace desktop_files_test {
 namespace {
 
-using workspace_test::WorkspaceTest;
-
-// The backup's time: 2 March 2003, 09:05:07.045.
-void WINAPI FixedClock(LPSYSTEMTIME time)
-{
-    *time = SYSTEMTIME{2003, 3, 0, 2, 9, 5, 7, 45};
-}
+using workspace_test::FixedBackupClock;
+using workspace_test::FixedClockWorkspaceTest;
 
 // Every row's path and texts.
 std::string Describe(iShellListCtrl& list)
@@ -40,12 +35,11 @@ std::string Describe(iShellListCtrl& list)
     return text;
 }
 
-class DesktopFiles : public WorkspaceTest {
+class DesktopFiles : public FixedClockWorkspaceTest {
 protected:
     void SetUp() override
     {
-        WorkspaceTest::SetUp();
-        m_previousClock = SetBackupClock(&FixedClock);
+        FixedClockWorkspaceTest::SetUp();
         g_pOption->m_common.m_confirmOverwrite.Value() = 0;
         g_pOption->m_common.m_alwaysBackupCopy.Value() = 1;
         char desktop[MAX_PATH] = {};
@@ -57,8 +51,7 @@ protected:
         m_workspace->CloseFile();
         for (const std::string& path : m_made)
             DeleteFileA(path.c_str());
-        SetBackupClock(m_previousClock);
-        WorkspaceTest::TearDown();
+        FixedClockWorkspaceTest::TearDown();
     }
     iShellListCtrl& List() { return *m_workspace->GetFileList(); }
     // A picture on the Desktop, taken away after the test with its backup.
@@ -68,7 +61,7 @@ protected:
         EXPECT_EQ(imaging::kSuccess, test_images::SaveImage(path, 40, 30, imaging::kFormatBmp, 72,
                                                             test_images::Plain(RGB(200, 100, 50))));
         SYSTEMTIME stamp;
-        FixedClock(&stamp);
+        FixedBackupClock(&stamp);
         m_made = {path, static_cast<LPCSTR>(BackupFileName(path.c_str(), stamp))};
         return path;
     }
@@ -94,7 +87,6 @@ protected:
 
     std::string m_desktop;
     std::vector<std::string> m_made;
-    BackupClockFunction m_previousClock = nullptr;
 };
 
 TEST_F(DesktopFiles, TheDesktopListsItsFilesAndASaveLeavesThemAsARefillShows)

@@ -6,7 +6,6 @@
 // showing its own size, as a refill shows them.
 #include "workspace_test_support.h"
 
-#include "app/BackupCopy.h"
 #include "app/Option.h"
 
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
@@ -22,13 +21,7 @@ namespace file_row_identity_test {
 namespace {
 
 using workspace_test::FolderFiles;
-using workspace_test::WorkspaceTest;
-
-// The backup's time: 2 March 2003, 09:05:07.045.
-void WINAPI FixedClock(LPSYSTEMTIME time)
-{
-    *time = SYSTEMTIME{2003, 3, 0, 2, 9, 5, 7, 45};
-}
+using workspace_test::FixedClockWorkspaceTest;
 
 const std::string kLongName = std::string(150, 'l') + ".bmp";
 
@@ -142,18 +135,16 @@ std::string Describe(iShellListCtrl& list)
     return text;
 }
 
-class FileRowIdentity : public WorkspaceTest {
+class FileRowIdentity : public FixedClockWorkspaceTest {
 protected:
     void SetUp() override
     {
-        WorkspaceTest::SetUp();
-        m_previousClock = SetBackupClock(&FixedClock);
+        FixedClockWorkspaceTest::SetUp();
         g_pOption->m_common.m_confirmOverwrite.Value() = 0;
     }
     void TearDown() override
     {
-        SetBackupClock(m_previousClock);
-        WorkspaceTest::TearDown();
+        FixedClockWorkspaceTest::TearDown();
     }
     iShellListCtrl& List() { return *m_workspace->GetFileList(); }
     void EmptyFolder()
@@ -167,7 +158,6 @@ protected:
     // Saves the picture of the shape and compares the rows with the folder and a refill.
     void SaveAndCompare(const Shape& shape, bool isBackedUp);
 
-    BackupClockFunction m_previousClock = nullptr;
 };
 
 TEST_F(FileRowIdentity, EachFileHasOneRowUnderItsOwnNameWithItsOwnSizeAfterASave)

@@ -33,7 +33,7 @@ using test_files::WriteFileBytes;
 using workspace_test::ExpectSaveDialog;
 using workspace_test::FolderFiles;
 using workspace_test::g_saveDialog;
-using workspace_test::WorkspaceTest;
+using workspace_test::FixedClockWorkspaceTest;
 
 bool Exists(const std::string& path)
 {
@@ -58,24 +58,8 @@ public:
     }
 };
 
-// The fixed time of the backup tests: 2 March 2003, 09:05:07.045.
-void WINAPI FixedClock(LPSYSTEMTIME time)
-{
-    *time = SYSTEMTIME{2003, 3, 0, 2, 9, 5, 7, 45};
-}
-
-class OpenCloseSave : public WorkspaceTest {
+class OpenCloseSave : public FixedClockWorkspaceTest {
 protected:
-    void SetUp() override
-    {
-        WorkspaceTest::SetUp();
-        m_previousClock = SetBackupClock(&FixedClock);
-    }
-    void TearDown() override
-    {
-        SetBackupClock(m_previousClock);
-        WorkspaceTest::TearDown();
-    }
     bool IsEnabled(UINT id)
     {
         RecordingCmdUI ui;
@@ -96,7 +80,6 @@ protected:
     }
     std::string Title() const { return static_cast<LPCSTR>(m_workspace->GetDocument()->GetTitle()); }
 
-    BackupClockFunction m_previousClock = nullptr;
 };
 
 TEST_F(OpenCloseSave, ASelectedFileShowsItsDetailsInBlueAndItsPreview)

@@ -38,7 +38,8 @@ using test_files::IdentityOf;
 using test_files::WriteFileBytes;
 using workspace_test::FolderFiles;
 using workspace_test::ListActivity;
-using workspace_test::WorkspaceTest;
+using workspace_test::FixedBackupClock;
+using workspace_test::FixedClockWorkspaceTest;
 
 constexpr int kCameraPictures = 2000;
 constexpr char kPicture[] = "IMG_1000a.bmp";
@@ -46,12 +47,6 @@ constexpr char kPng[] = "IMG_1000a.png";
 constexpr char kSecondName[] = "album.bmp";
 // The new file written aside to measure the room it takes.
 constexpr char kMeasured[] = "measure.bmp";
-
-// The backup's time: 2 March 2003, 09:05:07.045.
-void WINAPI FixedClock(LPSYSTEMTIME time)
-{
-    *time = SYSTEMTIME{2003, 3, 0, 2, 9, 5, 7, 45};
-}
 
 // The paths the Files list asks the system about while it counts.
 std::vector<std::string> g_asked;
@@ -131,12 +126,11 @@ std::string NameOf(const std::string& path)
     return path.substr(path.find_last_of('\\') + 1);
 }
 
-class SaveTable : public WorkspaceTest {
+class SaveTable : public FixedClockWorkspaceTest {
 protected:
     void SetUp() override
     {
-        WorkspaceTest::SetUp();
-        m_previousClock = SetBackupClock(&FixedClock);
+        FixedClockWorkspaceTest::SetUp();
         m_previousQuery = iShellListCtrl::SetFileQueryCall(&CountedQuery);
         m_previousWrite = imaging::SetFileWriteCall(&WriteWithinRoom);
         g_pOption->m_common.m_confirmOverwrite.Value() = 0;
@@ -157,8 +151,7 @@ protected:
         g_roomBytes = -1;
         imaging::SetFileWriteCall(m_previousWrite);
         iShellListCtrl::SetFileQueryCall(m_previousQuery);
-        SetBackupClock(m_previousClock);
-        WorkspaceTest::TearDown();
+        FixedClockWorkspaceTest::TearDown();
     }
     iShellListCtrl& List() { return *m_workspace->GetFileList(); }
     // Shows the folder in the Files list.
@@ -206,7 +199,6 @@ protected:
 
     test_images::ScratchFolder m_camera{"camera"};
     std::string m_shown;
-    BackupClockFunction m_previousClock = nullptr;
     iShellListCtrl::FileQueryCall m_previousQuery = nullptr;
     imaging::FileWriteCall m_previousWrite = nullptr;
 };
@@ -292,7 +284,7 @@ TEST_F(SaveTable, HoweverTheSaveEndsTheOriginalTheBackupTheFolderAndTheListAreAs
 
         // The backup: only where the Save wrote the file, a file of its own holding the old bytes.
         SYSTEMTIME stamp;
-        FixedClock(&stamp);
+        FixedBackupClock(&stamp);
         const std::string backup = static_cast<LPCSTR>(BackupFileName(path.c_str(), stamp));
         const bool hasBackup = isSaved && row.isBackedUp;
         EXPECT_EQ(hasBackup, GetFileAttributesA(backup.c_str()) != INVALID_FILE_ATTRIBUTES);

@@ -7,7 +7,6 @@
 #include "list_activity.h"
 #include "workspace_test_support.h"
 
-#include "app/BackupCopy.h"
 #include "app/Option.h"
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
 
@@ -24,13 +23,7 @@ namespace saved_file_row_test {
 namespace {
 
 using workspace_test::ListActivity;
-using workspace_test::WorkspaceTest;
-
-// The backup's time: 2 March 2003, 09:05:07.045.
-void WINAPI FixedClock(LPSYSTEMTIME time)
-{
-    *time = SYSTEMTIME{2003, 3, 0, 2, 9, 5, 7, 45};
-}
+using workspace_test::FixedClockWorkspaceTest;
 
 // Every text of every row, row by row, and the column widths.
 struct ListView {
@@ -80,18 +73,16 @@ std::vector<int> WidestTexts(iShellListCtrl& list)
     return widest;
 }
 
-class SavedFileRow : public WorkspaceTest {
+class SavedFileRow : public FixedClockWorkspaceTest {
 protected:
     void SetUp() override
     {
-        WorkspaceTest::SetUp();
-        m_previousClock = SetBackupClock(&FixedClock);
+        FixedClockWorkspaceTest::SetUp();
         g_pOption->m_common.m_confirmOverwrite.Value() = 0;
     }
     void TearDown() override
     {
-        SetBackupClock(m_previousClock);
-        WorkspaceTest::TearDown();
+        FixedClockWorkspaceTest::TearDown();
     }
     iShellListCtrl& List() { return *m_workspace->GetFileList(); }
     // The row of the file of that name in the scratch folder; -1 when none.
@@ -107,7 +98,6 @@ protected:
         return -1;
     }
 
-    BackupClockFunction m_previousClock = nullptr;
 };
 
 struct SaveCase {

@@ -391,4 +391,21 @@ std::vector<std::uint32_t> FilePixels(const std::string& path)
     return PaintedPixels(picture);
 }
 
+void WINAPI FixedBackupClock(LPSYSTEMTIME time)
+{
+    *time = SYSTEMTIME{2003, 3, 0, 2, 9, 5, 7, 45};
+}
+
+void FixedClockWorkspaceTest::SetUp()
+{
+    WorkspaceTest::SetUp();
+    m_previousClock = SetBackupClock(&FixedBackupClock);
+}
+
+void FixedClockWorkspaceTest::TearDown()
+{
+    SetBackupClock(m_previousClock);
+    WorkspaceTest::TearDown();
+}
+
 } // namespace workspace_test

@@ -8,6 +8,7 @@
 
 #include "winlib/test_images.h"
 
+#include "app/BackupCopy.h"
 #include "app/Document.h"
 #include "app/WebEndpoint.h"
 #include "app/Workspace.h"
@@ -154,6 +155,20 @@ protected:
     BoxAnswers m_boxes;
     WorkspaceFrame* m_frame = nullptr;
     Workspace* m_workspace = nullptr;
+};
+
+// The clock a Save's backup copy reads its time stamp from in the tests that save: always
+// 2 March 2003, 09:05:07.045.
+void WINAPI FixedBackupClock(LPSYSTEMTIME time);
+
+// A WorkspaceTest whose Saves stamp their backup copies with FixedBackupClock's time.
+class FixedClockWorkspaceTest : public WorkspaceTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    BackupClockFunction m_previousClock = nullptr;
 };
 
 } // namespace workspace_test

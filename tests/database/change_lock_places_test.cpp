@@ -20,30 +20,12 @@ using namespace dbtest;
 
 namespace changeplaces {
 
-GoneBytes PlaceRecord(GoneLayout layout, uint32_t id, uint32_t key, const char* text, uint8_t version,
-                      size_t longer = 0)
-{
-    GoneBytes record = MakeRecord(key, text, (layout == GoneLayout::Variable ? 80 : 64) + longer, version);
-    mgPut32(record.data() + kIdAt, id);
-    return record;
-}
-
 // Records 1 to 6, record 4 deleted (its place the one an add takes again), both handles open.
 std::string OpenBoth(GonePair& pair, GoneLayout layout)
 {
-    std::string made = pair.Make([layout](const ScratchFolder& folder) {
-        return MakeSameKeysSet(folder, layout, KeyKinds::Mixed);
-    });
-    if (!made.empty())
-        return made;
-    GoneHandle& a = pair.a;
-    if (int error = a.Open(true))
-        return "the open answered " + std::to_string(error);
-    for (uint32_t id = 1; id <= 6; ++id)
-        if (int16_t error = a.Add(PlaceRecord(layout, id, id, "seven", 0)))
-            return "an add answered " + std::to_string(error);
-    if (ReadById(a, 4) != 0 || a.Delete() != 0)
-        return "record 4's delete failed";
+    std::string filled = FillSameKeysSet(pair, layout, [](uint32_t) { return size_t(0); });
+    if (!filled.empty())
+        return filled;
     if (int error = pair.b.Open(true))
         return "the second open answered " + std::to_string(error);
     return "";
@@ -64,8 +46,8 @@ const Change kChanges[] = {
 
 const GoneBytes ChangedTo(const Change& change)
 {
-    return change.add ? PlaceRecord(change.layout, 8, 8, "seven", 1)
-                      : PlaceRecord(change.layout, 3, 3, "seven", 1, 300);
+    return change.add ? SameKeysRecord(change.layout, 8, 8, "seven", 1)
+                      : SameKeysRecord(change.layout, 3, 3, "seven", 1, 300);
 }
 
 int16_t MakeChange(GoneHandle& a, const Change& change)
@@ -139,7 +121,7 @@ TEST(ChangeLockPlaces, APlaceTakenByAChangeIsHeldUntilTheChangeEnds)
             plan.beforeWrite = [&] {
                 reach = ReachAtPlace(b, change, place);
                 if (reach == 0) {
-                    answers.push_back(b.Rewrite(PlaceRecord(change.layout, change.add ? 8 : 3, 9, "nine", 9)));
+                    answers.push_back(b.Rewrite(SameKeysRecord(change.layout, change.add ? 8 : 3, 9, "nine", 9)));
                     answers.push_back(b.Delete());
                 }
                 a.Use();

@@ -1,6 +1,7 @@
 // The sets of the tables of calls on a record whose place another record took.
 #include "same_keys_set.h"
 
+#include "database/mgBytes.h"
 #include "database/mgErrors.h"
 #include "database/mgFile.h"
 
@@ -76,6 +77,32 @@ int16_t ReadById(GoneHandle& h, uint32_t id)
         if (SameKeysId(record) == id)
             return 0;
     return answer ? answer : int16_t(kMgNoRecord);
+}
+
+GoneBytes SameKeysRecord(GoneLayout layout, uint32_t id, uint32_t key, const char* text, uint8_t version,
+                         size_t longer)
+{
+    GoneBytes record = MakeRecord(key, text, (layout == GoneLayout::Variable ? 80 : 64) + longer, version);
+    mgPut32(record.data() + kIdAt, id);
+    return record;
+}
+
+std::string FillSameKeysSet(GonePair& pair, GoneLayout layout, const std::function<size_t(uint32_t id)>& longerOf)
+{
+    std::string made = pair.Make([layout](const ScratchFolder& folder) {
+        return MakeSameKeysSet(folder, layout, KeyKinds::Mixed);
+    });
+    if (!made.empty())
+        return made;
+    GoneHandle& a = pair.a;
+    if (int error = a.Open(true))
+        return "the open answered " + std::to_string(error);
+    for (uint32_t id = 1; id <= 6; ++id)
+        if (int16_t error = a.Add(SameKeysRecord(layout, id, id, "seven", 0, longerOf(id))))
+            return "an add answered " + std::to_string(error);
+    if (ReadById(a, 4) != 0 || a.Delete() != 0)
+        return "record 4's delete failed";
+    return "";
 }
 
 FaultPlan TakerIntoPlace::Plan(GoneHandle& a, GoneHandle& b, const GoneBytes& taker)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -33,6 +34,15 @@ int16_t MakeSameKeysSet(const ScratchFolder& folder, GoneLayout layout, KeyKinds
 std::map<uint32_t, GoneBytes> RecordsOf(GoneHandle& h, int16_t file, int* end);
 // Makes record `id` current by a walk of the data file.
 int16_t ReadById(GoneHandle& h, uint32_t id);
+
+// Record `id` of the layout with key `key` and text `text`, its bytes made from `version`,
+// `longer` bytes past the layout's length.
+GoneBytes SameKeysRecord(GoneLayout layout, uint32_t id, uint32_t key, const char* text, uint8_t version,
+                         size_t longer = 0);
+// Makes the set of the layout with mixed keys in the pair's folder and adds records 1 to 6
+// (key the id, text "seven", `longerOf(id)` bytes longer), record 4 then deleted, the first
+// handle left open: "" or what failed.
+std::string FillSameKeysSet(GonePair& pair, GoneLayout layout, const std::function<size_t(uint32_t id)>& longerOf);
 
 // A program of a build that takes no change lock, on handle `b`, that deletes record 3 and
 // adds `taker` into its place while handle `a`'s rewrite waits for its first lock below the

@@ -29,14 +29,6 @@ namespace stoppedchange {
 
 using Records = std::map<uint32_t, GoneBytes>;
 
-GoneBytes ChangeRecord(GoneLayout layout, uint32_t id, uint32_t key, const char* text, uint8_t version,
-                       size_t longer = 0)
-{
-    GoneBytes record = MakeRecord(key, text, (layout == GoneLayout::Variable ? 80 : 64) + longer, version);
-    mgPut32(record.data() + kIdAt, id);
-    return record;
-}
-
 enum class Kind { Add, Delete, Rewrite };
 
 struct Change {
@@ -50,15 +42,15 @@ struct Change {
 
 const Change kChanges[] = {
     {"a rewrite keeping the keys", false, false, Kind::Rewrite, 3,
-     [](GoneLayout l, uint8_t v) { return ChangeRecord(l, 3, 3, "seven", v); }},
+     [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 3, 3, "seven", v); }},
     {"a rewrite changing the keys", false, false, Kind::Rewrite, 3,
-     [](GoneLayout l, uint8_t v) { return ChangeRecord(l, 3, 33, "eight", v); }},
+     [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 3, 33, "eight", v); }},
     {"a rewrite moving the record, keys changed", true, true, Kind::Rewrite, 3,
-     [](GoneLayout l, uint8_t v) { return ChangeRecord(l, 3, 33, "eight", v, 300); }},
+     [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 3, 33, "eight", v, 300); }},
     {"a rewrite shrinking the record", true, false, Kind::Rewrite, 2,
-     [](GoneLayout l, uint8_t v) { return ChangeRecord(l, 2, 2, "seven", v); }},
+     [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 2, 2, "seven", v); }},
     {"a delete", false, false, Kind::Delete, 3, nullptr},
-    {"an add", false, false, Kind::Add, 8, [](GoneLayout l, uint8_t v) { return ChangeRecord(l, 8, 8, "seven", v); }},
+    {"an add", false, false, Kind::Add, 8, [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 8, 8, "seven", v); }},
 };
 
 // The records before the change: 1 to 6 (record 2 of a variable-length set longer, so that a
@@ -67,7 +59,7 @@ Records RecordsBefore(GoneLayout layout)
 {
     Records records;
     for (uint32_t id : {1u, 2u, 3u, 5u, 6u})
-        records[id] = ChangeRecord(layout, id, id, "seven", 0, id == 2 && layout == GoneLayout::Variable ? 200 : 0);
+        records[id] = SameKeysRecord(layout, id, id, "seven", 0, id == 2 && layout == GoneLayout::Variable ? 200 : 0);
     return records;
 }
 
@@ -81,21 +73,12 @@ SetShape Shape(GoneLayout layout)
 // Makes the set with Before's records in the pair's folder: "" or what failed.
 std::string MakeSet(GonePair& pair, GoneLayout layout)
 {
-    std::string made = pair.Make([layout](const ScratchFolder& folder) {
-        return MakeSameKeysSet(folder, layout, KeyKinds::Mixed);
+    std::string filled = FillSameKeysSet(pair, layout, [layout](uint32_t id) {
+        return id == 2 && layout == GoneLayout::Variable ? size_t(200) : size_t(0);
     });
-    if (!made.empty())
-        return made;
-    GoneHandle& a = pair.a;
-    if (int error = a.Open(true))
-        return "the open answered " + std::to_string(error);
-    for (uint32_t id = 1; id <= 6; ++id)
-        if (int16_t error = a.Add(ChangeRecord(layout, id, id, "seven", 0,
-                                               id == 2 && layout == GoneLayout::Variable ? 200 : 0)))
-            return "an add answered " + std::to_string(error);
-    if (ReadById(a, 4) != 0 || a.Delete() != 0)
-        return "record 4's delete failed";
-    return a.Close() == 0 ? "" : "the close failed";
+    if (!filled.empty())
+        return filled;
+    return pair.a.Close() == 0 ? "" : "the close failed";
 }
 
 // Makes the set and opens both handles of the pair on it: "" or what failed.
@@ -231,7 +214,7 @@ TEST(StoppedChange, ALiveChangeMakesEveryOtherCallOnItsRecordWait)
                                (version.size() == found.size() || found[version.size()] == 0);
                     };
                     oneVersion = is(before) || is(after);
-                    answers.push_back(b.Rewrite(ChangeRecord(layout, other, other, "nine", 9)));
+                    answers.push_back(b.Rewrite(SameKeysRecord(layout, other, other, "nine", 9)));
                     answers.push_back(b.Delete());
                     a.Use();
                 };
@@ -358,7 +341,7 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
                 // A rewrite (odd rows) or a delete of it, on the version read.
                 int16_t answer = 0;
                 GoneBytes rewritten = change.bytes ? change.bytes(layout, 2)
-                                                   : ChangeRecord(layout, change.id, 33, "eight", 2);
+                                                   : SameKeysRecord(layout, change.id, 33, "eight", 2);
                 bool rewrite = stop % 2 == 1;
                 if (ReadById(a, change.id) == 0) {
                     long reads = pair.io.Reads();
@@ -420,7 +403,7 @@ TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
             // Version n of record 6: 230 + 20 n bytes (torn: 230), every payload byte n, all in a
             // piece made for 300 bytes, where each grows in place.
             auto version = [torn](uint8_t n) {
-                return ChangeRecord(GoneLayout::Variable, 6, 6, "seven", n, 150u + (torn ? 0u : 20u * n));
+                return SameKeysRecord(GoneLayout::Variable, 6, 6, "seven", n, 150u + (torn ? 0u : 20u * n));
             };
             SCOPED_TRACE(std::to_string(rewrites) + " rewrites during the read" + (torn ? ", each transfer torn" : ""));
             GonePair pair(layout);
@@ -428,7 +411,7 @@ TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
             GoneHandle& a = pair.a;
             GoneHandle& b = pair.b;
             ASSERT_EQ(0, ReadById(a, 6));
-            ASSERT_EQ(0, a.Rewrite(ChangeRecord(layout, 6, 6, "seven", 9, 220)));
+            ASSERT_EQ(0, a.Rewrite(SameKeysRecord(layout, 6, 6, "seven", 9, 220)));
             ASSERT_EQ(0, a.Rewrite(version(0)));
             ASSERT_EQ(0, ReadById(b, 6));
             uint32_t place = b.Current();

@@ -339,6 +339,32 @@ void WriteJpeg(const std::string& path, const std::vector<Block>& blocks)
     WriteBytes(path, WithSegmentsAfterStart(ReadBytes(path), segments));
 }
 
+// The picture's fields of an 8-bit RGB TIFF of the stored size in one strip.
+void SetRgbPictureFields(TIFF* tiff)
+{
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kStoredWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kStoredHeight);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kStoredHeight);
+}
+
+// The rows of that picture: a gradient.
+void WriteGradientRows(TIFF* tiff)
+{
+    Bytes row(kStoredWidth * 3);
+    for (int y = 0; y < kStoredHeight; ++y) {
+        for (int x = 0; x < kStoredWidth; ++x) {
+            row[3 * x] = static_cast<std::uint8_t>(x * 5);
+            row[3 * x + 1] = static_cast<std::uint8_t>(y * 7);
+            row[3 * x + 2] = 90;
+        }
+        ASSERT_EQ(1, TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0));
+    }
+}
+
 // How a TIFF holds IPTC: Photoshop's resources and the IPTC tag, as Photoshop writes them,
 // or the IPTC tag alone, as some editors do.
 enum class TiffIptc { kNone, kPhotoshopAndTag, kTagAlone };
@@ -349,13 +375,7 @@ void WriteTiff(const std::string& path, bool hasTexts, bool hasIcc, const Bytes&
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(nullptr, tiff);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kStoredWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kStoredHeight);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kStoredHeight);
+    SetRgbPictureFields(tiff);
     const Bytes icc = IccProfile();
     if (hasIcc)
         TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
@@ -372,15 +392,7 @@ void WriteTiff(const std::string& path, bool hasTexts, bool hasIcc, const Bytes&
         TIFFSetField(tiff, TIFFTAG_PHOTOSHOP, static_cast<std::uint32_t>(kResources.size()), kResources.data());
     if (iptc != TiffIptc::kNone)
         TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(kIptc.size()), kIptc.data());
-    Bytes row(kStoredWidth * 3);
-    for (int y = 0; y < kStoredHeight; ++y) {
-        for (int x = 0; x < kStoredWidth; ++x) {
-            row[3 * x] = static_cast<std::uint8_t>(x * 5);
-            row[3 * x + 1] = static_cast<std::uint8_t>(y * 7);
-            row[3 * x + 2] = 90;
-        }
-        ASSERT_EQ(1, TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteGradientRows(tiff));
     TIFFClose(tiff);
 }
 
@@ -709,18 +721,11 @@ void WriteTiffWithExif(const std::string& path)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(nullptr, tiff);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kStoredWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kStoredHeight);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kStoredHeight);
+    SetRgbPictureFields(tiff);
     TIFFSetField(tiff, TIFFTAG_ARTIST, kArtist.c_str());
     TIFFSetField(tiff, TIFFTAG_EXIFIFD, std::uint64_t{0});
     TIFFSetField(tiff, TIFFTAG_GPSIFD, std::uint64_t{0});
-    const Bytes row(kStoredWidth * 3, 120);
-    for (int y = 0; y < kStoredHeight; ++y)
-        ASSERT_EQ(1, TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(row.data()), static_cast<std::uint32_t>(y), 0));
+    ASSERT_NO_FATAL_FAILURE(WriteGradientRows(tiff));
     ASSERT_EQ(1, TIFFWriteDirectory(tiff));
 
     ASSERT_EQ(0, TIFFCreateEXIFDirectory(tiff));
