@@ -142,10 +142,6 @@ protected:
         FixedClockWorkspaceTest::SetUp();
         g_pOption->m_common.m_confirmOverwrite.Value() = 0;
     }
-    void TearDown() override
-    {
-        FixedClockWorkspaceTest::TearDown();
-    }
     iShellListCtrl& List() { return *m_workspace->GetFileList(); }
     void EmptyFolder()
     {

@@ -80,10 +80,6 @@ protected:
         FixedClockWorkspaceTest::SetUp();
         g_pOption->m_common.m_confirmOverwrite.Value() = 0;
     }
-    void TearDown() override
-    {
-        FixedClockWorkspaceTest::TearDown();
-    }
     iShellListCtrl& List() { return *m_workspace->GetFileList(); }
     // The row of the file of that name in the scratch folder; -1 when none.
     int RowOf(const char* name)
