@@ -68,11 +68,12 @@ TEST(Pop3Client, DottedServerIsConnectedWithoutALookUp)
     client.SetPort(server.Port());
     EXPECT_EQ(0, client.Connect("127.0.0.1", "alice", "secret"));
     EXPECT_EQ(0, spy.lookUps.load());
-    // A second log-on ends the first connection with Quit.
+    // A second log-on ends the first connection with Quit, then logs on afresh.
     EXPECT_EQ(0, client.Connect("127.0.0.1", "alice", "secret"));
     ASSERT_TRUE(server.WaitUntilServed(1, 30000));
     EXPECT_EQ(2, server.AcceptedCount());
-    EXPECT_EQ("Quit", server.Commands()[2]);
+    EXPECT_EQ((std::vector<std::string>{"USER alice", "PASS secret", "Quit", "USER alice", "PASS secret"}),
+              server.Commands());
 }
 
 TEST(Pop3Client, RefusedConnectionGivesTwo)

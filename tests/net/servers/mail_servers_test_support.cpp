@@ -51,7 +51,10 @@ void MailServer::SetShape(ReplyShape shape)
 std::vector<std::string> MailServer::Commands() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_commands;
+    std::vector<std::string> commands;
+    for (const std::vector<std::string>& lines : m_commandsByConnection)
+        commands.insert(commands.end(), lines.begin(), lines.end());
+    return commands;
 }
 
 void MailServer::Say(SOCKET connection, const std::string& reply) const
@@ -103,7 +106,9 @@ void MailServer::Serve(SOCKET connection, int index)
             bool replaced = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_commands.push_back(line);
+                if (m_commandsByConnection.size() <= static_cast<size_t>(index))
+                    m_commandsByConnection.resize(static_cast<size_t>(index) + 1);
+                m_commandsByConnection[static_cast<size_t>(index)].push_back(line);
                 auto found = m_replies.find(verb);
                 if (found != m_replies.end()) {
                     reply = found->second;

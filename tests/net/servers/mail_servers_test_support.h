@@ -26,7 +26,10 @@ public:
     void SetReply(const std::string& verb, const std::string& reply);
     void SetGreeting(const std::string& greeting);
     void SetShape(ReplyShape shape);
-    // Every command line received (without its line end), in order.
+    // Every command line received (without its line end), connection by connection in
+    // the order they were accepted, each connection's lines in the order it sent them.
+    // Lines of connections open at once are never interleaved: the scheduler, not the
+    // client, would decide their order.
     std::vector<std::string> Commands() const;
 
 protected:
@@ -43,7 +46,7 @@ private:
     std::string m_greeting;
     std::map<std::string, std::string> m_replies;
     ReplyShape m_shape;
-    std::vector<std::string> m_commands;
+    std::vector<std::vector<std::string>> m_commandsByConnection;
 };
 
 // Greeting, USER, PASS, STAT, QUIT, with "+OK" and "-ERR" replies.
