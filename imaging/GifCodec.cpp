@@ -10,6 +10,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -260,8 +261,9 @@ int RowOfLine(int line, int height, bool isInterlaced)
     BitmapHandle& target = bitmap.get();
 
     std::vector<GifPixelType> indices(static_cast<std::size_t>(image.Width));
-    // Whether a pixel of the transparent colour has come: the picture's transparent areas
-    // are its pixels of that index, not the colour the extension declares.
+    // Whether a pixel of the transparent colour has come, looked for in each line as it is
+    // decoded until one has: the picture's transparent areas are its pixels of that index,
+    // not the colour the extension declares.
     bool isTransparentSeen = false;
     for (int line = 0; line < image.Height; ++line) {
         // giflib reads on to the end of the image's data within its last line: in a file that
@@ -279,8 +281,9 @@ int RowOfLine(int line, int height, bool isInterlaced)
         if (result != kSuccess)
             return result;
         std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine;
+        if (transparentIndex != kNoTransparentIndex && !isTransparentSeen)
+            isTransparentSeen = std::memchr(indices.data(), transparentIndex, indices.size()) != nullptr;
         for (int x = 0; x < image.Width; ++x) {
-            isTransparentSeen |= indices[x] == transparentIndex;
             // An index past the palette is drawn in its first colour.
             const GifColorType& c = colours->Colors[indices[x] < colours->ColorCount ? indices[x] : 0];
             if (isGrey) {

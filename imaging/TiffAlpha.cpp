@@ -3,22 +3,48 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace imaging {
 namespace {
 
-// Whether a sample of the band's alpha is below `maximum`: `height` rows of `width` pixels,
-// `pixelStep` samples from one pixel's alpha to the next, `rowStep` from one row's to the next.
-template <typename Sample>
-bool IsAlphaBelow(const Sample* alpha, std::uint32_t width, std::uint32_t height, std::size_t pixelStep,
-                  std::size_t rowStep, Sample maximum)
+// The alpha of the bitwise AND of a row's `width` pixels, each a `Word` of its samples
+// side by side, the first lowest (as a little-endian machine loads them): the loop reads
+// contiguous memory, which the compiler makes wide, so that an opaque band costs little.
+template <typename Word, typename Sample>
+Sample AlphaOfAll(const Sample* row, std::uint32_t width, int alphaSample)
 {
-    for (std::uint32_t y = 0; y < height; ++y, alpha += rowStep) {
-        const Sample* sample = alpha;
-        for (std::uint32_t x = 0; x < width; ++x, sample += pixelStep) {
-            if (*sample != maximum)
-                return true;
+    Word all = static_cast<Word>(~Word{0});
+    const auto* bytes = reinterpret_cast<const unsigned char*>(row);
+    for (std::uint32_t x = 0; x < width; ++x) {
+        Word pixel;
+        std::memcpy(&pixel, bytes + static_cast<std::size_t>(x) * sizeof(Word), sizeof(Word));
+        all &= pixel;
+    }
+    return static_cast<Sample>(all >> (8 * sizeof(Sample) * static_cast<unsigned>(alphaSample)));
+}
+
+// Whether the alpha of a pixel of the band is below `maximum`: `height` rows of `width`
+// pixels of `pixelStep` samples, the alpha the one at `alphaSample`, rows `rowStep` samples apart.
+template <typename Sample>
+bool IsAlphaBelow(const Sample* samples, int alphaSample, std::uint32_t width, std::uint32_t height,
+                  std::size_t pixelStep, std::size_t rowStep, Sample maximum)
+{
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const Sample* row = samples + y * rowStep;
+        Sample all = maximum;
+        switch (pixelStep * sizeof(Sample)) {
+        case 1: all = AlphaOfAll<std::uint8_t>(row, width, alphaSample); break;
+        case 2: all = AlphaOfAll<std::uint16_t>(row, width, alphaSample); break;
+        case 4: all = AlphaOfAll<std::uint32_t>(row, width, alphaSample); break;
+        case 8: all = AlphaOfAll<std::uint64_t>(row, width, alphaSample); break;
+        default:
+            for (std::uint32_t x = 0; x < width; ++x)
+                all &= row[x * pixelStep + static_cast<std::size_t>(alphaSample)];
+            break;
         }
+        if (all != maximum)
+            return true;
     }
     return false;
 }
@@ -40,9 +66,9 @@ void PutContigWatched(TIFFRGBAImage* image, std::uint32_t* raster, std::uint32_t
         const std::size_t rowStep = (static_cast<std::size_t>(width) + static_cast<std::size_t>(skipped)) * pixelStep;
         watched.isTransparentSeen =
             image->bitspersample == 16
-                ? IsAlphaBelow<std::uint16_t>(reinterpret_cast<const std::uint16_t*>(samples) + watched.alphaSample,
+                ? IsAlphaBelow<std::uint16_t>(reinterpret_cast<const std::uint16_t*>(samples), watched.alphaSample,
                                               width, height, pixelStep, rowStep, 0xFFFF)
-                : IsAlphaBelow<std::uint8_t>(samples + watched.alphaSample, width, height, pixelStep, rowStep, 0xFF);
+                : IsAlphaBelow<std::uint8_t>(samples, watched.alphaSample, width, height, pixelStep, rowStep, 0xFF);
     }
     watched.putContig(image, raster, x, y, width, height, skipped, toSkew, samples);
 }
@@ -57,9 +83,9 @@ void PutSeparateWatched(TIFFRGBAImage* image, std::uint32_t* raster, std::uint32
         const std::size_t rowStep = static_cast<std::size_t>(width) + static_cast<std::size_t>(skipped);
         watched.isTransparentSeen =
             image->bitspersample == 16
-                ? IsAlphaBelow<std::uint16_t>(reinterpret_cast<const std::uint16_t*>(alpha), width, height, 1, rowStep,
-                                              0xFFFF)
-                : IsAlphaBelow<std::uint8_t>(alpha, width, height, 1, rowStep, 0xFF);
+                ? IsAlphaBelow<std::uint16_t>(reinterpret_cast<const std::uint16_t*>(alpha), 0, width, height, 1,
+                                              rowStep, 0xFFFF)
+                : IsAlphaBelow<std::uint8_t>(alpha, 0, width, height, 1, rowStep, 0xFF);
     }
     watched.putSeparate(image, raster, x, y, width, height, skipped, toSkew, red, green, blue, alpha);
 }

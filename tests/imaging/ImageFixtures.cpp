@@ -1,5 +1,6 @@
 // Shared fixtures of the imaging tests.
 #include "ImageFixtures.h"
+#include "probe/PixelDigest.h"
 
 #include "framework/probe_output_test_support.h"
 
@@ -285,6 +286,18 @@ Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& 
               const std::vector<RgbColour>& palette, bool isInterlaced)
 {
     return MakePngOfData(width, height, bitDepth, colourType, Deflated(scanlines), palette, isInterlaced);
+}
+
+std::uint64_t DigestOfColours(int width, int height, const std::function<Colour(int, int)>& colourAt)
+{
+    probe::PixelDigest digest;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Colour c = colourAt(x, y);
+            digest.Add(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]));
+        }
+    }
+    return digest.Value();
 }
 
 Bytes PixelScanlines(int width, int height, bool isInterlaced, const std::function<Bytes(int, int)>& pixelAt)

@@ -67,6 +67,10 @@ Colour NoiseAt(int x, int y);
 // The first `count` colours of colourAt(index), as a file's palette holds them.
 std::vector<RgbColour> RgbPalette(int count, const std::function<Colour(int)>& colourAt);
 
+// The digest the picture probe prints of a loaded bitmap (probe/PixelDigest.h), of a width x
+// height picture of colourAt(x, y).
+std::uint64_t DigestOfColours(int width, int height, const std::function<Colour(int, int)>& colourAt);
+
 // The colour at (x, y) in image order, whatever the stored order; grey gives three equal levels.
 Colour PixelAt(const imaging::BitmapHandle& bitmap, int x, int y);
 

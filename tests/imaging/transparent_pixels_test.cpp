@@ -11,7 +11,6 @@
 // fails its row; where the row knows the colours the picture shows, they are checked too.
 #include "ImageFixtures.h"
 #include "PictureProbe.h"
-#include "probe/PixelDigest.h"
 
 #include <gif_lib.h>
 #include <tiffio.h>
@@ -67,17 +66,7 @@ Colour ColourAt(int x, int y)
 // 16-bit samples whose high byte is the 8-bit colour: the low byte varies.
 std::uint32_t Wide(int value, int x) { return static_cast<std::uint32_t>(value) * 257 + static_cast<std::uint32_t>(x % 3); }
 
-std::uint64_t DigestOf(const std::function<Colour(int, int)>& colourAt)
-{
-    probe::PixelDigest digest;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const Colour c = colourAt(x, y);
-            digest.Add(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]));
-        }
-    }
-    return digest.Value();
-}
+std::uint64_t DigestOf(const std::function<Colour(int, int)>& colourAt) { return DigestOfColours(kWidth, kHeight, colourAt); }
 
 std::uint64_t ColourDigest() { return DigestOf(ColourAt); }
 std::uint64_t GreyDigest()
