@@ -80,7 +80,8 @@ bool MayKeepOnlyFirstPicture(HWND owner, const imaging::FileInfo& info)
 
 // Whether the user goes on after being told that the picture's transparent areas will be
 // lost: the library loads no transparency, so no save keeps any, and the areas show the
-// colour stored in them (often black) for good.
+// colour stored in them (often black) for good. `info` is as the picture's load told it: a
+// pixel not fully opaque, not what the headers declare.
 bool MayDropTransparency(HWND owner, const imaging::FileInfo& info)
 {
     if (info.transparency == imaging::kTransparencyNone)

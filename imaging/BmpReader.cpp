@@ -31,7 +31,7 @@ struct BmpLayout {
     bool isBottomUp = true;
     bool isRle = false;
     std::array<std::uint32_t, 3> masks{};  // red, green, blue
-    std::uint32_t alphaMask = 0;           // where the file gives one; the decoder has no use for it
+    std::uint32_t alphaMask = 0;           // where its bitfields give one
     std::array<Colour, 256> palette{};
     int paletteSize = 0;
     bool isGrey = false;
@@ -183,6 +183,47 @@ private:
     int m_channels;
 };
 
+// The bits of a pixel its alpha mask puts in force: a mask of bits the pixel does not
+// have masks nothing.
+std::uint32_t AlphaMaskInForce(const BmpLayout& layout)
+{
+    const std::uint32_t pixelBits = layout.header.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    return layout.alphaMask & pixelBits;
+}
+
+// Where a masked pixel keeps its alpha, and what the pixels decoded so far hold of it. A
+// mask in force states alpha: a pixel is transparent where its alpha is below the mask's
+// maximum. A 32-bit file without bitfields has a fourth byte the format leaves unused, which
+// many programs fill with alpha (Pillow's RGBA, browsers and ImageMagick read it so): it is
+// alpha only where some pixel's is not 0, since writers that leave it unused leave it 0.
+class AlphaTally {
+public:
+    explicit AlphaTally(const BmpLayout& layout)
+    {
+        m_mask = AlphaMaskInForce(layout);
+        m_isUnusedWhenAllZero = m_mask == 0 && layout.header.bitsPerPixel == 32 && layout.header.compression == kBmpRgb;
+        if (m_isUnusedWhenAllZero)
+            m_mask = 0xFF000000u;
+        m_allBits = m_mask;
+    }
+    void Add(std::uint32_t pixel)
+    {
+        m_allBits &= pixel;
+        m_anyBits |= pixel;
+    }
+    int Transparency() const
+    {
+        const bool isUsed = !m_isUnusedWhenAllZero || (m_anyBits & m_mask) != 0;
+        return isUsed && (m_allBits & m_mask) != m_mask ? kTransparencyAlpha : kTransparencyNone;
+    }
+
+private:
+    std::uint32_t m_mask = 0;
+    bool m_isUnusedWhenAllZero = false;
+    std::uint32_t m_allBits = 0;  // the bits set in every pixel so far, within the mask
+    std::uint32_t m_anyBits = 0;  // the bits set in any pixel so far
+};
+
 // The structural check has vouched that the file holds every row.
 [[nodiscard]] int DecodeUncompressed(const FileBytes& file, const BmpLayout& layout, ProgressReporter& progress,
                                      OwnedBitmap& bitmap, LoadAccount& account)
@@ -197,6 +238,7 @@ private:
         if (!MakeChannel(layout.masks[c], channels[c]))
             return kErrorFileCorrupt;
     }
+    AlphaTally alpha(layout);
     for (int y = 0; y < layout.height; ++y) {
         const int result = bitmap.PrepareRows(y + 1);
         if (result != kSuccess)
@@ -218,6 +260,7 @@ private:
                 out[3 * x] = channels[2].Of(pixel);
                 out[3 * x + 1] = channels[1].Of(pixel);
                 out[3 * x + 2] = channels[0].Of(pixel);
+                alpha.Add(pixel);
                 break;
             }
             }
@@ -226,6 +269,7 @@ private:
             return kErrorCancelled;
     }
     account.AllRowsRead();
+    account.transparency = alpha.Transparency();
     return kSuccess;
 }
 
@@ -336,9 +380,7 @@ int BmpReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
     info.bitsPerPixel = static_cast<int>(layout.header.bitsPerPixel);
     info.xResolution = ResolutionFromPixelsPerMetre(layout.header.xPixelsPerMetre);
     info.yResolution = ResolutionFromPixelsPerMetre(layout.header.yPixelsPerMetre);
-    // A mask of bits the pixel does not have masks nothing.
-    const std::uint32_t pixelBits = layout.header.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-    info.transparency = (layout.alphaMask & pixelBits) != 0 ? kTransparencyAlpha : kTransparencyNone;
+    info.transparency = AlphaMaskInForce(layout) != 0 ? kTransparencyAlpha : kTransparencyNone;
     return kSuccess;
 }
 

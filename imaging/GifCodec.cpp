@@ -10,6 +10,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -79,9 +80,13 @@ int ResultOfReadError(int error)
     return gif ? kSuccess : ResultOfReadError(error);
 }
 
+// No transparent colour: no index of a pixel is this.
+constexpr int kNoTransparentIndex = -1;
+
 // Passes over an extension. A graphic control extension describes the image that follows
-// it: `isNextTransparent` learns whether its flags give that image a transparent colour.
-[[nodiscard]] int SkipExtension(GifFileType* gif, bool& isNextTransparent)
+// it: `nextTransparentIndex` learns the index its flags make transparent in that image, or
+// kNoTransparentIndex.
+[[nodiscard]] int SkipExtension(GifFileType* gif, int& nextTransparentIndex)
 {
     int code = 0;
     GifByteType* block = nullptr;
@@ -89,7 +94,7 @@ int ResultOfReadError(int error)
         return ResultOfReadError(gif->Error);
     // Its one block: size 4, flags (bit 0: the transparent colour's index is in force), delay (2), index.
     if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4)
-        isNextTransparent = (block[1] & 0x01) != 0;
+        nextTransparentIndex = (block[1] & 0x01) != 0 ? block[4] : kNoTransparentIndex;
     while (block != nullptr) {
         if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
             return ResultOfReadError(gif->Error);
@@ -167,7 +172,7 @@ struct GifSurvey {
         return result;
     ImageInfo& info = survey.info;
     int images = 0;
-    bool isNextTransparent = false;
+    int nextTransparentIndex = kNoTransparentIndex;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
@@ -176,12 +181,12 @@ struct GifSurvey {
             info.pageCount = images;
             return images > 0 ? kSuccess : kErrorFileCorrupt;
         } else if (record == EXTENSION_RECORD_TYPE) {
-            result = SkipExtension(gif.get(), isNextTransparent);
+            result = SkipExtension(gif.get(), nextTransparentIndex);
         } else {
             // The picture a load gives is the first image: its transparency is the file's.
             if (images == 0)
-                info.transparency = isNextTransparent ? kTransparentColour : kTransparencyNone;
-            isNextTransparent = false;
+                info.transparency = nextTransparentIndex != kNoTransparentIndex ? kTransparentColour : kTransparencyNone;
+            nextTransparentIndex = kNoTransparentIndex;
             result = MeasureImage(gif.get(), images == 0, survey);
             images += result == kSuccess ? 1 : 0;
         }
@@ -230,6 +235,7 @@ int RowOfLine(int line, int height, bool isInterlaced)
     int result = OpenGif(input, gif);
     if (result != kSuccess)
         return result;
+    int transparentIndex = kNoTransparentIndex;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR)
@@ -238,8 +244,7 @@ int RowOfLine(int line, int height, bool isInterlaced)
             break;
         if (record != EXTENSION_RECORD_TYPE)
             return kErrorFileCorrupt;
-        bool isTransparent = false;
-        result = SkipExtension(gif.get(), isTransparent);
+        result = SkipExtension(gif.get(), transparentIndex);
         if (result != kSuccess)
             return result;
     }
@@ -256,6 +261,10 @@ int RowOfLine(int line, int height, bool isInterlaced)
     BitmapHandle& target = bitmap.get();
 
     std::vector<GifPixelType> indices(static_cast<std::size_t>(image.Width));
+    // Whether a pixel of the transparent colour has come, looked for in each line as it is
+    // decoded until one has: the picture's transparent areas are its pixels of that index,
+    // not the colour the extension declares.
+    bool isTransparentSeen = false;
     for (int line = 0; line < image.Height; ++line) {
         // giflib reads on to the end of the image's data within its last line: in a file that
         // ends there, after the codes of every pixel (GifSurvey), that read fails, the line whole.
@@ -272,6 +281,8 @@ int RowOfLine(int line, int height, bool isInterlaced)
         if (result != kSuccess)
             return result;
         std::uint8_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.bytesPerLine;
+        if (transparentIndex != kNoTransparentIndex && !isTransparentSeen)
+            isTransparentSeen = std::memchr(indices.data(), transparentIndex, indices.size()) != nullptr;
         for (int x = 0; x < image.Width; ++x) {
             // An index past the palette is drawn in its first colour.
             const GifColorType& c = colours->Colors[indices[x] < colours->ColorCount ? indices[x] : 0];
@@ -288,6 +299,7 @@ int RowOfLine(int line, int height, bool isInterlaced)
     }
     account.AllRowsRead();
     account.isRestWhole = survey.isRestWhole;
+    account.transparency = isTransparentSeen ? kTransparentColour : kTransparencyNone;
     return kSuccess;
 }
 

@@ -94,18 +94,23 @@ struct FileInfo {
     int xResolution;   // pixels per inch; files without one report kDefaultResolution
     int yResolution;
     int pageCount;     // pages of a TIFF, frames of a GIF, else 1: the library loads and saves the first alone
-    int transparency;  // what the loaded picture's file holds of transparency, as its headers state it
+    int transparency;  // L_FileInfo: what the headers state of the loaded picture's transparency;
+                       // L_LoadBitmap: what the loaded picture's pixels hold of it
 };
 
 // FileInfo::transparency. A load drops transparency: every pixel keeps the colour stored
-// with it, however transparent, and no format the library writes keeps any.
+// with it, however transparent, and no format the library writes keeps any. L_FileInfo
+// reads no pixel and tells what the headers declare; L_LoadBitmap tells kTransparencyNone
+// for a picture whose every pixel is fully opaque, whatever its headers declare.
 constexpr int kTransparencyNone = 0;
 // One colour stands for transparent: a GIF's first image's (its graphic control extension),
-// a grey or colour PNG's tRNS.
+// a grey or colour PNG's tRNS; loaded, a pixel of it.
 constexpr int kTransparentColour = 1;
-// An alpha channel: a TIFF's extra sample of associated or unassociated alpha, a BMP's alpha
-// mask (bitfields compression of 16 or 32 bits: a 32-bit BMP without one holds no alpha), a
-// PNG's alpha samples or its palette's tRNS.
+// An alpha channel: a TIFF's first extra sample where it is associated or unassociated
+// alpha, a BMP's alpha mask (bitfields compression of 16 or 32 bits), a PNG's alpha samples
+// or its palette's tRNS; loaded, a pixel whose alpha is below its maximum. A 32-bit BMP
+// without bitfields has no alpha its headers declare; loaded, its fourth byte counts as
+// alpha unless every pixel's is 0, as browsers and ImageMagick read it.
 constexpr int kTransparencyAlpha = 2;
 
 constexpr int kDefaultResolution = 96;
@@ -130,7 +135,8 @@ using StatusCallback = int (*)(int percent, void* userData);
 // whose Orientation tag says it is stored turned or mirrored loads upright. A JPEG's
 // EXIF, ICC profile, XMP and comments stay with the bitmap (through resizing,
 // sharpening and copying) for a save as JPEG. When `fileInfo` is given it is filled
-// as by L_FileInfo.
+// as by L_FileInfo, but for its transparency, which tells what the loaded picture's
+// pixels hold.
 int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPerPixel, int colorOrder,
                  const imaging::LoadOptions* options, imaging::FileInfo* fileInfo);
 

@@ -3,9 +3,11 @@
 // decides it: each counts the rows of the picture shown that came from the file's data,
 // says whether the data ended where its format says it ends, passes on what the codec
 // library reported and says whether what follows the picture is whole; JudgeLoad decides.
+// Each also tells, as it decodes, whether a pixel of the picture is not fully opaque.
 #pragma once
 
 #include "imaging/CodecReports.h"
+#include "imaging/ImagingApi.h"
 
 #include <cstdint>
 
@@ -29,6 +31,11 @@ struct LoadAccount {
     CodecReport libraryReport = kReportNothing;
     // What follows the picture is whole: later frames or pages, later chunks, the end marker.
     bool isRestWhole = true;
+    // kTransparencyNone unless a pixel of the picture shown is not fully opaque: one of the
+    // transparent colour (kTransparentColour) or one whose alpha is below its maximum
+    // (kTransparencyAlpha). What the headers only declare counts for nothing here; nor has
+    // it any part in the verdict.
+    int transparency = kTransparencyNone;
 
     // The rows a reader is to decode.
     void Shows(std::int64_t rows) { rowsShown = rows; }

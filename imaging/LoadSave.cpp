@@ -61,8 +61,11 @@ int L_LoadBitmap(const char* fileName, imaging::BitmapHandle* bitmap, int bitsPe
         if (verdict == LoadVerdict::kRefused)
             return kErrorFileCorrupt;
         *bitmap = loaded.Release();
-        if (fileInfo != nullptr)
+        if (fileInfo != nullptr) {
             FillFileInfo(*codec, file.size(), image, *fileInfo);
+            // Of the picture loaded, as its pixels have it, not as the headers declare it.
+            fileInfo->transparency = account.transparency;
+        }
         g_loadWarning = verdict == LoadVerdict::kWarned ? kLoadWarningUnreadData : kLoadWarningNone;
         progress.Finish();
         return kSuccess;

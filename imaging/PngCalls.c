@@ -37,6 +37,7 @@ struct PngReader {
     void* heardContext;
     size_t reportAt;           // the position after which it is told next
     int isCancelled;
+    int isTransparentSeen;     // a decoded pixel's alpha was below its maximum
 };
 
 // Whether libpng has decoded the picture's last row (it reads on to the end of the stream
@@ -152,6 +153,17 @@ void PngReaderDestroy(PngReader* reader)
     free(reader);
 }
 
+// A palette's entries are opaque but for those its tRNS chunk gives alpha.
+static void ReadPaletteAlpha(png_structp png, png_infop info, struct PngHeader* header)
+{
+    png_bytep alpha = NULL;
+    int count = 0;
+    memset(header->paletteAlpha, 0xFF, sizeof header->paletteAlpha);
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_tRNS(png, info, &alpha, &count, NULL) != 0
+        && alpha != NULL)
+        memcpy(header->paletteAlpha, alpha, (size_t)(count < 256 ? count : 256));
+}
+
 int PngReadHeader(PngReader* reader, struct PngHeader* header)
 {
     png_structp png = reader->png;
@@ -174,6 +186,7 @@ int PngReadHeader(PngReader* reader, struct PngHeader* header)
     header->yPixelsPerMetre = yPerUnit;
     header->paletteSize = 0;
     header->hasTransparencyChunk = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    ReadPaletteAlpha(png, info, header);
     if (png_get_PLTE(png, info, &palette, &paletteSize) != 0) {
         int i;
         header->paletteSize = paletteSize > 256 ? 256 : paletteSize;
@@ -186,6 +199,34 @@ int PngReadHeader(PngReader* reader, struct PngHeader* header)
     return kPngOk;
 }
 
+// libpng's last step for each row of a picture with alpha (its own, or its tRNS chunk's,
+// which the expansion makes alpha): drops the alpha and the low byte of 16-bit samples, as
+// png_set_strip_alpha and png_set_strip_16 would, and tells the reader where a pixel's
+// alpha is below its maximum. libpng gives the row its depth and channels afterwards, from
+// png_set_user_transform_info.
+static void DropAlphaTelling(png_structp png, png_row_infop row, png_bytep data)
+{
+    struct PngReader* reader = (struct PngReader*)png_get_user_transform_ptr(png);
+    const int hasAlpha = (row->color_type & PNG_COLOR_MASK_ALPHA) != 0;
+    const unsigned colours = hasAlpha ? row->channels - 1u : row->channels;
+    const size_t sampleBytes = row->bit_depth == 16 ? 2 : 1;
+    const png_byte* in = data;
+    png_bytep out = data;
+    png_uint_32 x;
+    unsigned colour;
+    for (x = 0; x < row->width; ++x) {
+        // A 16-bit sample is stored high byte first.
+        for (colour = 0; colour < colours; ++colour, in += sampleBytes)
+            *out++ = in[0];
+        if (hasAlpha) {
+            if (in[0] != 0xFF || in[sampleBytes - 1] != 0xFF)
+                reader->isTransparentSeen = 1;
+            in += sampleBytes;
+        }
+    }
+    row->color_type = (png_byte)(row->color_type & ~PNG_COLOR_MASK_ALPHA);
+}
+
 int PngStartDecoding(PngReader* reader, enum PngOutput output, int* passes)
 {
     png_structp png = reader->png;
@@ -193,13 +234,18 @@ int PngStartDecoding(PngReader* reader, enum PngOutput output, int* passes)
     if (setjmp(reader->returnPoint))
         return reader->status;
     const int colourType = png_get_color_type(png, info);
+    const int mayHaveAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (output == kPngOutputIndices) {
         png_set_packing(png);
     } else {
         png_set_palette_to_rgb(png);
         png_set_expand_gray_1_2_4_to_8(png);
-        png_set_strip_16(png);
-        png_set_strip_alpha(png);
+        if (mayHaveAlpha) {
+            png_set_read_user_transform_fn(png, DropAlphaTelling);
+            png_set_user_transform_info(png, reader, 8, output == kPngOutputBgr ? 3 : 1);
+        } else {
+            png_set_strip_16(png);
+        }
         if (output == kPngOutputBgr) {
             if (!(colourType & PNG_COLOR_MASK_COLOR))
                 png_set_gray_to_rgb(png);
@@ -238,4 +284,9 @@ int PngHasDataWarning(const PngReader* reader)
 int PngIsRestUnread(const PngReader* reader)
 {
     return reader->isRestUnread;
+}
+
+int PngHasTransparentPixel(const PngReader* reader)
+{
+    return reader->isTransparentSeen;
 }

@@ -27,6 +27,7 @@ struct PngHeader {
     int paletteSize;
     unsigned char palette[256][3];  // red, green, blue
     int hasTransparencyChunk;  // tRNS: a transparent grey or colour, or the palette's alpha
+    unsigned char paletteAlpha[256];  // each palette entry's, 255 where tRNS gives none
 };
 
 typedef struct PngReader PngReader;
@@ -53,6 +54,9 @@ int PngFinishDecoding(PngReader* reader);
 int PngHasDataWarning(const PngReader* reader);
 // Whether a failure after the last row left the rest of the file unread.
 int PngIsRestUnread(const PngReader* reader);
+// Whether a pixel decoded as colour or grey had an alpha, its own or its tRNS chunk's, below
+// its maximum. Rows decoded as palette indices are the caller's to judge (paletteAlpha).
+int PngHasTransparentPixel(const PngReader* reader);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,6 @@
-// PNG through libpng (its calls in PngCalls.c). Alpha is dropped, 16-bit samples are cut
-// to 8, grey images and palettes of greys stay grey, everything else becomes colour.
+// PNG through libpng (its calls in PngCalls.c). Alpha is dropped, where a pixel's is below
+// its maximum the load says so, 16-bit samples are cut to 8, grey images and palettes of
+// greys stay grey, everything else becomes colour.
 #include "imaging/PngCodec.h"
 
 #include "imaging/PngCalls.h"
@@ -74,6 +75,15 @@ bool HasGreyPalette(const PngHeader& header)
     });
 }
 
+// What kind of transparency the file's pixels may have: alpha samples (colour types 4 and
+// 6) or a palette's tRNS give alpha, a grey or colour image's tRNS one transparent colour.
+int TransparencyKindOf(const PngHeader& header)
+{
+    if ((header.colourType & 4) != 0 || (header.colourType == 3 && header.hasTransparencyChunk))
+        return kTransparencyAlpha;
+    return header.hasTransparencyChunk ? kTransparentColour : kTransparencyNone;
+}
+
 // Opens the file and checks its size, also at its own depth: the rows libpng works on are
 // of that depth, so an image that would not fit the limits there is refused too.
 [[nodiscard]] int OpenPngReader(const FileBytes& file, HeardReading& heard, PngReaderPtr& reader, PngHeader& header)
@@ -108,12 +118,7 @@ int PngReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn& h
     info.bitsPerPixel = header.samplesPerPixel * header.bitDepth;
     info.xResolution = PngResolutionOf(header, header.xPixelsPerMetre);
     info.yResolution = PngResolutionOf(header, header.yPixelsPerMetre);
-    // Colour types 4 and 6 carry alpha samples; a palette's tRNS gives its entries alpha.
-    const bool hasAlphaSamples = (header.colourType & 4) != 0;
-    if (hasAlphaSamples || (header.colourType == 3 && header.hasTransparencyChunk))
-        info.transparency = kTransparencyAlpha;
-    else if (header.hasTransparencyChunk)
-        info.transparency = kTransparentColour;
+    info.transparency = TransparencyKindOf(header);
     return kSuccess;
 }
 
@@ -164,6 +169,7 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
         return result;
     // An interlaced file fills every row once per pass, each pass adding to what the row holds.
     std::uint8_t* rows[kPngBandRows];
+    bool isIndexTransparent = false;
     const std::int64_t totalRows = static_cast<std::int64_t>(passes) * height;
     for (int pass = 0; pass < passes; ++pass) {
         for (int top = 0; top < height; top += kPngBandRows) {
@@ -182,8 +188,10 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
             // A grey palette's indices become its greys as their rows are finished, an index
             // past the palette drawn in its first entry.
             for (int i = 0; output == kPngOutputIndices && pass == passes - 1 && i < count; ++i) {
-                for (int x = 0; x < width; ++x)
+                for (int x = 0; x < width; ++x) {
+                    isIndexTransparent |= header.paletteAlpha[rows[i][x]] != 0xFF;
                     rows[i][x] = header.palette[rows[i][x] < header.paletteSize ? rows[i][x] : 0][0];
+                }
             }
             const std::int64_t done = static_cast<std::int64_t>(pass) * height + top + count;
             if (!progress.Report(rowsFrom + static_cast<int>(done * (100 - rowsFrom) / totalRows)))
@@ -198,6 +206,8 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     account.AllRowsRead();
     account.Heard(PngHasDataWarning(reader.get()) ? kReportDamage : kReportNothing);
     account.isRestWhole = !PngIsRestUnread(reader.get());
+    const bool isTransparentSeen = isIndexTransparent || PngHasTransparentPixel(reader.get()) != 0;
+    account.transparency = isTransparentSeen ? TransparencyKindOf(header) : kTransparencyNone;
     return kSuccess;
 }
 

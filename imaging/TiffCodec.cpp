@@ -8,6 +8,7 @@
 
 #include "imaging/Orientation.h"
 #include "imaging/SinkBuffer.h"
+#include "imaging/TiffAlpha.h"
 #include "imaging/TiffDataBound.h"
 #include "imaging/TiffJpegStrips.h"
 #include "imaging/TiffMetadata.h"
@@ -258,7 +259,8 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message))
         return kErrorFileFormat;
-    TIFFRGBAImage image{};
+    WatchedRgbaImage watched{};
+    TIFFRGBAImage& image = watched.image;
     if (!TIFFRGBAImageBegin(&image, tiff, 1, message))
         return kErrorFileCorrupt;
     // Rows come in the order stored, on every path.
@@ -271,9 +273,11 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
                 image.UaToAa[alpha << 8 | value] = static_cast<std::uint8_t>(value);
         }
     }
+    WatchTiffAlpha(watched);
     const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(stream, image, layout, report, bitmap, account)
                                                     : ReadRgbaBands(stream, image, layout, report, bitmap, account);
     TIFFRGBAImageEnd(&image);
+    account.transparency = watched.isTransparentSeen ? kTransparencyAlpha : kTransparencyNone;
     return result;
 }
 
@@ -315,19 +319,6 @@ bool IsRestWhole(TiffStream& stream, const FileBytes& file)
     return true;
 }
 
-// Whether an extra sample is alpha as the file states it, associated or not. Samples of
-// unspecified meaning are no alpha, whatever the conversion to RGBA makes of them.
-bool HasAlphaSample(TIFF* tiff)
-{
-    std::uint16_t count = 0;
-    std::uint16_t* meanings = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &meanings) != 1 || meanings == nullptr)
-        return false;
-    return std::any_of(meanings, meanings + count, [](std::uint16_t meaning) {
-        return meaning == EXTRASAMPLE_ASSOCALPHA || meaning == EXTRASAMPLE_UNASSALPHA;
-    });
-}
-
 [[nodiscard]] int ReadInfoOf(TiffStream& stream, ImageInfo& info)
 {
     TiffLayout layout;
@@ -341,7 +332,7 @@ bool HasAlphaSample(TIFF* tiff)
     info.xResolution = TiffResolutionOf(stream.Get(), isTransposed ? TIFFTAG_YRESOLUTION : TIFFTAG_XRESOLUTION);
     info.yResolution = TiffResolutionOf(stream.Get(), isTransposed ? TIFFTAG_XRESOLUTION : TIFFTAG_YRESOLUTION);
     // The first directory's, before the chain is walked.
-    info.transparency = HasAlphaSample(stream.Get()) ? kTransparencyAlpha : kTransparencyNone;
+    info.transparency = IsTiffAlphaStated(stream.Get()) ? kTransparencyAlpha : kTransparencyNone;
     // libtiff follows the chain of directories and stops at one that loops back.
     info.pageCount = static_cast<int>(std::max<tdir_t>(1, TIFFNumberOfDirectories(stream.Get())));
     return kSuccess;

@@ -1,5 +1,6 @@
 // Shared fixtures of the imaging tests.
 #include "ImageFixtures.h"
+#include "probe/PixelDigest.h"
 
 #include "framework/probe_output_test_support.h"
 
@@ -287,7 +288,19 @@ Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& 
     return MakePngOfData(width, height, bitDepth, colourType, Deflated(scanlines), palette, isInterlaced);
 }
 
-Bytes RgbScanlines(int width, int height, bool isInterlaced, const std::function<Colour(int, int)>& colourAt)
+std::uint64_t DigestOfColours(int width, int height, const std::function<Colour(int, int)>& colourAt)
+{
+    probe::PixelDigest digest;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Colour c = colourAt(x, y);
+            digest.Add(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]));
+        }
+    }
+    return digest.Value();
+}
+
+Bytes PixelScanlines(int width, int height, bool isInterlaced, const std::function<Bytes(int, int)>& pixelAt)
 {
     struct Pass { int x, y, xStep, yStep; };
     const std::vector<Pass> passes = isInterlaced
@@ -300,12 +313,20 @@ Bytes RgbScanlines(int width, int height, bool isInterlaced, const std::function
         for (int y = p.y; y < height; y += p.yStep) {
             rows.push_back(0);
             for (int x = p.x; x < width; x += p.xStep) {
-                const Colour c = colourAt(x, y);
-                rows.insert(rows.end(), {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
+                const Bytes pixel = pixelAt(x, y);
+                rows.insert(rows.end(), pixel.begin(), pixel.end());
             }
         }
     }
     return rows;
+}
+
+Bytes RgbScanlines(int width, int height, bool isInterlaced, const std::function<Colour(int, int)>& colourAt)
+{
+    return PixelScanlines(width, height, isInterlaced, [&](int x, int y) {
+        const Colour c = colourAt(x, y);
+        return Bytes{static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])};
+    });
 }
 
 const Bytes kExifHeader{'E', 'x', 'i', 'f', 0, 0};

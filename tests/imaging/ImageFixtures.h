@@ -67,6 +67,10 @@ Colour NoiseAt(int x, int y);
 // The first `count` colours of colourAt(index), as a file's palette holds them.
 std::vector<RgbColour> RgbPalette(int count, const std::function<Colour(int)>& colourAt);
 
+// The digest the picture probe prints of a loaded bitmap (probe/PixelDigest.h), of a width x
+// height picture of colourAt(x, y).
+std::uint64_t DigestOfColours(int width, int height, const std::function<Colour(int, int)>& colourAt);
+
 // The colour at (x, y) in image order, whatever the stored order; grey gives three equal levels.
 Colour PixelAt(const imaging::BitmapHandle& bitmap, int x, int y);
 
@@ -142,8 +146,11 @@ Bytes Deflated(const Bytes& bytes);
 // entries) is given.
 Bytes MakePng(int width, int height, int bitDepth, int colourType, const Bytes& scanlines,
               const std::vector<RgbColour>& palette = {}, bool isInterlaced = false);
-// Filtered RGB rows (filter 0) of `colourAt` in the order a PNG holds them: top to bottom, or
-// pass by pass (Adam7), each pass of no pixels left out as libpng leaves it.
+// Filtered rows (filter 0) of the bytes `pixelAt` gives each pixel, in the order a PNG holds
+// them: top to bottom, or pass by pass (Adam7), each pass of no pixels left out as libpng
+// leaves it.
+Bytes PixelScanlines(int width, int height, bool isInterlaced, const std::function<Bytes(int, int)>& pixelAt);
+// The same of RGB pixels, `colourAt`'s.
 Bytes RgbScanlines(int width, int height, bool isInterlaced, const std::function<Colour(int, int)>& colourAt);
 // A zlib stream of `count` zero bytes, made a piece at a time: filtered rows of black, or of
 // palette index 0, of any size.

@@ -48,14 +48,7 @@ struct Sound {
 
 std::uint64_t DigestOf(const std::function<Colour(int, int)>& colourAt, int width = kWidth, int height = kHeight)
 {
-    probe::PixelDigest digest;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Colour c = colourAt(x, y);
-            digest.Add(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]));
-        }
-    }
-    return digest.Value();
+    return DigestOfColours(width, height, colourAt);
 }
 
 int IndexAt(int x, int y) { return (x / 5 + y / 4 * 3) % 16; }

@@ -1,7 +1,7 @@
 // Transparency is dropped on load the same way in every format: a pixel keeps the colour
-// stored with it, however transparent (the bitmap has no alpha of its own). What the file
-// holds of it is told in its information, as its headers state it, so that a save that
-// drops it can say so.
+// stored with it, however transparent (the bitmap has no alpha of its own). The file's
+// information tells what its headers state of it; a load, what its pixels hold
+// (transparent_pixels_test.cpp), so that a save that drops it can say so.
 #include "ImageFixtures.h"
 
 #include <algorithm>
@@ -110,7 +110,8 @@ TEST(Transparency, TheFileInformationSaysWhatTheHeadersStateOfIt)
                        {255, 0, 90, 128}),
          kTransparencyAlpha},
         {"TIFF of RGB alone", SavedAs(kFormatTif), kTransparencyNone},
-        {"BMP of 32 bits without bitfields: the fourth byte is unused", MaskedBmp(2, 1, 32, 0, 40, 0), kTransparencyNone},
+        {"BMP of 32 bits without bitfields: no header declares its fourth byte alpha", MaskedBmp(2, 1, 32, 0, 40, 0),
+         kTransparencyNone},
         {"BMP of 32 bits without bitfields whose version 5 header gives an alpha mask that is not in force",
          MaskedBmp(2, 1, 32, 0, 124, 0xFF000000), kTransparencyNone},
         {"BMP of 32 bits, three mask words after the header", MaskedBmp(2, 1, 32, 3, 40, 0), kTransparencyNone},
@@ -151,12 +152,9 @@ TEST(Transparency, TheFileInformationSaysWhatTheHeadersStateOfIt)
         info.transparency = -1;
         ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
         EXPECT_EQ(c.transparency, info.transparency);
-        // A load tells the same, and still drops it.
+        // A load still drops it.
         TestBitmap bitmap;
-        FileInfo loaded{};
-        loaded.transparency = -1;
-        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, &loaded));
-        EXPECT_EQ(c.transparency, loaded.transparency);
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
         EXPECT_NE(32, bitmap.handle.bitsPerPixel);
     }
 }
