@@ -170,6 +170,9 @@ TEST(LineRule, BodyLinesAreFoundInAnyOrderWithTheirSilencesAfterTheBytesMove)
 
 namespace {
 
+// The receive wait, in seconds, of every case that the peer's bytes or close must end.
+constexpr int kPatientSeconds = kPatientLineWaitMs / 1000;
+
 // A socket client connected to a peer playing the script.
 struct ConnectedClient {
     explicit ConnectedClient(Script script) : peer(std::move(script))
@@ -225,10 +228,10 @@ TEST(LineReceiver, ReadsLinesAsTheyArrive)
         SCOPED_TRACE(c.why);
         ConnectedClient connected(c.script);
         for (const std::string& line : c.lines)
-            EXPECT_EQ(line, Receive(connected.client, c.size, 2));
+            EXPECT_EQ(line, Receive(connected.client, c.size, kPatientSeconds));
         // The script ends by closing: nothing more comes.
         int count = -1;
-        EXPECT_EQ("", Receive(connected.client, c.size, 2, &count));
+        EXPECT_EQ("", Receive(connected.client, c.size, kPatientSeconds, &count));
         EXPECT_EQ(0, count);
     }
 }
@@ -236,9 +239,9 @@ TEST(LineReceiver, ReadsLinesAsTheyArrive)
 TEST(LineReceiver, LeavesTheNextLineInTheSocket)
 {
     ConnectedClient connected({Send("one\r\ntwo\r\n"), Pause(2000)});
-    EXPECT_EQ("one\r\n", Receive(connected.client, 100, 2));
+    EXPECT_EQ("one\r\n", Receive(connected.client, 100, kPatientSeconds));
     EXPECT_EQ(1, connected.client.IsDataWaiting());
-    EXPECT_EQ("two\r\n", Receive(connected.client, 100, 2));
+    EXPECT_EQ("two\r\n", Receive(connected.client, 100, kPatientSeconds));
     EXPECT_EQ(0, connected.client.IsDataWaiting());
 }
 
@@ -247,8 +250,8 @@ TEST(LineReceiver, CrLfSplitAtAPieceBoundaryKeepsEveryByte)
     // 16382 letters and CR fill a 16384-byte buffer; the LF opens the next piece.
     std::string longLine(16382, 'x');
     ConnectedClient connected({Send(longLine + "\r\nnext\r\n")});
-    EXPECT_EQ(longLine + "\r", Receive(connected.client, 16384, 2));
-    EXPECT_EQ("\nnext\r\n", Receive(connected.client, 16384, 2));
+    EXPECT_EQ(longLine + "\r", Receive(connected.client, 16384, kPatientSeconds));
+    EXPECT_EQ("\nnext\r\n", Receive(connected.client, 16384, kPatientSeconds));
 }
 
 TEST(LineReceiver, SizeOneReturnsAtOnceWithoutWriting)
@@ -261,7 +264,7 @@ TEST(LineReceiver, SizeOneReturnsAtOnceWithoutWriting)
     // A receive that waited would wait up to the peer's pause.
     EXPECT_LT(watch.ElapsedMs(), 1500);
     EXPECT_EQ('#', buffer[0]);
-    EXPECT_EQ("abc\r\n", Receive(connected.client, 100, 10)) << "nothing was consumed";
+    EXPECT_EQ("abc\r\n", Receive(connected.client, 100, kPatientSeconds)) << "nothing was consumed";
 }
 
 TEST(LineReceiver, SilentPeerGivesNothingAfterTheWait)
@@ -279,10 +282,12 @@ TEST(LineReceiver, SilentPeerGivesNothingAfterTheWait)
 
 TEST(LineReceiver, ReceiveFailureEndsTheLineWithWhatWasKept)
 {
-    ConnectedClient connected({Send("ab"), Pause(150), Send("cd\r\n"), Pause(2000)});
+    // The rest of the line is sent once the receive has taken "ab": the receive after that
+    // fails, however the system would have handed the bytes on.
     SocketCallSpy spy;
-    // The calls: peek and consume "ab", then the second peek fails.
-    spy.failRecvAt = 3;
-    EXPECT_EQ("ab", Receive(connected.client, 100, 2));
-    EXPECT_EQ("cd\r\n", Receive(connected.client, 100, 2));
+    ConnectedClient connected(
+        {Send("ab"), Await([&spy] { return spy.bytesReceived.load() >= 2; }), Send("cd\r\n"), ReadToClose()});
+    spy.failRecvAfterBytes = 2;
+    EXPECT_EQ("ab", Receive(connected.client, 100, kPatientSeconds));
+    EXPECT_EQ("cd\r\n", Receive(connected.client, 100, kPatientSeconds));
 }
