@@ -200,6 +200,12 @@ std::string Receive(CPJ_WSClient& client, int size, int seconds, int* count = nu
 
 TEST(LineReceiver, ReadsLinesAsTheyArrive)
 {
+    // A piece after a receive boundary is sent once the client has taken what came before
+    // it, so that the boundary falls there however the system would hand the bytes on.
+    SocketCallSpy spy;
+    const auto taken = [&spy](long long bytes) {
+        return Await([&spy, bytes] { return spy.bytesReceived.load() >= bytes; });
+    };
     struct Case {
         const char* why;
         Script script;
@@ -208,24 +214,25 @@ TEST(LineReceiver, ReadsLinesAsTheyArrive)
     };
     const Case kCases[] = {
         {"CR, then LF in a later packet",
-         {Send("abc\r"), Pause(150), Send("\nxyz\r\n")},
+         {Send("abc\r"), taken(4), Send("\nxyz\r\n")},
          100,
          {"abc\r\n", "xyz\r\n"}},
         {"two lines in one packet, one per call", {Send("one\r\ntwo\r\n")}, 100, {"one\r\n", "two\r\n"}},
         {"a 5-byte buffer takes four bytes a call", {Send("abcdefgh\r\n")}, 5, {"abcd", "efgh", "\r\n"}},
         {"a peer closing after four letters", {Send("abcd"), Close()}, 100, {"abcd"}},
         {"a bare CR at a receive boundary stays in the line",
-         {Send("abc\r"), Pause(150), Send("Xyz\r\n")},
+         {Send("abc\r"), taken(4), Send("Xyz\r\n")},
          100,
          {"abc\rXyz\r\n"}},
         {"a bare LF is data", {Send("a\nb\r\n")}, 100, {"a\nb\r\n"}},
         {"a line split over many packets",
-         {Send("ab"), Pause(60), Send("c"), Pause(60), Send("d\r"), Pause(60), Send("\n")},
+         {Send("ab"), taken(2), Send("c"), taken(3), Send("d\r"), taken(5), Send("\n")},
          100,
          {"abcd\r\n"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
+        spy.bytesReceived = 0;
         ConnectedClient connected(c.script);
         for (const std::string& line : c.lines)
             EXPECT_EQ(line, Receive(connected.client, c.size, kPatientSeconds));

@@ -1,6 +1,6 @@
 // Loopback servers for the internet clients' tests, bench and folder server: a TCP
 // listener on 127.0.0.1 (an ephemeral port unless one is given) that serves each
-// connection on its own thread, and plays scripts of sends, pauses, reads and closes
+// connection on its own thread, and plays scripts of sends, pauses, reads, cues and closes
 // on them. Stop() ends every wait within about 50 ms and joins every thread.
 #pragma once
 
