@@ -13,6 +13,8 @@
 #include "winlib/network_share.h"
 #include "winlib/scratch_folder.h"
 
+#include "framework/event_wait_test_support.h"
+
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -533,9 +535,11 @@ bool MakeFolderOfExactName(const std::string& path)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     // Wine's handle on a host program neither waits for it nor hands its exit code on: the
-    // folder is looked for until it comes, for ten seconds at most.
+    // folder is looked for until it comes, however long a busy machine takes to start the
+    // program (only a hang takes the event wait).
     const std::string name = path.substr(split + 1);
-    for (int tries = 0; tries < 200; ++tries) {
+    const ULONGLONG end = GetTickCount64() + test_support::kEventWaitMs;
+    while (GetTickCount64() < end) {
         WIN32_FIND_DATAA entry;
         HANDLE search = FindFirstFileA((parent + "\\*").c_str(), &entry);
         bool isMade = false;

@@ -13,6 +13,8 @@
 
 #include "database/mGrovePlus.h"
 
+#include "framework/event_wait_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -229,7 +231,8 @@ TEST_F(WorkspaceBannerHeldWorker, AWorkerThatDoesNotEndInTimeKeepsItsEngine)
 
     // Let go, the worker ends on its own and leaves the kept engine, which the test deletes.
     SetEvent(HeldSeed::Release());
-    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(WatchedEngine::s_worker, 10000));
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0),
+              WaitForSingleObject(WatchedEngine::s_worker, test_support::kEventWaitMs));
     if (WatchedEngine::s_deleted)
         return;
     delete engine;

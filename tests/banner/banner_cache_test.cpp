@@ -343,8 +343,8 @@ TEST_F(BannerCacheTest, HostileRepliesAreNeitherShownNorCachedAsPages)
     BannerSurroundings::SetNow(1700000000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const int lineWaitMs = net_test::LineWaitFor(c.result, kLineWaitMs);
-        const int fetchMs = c.result == 7 ? kFetchMs : kPatientFetchMs;
+        const int lineWaitMs = net_test::LineWaitFor(c.result, c.reply, kLineWaitMs);
+        const int fetchMs = lineWaitMs == kLineWaitMs ? kFetchMs : kPatientFetchMs;
         BannerSurroundings::SetWorkerFetchBounds(lineWaitMs, fetchMs);
         m_server.SetPageScript(kPromoted, c.reply);
         net_test::TestHttpClient client(m_server.Port(), lineWaitMs);

@@ -10,6 +10,7 @@
 
 #include "database/iDBLock.h"
 
+#include "framework/event_wait_test_support.h"
 #include "framework/window_test_support.h"
 
 #include "tests/net/servers/silent_resolver_test_support.h"
@@ -174,7 +175,7 @@ TEST_F(BannerThreadsTest, PagesAreShownOnTheStripsOwnThread)
     strip->Start("127.0.0.1", engine.get(), m_server.Port());
     ASSERT_NE(nullptr, strip->GetThread());
     EXPECT_NE(GetCurrentThreadId(), strip->GetThread()->m_nThreadID);
-    ASSERT_TRUE(PumpUntil([&] { return strip->requests.size() >= 3; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return strip->requests.size() >= 3; }, test_support::kEventWaitMs));
     const std::string page = strip->GetThread()->GetTemporaryPagePath();
     const std::string mark = static_cast<const char*>(MakeMarkOfTheWeb(MakeBannerOrigin("127.0.0.1", m_server.Port())));
     for (const RecordingStrip::Request& request : strip->requests) {
@@ -202,7 +203,7 @@ TEST_F(BannerThreadsTest, TheWorkerSeedsItsOwnGeneratorOnce)
     strip->Start("127.0.0.1", nullptr, m_server.Port());
     ASSERT_NE(nullptr, strip->GetThread());
     const DWORD worker = strip->GetThread()->m_nThreadID;
-    ASSERT_TRUE(PumpUntil([&] { return strip->requests.size() >= 2; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return strip->requests.size() >= 2; }, test_support::kEventWaitMs));
     EXPECT_TRUE(strip->StopAndWait());
     EXPECT_EQ(1, g_seeds.load());
     EXPECT_EQ(worker, g_seededOn.load()) << "the test's thread is " << GetCurrentThreadId();
@@ -237,7 +238,8 @@ TEST_F(BannerThreadsTest, StartWaitsForNeitherAHostileServerNorTheResolver)
         // take the worker's fetch bound (30 s) or the silent resolver's.
         EXPECT_LT(GetTickCount64() - started, 5000u);
         ASSERT_NE(nullptr, strip->GetThread());
-        EXPECT_TRUE(PumpUntil([&] { return resolver.LookUpsBegun() > 0 || m_server.Paths().size() > asked; }, 30000))
+        EXPECT_TRUE(PumpUntil([&] { return resolver.LookUpsBegun() > 0 || m_server.Paths().size() > asked; },
+                              test_support::kEventWaitMs))
             << "the worker is waiting on the network";
         const ULONGLONG stopping = GetTickCount64();
         EXPECT_TRUE(strip->StopAndWait());
@@ -262,7 +264,7 @@ TEST_F(BannerThreadsTest, StripDestroyedDuringAFetchWaitsForItsWorkerBeforeTheEn
                     return true;
             return false;
         },
-        30000))
+        test_support::kEventWaitMs))
         << "the worker asked for a page";
     HANDLE worker = nullptr;
     ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), strip->GetThread()->m_hThread, GetCurrentProcess(), &worker, 0,
@@ -300,12 +302,15 @@ TEST_F(BannerThreadsTest, HistoryReadWhileTheWorkerWritesLeavesTheCacheWhole)
     auto strip = std::make_unique<RecordingStrip>(&owner);
     strip->Start("127.0.0.1", engine.get(), m_server.Port());
     for (int round = 0; round < 30; ++round) {
+        const size_t shown = strip->requests.size();
         strip->ShowHistory();
         while (HWND frame = FindWindowA(nullptr, CacheFrameWnd::kTitle))
             ::DestroyWindow(frame);
-        static_cast<void>(PumpUntil([] { return false; }, 15));
+        // The next reading waits for the worker's next page, however slowly a busy machine
+        // lets it come.
+        ASSERT_TRUE(PumpUntil([&] { return strip->requests.size() > shown; }, test_support::kEventWaitMs))
+            << "the worker went on showing pages meanwhile";
     }
-    EXPECT_GT(strip->requests.size(), 10u) << "the worker went on showing pages meanwhile";
     EXPECT_TRUE(strip->StopAndWait());
     ExpectConsistentCache(engine.get(), CachePath(), 5);
     const std::string history = banner_test::ReadFileText(m_world.Program().File("Ad_History.html"));
@@ -325,7 +330,7 @@ TEST_F(BannerThreadsTest, FiftyStartsAndStopsLeaveNoThreadOrHandleBehind)
             server.SetPage(page, PageWithBody("page " + std::to_string(page)));
         auto strip = std::make_unique<RecordingStrip>(&owner);
         strip->Start("127.0.0.1", engine.get(), server.Port());
-        EXPECT_TRUE(PumpUntil([&] { return strip->requests.size() >= 2; }, 30000));
+        EXPECT_TRUE(PumpUntil([&] { return strip->requests.size() >= 2; }, test_support::kEventWaitMs));
         EXPECT_TRUE(strip->StopAndWait());
     };
     // The first start loads what stays loaded (the socket library, the engine's buffers).

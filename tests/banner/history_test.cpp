@@ -10,6 +10,8 @@
 
 #include "database/iDBLock.h"
 
+#include "framework/event_wait_test_support.h"
+
 #include "lib/src/iRegistry.h"
 
 #include <gtest/gtest.h>
@@ -95,8 +97,8 @@ std::vector<long> ListedIds(const std::string& page)
 
 // Another thread's stores into the cache, each made when the walking thread has let the
 // database lock go entirely: the oldest banner is shown again, its "Update" moved past
-// every other's. A store the lock keeps out for 200 ms is left to run once the walker is
-// done, and no more are asked for.
+// every other's. A store the lock keeps out for longer than the walker waits is left to run
+// once the walker is done, and no more are asked for.
 class StoresWhereTheWalkLetsGo {
 public:
     StoresWhereTheWalkLetsGo(mGrovePlus* engine, const std::string& path, long banners, long lastShown)
@@ -397,7 +399,9 @@ TEST_F(HistoryTest, AStoreDuringTheWalkWaitsAndEveryBannerIsListedOnce)
         stores.Arm();
         m_strip->ShowHistory();
         stores.Disarm();
-        EXPECT_GE(stores.Stores(), 1) << "a store was made once the walk was done";
+        // One the lock kept out comes when the walk lets the lock go.
+        EXPECT_TRUE(net_test::PollUntil([&] { return stores.Stores() >= 1; }, test_support::kEventWaitMs))
+            << "a store was made once the walk was done";
     }
     std::vector<long> listed = ListedIds(ReadFileText(HistoryPath()));
     std::sort(listed.begin(), listed.end());

@@ -58,6 +58,21 @@ bool ChildProcess::Kill()
     return WaitForSingleObject(m_info.hProcess, 60000) == WAIT_OBJECT_0;
 }
 
+std::string ReadyTag(const std::string& tag, int number)
+{
+    return tag + "-" + std::to_string(number);
+}
+
+std::string WaitUntilAllReady(const std::vector<std::unique_ptr<ChildProcess>>& children, const std::string& tag)
+{
+    for (size_t p = 0; p < children.size(); ++p) {
+        TaggedEvent ready("ready", ReadyTag(tag, int(p + 1)));
+        if (!children[p]->WaitFor(ready, kRoundStartWaitMs))
+            return "process " + std::to_string(p) + " did not open the set";
+    }
+    return "";
+}
+
 namespace {
 
 // The Unix name of a file, as Wine maps it; empty where there is none.

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,18 @@ class ChildProcess {
   private:
     PROCESS_INFORMATION m_info{};
 };
+
+// How long the processes of a round wait for one another to start: the test for each to say
+// it is ready, each for the round's "go". A loaded machine starts a process in seconds; only
+// a hang takes this long.
+constexpr DWORD kRoundStartWaitMs = 120000;
+
+// The "ready" event of a round's process `number` (from 1): set once it has opened the set,
+// so that the round's processes start their steps together.
+std::string ReadyTag(const std::string& tag, int number);
+// Waits until each of the round's processes, children[i] numbered i + 1, is ready: "" once
+// all are, else the first that ended or took too long.
+std::string WaitUntilAllReady(const std::vector<std::unique_ptr<ChildProcess>>& children, const std::string& tag);
 
 // This test program run with "--child <arguments>" in a Wine prefix of its own, made afresh
 // beside this program's from the tests' prefix, with a server of its own: a program that

@@ -214,12 +214,14 @@ void Reader(GoneHandle& h, HANDLE stop, Tally& t)
 using namespace onerecord;
 
 // One process of a round: "--child onerecord <path> <layout> <role> <writer> <lengths> <steps>
-// <report> <tag>", role "keep", "change" or "read"; it starts when the round's "go" event is
-// set, and a reader stops at its "stop" event. Exit code 0 once its tally is written.
+// <report> <tag>", role "keep", "change" or "read"; it opens the set, says so by its "ready"
+// event, starts when the round's "go" event is set, and a reader stops at its "stop" event.
+// Exit code 0 once its tally is written.
 int RunOneRecordChild(int argc, char** argv)
 {
     if (argc < 11)
         return 100;
+    TaggedEvent ready("ready", ReadyTag(argv[10], atoi(argv[6])));
     TaggedEvent go("go", argv[10]);
     TaggedEvent stop("stop", argv[10]);
     InstallHooks();
@@ -233,7 +235,8 @@ int RunOneRecordChild(int argc, char** argv)
         return 101;
     std::string role = argv[5];
     Tally t;
-    if (WaitForSingleObject(go.handle, 60000) != WAIT_OBJECT_0)
+    SetEvent(ready.handle);
+    if (WaitForSingleObject(go.handle, kRoundStartWaitMs) != WAIT_OBJECT_0)
         return 102;
     if (role == "read")
         Reader(h, stop.handle, t);
@@ -312,8 +315,10 @@ Tally RunRound(const Round& r, std::string* problem)
             return sum;
         }
     }
-    // Every process opened the set and waits: they start together.
-    Sleep(1500);
+    // Once every process has opened the set: they start together.
+    *problem = WaitUntilAllReady(children, tag);
+    if (!problem->empty())
+        return sum;
     SetEvent(go.handle);
     for (int p = 0; p < writers + r.readers; ++p) {
         if (p == writers)

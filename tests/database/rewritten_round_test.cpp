@@ -81,13 +81,14 @@ struct RoundTally {
 
 } // namespace
 
-// One process of the round: "--child idround <path> <seed> <steps> <report> <tag>",
-// starting its steps when the round's "go" event is set. Exit code 0 once its tally is
-// written.
+// One process of the round: "--child idround <path> <seed> <steps> <report> <tag>", its seed
+// its number: it opens the set, says so by its "ready" event and starts its steps when the
+// round's "go" event is set. Exit code 0 once its tally is written.
 int RunRewrittenRoundChild(int argc, char** argv)
 {
     if (argc < 8)
         return 100;
+    TaggedEvent ready("ready", ReadyTag(argv[7], atoi(argv[4])));
     TaggedEvent go("go", argv[7]);
     InstallHooks();
     std::string path = argv[3];
@@ -108,7 +109,8 @@ int RunRewrittenRoundChild(int argc, char** argv)
         known.push_back({id, id % kRoundGroups});
     uint32_t next = seed * 100000;
     RoundTally t;
-    if (WaitForSingleObject(go.handle, 60000) != WAIT_OBJECT_0)
+    SetEvent(ready.handle);
+    if (WaitForSingleObject(go.handle, kRoundStartWaitMs) != WAIT_OBJECT_0)
         return 105;
     for (long step = 0; step < steps; ++step) {
         int action = int(random() % 100);
@@ -179,8 +181,8 @@ TEST(RewrittenRound, NoRecordOnlyRewrittenIsCalledGoneAndNoAddIsCalledADuplicate
         ASSERT_TRUE(children.back()->Start("idround \"" + a.path + "\" " + std::to_string(p + 1) + " 1000 \"" +
                                            report + "\" " + tag));
     }
-    // Every process opened the set and waits: they start their steps together.
-    Sleep(1500);
+    // Once every process has opened the set: they start their steps together.
+    ASSERT_EQ("", WaitUntilAllReady(children, tag));
     SetEvent(go.handle);
     RoundTally sum;
     for (int p = 0; p < kProcesses; ++p) {

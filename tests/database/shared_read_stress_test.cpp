@@ -177,12 +177,14 @@ void Reader(GoneHandle& h, HANDLE stop, bool oneRecord, size_t length, bool walk
 using namespace readstress;
 
 // One process of a round: "--child readstress <path> <layout> <length> <role> <writer> <writers>
-// <steps> <report> <tag>", role "one", "churn", "read-one" or "read-all"; it starts at the
-// round's "go" event, a reader stops at its "stop" event. Exit code 0 once its tally is written.
+// <steps> <report> <tag>", role "one", "churn", "read-one" or "read-all"; it opens the set,
+// says so by its "ready" event, starts at the round's "go" event, and a reader stops at its
+// "stop" event. Exit code 0 once its tally is written.
 int RunReadStressChild(int argc, char** argv)
 {
     if (argc < 12)
         return 100;
+    TaggedEvent ready("ready", ReadyTag(argv[11], atoi(argv[7])));
     TaggedEvent go("go", argv[11]);
     TaggedEvent stop("stop", argv[11]);
     InstallHooks();
@@ -196,7 +198,8 @@ int RunReadStressChild(int argc, char** argv)
     size_t length = size_t(atol(argv[5]));
     std::string role = argv[6];
     Tally t;
-    if (WaitForSingleObject(go.handle, 60000) != WAIT_OBJECT_0)
+    SetEvent(ready.handle);
+    if (WaitForSingleObject(go.handle, kRoundStartWaitMs) != WAIT_OBJECT_0)
         return 102;
     if (role == "one")
         OneRecordWriter(h, uint32_t(atoi(argv[7])), length, atol(argv[9]), t);
@@ -285,7 +288,10 @@ Tally RunRound(const Round& r, std::string* problem)
             return sum;
         }
     }
-    Sleep(1500);
+    // Once every process has opened the set: they start together.
+    *problem = WaitUntilAllReady(children, tag);
+    if (!problem->empty())
+        return sum;
     SetEvent(go.handle);
     for (int p = 0; p < r.writers + r.readers; ++p) {
         if (p == r.writers)

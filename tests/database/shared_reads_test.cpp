@@ -371,8 +371,10 @@ TEST(SharedReads, AnAddBesideASplitOfTheLeftNeighbourLetsItsLeafGo)
                 // The split gets the leaf, links its new node and lets the neighbour go.
                 release = LateRelease{split, neighbourLock, row.keptAfterLeafMs};
                 plan.afterUnlock = [&] { releaser = CreateThread(nullptr, 0, &LateRelease::Run, &release, 0, nullptr); };
-                // Waits long enough for the split to end (1 ms a try).
-                mgSetLockWait(3000, 1);
+                // Waits for the split to end as a program does, up to half a minute (1 ms a
+                // try): however long a busy machine takes to start the split's thread, which
+                // an add that kept the leaf would never start.
+                mgSetLockWait(30000, 1);
             }
             io.Plan(plan);
             int16_t answer = mgAddRecord(uint16_t(set.data), CacheRecord(id, id, id).data());

@@ -462,7 +462,7 @@ int RunChild(int argc, char** argv)
     if (argc < 11)
         return 100;
     std::string tag = argv[10];
-    TaggedEvent ready("ready", tag + "-" + argv[7]);
+    TaggedEvent ready("ready", ReadyTag(tag, atoi(argv[7])));
     TaggedEvent go("go", tag);
     TaggedEvent stop("stop", tag);
     InstallHooks();
@@ -479,7 +479,7 @@ int RunChild(int argc, char** argv)
     uint32_t number = uint32_t(atoi(argv[7]));
     Tally t;
     SetEvent(ready.handle);
-    if (WaitForSingleObject(go.handle, 120000) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(go.handle, kRoundStartWaitMs) != WAIT_OBJECT_0)
         return 102;
     if (role == "read" || role == "readany")
         Reader(p, role == "readany", atol(argv[8]), number * 104729u, t);
@@ -555,13 +555,9 @@ Outcome RunRound(const Row& r, long perKind)
             return out;
         }
     }
-    for (int p = 0; p < processes; ++p) {
-        TaggedEvent ready("ready", tag + "-" + std::to_string(p + 1));
-        if (!children[size_t(p)]->WaitFor(ready, 120000)) {
-            out.problem = "process " + std::to_string(p) + " did not open the set";
-            return out;
-        }
-    }
+    out.problem = WaitUntilAllReady(children, tag);
+    if (!out.problem.empty())
+        return out;
     SetEvent(go.handle);
     auto collect = [&](int p) {
         std::optional<DWORD> code = children[size_t(p)]->WaitForEnd(600000);

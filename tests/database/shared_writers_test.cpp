@@ -19,6 +19,7 @@
 #include "database/mgLock.h"
 #include "database/mgRecord.h"
 #include "database_test_support.h"
+#include "tests/framework/event_wait_test_support.h"
 
 using namespace dbtest;
 
@@ -349,11 +350,13 @@ TEST(SharedWriters, AWriterKilledWhileOthersGoOnLeavesTheSetRefused)
             ASSERT_TRUE(writers.processes[w]->Kill());
         {
             // The system gives a dead process's locks up when it can, not always by the time
-            // the process is seen ended: until then its session looks alive.
+            // the process is seen ended: until then its session looks alive. A loaded machine
+            // only makes that later.
             Engine engine;
             mgSetLockWait(60000, 1);
             int answer = 0;
-            for (int look = 0; look < 50 && answer == 0; ++look) {
+            const ULONGLONG end = GetTickCount64() + test_support::kEventWaitMs;
+            while (answer == 0 && GetTickCount64() < end) {
                 CacheSet set;
                 answer = set.Open(writers.path, 3);
                 set.Close();

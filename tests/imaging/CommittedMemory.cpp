@@ -8,6 +8,12 @@
 
 namespace imaging_test {
 
+namespace {
+
+std::atomic<std::size_t> g_samplesTaken{0};
+
+} // namespace
+
 // Region by region; the lowest 64 KB is never mapped.
 std::size_t CommittedPrivateBytes()
 {
@@ -32,6 +38,7 @@ std::size_t PeakCommittedGrowth(const std::function<void()>& call)
             const std::size_t now = CommittedPrivateBytes();
             if (now > peak.load())
                 peak.store(now);
+            ++g_samplesTaken;
             SwitchToThread();
         }
     });
@@ -39,6 +46,11 @@ std::size_t PeakCommittedGrowth(const std::function<void()>& call)
     done.store(true);
     sampler.join();
     return peak.load() > before ? peak.load() - before : 0;
+}
+
+std::size_t CommittedSamplesTaken()
+{
+    return g_samplesTaken.load();
 }
 
 } // namespace imaging_test

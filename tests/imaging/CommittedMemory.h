@@ -16,4 +16,8 @@ std::size_t CommittedPrivateBytes();
 // probe's process instead, where the system's record of the peak working set misses nothing.
 std::size_t PeakCommittedGrowth(const std::function<void()>& call);
 
+// The samples PeakCommittedGrowth's sampling threads have finished, counted over the process's
+// life: a call that holds memory can wait until the sampler has looked at it.
+std::size_t CommittedSamplesTaken();
+
 } // namespace imaging_test

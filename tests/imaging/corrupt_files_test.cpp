@@ -5,6 +5,8 @@
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
 
+#include "framework/event_wait_test_support.h"
+
 #include <windows.h>
 
 #include <random>
@@ -274,11 +276,17 @@ std::vector<BgrColour> GreyPalette(int size)
 // The measure the size guards are checked with sees memory that a call holds.
 TEST(OutsideFiles, CommittedGrowthSeesWhatACallHolds)
 {
-    // Held long enough for the sampling thread to run even on a busy machine.
-    const std::size_t grown = PeakCommittedGrowth([] {
+    // Held until the sampling thread has begun a look after the memory was taken and finished
+    // it, however long a busy machine keeps it waiting (only a hang takes the event wait).
+    bool isLookedAt = false;
+    const std::size_t grown = PeakCommittedGrowth([&isLookedAt] {
         std::vector<std::uint8_t> held(200u << 20, 1);
-        Sleep(300);
+        const std::size_t taken = CommittedSamplesTaken();
+        const ULONGLONG end = GetTickCount64() + test_support::kEventWaitMs;
+        while (!(isLookedAt = CommittedSamplesTaken() >= taken + 2) && GetTickCount64() < end)
+            Sleep(1);
     });
+    EXPECT_TRUE(isLookedAt);
     EXPECT_GE(grown, 200u << 20);
     EXPECT_LT(PeakCommittedGrowth([] { Sleep(30); }), 16u << 20);
 }

@@ -3,6 +3,8 @@
 // reported instead of escaping its thread.
 #include "imaging/Parallel.h"
 
+#include "framework/event_wait_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,9 @@ namespace parallel_test {
 using imaging::BandControl;
 using imaging::BandResult;
 using imaging::RunRowBands;
+
+// How long a test waits for a thread to get somewhere: only a hang takes longer.
+constexpr std::chrono::milliseconds kEventWait(test_support::kEventWaitMs);
 
 TEST(RowBands, EveryRowOnceWithWorkerZeroOnTheCallingThread)
 {
@@ -49,7 +54,8 @@ TEST(RowBands, EveryRowOnceWithWorkerZeroOnTheCallingThread)
 // A worker that stalls (its thread lost to another program, or here the calling thread
 // busy elsewhere) keeps only the piece it holds: the others take the rest of its range over.
 // It stalls until they have done all but a few rows, however long a busy machine makes that
-// take; without the taking over they never would, and it goes on after ten seconds.
+// take; without the taking over they never would, and it goes on after the wait only a hang
+// reaches.
 TEST(RowBands, OthersTakeOverTheRowsOfAStalledWorker)
 {
     const int kRows = 800;
@@ -60,7 +66,7 @@ TEST(RowBands, OthersTakeOverTheRowsOfAStalledWorker)
     auto work = [&](int worker, int firstRow, int endRow, BandControl& control) {
         if (worker == 0 && !hasStalled.exchange(true)) {
             const auto start = std::chrono::steady_clock::now();
-            while (rowsByOthers.load() < kRows - kRows / 32 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+            while (rowsByOthers.load() < kRows - kRows / 32 && std::chrono::steady_clock::now() - start < kEventWait)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (int y = firstRow; y < endRow; ++y) {
@@ -87,13 +93,21 @@ TEST(RowBands, ProgressGoesFromZeroToNinetyNineOnCallingThread)
     std::vector<int> seen;
     const std::thread::id caller = std::this_thread::get_id();
     bool onCaller = true;
+    std::atomic<int> partWay{0};
     auto progress = [&](int percent) {
         seen.push_back(percent);
         onCaller = onCaller && std::this_thread::get_id() == caller;
+        if (percent > 0 && percent < 99)
+            ++partWay;
         return true;
     };
-    // Slow rows, so that the calling thread sees the run part way several times.
-    auto work = [](int, int firstRow, int endRow, BandControl& control) {
+    // The pool's rows wait until the calling thread, on rows of its own, has reported part way
+    // twice: a busy machine that held the calling thread back while the pool did the rest
+    // would show it the run only at its start and end.
+    auto work = [&](int worker, int firstRow, int endRow, BandControl& control) {
+        const auto giveUpAt = std::chrono::steady_clock::now() + kEventWait;
+        while (worker != 0 && partWay.load() < 2 && std::chrono::steady_clock::now() < giveUpAt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (int y = firstRow; y < endRow; ++y) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (!control.RowDone())
@@ -249,7 +263,7 @@ TEST(RowBandsAhead, ThePoolWorksWhileTheCallerGoesOnAndFinishCompletesEveryRowOn
     };
     const std::unique_ptr<imaging::RowBandsAhead> ahead = imaging::StartRowBandsAhead(kRows, 4, work);
     const auto start = std::chrono::steady_clock::now();
-    while (rows.load() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    while (rows.load() == 0 && std::chrono::steady_clock::now() - start < kEventWait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_GT(rows.load(), 0);
     EXPECT_EQ(0, rowsOnCaller.load());

@@ -3,6 +3,7 @@
 #include "net/SocketClient.h"
 
 #include "http_test_support.h"
+#include "net_test_support.h"
 #include "tests/net/servers/http_server_test_support.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ std::vector<std::string> ThroughLineReceiver(const std::vector<std::string>& pie
     EXPECT_EQ(0, client.Connect(peer.Port(), "127.0.0.1", AF_INET, SOCK_STREAM));
     std::vector<char> buffer(16384);
     std::vector<std::string> lines;
-    for (int got; (got = client.ReceiveLine(buffer.data(), 16384, 2)) > 0;)
+    for (int got; (got = client.ReceiveLine(buffer.data(), 16384, kPatientLineWaitMs / 1000)) > 0;)
         lines.emplace_back(buffer.data(), static_cast<size_t>(got));
     return lines;
 }
@@ -48,7 +49,7 @@ std::vector<std::string> ThroughHttpBody(const std::vector<std::string>& pieces)
     HttpServer server;
     server.Route("/", Arrivals(withHeaders));
     EXPECT_TRUE(server.Start());
-    TestHttpClient client(server.Port(), 2000);
+    TestHttpClient client(server.Port());
     EXPECT_EQ(0, client.Get("http://127.0.0.1/"));
     return client.BodyLines();
 }

@@ -50,7 +50,7 @@ void ExpectReplies(const std::vector<ReplyCase>& cases, int lineWaitMs, const st
         HttpServer server;
         server.Route("/", c.reply);
         ASSERT_TRUE(server.Start());
-        TestHttpClient client(server.Port(), LineWaitFor(c.result, lineWaitMs));
+        TestHttpClient client(server.Port(), LineWaitFor(c.result, c.reply, lineWaitMs));
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Get("http://127.0.0.1/"));
         EXPECT_LT(watch.ElapsedMs(), kHangGuardMs);
@@ -71,7 +71,8 @@ TEST(HttpHostile, EveryCutOfAValidReplyIsIncomplete)
     for (size_t cut = 0; cut <= kValidReply.size(); ++cut) {
         SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
         const int expected = cut == kValidReply.size() ? 0 : 7;
-        TestHttpClient client(server.Port(), LineWaitFor(expected, kLineWaitMs));
+        // The close ends each case, not a silence: the patient line wait.
+        TestHttpClient client(server.Port());
         Stopwatch watch;
         EXPECT_EQ(expected, client.Get(("http://127.0.0.1/cut/" + std::to_string(cut)).c_str()));
         EXPECT_LT(watch.ElapsedMs(), kHangGuardMs);
@@ -195,7 +196,7 @@ TEST(HttpHostile, HostileServersAreCutOffAtTheirBound)
         {"sends without end, over the time bound", steady, 0, 1000, kPatientMs, 8, 900, 0, kDefaultBound / 2},
         {"a Content-Length past the size bound", {Send(start + "Content-Length: 5000000\r\n\r\nabc"), Pause(3000)},
          1 << 20, kPatientMs, kPatientMs, 8, 0, 0, 1024},
-        {"resets in the middle of the headers", {Send(start), Pause(100), Reset()}, 0, kPatientMs, kLineWaitMs, 7, 0,
+        {"resets in the middle of the headers", {Send(start), Pause(100), Reset()}, 0, kPatientMs, kPatientMs, 7, 0,
          start.size(), start.size()},
     };
     SocketCallSpy spy;
@@ -345,7 +346,7 @@ TEST(HttpHostile, FailedReceiveInTheBodyIsAnIncompleteReply)
     HttpServer server;
     server.Route("/", {Send(first), Pause(200), Send("second\r\n"), Close()});
     ASSERT_TRUE(server.Start());
-    TestHttpClient client(server.Port(), kLineWaitMs);
+    TestHttpClient client(server.Port());
     SocketCallSpy spy;
     // The receive after the headers and the first line fails, however they were split.
     spy.failRecvAfterBytes = static_cast<long long>(first.size());
@@ -442,7 +443,7 @@ TEST(HttpHostile, AControlByteAnywhereInTheStatusOrHeaderLinesMakesTheReplyMalfo
     SocketCallSpy spy;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
-        TestHttpClient client(server.Port(), LineWaitFor(9, kLineWaitMs));
+        TestHttpClient client(server.Port());
         EXPECT_EQ(9, client.Get(("http://127.0.0.1" + c.first).c_str()));
         EXPECT_EQ("", client.Body());
     }
@@ -495,7 +496,7 @@ TEST(HttpHostile, HeaderLinesCostSocketCallsByTheirBytesNotByTheirNumber)
     server.Route("/", {Send(reply + "\r\n" + page), Close()});
     ASSERT_TRUE(server.Start());
     SocketCallSpy spy;
-    TestHttpClient client(server.Port(), 5000);
+    TestHttpClient client(server.Port());
     ASSERT_EQ(0, client.Get("http://127.0.0.1/"));
     EXPECT_EQ(page, client.Body());
     EXPECT_EQ(10002, client.GetHeaderLineCount());

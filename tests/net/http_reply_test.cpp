@@ -117,7 +117,7 @@ TEST(HttpReply, ResultFollowsStatusContentTypeAndCompleteness)
         HttpServer server;
         server.Route("/page", c.reply);
         ASSERT_TRUE(server.Start());
-        TestHttpClient client(server.Port(), LineWaitFor(c.result, 500));
+        TestHttpClient client(server.Port(), LineWaitFor(c.result, c.reply, 500));
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Get("http://127.0.0.1/page"));
         // Each case ends at once or after a line wait or two; one that waited for the
@@ -165,7 +165,7 @@ TEST(HttpReply, FramingThatLeavesTheBodysEndInDoubtIsAReplyError)
         HttpServer server;
         server.Route("/page", Reply("HTTP/1.0 200 OK", c.headers + kHtml, c.body));
         ASSERT_TRUE(server.Start());
-        TestHttpClient client(server.Port(), LineWaitFor(c.result, 500));
+        TestHttpClient client(server.Port());
         EXPECT_EQ(c.result, client.Get("http://127.0.0.1/page"));
         EXPECT_EQ(c.result == 0 ? c.body : std::string(), client.Body());
     }

@@ -4,27 +4,31 @@
 
 #include "net/iHTTPClient.h"
 
+#include "tests/net/net_test_support.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace net_test {
 
-// A line wait no case reaches: the fetch's own bound (15 s) ends it first.
-constexpr int kPatientLineWaitMs = 30000;
-
-// The line wait for a case that must end with `result`: the short one given where the line
-// wait is what ends the case (7: the server falls silent on an open connection), so that a
-// run takes seconds, and the patient one elsewhere, so that a loaded machine that keeps the
-// test's server from sending for a while cannot end the case before its bytes come.
-inline int LineWaitFor(int result, int shortMs)
+// The line wait for a case whose server plays `reply` and that must end with `result`: the
+// short one where the line wait is what ends the case (7, the server silent on an open
+// connection: a pause in its script that outlasts the short wait), so that a run takes
+// seconds, and the patient one elsewhere. A 7 that the server's close or reset gives, the
+// bytes before it received, is no silence.
+inline int LineWaitFor(int result, const Script& reply, int shortMs)
 {
-    return result == 7 ? shortMs : kPatientLineWaitMs;
+    for (const Step& step : reply) {
+        if (result == 7 && step.kind == Step::Kind::Pause && step.ms > shortMs)
+            return shortMs;
+    }
+    return kPatientLineWaitMs;
 }
 
 class TestHttpClient : public iHTTPClient {
 public:
-    explicit TestHttpClient(int port, int lineWaitMs = 1000)
+    explicit TestHttpClient(int port, int lineWaitMs = kPatientLineWaitMs)
     {
         SetPort(port);
         SetLineWaitTimeOut(lineWaitMs);

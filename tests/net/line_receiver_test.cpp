@@ -170,6 +170,9 @@ TEST(LineRule, BodyLinesAreFoundInAnyOrderWithTheirSilencesAfterTheBytesMove)
 
 namespace {
 
+// The receive wait, in seconds, of every case that the peer's bytes or close must end.
+constexpr int kPatientSeconds = kPatientLineWaitMs / 1000;
+
 // A socket client connected to a peer playing the script.
 struct ConnectedClient {
     explicit ConnectedClient(Script script) : peer(std::move(script))
@@ -197,6 +200,12 @@ std::string Receive(CPJ_WSClient& client, int size, int seconds, int* count = nu
 
 TEST(LineReceiver, ReadsLinesAsTheyArrive)
 {
+    // A piece after a receive boundary is sent once the client has taken what came before
+    // it, so that the boundary falls there however the system would hand the bytes on.
+    SocketCallSpy spy;
+    const auto taken = [&spy](long long bytes) {
+        return Await([&spy, bytes] { return spy.bytesReceived.load() >= bytes; });
+    };
     struct Case {
         const char* why;
         Script script;
@@ -205,30 +214,31 @@ TEST(LineReceiver, ReadsLinesAsTheyArrive)
     };
     const Case kCases[] = {
         {"CR, then LF in a later packet",
-         {Send("abc\r"), Pause(150), Send("\nxyz\r\n")},
+         {Send("abc\r"), taken(4), Send("\nxyz\r\n")},
          100,
          {"abc\r\n", "xyz\r\n"}},
         {"two lines in one packet, one per call", {Send("one\r\ntwo\r\n")}, 100, {"one\r\n", "two\r\n"}},
         {"a 5-byte buffer takes four bytes a call", {Send("abcdefgh\r\n")}, 5, {"abcd", "efgh", "\r\n"}},
         {"a peer closing after four letters", {Send("abcd"), Close()}, 100, {"abcd"}},
         {"a bare CR at a receive boundary stays in the line",
-         {Send("abc\r"), Pause(150), Send("Xyz\r\n")},
+         {Send("abc\r"), taken(4), Send("Xyz\r\n")},
          100,
          {"abc\rXyz\r\n"}},
         {"a bare LF is data", {Send("a\nb\r\n")}, 100, {"a\nb\r\n"}},
         {"a line split over many packets",
-         {Send("ab"), Pause(60), Send("c"), Pause(60), Send("d\r"), Pause(60), Send("\n")},
+         {Send("ab"), taken(2), Send("c"), taken(3), Send("d\r"), taken(5), Send("\n")},
          100,
          {"abcd\r\n"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
+        spy.bytesReceived = 0;
         ConnectedClient connected(c.script);
         for (const std::string& line : c.lines)
-            EXPECT_EQ(line, Receive(connected.client, c.size, 2));
+            EXPECT_EQ(line, Receive(connected.client, c.size, kPatientSeconds));
         // The script ends by closing: nothing more comes.
         int count = -1;
-        EXPECT_EQ("", Receive(connected.client, c.size, 2, &count));
+        EXPECT_EQ("", Receive(connected.client, c.size, kPatientSeconds, &count));
         EXPECT_EQ(0, count);
     }
 }
@@ -236,9 +246,9 @@ TEST(LineReceiver, ReadsLinesAsTheyArrive)
 TEST(LineReceiver, LeavesTheNextLineInTheSocket)
 {
     ConnectedClient connected({Send("one\r\ntwo\r\n"), Pause(2000)});
-    EXPECT_EQ("one\r\n", Receive(connected.client, 100, 2));
+    EXPECT_EQ("one\r\n", Receive(connected.client, 100, kPatientSeconds));
     EXPECT_EQ(1, connected.client.IsDataWaiting());
-    EXPECT_EQ("two\r\n", Receive(connected.client, 100, 2));
+    EXPECT_EQ("two\r\n", Receive(connected.client, 100, kPatientSeconds));
     EXPECT_EQ(0, connected.client.IsDataWaiting());
 }
 
@@ -247,8 +257,8 @@ TEST(LineReceiver, CrLfSplitAtAPieceBoundaryKeepsEveryByte)
     // 16382 letters and CR fill a 16384-byte buffer; the LF opens the next piece.
     std::string longLine(16382, 'x');
     ConnectedClient connected({Send(longLine + "\r\nnext\r\n")});
-    EXPECT_EQ(longLine + "\r", Receive(connected.client, 16384, 2));
-    EXPECT_EQ("\nnext\r\n", Receive(connected.client, 16384, 2));
+    EXPECT_EQ(longLine + "\r", Receive(connected.client, 16384, kPatientSeconds));
+    EXPECT_EQ("\nnext\r\n", Receive(connected.client, 16384, kPatientSeconds));
 }
 
 TEST(LineReceiver, SizeOneReturnsAtOnceWithoutWriting)
@@ -261,7 +271,7 @@ TEST(LineReceiver, SizeOneReturnsAtOnceWithoutWriting)
     // A receive that waited would wait up to the peer's pause.
     EXPECT_LT(watch.ElapsedMs(), 1500);
     EXPECT_EQ('#', buffer[0]);
-    EXPECT_EQ("abc\r\n", Receive(connected.client, 100, 10)) << "nothing was consumed";
+    EXPECT_EQ("abc\r\n", Receive(connected.client, 100, kPatientSeconds)) << "nothing was consumed";
 }
 
 TEST(LineReceiver, SilentPeerGivesNothingAfterTheWait)
@@ -279,10 +289,12 @@ TEST(LineReceiver, SilentPeerGivesNothingAfterTheWait)
 
 TEST(LineReceiver, ReceiveFailureEndsTheLineWithWhatWasKept)
 {
-    ConnectedClient connected({Send("ab"), Pause(150), Send("cd\r\n"), Pause(2000)});
+    // The rest of the line is sent once the receive has taken "ab": the receive after that
+    // fails, however the system would have handed the bytes on.
     SocketCallSpy spy;
-    // The calls: peek and consume "ab", then the second peek fails.
-    spy.failRecvAt = 3;
-    EXPECT_EQ("ab", Receive(connected.client, 100, 2));
-    EXPECT_EQ("cd\r\n", Receive(connected.client, 100, 2));
+    ConnectedClient connected(
+        {Send("ab"), Await([&spy] { return spy.bytesReceived.load() >= 2; }), Send("cd\r\n"), ReadToClose()});
+    spy.failRecvAfterBytes = 2;
+    EXPECT_EQ("ab", Receive(connected.client, 100, kPatientSeconds));
+    EXPECT_EQ("cd\r\n", Receive(connected.client, 100, kPatientSeconds));
 }

@@ -3,6 +3,7 @@
 #include "net/iMailClients.h"
 
 #include "net_test_support.h"
+#include "framework/event_wait_test_support.h"
 #include "tests/net/servers/mail_servers_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,16 @@
 using namespace net_test;
 
 namespace {
+
+// The wait of a case that a silence must end while a reply must come before it (the greeting,
+// whose wait is the same): seconds longer than a loaded machine keeps a test's server from
+// sending (300 ms seen at a load average of 50), so that the reply cannot miss it.
+constexpr int kSilenceWaitMs = 2000;
+// Five times that: a case that took longer waited for something its wait should have cut
+// short, the server's 30 s.
+constexpr long long kWaitedTooLongMs = 5 * kSilenceWaitMs;
+// The wait of a case that the wait ends whatever came before it.
+constexpr int kShortWaitMs = 500;
 
 // A closed loopback port.
 int ClosedMailPort()
@@ -93,13 +104,15 @@ TEST(Pop3Client, RepliesLateInPiecesOrOverLongStayInStep)
         int replyWaitMs;
         int result;
     };
+    // Only the last case ends in its wait, its replies due seconds after it.
     const Case kCases[] = {
-        {"replies in three pieces", "+OK ready\r\n", {0, 3, 60}, 2000, 0},
-        {"replies late but within the wait", "+OK ready\r\n", {300, 1, 0}, 2000, 0},
-        {"an -ERR greeting is not examined", "-ERR busy, but try\r\n", {}, 2000, 0},
-        {"a greeting longer than the reply buffer", "+OK " + std::string(700, 'g') + "\r\n", {}, 2000, 0},
+        {"replies in three pieces", "+OK ready\r\n", {0, 3, 60}, kPatientLineWaitMs, 0},
+        {"replies late but within the wait", "+OK ready\r\n", {300, 1, 0}, kPatientLineWaitMs, 0},
+        {"an -ERR greeting is not examined", "-ERR busy, but try\r\n", {}, kPatientLineWaitMs, 0},
+        {"a greeting longer than the reply buffer", "+OK " + std::string(700, 'g') + "\r\n", {}, kPatientLineWaitMs,
+         0},
         {"every reply later than the wait: no greeting came, the connection failed", "+OK ready\r\n",
-         {1500, 1, 0}, 300, 2},
+         {5000, 1, 0}, 300, 2},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -121,17 +134,21 @@ TEST(Pop3Client, ReplyLineCutByItsWaitEndsTheLogOn)
     struct Case {
         const char* why;
         Script server;
+        int waitMs;
         int result;
         const char* neverSent;
     };
     const Case kCases[] = {
-        {"a greeting of \"+\" without end", {Send("+OK "), SendForever(std::string(4096, '+'))}, 2, "USER"},
+        {"a greeting of \"+\" without end", {Send("+OK "), SendForever(std::string(4096, '+'))}, kShortWaitMs, 2,
+         "USER"},
         {"a greeting whose end comes after the wait",
          {Send("+OK POP3 server "), Pause(3000), Send("+OK and the rest\r\n"), ReadToClose()},
+         kShortWaitMs,
          2,
          "USER"},
         {"an answer to USER without end",
          {Send("+OK ready\r\n"), ReadUntil("\r\n"), Send("+OK "), SendForever(std::string(4096, '+'))},
+         kSilenceWaitMs,
          3,
          "PASS"},
     };
@@ -141,11 +158,11 @@ TEST(Pop3Client, ReplyLineCutByItsWaitEndsTheLogOn)
         ASSERT_TRUE(server.Start());
         CPJ_POP3Client client;
         client.SetPort(server.Port());
-        client.SetLineWaitTimeOut(500);
+        client.SetLineWaitTimeOut(c.waitMs);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "alice", "secret"));
         // A reply without end would hold a client without the bound until the server's 30 s.
-        EXPECT_LT(watch.ElapsedMs(), 10000);
+        EXPECT_LT(watch.ElapsedMs(), kWaitedTooLongMs);
         EXPECT_EQ(INVALID_SOCKET, client.GetSocket());
         ASSERT_TRUE(server.WaitUntilServed(1, 30000));
         EXPECT_EQ(std::string::npos, server.Received()[0].find(c.neverSent)) << server.Received()[0];
@@ -177,7 +194,7 @@ TEST(Pop3Client, OnlyPlusOkIsAPositiveReply)
         ASSERT_TRUE(server.Start());
         CPJ_POP3Client client;
         client.SetPort(server.Port());
-        client.SetLineWaitTimeOut(2000);
+        client.SetLineWaitTimeOut(kPatientLineWaitMs);
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "alice", "secret"));
     }
 }
@@ -196,12 +213,12 @@ TEST(Pop3Client, SilentUserOrPasswordReplyIsRejectionAfterTheWait)
         ASSERT_TRUE(server.Start());
         CPJ_POP3Client client;
         client.SetPort(server.Port());
-        client.SetLineWaitTimeOut(400);
+        client.SetLineWaitTimeOut(kSilenceWaitMs);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "alice", "secret"));
-        EXPECT_GE(watch.ElapsedMs(), 350);
+        EXPECT_GE(watch.ElapsedMs(), kSilenceWaitMs - 50);
         // Without the wait the client would wait for the server, which drops it after 30 s.
-        EXPECT_LT(watch.ElapsedMs(), 5000);
+        EXPECT_LT(watch.ElapsedMs(), kWaitedTooLongMs);
     }
 }
 
@@ -259,10 +276,11 @@ TEST(SmtpClient, GreetingAndHeloResultsReadEveryLineOfAReply)
         ASSERT_TRUE(server.Start());
         CPJ_SMTPClient client;
         client.SetPort(server.Port());
-        client.SetLineWaitTimeOut(2000);
+        client.SetLineWaitTimeOut(kPatientLineWaitMs);
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "client.local"));
-        // In step: no part of a reply is left to be taken for the next one.
-        Sleep(100);
+        // In step: once the server has sent the whole reply, no part of it is left to be
+        // taken for the next one.
+        ASSERT_TRUE(server.WaitUntilAnswered(1, test_support::kEventWaitMs));
         EXPECT_EQ(0, client.IsDataWaiting());
         client.Close();
         ASSERT_TRUE(server.WaitUntilServed(1, 30000));
@@ -277,12 +295,12 @@ TEST(SmtpClient, NoAnswerWithinTheWaitGivesThree)
     ASSERT_TRUE(server.Start());
     CPJ_SMTPClient client;
     client.SetPort(server.Port());
-    client.SetLineWaitTimeOut(400);
+    client.SetLineWaitTimeOut(kSilenceWaitMs);
     Stopwatch watch;
     EXPECT_EQ(3, client.Connect("127.0.0.1", "client.local"));
-    EXPECT_GE(watch.ElapsedMs(), 350);
+    EXPECT_GE(watch.ElapsedMs(), kSilenceWaitMs - 50);
     // Without the wait the client would wait for the server, which drops it after 30 s.
-    EXPECT_LT(watch.ElapsedMs(), 5000);
+    EXPECT_LT(watch.ElapsedMs(), kWaitedTooLongMs);
     EXPECT_EQ(1, client.GetResponseCode(1)) << "still nothing to read";
 }
 
@@ -296,14 +314,14 @@ TEST(SmtpClient, EndlessContinuationLinesAreCutOffByTheWait)
     // One line a piece: the greeting comes whole, the continuation lines trickle in.
     server.SetShape({0, 1, 5, true});
     ASSERT_TRUE(server.Start());
+    SocketCallSpy spy;
     CPJ_SMTPClient client;
     client.SetPort(server.Port());
-    client.SetLineWaitTimeOut(800);
-    Stopwatch watch;
+    client.SetLineWaitTimeOut(kSilenceWaitMs);
     EXPECT_EQ(3, client.Connect("127.0.0.1", "client.local"));
-    // The lines trickle for 10 s or more: a wait for each line, not for the whole reply,
-    // would read them all.
-    EXPECT_LT(watch.ElapsedMs(), 5000);
+    // The lines trickle for 10 s or more, the slower the busier the machine: a wait for each
+    // line, not for the whole reply, would read them all.
+    EXPECT_LT(spy.bytesReceived.load(), static_cast<long long>(endless.size()));
 }
 
 TEST(SmtpClient, ReplyCutByItsWaitEndsTheConversation)
@@ -311,16 +329,20 @@ TEST(SmtpClient, ReplyCutByItsWaitEndsTheConversation)
     struct Case {
         const char* why;
         Script server;
+        int waitMs;
         int result;
     };
     const Case kCases[] = {
-        {"a greeting of digits without end", {Send("220 "), SendForever(std::string(4096, '2'))}, 2},
+        {"a greeting of digits without end", {Send("220 "), SendForever(std::string(4096, '2'))}, kShortWaitMs, 2},
         {"a greeting whose end comes after the wait, looking like a 250",
          {Send("220 welcome, this greeting goes on "), Pause(3000), Send("250 and on\r\n"), ReadUntil("\r\n"),
           Send("554 go away\r\n"), ReadToClose()},
+         kShortWaitMs,
          2},
         {"an answer to HELO whose end comes after the wait",
-         {Send("220 ready\r\n"), ReadUntil("\r\n"), Send("250 fine so f"), Pause(3000), Send("ar\r\n"), ReadToClose()},
+         {Send("220 ready\r\n"), ReadUntil("\r\n"), Send("250 fine so f"), Pause(kSilenceWaitMs + 3000),
+          Send("ar\r\n"), ReadToClose()},
+         kSilenceWaitMs,
          3},
     };
     for (const Case& c : kCases) {
@@ -329,11 +351,11 @@ TEST(SmtpClient, ReplyCutByItsWaitEndsTheConversation)
         ASSERT_TRUE(server.Start());
         CPJ_SMTPClient client;
         client.SetPort(server.Port());
-        client.SetLineWaitTimeOut(500);
+        client.SetLineWaitTimeOut(c.waitMs);
         Stopwatch watch;
         EXPECT_EQ(c.result, client.Connect("127.0.0.1", "client.local"));
         // A reply without end would hold a client without the bound until the server's 30 s.
-        EXPECT_LT(watch.ElapsedMs(), 10000);
+        EXPECT_LT(watch.ElapsedMs(), kWaitedTooLongMs);
         EXPECT_EQ(INVALID_SOCKET, client.GetSocket());
     }
 }

@@ -12,6 +12,12 @@
 
 namespace net_test {
 
+// A wait for a reply or a line that no case reaches (an HTTP test fetch's own bound, 15 s,
+// comes first): the wait of every case that the server's bytes, close or reset must end, so
+// that a loaded machine that keeps a test's server from sending for a while cannot end the
+// case before they come.
+constexpr int kPatientLineWaitMs = 30000;
+
 // Installs itself as the clients' socket table for its lifetime; one at a time.
 class SocketCallSpy {
 public:

@@ -41,7 +41,7 @@ TEST(HttpReplyCost, AReplyOfMillionsOfShortLinesCostsAboutItsSize)
         ASSERT_TRUE(server.Start());
         size_t taken = 0;
         const size_t grown = PeakPrivateGrowth([&] {
-            TestHttpClient client(server.Port(), 5000);
+            TestHttpClient client(server.Port());
             ASSERT_EQ(0, client.Get("http://127.0.0.1/"));
             ASSERT_EQ(static_cast<int>(lines), client.GetBodyLineCount());
             EXPECT_EQ(last, client.GetBodyLine(client.GetBodyLineCount() - 1));

@@ -4,6 +4,7 @@
 #include "net/SocketClient.h"
 
 #include "net_test_support.h"
+#include "framework/event_wait_test_support.h"
 #include "tests/net/servers/loopback_listener_test_support.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,17 @@ DWORD SocketTimeOut(SOCKET s, int name)
     int length = sizeof(value);
     EXPECT_EQ(0, getsockopt(s, SOL_SOCKET, name, reinterpret_cast<char*>(&value), &length));
     return value;
+}
+
+// Whether something (bytes or the peer's end) is there to read within the wait; asked of the
+// socket itself, so that the client's own waits are not what the test relies on.
+bool IsReadableWithin(SOCKET s, DWORD waitMs)
+{
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    timeval timeout = {static_cast<long>(waitMs / 1000), static_cast<long>(waitMs % 1000) * 1000};
+    return select(0, &readable, nullptr, nullptr, &timeout) == 1;
 }
 
 // A loopback port on which nothing listens any more.
@@ -278,7 +290,7 @@ TEST(SocketClientSend, FailsOnAClosedClientOrAResetPeer)
     ASSERT_TRUE(peer.Start());
     CPJ_WSClient client;
     ASSERT_EQ(0, client.Connect(peer.Port(), "127.0.0.1", AF_INET, SOCK_STREAM));
-    Sleep(200);
+    ASSERT_TRUE(peer.WaitUntilServed(1, test_support::kEventWaitMs)) << "the peer has reset";
     std::string block(65536, 'x');
     int result = 0;
     for (int i = 0; i < 50 && result != SOCKET_ERROR; ++i)
@@ -288,16 +300,20 @@ TEST(SocketClientSend, FailsOnAClosedClientOrAResetPeer)
 
 TEST(SocketClientWait, WaitForReceiveReportsDataOrTheTimeOut)
 {
-    ScriptedPeer peer({Pause(400), Send("x"), Pause(2000)});
+    // The byte comes only when the client asks for it, so that the first wait has nothing to
+    // see however long the machine keeps the client from waiting.
+    ScriptedPeer peer({ReadUntil("go"), Send("x"), ReadToClose()});
     ASSERT_TRUE(peer.Start());
     CPJ_WSClient client;
     ASSERT_EQ(0, client.Connect(peer.Port(), "127.0.0.1", AF_INET, SOCK_STREAM));
     Stopwatch watch;
     EXPECT_EQ(1, client.WaitForReceive(0, 100000));
     EXPECT_GE(watch.ElapsedMs(), 90);
-    // The byte comes after 400 ms: the wait ends with it, not after its 30 s.
+    ASSERT_EQ(2, client.Send("go", 0));
+    // The wait ends with the byte, not after its 30 s.
+    Stopwatch second;
     EXPECT_EQ(0, client.WaitForReceive(30, 0));
-    EXPECT_LT(watch.ElapsedMs(), 10000);
+    EXPECT_LT(second.ElapsedMs(), 10000);
     EXPECT_EQ(1, CPJ_WSClient().WaitForReceive(0, 0)) << "no socket";
 }
 
@@ -306,13 +322,15 @@ TEST(SocketClientState, IsConnectedTellsALivePeerFromOneThatClosedOrReset)
     struct Case {
         const char* why;
         Script script;
+        bool arrives;  // the peer's byte or end reaches the client
         int expected;
     };
+    // A live peer stays until the client has gone.
     const Case kCases[] = {
-        {"a live, silent peer", {Pause(3000)}, 1},
-        {"a live peer with data waiting", {Send("x"), Pause(3000)}, 1},
-        {"a peer that closed in order", {Close()}, 0},
-        {"a peer that reset", {Reset()}, 0},
+        {"a live, silent peer", {ReadToClose()}, false, 1},
+        {"a live peer with data waiting", {Send("x"), ReadToClose()}, true, 1},
+        {"a peer that closed in order", {Close()}, true, 0},
+        {"a peer that reset", {Reset()}, true, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -320,7 +338,9 @@ TEST(SocketClientState, IsConnectedTellsALivePeerFromOneThatClosedOrReset)
         ASSERT_TRUE(peer.Start());
         CPJ_WSClient client;
         ASSERT_EQ(0, client.Connect(peer.Port(), "127.0.0.1", AF_INET, SOCK_STREAM));
-        Sleep(300);
+        if (c.arrives) {
+            ASSERT_TRUE(IsReadableWithin(client.GetSocket(), test_support::kEventWaitMs));
+        }
         EXPECT_EQ(c.expected, client.IsConnected());
     }
     EXPECT_EQ(0, CPJ_WSClient().IsConnected()) << "no socket";

@@ -13,10 +13,12 @@ namespace {
 
 // Waits are sliced this fine so that Stop() is seen quickly.
 constexpr int kStopPollMs = 50;
+// How often a script's Await looks at its cue.
+constexpr int kCuePollMs = 5;
 
 Step MakeStep(Step::Kind kind, std::string bytes, int ms)
 {
-    return Step{kind, std::make_shared<const std::string>(std::move(bytes)), ms};
+    return Step{kind, std::make_shared<const std::string>(std::move(bytes)), ms, nullptr};
 }
 
 } // namespace
@@ -56,6 +58,23 @@ Step SendForever(std::string bytes)
 Step Trickle(std::string bytes, int intervalMs)
 {
     return MakeStep(Step::Kind::Trickle, std::move(bytes), intervalMs);
+}
+Step Await(std::function<bool()> cue)
+{
+    Step step = MakeStep(Step::Kind::Await, "", 0);
+    step.cue = std::move(cue);
+    return step;
+}
+
+bool PollUntil(const std::function<bool()>& isDone, int timeoutMs)
+{
+    ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+    while (!isDone()) {
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(10);
+    }
+    return true;
 }
 
 LoopbackListener::LoopbackListener()
@@ -142,13 +161,7 @@ void LoopbackListener::AcceptLoop()
 
 bool LoopbackListener::WaitUntilServed(int count, int timeoutMs) const
 {
-    ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
-    while (m_served.load() < count) {
-        if (GetTickCount64() >= end)
-            return false;
-        Sleep(10);
-    }
-    return true;
+    return PollUntil([this, count] { return m_served.load() >= count; }, timeoutMs);
 }
 
 bool LoopbackListener::PauseUnlessStopped(int ms) const
@@ -252,6 +265,10 @@ void LoopbackListener::Play(SOCKET s, const Script& script, std::string& receive
             for (size_t i = 0; i < bytes.size() && PauseUnlessStopped(step.ms); ++i) {
                 if (!SendAll(s, &bytes[i], 1))
                     break;
+            }
+            break;
+        case Step::Kind::Await:
+            while (!step.cue() && PauseUnlessStopped(kCuePollMs)) {
             }
             break;
         }

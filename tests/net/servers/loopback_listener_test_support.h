@@ -1,12 +1,13 @@
 // Loopback servers for the internet clients' tests, bench and folder server: a TCP
 // listener on 127.0.0.1 (an ephemeral port unless one is given) that serves each
-// connection on its own thread, and plays scripts of sends, pauses, reads and closes
+// connection on its own thread, and plays scripts of sends, pauses, reads, cues and closes
 // on them. Stop() ends every wait within about 50 ms and joins every thread.
 #pragma once
 
 #include <winsock2.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,10 +28,12 @@ struct Step {
         Reset,       // close with SO_LINGER 0: the peer gets a reset
         SendForever, // send the bytes again and again until the peer goes
         Trickle,     // send the bytes one at a time, `ms` apart
+        Await,       // wait until `cue` holds: the test's own thread has got somewhere
     };
     Kind kind;
     std::shared_ptr<const std::string> bytes;
     int ms;
+    std::function<bool()> cue;
 };
 using Script = std::vector<Step>;
 
@@ -43,6 +46,10 @@ Step Close();
 Step Reset();
 Step SendForever(std::string bytes);
 Step Trickle(std::string bytes, int intervalMs);
+Step Await(std::function<bool()> cue);
+
+// Waits until `isDone` holds, looking every 10 ms; false when the time passed first.
+bool PollUntil(const std::function<bool()>& isDone, int timeoutMs);
 
 class LoopbackListener {
 public:

@@ -57,6 +57,11 @@ std::vector<std::string> MailServer::Commands() const
     return commands;
 }
 
+bool MailServer::WaitUntilAnswered(int count, int timeoutMs) const
+{
+    return PollUntil([this, count] { return m_answered.load() >= count; }, timeoutMs);
+}
+
 void MailServer::Say(SOCKET connection, const std::string& reply) const
 {
     ReplyShape shape;
@@ -120,6 +125,7 @@ void MailServer::Serve(SOCKET connection, int index)
             else
                 reply = Answer(connection, verb, argument, pending, quit);
             Say(connection, reply);
+            ++m_answered;
         }
     }
     closesocket(connection);

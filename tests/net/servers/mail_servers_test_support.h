@@ -31,6 +31,9 @@ public:
     // Lines of connections open at once are never interleaved: the scheduler, not the
     // client, would decide their order.
     std::vector<std::string> Commands() const;
+    // Waits until `count` command lines (of every connection) have been answered, each
+    // reply sent to its last byte: whatever the client is to receive of them has come.
+    bool WaitUntilAnswered(int count, int timeoutMs) const;
 
 protected:
     explicit MailServer(std::string greeting);
@@ -47,6 +50,7 @@ private:
     std::map<std::string, std::string> m_replies;
     ReplyShape m_shape;
     std::vector<std::vector<std::string>> m_commandsByConnection;
+    std::atomic<int> m_answered{0};
 };
 
 // Greeting, USER, PASS, STAT, QUIT, with "+OK" and "-ERR" replies.
