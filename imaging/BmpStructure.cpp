@@ -13,6 +13,7 @@ int ReadBmpHeader(const FileBytes& file, BmpHeader& header)
     const ByteReader reader(file);
     if (!reader.Has(0, 18) || reader.U8(0) != 'B' || reader.U8(1) != 'M')
         return kErrorFileFormat;
+    header.fileBytes = reader.U32(2);
     header.dataOffset = reader.U32(10);
     header.infoSize = reader.U32(14);
     if (header.infoSize < 12 || !reader.Has(14, header.infoSize))
@@ -32,11 +33,30 @@ int ReadBmpHeader(const FileBytes& file, BmpHeader& header)
     header.bitsPerPixel = reader.U16(28);
     if (header.infoSize >= 40) {
         header.compression = reader.U32(30);
+        header.imageBytes = reader.U32(34);
         header.xPixelsPerMetre = reader.U32(38);
         header.yPixelsPerMetre = reader.U32(42);
         header.coloursUsed = reader.U32(46);
     }
     return kSuccess;
+}
+
+std::size_t BmpStatedDataEnd(const FileBytes& file, const BmpHeader& header)
+{
+    constexpr std::uint32_t kProfileEmbedded = 0x4D424544;  // "MBED"
+    const ByteReader reader(file);
+    std::uint64_t end = file.size();
+    if (header.imageBytes != 0)
+        end = std::uint64_t{header.dataOffset} + header.imageBytes;
+    else if (header.fileBytes > header.dataOffset)
+        end = header.fileBytes;
+    // A version 5 header's colour space at 70, the profile's offset from the header at 126.
+    if (header.imageBytes == 0 && header.infoSize >= 124 && reader.U32(70) == kProfileEmbedded) {
+        const std::uint64_t profileAt = 14 + std::uint64_t{reader.U32(126)};
+        if (profileAt > header.dataOffset)
+            end = std::min(end, profileAt);
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(end, file.size()));
 }
 
 int CheckBmpStructure(const FileBytes& head, std::uint64_t fileBytes)
