@@ -1,11 +1,11 @@
-// Where a run-length BMP's stream ends (BmpReader.cpp): silently only where every pixel it
-// codes lies within its stored row (its width padded to 4 bytes) and its end-of-bitmap code
-// is the last of the data the file says it holds (the image size from the data's offset,
-// else the file's size field, before a colour profile held after the data), zeros that pad
-// it aside. A code a flipped bit turned into an end of bitmap, an end of line or a move, a
-// run or literal past its stored row, and an image size that ends before the end code load
-// with the warning. RLE8 and RLE4 alike, over streams the test codes as writers do, each
-// file loaded by the picture probe.
+// Where a run-length BMP's stream ends (BmpReader.cpp): silently only where it keeps within
+// each stored row (its width padded to 4 bytes) and its end-of-bitmap code is the last of
+// the data the file says it holds (the image size from the data's offset, else the file's
+// size field, before a colour profile held after the data), zeros that pad it aside. A code
+// a flipped bit turned into an end of bitmap, an end of line or a move, a run, literal or
+// move past its stored row, and an image size that ends before the end code load with the
+// warning. RLE8 and RLE4 alike, over streams the test codes as writers do, each file loaded
+// by the picture probe.
 #include "ImageFixtures.h"
 #include "PictureProbe.h"
 #include "probe/PixelDigest.h"
@@ -42,14 +42,16 @@ std::vector<BgrColour> Palette()
 // How a stream codes the picture's rows: bottom-up, a run for each span of one index, a
 // literal for the single pixels at a row's end (padded to 2 bytes), each row ended but the
 // last where `isEndOfLineLast` is false; the first `rows` rows, then the end of bitmap. The
-// literal may go on past the row (`literalPixels` over 5) and a run of index 0 may follow it
-// (`paddingRunPixels`), into the row's padding to 4 bytes as writers that code stored rows do.
+// literal may go on past the row (`literalPixels` over 5), and a run of index 0
+// (`paddingRunPixels`) or a move right (`paddingMovePixels`) may follow it, into the row's
+// padding to 4 bytes as writers that code stored rows do.
 struct RowCoding {
     bool isRle4 = false;
     int rows = kHeight;
     bool isEndOfLineLast = true;
     int literalPixels = 5;
     int paddingRunPixels = 0;
+    int paddingMovePixels = 0;
 };
 
 // The stream; `runs` gets where each run's count stands.
@@ -91,6 +93,8 @@ Coded CodeRows(const RowCoding& coding)
         data.insert(data.end(), literal.begin(), literal.end());
         if (coding.paddingRunPixels > 0)
             data.insert(data.end(), {static_cast<std::uint8_t>(coding.paddingRunPixels), pair(0)});
+        if (coding.paddingMovePixels > 0)
+            data.insert(data.end(), {0, 2, static_cast<std::uint8_t>(coding.paddingMovePixels), 0});
         if (row + 1 < coding.rows || coding.isEndOfLineLast)
             data.insert(data.end(), {0, 0});
     }
@@ -163,6 +167,8 @@ std::vector<Row> TableRows(bool isRle4)
         RunLengthBmp(isRle4, coded([](RowCoding& c) { c.paddingRunPixels = kPaddingPixels; })), true, wholeDigest);
     add("a literal through each row's padding",
         RunLengthBmp(isRle4, coded([](RowCoding& c) { c.literalPixels = 5 + kPaddingPixels; })), true, wholeDigest);
+    add("a move to the end of each row's padding",
+        RunLengthBmp(isRle4, coded([](RowCoding& c) { c.paddingMovePixels = kPaddingPixels; })), true, wholeDigest);
     Bytes appended = sound;
     appended.insert(appended.end(), {'e', 'x', 't', 'r', 'a'});
     add("bytes after the data the image size gives", appended, true, wholeDigest);
@@ -199,6 +205,11 @@ std::vector<Row> TableRows(bool isRle4)
         RunLengthBmp(isRle4, coded([](RowCoding& c) { c.paddingRunPixels = kPaddingPixels + 1; })), false);
     add("a literal one pixel past each row's padding",
         RunLengthBmp(isRle4, coded([](RowCoding& c) { c.literalPixels = 5 + kPaddingPixels + 1; })), false);
+    add("a move one pixel past each row's padding",
+        RunLengthBmp(isRle4, coded([](RowCoding& c) { c.paddingMovePixels = kPaddingPixels + 1; })), false);
+    Bytes lastMove = coded([](RowCoding& c) { c.isEndOfLineLast = false; });
+    lastMove.insert(lastMove.end() - 2, {0, 2, kPaddingPixels + 1, 0});
+    add("the last row alone past its padding, by a move before the end of bitmap", RunLengthBmp(isRle4, lastMove), false);
     Bytes longRun = whole.data;
     longRun[whole.runs[whole.runs.size() / 2]] |= 0x80;
     add("a run's count with its top bit flipped", RunLengthBmp(isRle4, longRun), false);
@@ -212,7 +223,7 @@ std::vector<Row> TableRows(bool isRle4)
     return rows;
 }
 
-TEST(BmpRunLengthEnd, AStreamEndsSilentlyOnlyWithItsEndCodeLastAndEveryPixelInItsRow)
+TEST(BmpRunLengthEnd, AStreamEndsSilentlyOnlyWithinItsRowsAndWithItsEndCodeLast)
 {
     ScratchFolder folder;
     std::vector<Row> rows = TableRows(false);
