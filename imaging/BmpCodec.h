@@ -9,9 +9,7 @@
 //   40+      width (4, signed), height (4, signed: negative is top-down), planes (2),
 //            bits per pixel (2), compression (4), image size (4), pixels per metre x and
 //            y (4 each), colours used (4), colours important (4); from 52 on the header
-//            itself holds the red, green and blue masks (and from 56 the alpha mask);
-//            from 124 (version 5) the colour space at 56 ("MBED" for a profile held in
-//            the file) and the profile's offset from the header's start at 112
+//            itself holds the red, green and blue masks (and from 56 the alpha mask)
 // A 40-byte header with bitfields compression is followed by three masks (four for
 // alpha bitfields), then the palette of 4-byte entries (blue, green, red, unused).
 // Depths 1, 4 and 8 index the palette, 16 and 32 are masked (5-5-5 and 8-8-8 without
@@ -47,7 +45,8 @@ constexpr std::uint32_t kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitFields =
 [[nodiscard]] int ReadBmpHeader(const FileBytes& file, BmpHeader& header);
 // Where the pixel data the file says it holds ends, within the file: at the image size past
 // the data's offset, or where that is 0, at the file's size field (where that lies past the
-// offset), before a colour profile the file holds after the data.
+// offset), before a colour profile the file holds after the data (a version 5 header of 124
+// bytes: its colour space "MBED" at 56, the profile's offset from the header at 112).
 [[nodiscard]] std::size_t BmpStatedDataEnd(const FileBytes& file, const BmpHeader& header);
 
 [[nodiscard]] int BmpReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);

@@ -1,5 +1,6 @@
 // Structural check of a BMP file: headers, depth, compression and the room for the
-// pixel data. Uncompressed pixel data must hold every row, each padded to 4 bytes.
+// pixel data. Uncompressed pixel data must hold every row, each padded to 4 bytes. Also
+// where the pixel data the file says it holds ends.
 #include "imaging/BmpCodec.h"
 #include "imaging/FileStructure.h"
 
@@ -50,7 +51,7 @@ std::size_t BmpStatedDataEnd(const FileBytes& file, const BmpHeader& header)
         end = std::uint64_t{header.dataOffset} + header.imageBytes;
     else if (header.fileBytes > header.dataOffset)
         end = header.fileBytes;
-    // A version 5 header's colour space at 70, the profile's offset from the header at 126.
+    // The version 5 header's fields, at their offsets in the file.
     if (header.imageBytes == 0 && header.infoSize >= 124 && reader.U32(70) == kProfileEmbedded) {
         const std::uint64_t profileAt = 14 + std::uint64_t{reader.U32(126)};
         if (profileAt > header.dataOffset)
