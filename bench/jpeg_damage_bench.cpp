@@ -10,11 +10,17 @@
 // With "time" first, it times instead the load of sound photo-like pictures (baseline and
 // progressive, quality 90) with and without 3 stray bytes before their end, side by side:
 // the cost the damage rule puts on a sound file with stray bytes (run it on one core).
+// With "table" first, it writes the damage table's files (JpegDamageTable.h) into the folder
+// given, a line each: its name, libjpeg's strict verdict (1 refused), the library's (silent,
+// warned or refused), its picture and change; then the counts. djpeg -strict run over the
+// same files checks the strict verdicts, and another build's picture probe its own.
 // Usage: jpeg_damage_bench [copies of each kind of change per picture, default 15] [first seed, default 0]
 //        [last seed, default the first] [random stray bytes of another seed, fewest-most, default 1-3]
 //        jpeg_damage_bench time [width, default 4000] [height, default 3000] [runs, default 5]
+//        jpeg_damage_bench table <folder>
 // Other counts of random stray bytes draw other places for the changes too.
 #include "JpegDamageSweep.h"
+#include "JpegDamageTable.h"
 #include "LibjpegCoding.h"
 #include "bench/bench_timing.h"
 
@@ -134,10 +140,40 @@ int TimeStrayBytes(int width, int height, int runs)
     return 0;
 }
 
+int WriteTable(const std::string& folder)
+{
+    const char* const kVerdicts[] = {"silent", "warned", "refused"};
+    std::map<std::string, std::array<int, 6>> counts;  // refused strictly: silent, warned, refused; then read without a word
+    int index = 0;
+    for (const imaging_test::DamageTableRow& row : imaging_test::JpegDamageTable()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "row%04d.jpg", index++);
+        const std::string path = folder + "\\" + name;
+        if (!WriteFile(path, row.file)) {
+            std::fprintf(stderr, "jpeg_damage_bench: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        imaging::BitmapHandle bitmap{};
+        const int result = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+        const int verdict = result != imaging::kSuccess ? 2 : L_LoadWarning() != imaging::kLoadWarningNone ? 1 : 0;
+        L_FreeBitmap(&bitmap);
+        ++counts[row.picture][(row.isRefusedStrictly ? 0 : 3) + verdict];
+        std::printf("%s %d %s %s | %s\n", name, row.isRefusedStrictly ? 1 : 0, kVerdicts[verdict], row.picture.c_str(),
+                    row.change.c_str());
+    }
+    std::printf("\n%-42s %23s | %23s\n", "picture", "djpeg -strict refuses", "djpeg -strict reads");
+    std::printf("%-42s %7s %7s %7s | %7s %7s %7s\n", "", "silent", "warned", "refused", "silent", "warned", "refused");
+    for (const auto& [picture, c] : counts)
+        std::printf("%-42s %7d %7d %7d | %7d %7d %7d\n", picture.c_str(), c[0], c[1], c[2], c[3], c[4], c[5]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "table") == 0)
+        return WriteTable(argv[2]);
     if (argc > 1 && std::strcmp(argv[1], "time") == 0)
         return TimeStrayBytes(argc > 2 ? std::atoi(argv[2]) : 4000, argc > 3 ? std::atoi(argv[3]) : 3000,
                               argc > 4 ? std::atoi(argv[4]) : 5);

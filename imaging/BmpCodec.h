@@ -14,7 +14,8 @@
 // alpha bitfields), then the palette of 4-byte entries (blue, green, red, unused).
 // Depths 1, 4 and 8 index the palette, 16 and 32 are masked (5-5-5 and 8-8-8 without
 // masks), 24 is blue, green, red. Rows are padded to 4 bytes. RLE8 and RLE4 code runs
-// and may skip pixels, which are then background (palette entry 0).
+// and may skip pixels, which are then background (palette entry 0); their coded bytes are
+// the image size the header gives.
 #pragma once
 
 #include "imaging/Codecs.h"
@@ -24,6 +25,7 @@
 namespace imaging {
 
 struct BmpHeader {
+    std::uint32_t fileBytes = 0;  // the file header's size of the file
     std::uint32_t dataOffset = 0;
     std::uint32_t infoSize = 0;
     std::int64_t width = 0;
@@ -31,6 +33,7 @@ struct BmpHeader {
     std::uint32_t planes = 0;
     std::uint32_t bitsPerPixel = 0;
     std::uint32_t compression = 0;
+    std::uint32_t imageBytes = 0;  // the pixel data's size; 0 where not given
     std::uint32_t xPixelsPerMetre = 0;
     std::uint32_t yPixelsPerMetre = 0;
     std::uint32_t coloursUsed = 0;
@@ -40,6 +43,11 @@ constexpr std::uint32_t kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitFields =
 
 // Reads the file and information headers (not yet checked against each other).
 [[nodiscard]] int ReadBmpHeader(const FileBytes& file, BmpHeader& header);
+// Where the pixel data the file says it holds ends, within the file: at the image size past
+// the data's offset, or where that is 0, at the file's size field (where that lies past the
+// offset), before a colour profile the file holds after the data (a version 5 header of 124
+// bytes: its colour space "MBED" at 56, the profile's offset from the header at 112).
+[[nodiscard]] std::size_t BmpStatedDataEnd(const FileBytes& file, const BmpHeader& header);
 
 [[nodiscard]] int BmpReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
 [[nodiscard]] int BmpDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,

@@ -282,6 +282,10 @@ constexpr std::size_t kRunLengthReportBytes = 64u << 10;
 // Rows run bottom-up and only ever up; what the stream moves past, and every row after its
 // end-of-bitmap code, is background, as the format says. A stream that ends without that
 // code tells the account where its rows stopped: short of the last row, they are missing.
+// The stream ends where the format says only where it keeps within each stored row and its
+// end-of-bitmap code is the last of the data the file says it holds, zeros that pad it
+// aside: a run, literal or move past its stored row, an end code before data (a run's count
+// turned to 0 by one flipped bit) or after the data's stated end is damage.
 // Each row is made ready and given the background when the stream first reaches it, so the
 // bitmap is filled in step with the progress (filled whole first, a 6000 x 4000 file went
 // 0.27 s without a report on a core).
@@ -315,6 +319,12 @@ constexpr std::size_t kRunLengthReportBytes = 64u << 10;
         ++x;
     };
     const auto isEndOfBitmapAt = [&](std::size_t at) { return at + 2 <= end && file[at] == 0 && file[at + 1] == 1; };
+    // Whether the stream has gone past a stored row, looked at as each row ends (x only
+    // grows within a row): writers code a row's padding to 4 bytes too (ImageMagick's runs
+    // reach into it), never more.
+    const std::int64_t storedRowPixels = (static_cast<std::int64_t>(layout.width) * layout.header.bitsPerPixel + 31) / 32 * 32
+                                         / layout.header.bitsPerPixel;
+    bool isPastStoredRow = false;
     account.Shows(layout.height);
     int result = reachRow(0);
     std::size_t reportedAt = pos;
@@ -323,9 +333,12 @@ constexpr std::size_t kRunLengthReportBytes = 64u << 10;
         const int count = file[pos], value = file[pos + 1];
         pos += 2;
         if (count > 0) {
+            const std::int64_t runEnd = x + count;
             for (int i = 0; i < count && x < layout.width; ++i)
                 put(isRle4 ? (i % 2 ? value & 0x0F : value >> 4) : value);
+            x = runEnd;
         } else if (value == 0) {
+            isPastStoredRow = isPastStoredRow || x > storedRowPixels;
             x = 0;
             result = reachRow(++y);
         } else if (value == 1) {
@@ -356,11 +369,24 @@ constexpr std::size_t kRunLengthReportBytes = 64u << 10;
         return result;
     // A stream that reached its last row ends with the end-of-bitmap code, after an end of
     // line or without one.
-    hasEndCode = hasEndCode || (y >= layout.height && isEndOfBitmapAt(pos));
+    if (!hasEndCode && y >= layout.height && isEndOfBitmapAt(pos)) {
+        hasEndCode = true;
+        pos += 2;
+    }
     const bool isLastRowWhole = y >= layout.height || (y == layout.height - 1 && x >= layout.width);
     if (!hasEndCode && !isLastRowWhole)
         return account.RowsEndAt(y);
-    account.endsWhereFormatSays = hasEndCode;
+    // What the file says it holds after the end code is zeros, walked a piece at a time.
+    const std::size_t statedEnd = BmpStatedDataEnd(file, layout.header);
+    bool isLastOfData = hasEndCode && pos <= statedEnd;
+    for (std::size_t at = pos; isLastOfData && at < statedEnd; at += kRunLengthReportBytes) {
+        const auto from = file.begin() + static_cast<std::ptrdiff_t>(at);
+        isLastOfData = std::all_of(from, from + static_cast<std::ptrdiff_t>(std::min(kRunLengthReportBytes, statedEnd - at)),
+                                   [](std::uint8_t byte) { return byte == 0; });
+        if (!report())
+            return kErrorCancelled;
+    }
+    account.endsWhereFormatSays = isLastOfData && !isPastStoredRow && x <= storedRowPixels;
     account.AllRowsRead();
     return reachRow(layout.height - 1);
 }

@@ -1,5 +1,6 @@
 // Structural check of a BMP file: headers, depth, compression and the room for the
-// pixel data. Uncompressed pixel data must hold every row, each padded to 4 bytes.
+// pixel data. Uncompressed pixel data must hold every row, each padded to 4 bytes. Also
+// where the pixel data the file says it holds ends.
 #include "imaging/BmpCodec.h"
 #include "imaging/FileStructure.h"
 
@@ -13,6 +14,7 @@ int ReadBmpHeader(const FileBytes& file, BmpHeader& header)
     const ByteReader reader(file);
     if (!reader.Has(0, 18) || reader.U8(0) != 'B' || reader.U8(1) != 'M')
         return kErrorFileFormat;
+    header.fileBytes = reader.U32(2);
     header.dataOffset = reader.U32(10);
     header.infoSize = reader.U32(14);
     if (header.infoSize < 12 || !reader.Has(14, header.infoSize))
@@ -32,11 +34,30 @@ int ReadBmpHeader(const FileBytes& file, BmpHeader& header)
     header.bitsPerPixel = reader.U16(28);
     if (header.infoSize >= 40) {
         header.compression = reader.U32(30);
+        header.imageBytes = reader.U32(34);
         header.xPixelsPerMetre = reader.U32(38);
         header.yPixelsPerMetre = reader.U32(42);
         header.coloursUsed = reader.U32(46);
     }
     return kSuccess;
+}
+
+std::size_t BmpStatedDataEnd(const FileBytes& file, const BmpHeader& header)
+{
+    constexpr std::uint32_t kProfileEmbedded = 0x4D424544;  // "MBED"
+    const ByteReader reader(file);
+    std::uint64_t end = file.size();
+    if (header.imageBytes != 0)
+        end = std::uint64_t{header.dataOffset} + header.imageBytes;
+    else if (header.fileBytes > header.dataOffset)
+        end = header.fileBytes;
+    // The version 5 header's fields, at their offsets in the file.
+    if (header.imageBytes == 0 && header.infoSize >= 124 && reader.U32(70) == kProfileEmbedded) {
+        const std::uint64_t profileAt = 14 + std::uint64_t{reader.U32(126)};
+        if (profileAt > header.dataOffset)
+            end = std::min(end, profileAt);
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(end, file.size()));
 }
 
 int CheckBmpStructure(const FileBytes& head, std::uint64_t fileBytes)

@@ -16,13 +16,22 @@
 // jconfig.h's settings.
 #include <jerror.h>
 
-// The decoder's source: the file in memory, handed over in steps shorter than the 512
-// bytes a block that libjpeg-turbo's fast Huffman path wants at hand. That path decodes
-// an invalid code as a zero without a word, where the ordinary decoder warns of it; the
-// steps cost a load 5 to 10 %. Past the end it warns that the data ended and gives an end
-// of image, as libjpeg's own sources do: the Huffman decoder then warns that it hit a
-// marker only where it needed coded bits past the end.
-enum { kJpegSourceStepBytes = 256 };
+// The decoder's source: the stream in memory, handed over as libjpeg's own file source
+// (jpeg_stdio_src, which djpeg reads through) hands over a file: in pieces of 4096 bytes from
+// the stream's start, a skip taken through them. What libjpeg reports of damaged data
+// depends on the pieces: its Huffman decoder holds up to 8 bytes read ahead of the bits it
+// has used, a scan's last ones among them, which it passes over without a word where a
+// stray or unread byte before the marker would be reported, and how many it holds depends
+// on which of its two paths decoded each block (a quicker one while a piece has 512 bytes a
+// block of an MCU left, which also decodes an invalid code as a zero without a word). No
+// piece size reports every such copy (over 615 damaged letter scans, 256-byte steps missed
+// 46 that djpeg -strict refuses and reported 13 it reads), and what would, the decoder's
+// buffer, is private: each stream, a file or a TIFF's strip or tile, is read as djpeg
+// reads it, and gets libjpeg's own verdict, djpeg -strict's (jpeg_damage_bench's table
+// and djpeg -strict over its files show it). Past the end the source warns that the data
+// ended and gives an end of image, as libjpeg's own do: the Huffman decoder then warns
+// that it hit a marker only where it needed coded bits past the end.
+enum { kJpegSourcePieceBytes = 4096 };
 
 struct JpegSource {
     struct jpeg_source_mgr manager;
@@ -175,35 +184,34 @@ static boolean FillSource(j_decompress_ptr info)
 {
     static const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
     struct JpegSource* source = (struct JpegSource*)info->src;
-    size_t step = source->size - source->next;
-    if (step == 0) {
+    size_t piece = source->size - source->next;
+    if (piece == 0) {
         WARNMS(info, JWRN_JPEG_EOF);
         source->manager.next_input_byte = kEndOfImage;
         source->manager.bytes_in_buffer = sizeof kEndOfImage;
         return TRUE;
     }
-    if (step > kJpegSourceStepBytes)
-        step = kJpegSourceStepBytes;
+    if (piece > kJpegSourcePieceBytes)
+        piece = kJpegSourcePieceBytes;
     source->manager.next_input_byte = source->data + source->next;
-    source->manager.bytes_in_buffer = step;
-    source->next += step;
+    source->manager.bytes_in_buffer = piece;
+    source->next += piece;
     return TRUE;
 }
 
+// Through the pieces, as libjpeg's file source skips: the pieces that follow start where
+// they would in a file.
 static void SkipSource(j_decompress_ptr info, long count)
 {
-    struct JpegSource* source = (struct JpegSource*)info->src;
-    size_t beyond;
+    struct jpeg_source_mgr* manager = info->src;
     if (count <= 0)
         return;
-    if ((size_t)count <= source->manager.bytes_in_buffer) {
-        source->manager.next_input_byte += count;
-        source->manager.bytes_in_buffer -= (size_t)count;
-        return;
+    while ((size_t)count > manager->bytes_in_buffer) {
+        count -= (long)manager->bytes_in_buffer;
+        FillSource(info);
     }
-    beyond = (size_t)count - source->manager.bytes_in_buffer;
-    source->manager.bytes_in_buffer = 0;
-    source->next += beyond < source->size - source->next ? beyond : source->size - source->next;
+    manager->next_input_byte += count;
+    manager->bytes_in_buffer -= (size_t)count;
 }
 
 static void EndSource(j_decompress_ptr info)

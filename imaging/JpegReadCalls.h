@@ -1,16 +1,17 @@
 // libjpeg's decoding calls, made from C (JpegFailure.h), and the damage rule of every JPEG
 // stream. Every function answers a JpegStatus; after a failure only the Destroy call is left.
 //
-// What libjpeg reports of a stream's data (CodecReports.h), and where the data ends: nothing
-// when it warns of nothing but metadata; rows lost when the data ends inside a scan's coded
-// data, in any coding (libjpeg's Huffman decoder says so where it needs bits past the end
-// or a marker; an arithmetic-coded scan is weighed by the rows of blocks it has left when
-// the data ends), or libjpeg says that a restart marker was lost or that an arithmetic code
-// was bad; damage for any other warning, coded bytes passed over before a marker and the
-// data's end reached outside a scan's coded data (between scans, or only the end marker
-// missing) among them (JpegReport). What libjpeg cannot see (an arithmetic-coded scan whose
-// data ends early at a marker reads zeros from there, as a sound coder's last bytes ask)
-// is read as libjpeg reads it.
+// What libjpeg reports of a stream's data (CodecReports.h), given it as djpeg's file source
+// gives a file (JpegReadCalls.c), and where the data ends: nothing when it warns of nothing
+// but metadata; rows lost when the data ends inside a scan's coded data, in any coding
+// (libjpeg's Huffman decoder says so where it needs bits past the end or a marker; an
+// arithmetic-coded scan is weighed by the rows of blocks it has left when the data ends), or
+// libjpeg says that a restart marker was lost or that an arithmetic code was bad; damage for
+// any other warning, coded bytes passed over before a marker and the data's end reached
+// outside a scan's coded data (between scans, or only the end marker missing) among them
+// (JpegReport). What libjpeg cannot see (an arithmetic-coded scan whose data ends early at a
+// marker reads zeros from there, as a sound coder's last bytes ask) is read as libjpeg reads
+// it.
 #pragma once
 
 #include "imaging/CodecReports.h"

@@ -131,7 +131,7 @@ struct SweepPicture {
 
 bool IsStrictlySound(const std::vector<std::uint8_t>& jpeg)
 {
-    return DecodeRowsByLibjpeg(jpeg, [](int, const std::uint8_t*, int) {}, 4096);
+    return DecodeRowsByLibjpeg(jpeg, [](int, const std::uint8_t*, int) {}, kDjpegPieceBytes);
 }
 
 std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed, int fewestStrayBytes, int mostStrayBytes)
@@ -200,7 +200,8 @@ std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed, int fewestS
     const auto add = [&copies](const SweepPicture& picture, const std::string& why, const SweepBytes& stream, bool isSound) {
         const SweepBytes file = picture.isTiff ? JpegUnitTiff(picture.isTiled, picture.stripSide, stream) : stream;
         LibjpegWarning warning;
-        const bool isStrictlySound = DecodeRowsByLibjpeg(stream, [](int, const std::uint8_t*, int) {}, 4096, nullptr, &warning);
+        const bool isStrictlySound =
+            DecodeRowsByLibjpeg(stream, [](int, const std::uint8_t*, int) {}, kDjpegPieceBytes, nullptr, &warning);
         copies.push_back({picture.name, picture.name + ", " + why, file, picture.file, picture.isTiff, isSound,
                           !isStrictlySound, warning, stream});
     };

@@ -37,8 +37,8 @@ struct DamagedCopy {
 std::vector<DamagedCopy> JpegDamageSweep(int perKind, unsigned seed = 0, int fewestStrayBytes = 1,
                                          int mostStrayBytes = 3);
 
-// Whether libjpeg decodes the stream with no warning, given it 4096 bytes at a time as
-// djpeg's file source does.
+// Whether libjpeg decodes the stream with no warning, given it a piece at a time as djpeg's
+// file source does: djpeg -strict's verdict.
 bool IsStrictlySound(const std::vector<std::uint8_t>& jpeg);
 
 } // namespace imaging_test

@@ -2,6 +2,8 @@
 // JFIF segment and two quantisation tables, kept here once, and goes on with its own frame.
 #include "JpegFixtures.h"
 
+#include "probe/PixelDigest.h"
+
 #include <iterator>
 
 namespace imaging_test {
@@ -167,6 +169,23 @@ Bytes WithFrameSize(Bytes jpeg, int width, int height)
     if (!SetFrameSize(jpeg, width, height))
         ADD_FAILURE() << "no frame header";
     return jpeg;
+}
+
+std::uint64_t LibjpegDigest(const Bytes& jpeg, int width, bool* isStrictlySound)
+{
+    probe::PixelDigest digest;
+    const bool isSound = DecodeRowsByLibjpeg(
+        jpeg,
+        [&](int, const std::uint8_t* row, int channels) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = row + x * channels;
+                digest.Add(p[0], channels == 1 ? p[0] : p[1], channels == 1 ? p[0] : p[2]);
+            }
+        },
+        kDjpegPieceBytes);
+    if (isStrictlySound != nullptr)
+        *isStrictlySound = isSound;
+    return digest.Value();
 }
 
 } // namespace imaging_test

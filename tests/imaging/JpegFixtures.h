@@ -16,6 +16,11 @@ Bytes BaselineJpegWithRestarts();
 // side x side of one grey, 4:2:0, arithmetic-coded by libjpeg: far less than a bit a block.
 Bytes ArithmeticJpegOfOneGrey(int side, std::uint8_t grey);
 
+// The digest (probe::PixelDigest) of libjpeg's own decoding of a picture `width` pixels wide,
+// given it as djpeg's file source does; `isStrictlySound`, where given, whether libjpeg
+// decoded it without a warning (djpeg -strict's verdict).
+std::uint64_t LibjpegDigest(const Bytes& jpeg, int width, bool* isStrictlySound = nullptr);
+
 // The frame header's height and width set to width x height, whatever the frame's coding;
 // the file unchanged (and a failure added) when it has no frame header.
 Bytes WithFrameSize(Bytes jpeg, int width, int height);

@@ -46,11 +46,14 @@ struct LibjpegWarning {
     int bytesPassedOver = 0;
 };
 
+// The bytes djpeg's file source (libjpeg's jpeg_stdio_src) gives libjpeg at a time.
+constexpr std::size_t kDjpegPieceBytes = 4096;
+
 // Hands each row of the file as libjpeg decodes it with its defaults, as djpeg does (red,
 // green, blue or grey bytes), to `visit`; false when libjpeg failed or warned. libjpeg is
 // given the whole file at once, or `bytesAtATime` bytes at a time as djpeg's file source
-// gives it 4096. `scansRead`, where given, gets the number of scans libjpeg took in, and
-// `warning` the warning that ended the decoding.
+// gives it kDjpegPieceBytes. `scansRead`, where given, gets the number of scans libjpeg took
+// in, and `warning` the warning that ended the decoding.
 bool DecodeRowsByLibjpeg(const std::vector<std::uint8_t>& file,
                          const std::function<void(int y, const std::uint8_t* row, int channels)>& visit,
                          std::size_t bytesAtATime = 0, int* scansRead = nullptr, LibjpegWarning* warning = nullptr);

@@ -1,6 +1,6 @@
-// The damage rule of every JPEG stream (JpegReadCalls.h): a stream loads silently only when
-// libjpeg warns of nothing but metadata or of at most 3 bytes passed over before a marker;
-// one whose scan's data ended before its blocks is refused; any other warning loads it with
+// The damage rule of every JPEG stream (JpegReadCalls.h): libjpeg reads it as djpeg reads a
+// file, and a stream loads silently only when libjpeg warns of nothing but metadata; one
+// whose scan's data ended before its blocks is refused; any other warning loads it with
 // L_LoadWarning. The damage sweep (JpegDamageSweep.h) over every coding and container, then
 // the places bytes are passed over, made on purpose. (The bench of the same name counts the
 // sweep over other seeds.)
@@ -21,9 +21,6 @@ using namespace imaging_test;
 
 namespace {
 
-// The bytes the loader gives libjpeg at a time (JpegReadCalls.c).
-constexpr std::size_t kLoaderStepBytes = 256;
-
 int LoadSweptCopy(const ScratchFolder& folder, const Bytes& file, TestBitmap& bitmap)
 {
     const std::string path = folder.Path("swept");
@@ -33,11 +30,9 @@ int LoadSweptCopy(const ScratchFolder& folder, const Bytes& file, TestBitmap& bi
 
 // Every copy of the sweep, by the rule: copies with stray bytes after complete data load as
 // their picture, with the warning where libjpeg reports bytes passed over (fill bytes and
-// bytes after the end marker it does not); no copy that libjpeg read strictly refuses loads
-// silently with other pixels, save where libjpeg, given the data as the loader gives it (256
-// bytes at a time, so that its Huffman decoder reads ahead as the loader's does), said
-// nothing. The counts per picture are printed: refused, warned, silent of the strictly
-// refused copies, and of the ones with stray bytes.
+// bytes after the end marker it does not); no copy that libjpeg read strictly, as djpeg
+// -strict reads, refuses loads silently. The counts per picture are printed: refused,
+// warned, silent of the strictly refused copies, and of the ones with stray bytes.
 TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirPicture)
 {
     struct Counts {
@@ -52,28 +47,20 @@ TEST(JpegDamageSweep, NoDamagedCopyLoadsSilentlyAndStrayBytesLoadAsTheirPicture)
         const int warning = L_LoadWarning();
         const bool isSilent = result == kSuccess && warning == kLoadWarningNone;
         Counts& c = counts[copy.picture];
-        TestBitmap intact;
-        if (copy.isSound || (copy.isRefusedStrictly && isSilent)) {
-            ASSERT_EQ(kSuccess, LoadSweptCopy(folder, copy.intact, intact));
-        }
         if (copy.isSound) {
+            TestBitmap intact;
+            ASSERT_EQ(kSuccess, LoadSweptCopy(folder, copy.intact, intact));
             ++(result != kSuccess ? c.soundRefused : isSilent ? c.sound : c.soundWarned);
             ASSERT_EQ(kSuccess, result);
-            LibjpegWarning asLoaded;
-            const bool isUnwarned =
-                DecodeRowsByLibjpeg(copy.stream, [](int, const std::uint8_t*, int) {}, kLoaderStepBytes, nullptr, &asLoaded);
-            EXPECT_EQ(isUnwarned ? kLoadWarningNone : kLoadWarningUnreadData, warning) << "libjpeg's warning " << asLoaded.code;
+            EXPECT_EQ(copy.isRefusedStrictly ? kLoadWarningUnreadData : kLoadWarningNone, warning)
+                << "libjpeg's warning " << copy.strictWarning.code;
             EXPECT_EQ(0, MaxDifference(intact.handle, loaded.handle));
             continue;
         }
         if (!copy.isRefusedStrictly)
             continue;
         ++(result != kSuccess ? c.refused : isSilent ? c.silent : c.warned);
-        if (isSilent && MaxDifference(intact.handle, loaded.handle) != 0) {
-            LibjpegWarning asLoaded;
-            DecodeRowsByLibjpeg(copy.stream, [](int, const std::uint8_t*, int) {}, kLoaderStepBytes, nullptr, &asLoaded);
-            EXPECT_EQ(-1, asLoaded.code) << "loaded silently, libjpeg's warning " << asLoaded.code;
-        }
+        EXPECT_FALSE(isSilent) << "libjpeg's warning " << copy.strictWarning.code;
     }
     std::printf("%-32s %8s %8s %8s | %6s %6s %6s\n", "picture", "refused", "warned", "silent", "stray", "warned", "refused");
     for (const auto& [picture, c] : counts)
@@ -121,10 +108,12 @@ ScanCodingSet ScanCodings()
 }
 
 // A run of one-bits, which no Huffman code of libjpeg's tables is, early in the scan of a
-// 512 x 512 picture: far from the end, where libjpeg-turbo's fast path (libtiff's reading of
-// a JPEG strip takes it) would decode it as a zero without a word, and the decoder, out of
-// step, then ends as if sound. In a JPEG file and in a TIFF's JPEG strip and tile alike, the
-// picture is refused or loads with the warning, never silently.
+// 512 x 512 picture: where libjpeg, given the stream as djpeg gives it, decodes with fewer
+// than 512 bytes a block of an MCU at hand and warns of it, but libtiff's reading of a JPEG
+// strip, given it whole, takes libjpeg-turbo's quicker path, which decodes it as a zero
+// without a word, and the decoder, out of step, then ends as if sound. In a JPEG file and in
+// a TIFF's JPEG strip and tile alike (each stream decoded as a file is), the picture is
+// refused or loads with the warning, never silently.
 TEST(JpegDamageSweep, AnInvalidCodeFarFromTheEndOfALargeScanIsNeverSilent)
 {
     Bytes damaged = CodedJpeg(512, 512, JpegCoding{}, PhotoLike);
@@ -187,7 +176,7 @@ TEST(JpegDamageSweep, ScanDataGoingOnPastItsFrameLoadsWithAWarning)
         const Bytes intact = CodedJpeg(c.width, c.height, c.coding, c.colourAt);
         Bytes stray = intact;
         stray.insert(stray.end() - 2, {0x00, 0x5A, 0x13});
-        const bool isStrayUnwarned = DecodeRowsByLibjpeg(stray, [](int, const std::uint8_t*, int) {}, kLoaderStepBytes);
+        const bool isStrayUnwarned = DecodeRowsByLibjpeg(stray, [](int, const std::uint8_t*, int) {}, kDjpegPieceBytes);
         struct Load { const char* what; Bytes file; int result; int warning; };
         const Load loads[] = {
             {"data past the frame", c.isInTiff ? JpegStripTiffOf(c.height, passed) : passed, c.result,
@@ -251,9 +240,9 @@ Bytes WithBytesAt(const Bytes& jpeg, const Bytes& bytes, Place place)
 }
 
 // Bytes passed over before a marker, in every place and coding: wherever libjpeg, given the
-// data as the loader gives it, says it passed coded bytes over, whatever their count, the
+// data as djpeg gives it, says it passed coded bytes over, whatever their count, the
 // picture loads with the warning, as any other damage it reports; where it says nothing (a
-// Huffman decoder's read-ahead can take up to 7 bytes before a scan's end), silently. No
+// Huffman decoder's read-ahead can take up to 8 bytes before a scan's end), silently. No
 // count is allowed: one flipped bit puts a scan out of step with its data by a byte or two.
 // An arithmetic decoder decodes its last blocks from the bytes it took where the coder
 // dropped the zeros that end its code: its pixels are not compared, as no decoder can tell
@@ -299,7 +288,8 @@ TEST(JpegDamageSweep, BytesPassedOverLoadWithTheWarningWhereverLibjpegReportsThe
                 bytes.push_back(static_cast<std::uint8_t>(0x11 + i * 29 % 200));
             const Bytes stream = WithBytesAt(intact, bytes, c.place);
             LibjpegWarning counted;
-            const bool isUnwarned = DecodeRowsByLibjpeg(stream, [](int, const std::uint8_t*, int) {}, kLoaderStepBytes, nullptr, &counted);
+            const bool isUnwarned =
+                DecodeRowsByLibjpeg(stream, [](int, const std::uint8_t*, int) {}, kDjpegPieceBytes, nullptr, &counted);
             if (count >= 17) {
                 EXPECT_FALSE(isUnwarned);
             }

@@ -8,7 +8,6 @@
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
 #include "PictureProbe.h"
-#include "probe/PixelDigest.h"
 
 #include <algorithm>
 #include <map>
@@ -111,19 +110,12 @@ struct Row {
 };
 
 // libjpeg's decoding of the stream, strict as djpeg -strict reads: the fixture must be sound.
-std::uint64_t LibjpegDigest(const Bytes& stream, int width)
+std::uint64_t SoundDigest(const Bytes& stream, int width)
 {
-    probe::PixelDigest digest;
-    const bool isSound = DecodeRowsByLibjpeg(stream, [&](int, const std::uint8_t* row, int channels) {
-        for (int x = 0; x < width; ++x) {
-            if (channels == 1)
-                digest.Add(row[x], row[x], row[x]);
-            else
-                digest.Add(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-        }
-    });
+    bool isSound = false;
+    const std::uint64_t digest = LibjpegDigest(stream, width, &isSound);
     EXPECT_TRUE(isSound) << "libjpeg warned of its own coding";
-    return digest.Value();
+    return digest;
 }
 
 enum class Outcome { Silent, Warned, Refused, Ended, OtherPixels };
@@ -201,7 +193,7 @@ TEST(JpegSoundTable, EveryCodingLibjpegWritesLoadsSilentlyWithLibjpegsPixels)
         const std::string sizeName = std::to_string(size.width) + " x " + std::to_string(size.height);
         const std::string path = folder.Path("sound" + std::to_string(rows.size()) + extension);
         WriteBytes(path, file);
-        rows.push_back({coding, sizeName, content.name, path, LibjpegDigest(stream, size.width)});
+        rows.push_back({coding, sizeName, content.name, path, SoundDigest(stream, size.width)});
     };
     for (const Coding& c : SoundCodings()) {
         for (const Size& size : kSizes) {

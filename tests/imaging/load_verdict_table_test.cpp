@@ -10,6 +10,7 @@
 // process, so that a load that ends its process fails its own row. The counts per format
 // are printed.
 #include "ImageFixtures.h"
+#include "JpegFixtures.h"
 #include "LibjpegCoding.h"
 #include "PictureProbe.h"
 #include "probe/PixelDigest.h"
@@ -226,18 +227,6 @@ std::uint64_t LibtiffDigest(const std::string& path)
     return digest.Value();
 }
 
-std::uint64_t LibjpegDigest(const Bytes& jpeg)
-{
-    probe::PixelDigest digest;
-    DecodeRowsByLibjpeg(jpeg, [&](int, const std::uint8_t* row, int channels) {
-        for (int x = 0; x < kWidth; ++x) {
-            const std::uint8_t* p = row + x * channels;
-            digest.Add(p[0], channels == 1 ? p[0] : p[1], channels == 1 ? p[0] : p[2]);
-        }
-    });
-    return digest.Value();
-}
-
 // IndexAt's rows bottom-up at `bits` a pixel (1 takes the index's lowest bit), each padded
 // to 4 bytes, as a BMP holds them.
 Bytes BmpIndexRows(int bits)
@@ -397,7 +386,7 @@ std::vector<Sound> SoundFiles(const ScratchFolder& folder)
     };
     for (const auto& j : kJpegs) {
         const Bytes jpeg = CodedJpeg(kWidth, kHeight, j.coding, photo);
-        sounds.push_back({"JPEG", j.name, jpeg, LibjpegDigest(jpeg), j.isCutWarnedExact});
+        sounds.push_back({"JPEG", j.name, jpeg, LibjpegDigest(jpeg, kWidth), j.isCutWarnedExact});
     }
     return sounds;
 }
