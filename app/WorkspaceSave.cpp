@@ -165,7 +165,7 @@ bool Workspace::WriteOverOriginal(std::vector<std::string>& written)
         return false;
     const Option::Common& options = g_pOption->m_common;
     if (options.m_confirmOverwrite.Value() &&
-        MsgBoxQuestion(MB_YESNO, "Save", m_hWnd, "Overwrite original?") != IDYES)
+        MsgBoxQuestion(MB_YESNO | MB_DEFBUTTON2, "Save", m_hWnd, "Overwrite original?") != IDYES)
         return false;
     if (!MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), true))
         return false;
