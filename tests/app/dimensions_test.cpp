@@ -265,7 +265,7 @@ TEST_F(Dimensions, AfterAChangeOfResolutionEverySizeSaysWhatResizeMakes)
         {"150 per inch", nullptr, Workspace::kPixelsPerInch, "150", 150},
         {"59 per centimetre", nullptr, Workspace::kPixelsPerCentimetre, "59", 59 * 2.54},
         {"600 per inch", nullptr, Workspace::kPixelsPerInch, "600", 600},
-        {"50 % typed, then 150 per inch", "50", Workspace::kPixelsPerInch, "150", 150},
+        {"200 % typed, then 150 per inch", "200", Workspace::kPixelsPerInch, "150", 150},
     };
     for (const Change& change : kChanges) {
         for (const DWORD widthUnit : kUnits) {
@@ -280,7 +280,7 @@ TEST_F(Dimensions, AfterAChangeOfResolutionEverySizeSaysWhatResizeMakes)
                 Choose(m_workspace->GetResolutionUnit(), change.resolutionUnit);
                 Type(m_workspace->GetResolutionEdit(), change.typedResolution);
                 // The printed size kept, or the pixels typed.
-                const double scale = change.typedWidthPercent ? 0.5 : change.resolution / 300;
+                const double scale = change.typedWidthPercent ? 2 : change.resolution / 300;
                 const double width = 401 * scale, height = 287 * scale;
                 const int madeWidth = static_cast<int>(width), madeHeight = static_cast<int>(height);
                 EXPECT_EQ(Shown(madeWidth, widthUnit, change.resolution, 401), Text(m_workspace->GetWidthEdit()));

@@ -161,10 +161,11 @@ TEST_F(QuestionDefaults, EveryQuestionOnTheWayToASaveLosesNothingByItsDefault)
         EXPECT_EQ(openedBytes, FileBytes(opened));
         EXPECT_EQ(otherBytes, FileBytes(other));
         EXPECT_EQ(2u, FolderFiles(m_folder.Path()).size()) << "no file more, no backup";
-        if (IsWindow(frame))
-            m_workspace->CloseFile();
-        else
+        if (!IsWindow(frame)) {
+            m_frame = nullptr;  // gone with its window
             break;
+        }
+        m_workspace->CloseFile();
     }
 }
 
