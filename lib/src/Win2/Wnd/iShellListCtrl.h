@@ -205,8 +205,8 @@ protected:
     // long name where given by a short one); empty when no such file is there.
     static std::string FileSystemPath(const char* path);
     int FindRecordRow(const iShellListItem* record) const;
-    // Watches the folder of the tree record for changes where that tells UpdateRows all it
-    // needs: a file-system folder on a volume that lists names in order; otherwise watches
+    // Watches the folder of that list from the Desktop for changes where that tells
+    // UpdateRows all it needs: a file-system folder on a volume that lists names in order; otherwise watches
     // nothing.
     void WatchFolder(LPCITEMIDLIST folderList);
     void StopWatching();
@@ -236,7 +236,8 @@ private:
     std::unordered_map<std::string, iShellListItem*> m_records;
     // The folder the rows were filled from (one reference held) and the list's own copy of
     // its list from the Desktop (null for the Desktop itself): the list knows the folder it
-    // shows by itself, with or without a selection in the tree, and after a refill of it.
+    // shows by itself, whatever the tree has selected since (nothing included), and however
+    // the tree's own records come and go.
     IShellFolder* m_filledFolder = nullptr;
     LPITEMIDLIST m_filledList = nullptr;
     // The folder watched, with its separator; empty when none is.
