@@ -1,7 +1,7 @@
 // The five file types the program writes, in the order it offers them: the format group
 // of the image-format tables, the imaging library's format code and JPEG quality factor
-// for saving, and what the type is offered for; and the type a file's name says, which
-// every save writes where the name says one.
+// for saving, and what the type is offered for; and the type a file's name says, which a
+// Save over the opened file writes where the name says one.
 #pragma once
 
 struct FileTypeRow {
@@ -22,7 +22,6 @@ extern const FileTypeRow FileTypeTable[kFileTypeCount];
 
 // The type whose extensions (its format group's pattern: .jpg, .jpeg and .jtf for JPEG,
 // .tif and .tiff for TIFF, ...) hold the extension of the path's name, in any case; null
-// for a name without an extension or with one of no type the program writes. Whatever
-// list a Save As dialog offers, the bytes written are the format the name says: users
-// choose a format by typing its extension, and programs that go by it must read the file.
+// for a name without an extension or with one of no type the program writes. Programs
+// that go by a name's extension must read the file: no save writes another format under it.
 const FileTypeRow* FileTypeOfName(const char* path);

@@ -10,6 +10,7 @@
 #include "lib/src/Win2/Wnd/iLFileInfo.h"
 #include "lib/src/Win2/Wnd/iView.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,8 @@ public:
     // A value in the unit to pixels and back, with the new resolution.
     double ToPixels(double value, int unit, int originalPixels) const;
     double FromPixels(double pixels, int unit, int originalPixels) const;
+    // The pixels Resize makes of a new size: its fraction dropped.
+    static double MadePixels(double pixels) { return std::trunc(pixels); }
 
     // "Resize" and "Reset".
     void OnResize(CWnd* sender);
@@ -199,6 +202,11 @@ protected:
     // Reads a size edit in its unit; an empty edit is the original size of its side.
     double ReadSize(iEdit* edit, iComboBox* unit, int originalPixels) const;
     void ShowSize(iEdit* edit, iComboBox* unit, double pixels, int originalPixels);
+    // Both size edits show the new size in their units: what Resize will make.
+    void ShowSizes();
+    // The new size is the picture's own at the new resolution: until the user gives a size,
+    // a change of resolution keeps its printed size.
+    void KeepPrintedSize();
     // The file's resolution in pixels per inch (the library answers its default for a file
     // without one, never 0); kFallbackResolution while no readable file is shown.
     int GetFileResolution() const;
@@ -299,6 +307,12 @@ protected:
     double m_newWidth = 0;
     double m_newHeight = 0;
     bool m_isDimensionGuarded = false;
+    // While set, the new size is the picture's own printed at another resolution: the size
+    // and resolution it was kept at (KeepPrintedSize), scaled by the new resolution over it.
+    bool m_isPrintedSizeKept = false;
+    double m_keptWidth = 0;
+    double m_keptHeight = 0;
+    double m_keptResolution = 0;
     // The size edit the user typed into since the sizes were last shown; null when none.
     iEdit* m_typedSizeEdit = nullptr;
     bool m_isOpen = false;

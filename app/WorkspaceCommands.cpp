@@ -140,7 +140,10 @@ bool Workspace::AskToSaveChanges()
 {
     if (!m_isOpen || !m_isModified)
         return true;
-    switch (MsgBoxQuestion(MB_YESNOCANCEL, kCaption, m_hWnd, "Changes have been made.\nSave the changes?")) {
+    // Cancel, the default, loses nothing: Yes writes over the file, No drops the changes.
+    const int answer =
+        MsgBoxQuestion(MB_YESNOCANCEL | MB_DEFBUTTON3, kCaption, m_hWnd, "Changes have been made.\nSave the changes?");
+    switch (answer) {
     case IDYES:
         // A save that failed or was declined keeps the changes and the image.
         return SaveFile();

@@ -1,6 +1,8 @@
 // The "New Dimensions" panel: the new size held in pixels and the new resolution in
 // pixels per inch, shown in the unit each combo box chooses, with the other side
-// following while "Contrain Proportions" is checked.
+// following while "Contrain Proportions" is checked. After every change each size edit
+// states, in its unit, the size Resize will make; a change of resolution alone keeps the
+// picture's printed size.
 #include "Workspace.h"
 
 #include "lib/src/Win2/Wnd/iCheckBox.h"
@@ -85,7 +87,28 @@ double Workspace::ReadSize(iEdit* edit, iComboBox* unit, int originalPixels) con
 void Workspace::ShowSize(iEdit* edit, iComboBox* unit, double pixels, int originalPixels)
 {
     const int unitData = static_cast<int>(unit->GetSelectedData());
-    edit->SetDouble(FromPixels(pixels, unitData, originalPixels), FormatOf(unitData));
+    edit->SetDouble(FromPixels(MadePixels(pixels), unitData, originalPixels), FormatOf(unitData));
+}
+
+void Workspace::ShowSizes()
+{
+    const int originalWidth = m_fileInfo.IsValid() ? m_fileInfo.GetInfo().width : 0;
+    const int originalHeight = m_fileInfo.IsValid() ? m_fileInfo.GetInfo().height : 0;
+    if (!originalWidth || !originalHeight)
+        return;
+    const bool wasGuarded = m_isDimensionGuarded;
+    m_isDimensionGuarded = true;
+    ShowSize(m_widthEdit, m_widthUnit, m_newWidth, originalWidth);
+    ShowSize(m_heightEdit, m_heightUnit, m_newHeight, originalHeight);
+    m_isDimensionGuarded = wasGuarded;
+}
+
+void Workspace::KeepPrintedSize()
+{
+    m_isPrintedSizeKept = true;
+    m_keptWidth = m_newWidth;
+    m_keptHeight = m_newHeight;
+    m_keptResolution = m_newResolution;
 }
 
 void Workspace::OnDimensionChanged(CWnd* sender)
@@ -101,8 +124,11 @@ void Workspace::OnDimensionChanged(CWnd* sender)
     if (!originalWidth || !originalHeight)
         return;
     m_isDimensionGuarded = true;
-    if (sender == m_widthEdit || sender == m_heightEdit)
+    if (sender == m_widthEdit || sender == m_heightEdit) {
         m_typedSizeEdit = sender == m_widthEdit ? m_widthEdit : m_heightEdit;
+        // A size of the user's own: a new resolution keeps its pixels.
+        m_isPrintedSizeKept = false;
+    }
     const bool keepsProportions = m_proportions->GetCheck() == BST_CHECKED;
     if (sender == m_widthEdit) {
         m_newWidth = ReadSize(m_widthEdit, m_widthUnit, originalWidth);
@@ -158,6 +184,7 @@ void Workspace::OnResolutionChanged(CWnd*)
     if (m_isResolutionGuarded)
         return;
     m_isResolutionGuarded = true;
+    const double before = m_newResolution;
     if (IsEmpty(m_resolutionEdit)) {
         // The file's own resolution, whichever unit shows it.
         m_newResolution = GetFileResolution();
@@ -169,6 +196,14 @@ void Workspace::OnResolutionChanged(CWnd*)
         // the largest whole number the image keeps would reach it as nonsense: not taken.
         if (typed >= 1 && pixelsPerInch <= std::numeric_limits<int>::max())
             m_newResolution = pixelsPerInch;
+    }
+    if (m_newResolution != before) {
+        if (m_isPrintedSizeKept) {
+            // The quotient first: back at the kept resolution it is exactly 1.
+            m_newWidth = m_keptWidth * (m_newResolution / m_keptResolution);
+            m_newHeight = m_keptHeight * (m_newResolution / m_keptResolution);
+        }
+        ShowSizes();
     }
     m_isResolutionGuarded = false;
 }

@@ -23,7 +23,11 @@ void Workspace::OnFileItemChanged(CWnd* sender, NMHDR* header, LRESULT* result)
     const iString path = GetItemPath(change->iItem);
     if (m_isOpen) {
         if (m_isModified) {
-            if (MsgBoxQuestion(MB_YESNO, kCaption, m_hWnd, "Changes have been made.\nSave the changes?") == IDYES) {
+            // Cancel, the default, loses nothing: the open image keeps its changes, and the
+            // list's selection goes back to it. Yes writes over the file, No drops the changes.
+            const int answer = MsgBoxQuestion(MB_YESNOCANCEL | MB_DEFBUTTON3, kCaption, m_hWnd,
+                                              "Changes have been made.\nSave the changes?");
+            if (answer == IDYES) {
                 // The user has seen why it failed (the error, or their own No to the
                 // overwrite): the changes stay, and so does what shows them. The file
                 // chosen next takes the details and the preview, so the saved one is not
@@ -38,8 +42,11 @@ void Workspace::OnFileItemChanged(CWnd* sender, NMHDR* header, LRESULT* result)
                     UpdateFileList(written);  // as SaveFile does itself
                 // The save may have moved the rows: the new choice is selected again.
                 SelectListItem(path, -1);
-            } else {
+            } else if (answer == IDNO) {
                 m_isModified = false;
+            } else {
+                SelectListItem(m_fileInfo.GetPath(), change->iItem);
+                return;
             }
         }
         CloseFile();

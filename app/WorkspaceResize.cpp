@@ -155,11 +155,8 @@ void Workspace::OnResize(CWnd*)
     const double height = bitmap.GetHeight();
     // At least 1: the file's, or a new one taken from the resolution edit.
     const double resolution = bitmap.GetResolution();
-    // A change of resolution alone keeps the printed size.
-    if (m_newResolution != resolution && m_newWidth == width && m_newHeight == height) {
-        m_newWidth = m_newResolution * m_newWidth / resolution;
-        m_newHeight = m_newResolution * m_newHeight / resolution;
-    }
+    // The new size is what the size edits show: a change of resolution alone has made it
+    // keep the printed size already.
     if (m_newWidth == width && m_newHeight == height)
         return;
     if (!IsNewSizePossible())
@@ -171,10 +168,13 @@ void Workspace::OnResize(CWnd*)
     const int passes = method == kTamrowProgressive ? ProgressivePasses(m_newWidth, m_newHeight, m_newResolution,
                                                                         width, height, resolution)
                                                     : 0;
-    if (!RunMethod(method, static_cast<int>(m_newWidth), static_cast<int>(m_newHeight), passes)) {
+    if (!RunMethod(method, static_cast<int>(MadePixels(m_newWidth)), static_cast<int>(MadePixels(m_newHeight)),
+                   passes)) {
         RefreshPreview();
         return;
     }
+    // The picture now has the new size: a new resolution keeps its printed size in turn.
+    KeepPrintedSize();
     if (g_pOption->m_common.m_automaticPreviewDisplay.Value()) {
         m_preview->ShowCopy(bitmap, false);
         // It shows the file's picture no more: Reset gives it back.

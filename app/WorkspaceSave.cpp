@@ -1,10 +1,11 @@
 // Saving the result: over the opened file (after the optional question and the warning for
 // a file of several pages or frames: the new file written beside it, then the backup, then
-// the replacement, BackupCopy.h), or under a name chosen as one of the five types the
-// program writes (with the same warning when that name is the opened file's). Either is
-// written in the type its name's extension says (FileTypeOfName), else in the file's own
-// format or the type chosen. The imaging library writes beside the target and replaces it only
-// once the new file is complete, so a failed save leaves the original as it was.
+// the replacement, BackupCopy.h), in the type its name's extension says (FileTypeOfName),
+// else in its own format; or under a name chosen as one of the types the Save As box offers,
+// the name made to end in its type's extension, and asked about before a file of that name
+// is replaced. A name that leads to the opened file, however spelt, makes a Save. The
+// imaging library writes beside the target and replaces it only once the new file is
+// complete, so a failed save leaves the original as it was.
 #include "Workspace.h"
 
 #include "BackupCopy.h"
@@ -17,6 +18,8 @@
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
 #include "lib/src/iFileName.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,15 +104,40 @@ bool MaySaveLosing(HWND owner, const imaging::FileInfo& info, bool isOverOpened)
     return (!isOverOpened || MayKeepOnlyFirstPicture(owner, info)) && MayDropTransparency(owner, info);
 }
 
-// Whether the two names lead to the same file.
+// The volume and the number on it of the file the path names, which every name of the file
+// shares; false when no file is there.
+bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& details)
+{
+    HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool isKnown = GetFileInformationByHandle(file, &details) != FALSE;
+    CloseHandle(file);
+    return isKnown;
+}
+
+// Whether the two names lead to one file: by another letter case, a short name, trailing
+// dots or blanks the system drops, or a second name (a hard link) of the file. Names that
+// differ only in case lead to two files where the folder holds both (a Unix file system's
+// under Wine, a share's).
 bool IsSameFile(const char* one, const char* other)
 {
-    char oneFull[MAX_PATH] = {}, otherFull[MAX_PATH] = {};
-    const DWORD oneLength = GetFullPathNameA(one, MAX_PATH, oneFull, nullptr);
-    const DWORD otherLength = GetFullPathNameA(other, MAX_PATH, otherFull, nullptr);
-    if (oneLength == 0 || oneLength >= MAX_PATH || otherLength == 0 || otherLength >= MAX_PATH)
-        return lstrcmpiA(one, other) == 0;
-    return lstrcmpiA(oneFull, otherFull) == 0;
+    BY_HANDLE_FILE_INFORMATION oneFile = {}, otherFile = {};
+    return FileIdentity(one, oneFile) && FileIdentity(other, otherFile) &&
+           oneFile.dwVolumeSerialNumber == otherFile.dwVolumeSerialNumber &&
+           oneFile.nFileIndexHigh == otherFile.nFileIndexHigh && oneFile.nFileIndexLow == otherFile.nFileIndexLow;
+}
+
+// Whether the user lets the save replace the file that has the name: asked of the name the
+// file is written under, whatever was typed. No file there, no question.
+bool MayReplace(HWND owner, const char* path)
+{
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        return true;
+    const char* name = std::max(std::strrchr(path, '\\'), std::strrchr(path, '/'));
+    return MsgBoxQuestion(MB_YESNO | MB_DEFBUTTON2, "Save As", owner, "%s already exists.\nDo you want to replace it?",
+                          name ? name + 1 : path) == IDYES;
 }
 
 } // namespace
@@ -138,7 +166,7 @@ bool Workspace::WriteOverOriginal(std::vector<std::string>& written)
         return false;
     const Option::Common& options = g_pOption->m_common;
     if (options.m_confirmOverwrite.Value() &&
-        MsgBoxQuestion(MB_YESNO, "Save", m_hWnd, "Overwrite original?") != IDYES)
+        MsgBoxQuestion(MB_YESNO | MB_DEFBUTTON2, "Save", m_hWnd, "Overwrite original?") != IDYES)
         return false;
     if (!MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), true))
         return false;
@@ -193,36 +221,36 @@ bool Workspace::SaveFileAs()
     if (!m_isOpen)
         return false;
     const SaveAsFilter filter = BuildSaveAsFilter(m_fileInfo.GetInfo().format);
+    // No system question about replacing a file: it would be asked of the name as typed,
+    // not of the one the file is written under.
     iFileNameDialog dialog(m_hWnd, filter.text.c_str(), nullptr, static_cast<DWORD>(filter.initial + 1),
                            m_fileInfo.GetPath(), nullptr, g_pOption->m_common.m_defaultSaveIn.GetText(), nullptr,
-                           OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, nullptr);
+                           OFN_HIDEREADONLY, nullptr);
     if (!dialog.DoSave())
         return false;
     const DWORD chosen = dialog.m_ofn.nFilterIndex;
     if (chosen < 1 || chosen > filter.rows.size())
         return false;
-    if (iFileName(dialog.m_fileBuffer).GetExtension().IsEmpty() && !dialog.AppendFilterExtension()) {
+    if (!dialog.NameForChosenType()) {
         // Saved without its extension the file could not be told for what it is.
         MsgBox(MB_OK, "Error", m_hWnd, "The name %s leaves no room for the extension of the chosen type.",
                dialog.m_fileBuffer);
         return false;
     }
-    // The type the name's extension says, whatever the box shows; the chosen one for a name
-    // that says none.
-    const FileTypeRow* named = FileTypeOfName(dialog.m_fileBuffer);
-    const FileTypeRow& type = named ? *named : FileTypeTable[filter.rows[chosen - 1]];
-    // Saved under the opened file's own name, the file is written over as by Save.
-    const bool isOverOpened = IsSameFile(dialog.m_fileBuffer, m_fileInfo.GetPath());
-    if (!MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), isOverOpened))
+    const char* path = dialog.m_fileBuffer;
+    // Onto the opened file, by whatever name leads to it, it is a Save: the same questions,
+    // backup and replacement.
+    if (IsSameFile(path, m_fileInfo.GetPath()))
+        return SaveFile();
+    if (!MayReplace(m_hWnd, path) || !MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), false))
         return false;
-    const int result = m_result->GetBitmap().Save(dialog.m_fileBuffer, type.imagingFormat, 0, type.quality, nullptr);
+    const FileTypeRow& type = FileTypeTable[filter.rows[dialog.m_ofn.nFilterIndex - 1]];
+    const int result = m_result->GetBitmap().Save(path, type.imagingFormat, 0, type.quality, nullptr);
     if (result != imaging::kSuccess) {
         MsgBox(MB_OK, "Error", m_hWnd, "Error %d", result);
         return false;
     }
     m_isModified = false;
-    UpdateFileList({dialog.m_fileBuffer});
-    if (isOverOpened)
-        ShowFileAsSaved();
+    UpdateFileList({path});
     return true;
 }

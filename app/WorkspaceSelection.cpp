@@ -103,6 +103,7 @@ void Workspace::ShowFileInfo()
     m_isDimensionGuarded = false;
 
     m_newResolution = GetFileResolution();
+    KeepPrintedSize();
     m_isResolutionGuarded = false;
     m_resolutionUnit->SelectByData(kPixelsPerInch);
     // Read back unchanged by the resolution handler.

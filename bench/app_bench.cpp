@@ -11,8 +11,12 @@
 // beside it in a folder of its own at "Complete": a 1600 x 1200 JPEG among 2,000
 // camera-named pictures shown in the Files list, and the 6000 x 4000 JPEG at each other
 // "Display Size".
+// Save As of the 6000 x 4000 JPEG enlarged 200 % under a new name and over a file of that
+// name, from the last answer in the save dialog to the painted window, beside the library's
+// own save of the same enlargement to that name.
 // Medians of several runs (the first argument, default 3) on a 4000 x 3000 24-bit image
-// with detail (gradients and noise from a fixed seed, as the imaging bench makes it).
+// with detail (gradients and noise from a fixed seed, as the imaging bench makes it). With
+// "save" as the second argument, only the Saves at 200 % and the Save As run.
 #include "app/BackgroundThread.h"
 #include "app/BitmapCtrl.h"
 #include "app/Document.h"
@@ -44,6 +48,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -67,6 +72,57 @@ SIZE_T CommittedBytes(bool peak)
     if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
         return 0;
     return peak ? counters.PeakPagefileUsage : counters.PagefileUsage;
+}
+
+// What the program's message boxes answer: No to dropping a resized image's changes, Yes
+// to replacing a file while a Save As over one is timed.
+int g_boxAnswer = IDNO;
+
+// The save dialog of this thread, answered from a timer: the name typed, then OK, and Yes
+// to a question the dialog asks itself; the moment of the last answer is kept, a Save As
+// being timed from it.
+struct SaveAsScript {
+    std::string name;
+    HWND dialog = nullptr;
+    double answeredAtMs = 0;
+};
+SaveAsScript g_saveAs;
+
+BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM found)
+{
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (!IsWindowVisible(window) || std::strcmp(className, "#32770") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+void CALLBACK AnswerSaveDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (g_saveAs.dialog) {
+        // OK given: a question of the dialog's own is answered Yes, and the timer stops once
+        // the dialog has gone.
+        if (dialog && dialog != g_saveAs.dialog && GetWindow(dialog, GW_OWNER) == g_saveAs.dialog) {
+            g_saveAs.answeredAtMs = bench::NowMs();
+            PostMessageA(dialog, WM_COMMAND, IDYES, 0);
+        }
+        if (!IsWindow(g_saveAs.dialog) || dialog != g_saveAs.dialog)
+            KillTimer(nullptr, timer);
+        return;
+    }
+    if (!dialog)
+        return;
+    g_saveAs.dialog = dialog;
+    // The name box: an edit in the older layout, a combo box in the newer one.
+    HWND nameBox = GetDlgItem(dialog, 1152);
+    if (!nameBox)
+        nameBox = GetDlgItem(dialog, 1148);
+    SetWindowTextA(nameBox, g_saveAs.name.c_str());
+    g_saveAs.answeredAtMs = bench::NowMs();
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
 class Bench {
@@ -314,12 +370,7 @@ public:
             saves.push_back(bench::TimeMs(
                 [&] { L_SaveBitmap(m_saved.c_str(), &picture, imaging::kFormatJpeg, 0, 2, nullptr); }));
 
-            m_workspace->CloseFile();
-            RestoreSavedPhoto();
-            m_workspace->ShowSelectedFile(m_saved.c_str());
-            m_workspace->OpenSelectedFile();
-            SetNewSize(Workspace::kBicubic, percent);
-            PressResizeAndPaint();
+            OpenEnlargedPhoto(percent);
             const SIZE_T before = CommittedBytes(false);
             times.push_back(bench::TimeMs([&] {
                 m_workspace->SaveFile();
@@ -332,6 +383,56 @@ public:
         m_workspace->ShowSelectedFile(m_source.c_str());
         EmptySaveFolder();
         return {bench::Median(times), bench::Median(held), bench::Median(saves), bench::Median(copies)};
+    }
+
+    // Save As of the photo on disk enlarged by percent under a new name, or over a file of
+    // that name: from the last answer in the dialog (OK, or Yes to a question it asks
+    // itself; the program's own answered at once) to the painted window, each run taking
+    // turns with the library's save of the same enlargement to that name.
+    struct SaveAsTiming {
+        double ms = 0;
+        double librarySaveMs = 0;
+        double ratio = 0;  // the median of each run's
+    };
+    SaveAsTiming SaveAsFile(int percent, bool isOverAnother)
+    {
+        g_pOption->m_common.m_automaticPreviewDisplay.Value() = 0;
+        g_pOption->m_common.m_confirmOverwrite.Value() = 0;
+        g_pOption->m_common.m_alwaysBackupCopy.Value() = 0;
+        RestoreSavedPhoto();
+        imaging::BitmapHandle picture = {};
+        L_LoadBitmap(m_saved.c_str(), &picture, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+        L_SizeBitmap(&picture, 6000 * percent / 100, 4000 * percent / 100, imaging::kSizeBicubic);
+        const std::string copy = m_saveFolder + "\\copy.jpg";
+        std::vector<double> times, saves, ratios;
+        for (int run = 0; run < m_runs; ++run) {
+            // The library's save meets what the Save As meets: no file, or one of that name.
+            if (isOverAnother)
+                CopyFileA(m_photo.c_str(), copy.c_str(), FALSE);
+            else
+                DeleteFileA(copy.c_str());
+            const double save = bench::TimeMs(
+                [&] { L_SaveBitmap(copy.c_str(), &picture, imaging::kFormatJpeg, 0, 2, nullptr); });
+            if (!isOverAnother)
+                DeleteFileA(copy.c_str());
+
+            OpenEnlargedPhoto(percent);
+            g_saveAs = {copy, nullptr, 0};
+            SetTimer(nullptr, 0, 20, AnswerSaveDialog);
+            g_boxAnswer = IDYES;
+            m_workspace->SaveFileAs();
+            Paint();
+            const double ms = bench::NowMs() - g_saveAs.answeredAtMs;
+            g_boxAnswer = IDNO;
+            times.push_back(ms);
+            saves.push_back(save);
+            ratios.push_back(ms / save);
+        }
+        L_FreeBitmap(&picture);
+        m_workspace->CloseFile();
+        m_workspace->ShowSelectedFile(m_source.c_str());
+        EmptySaveFolder();
+        return {bench::Median(times), bench::Median(saves), bench::Median(ratios)};
     }
 
     // One Save where users make it: the photo (the 6000 x 4000 one, or a 1600 x 1200 one)
@@ -439,6 +540,17 @@ private:
         return folder;
     }
 
+    // The photo as it was, selected, opened and enlarged by percent ("Bicubic"), painted.
+    void OpenEnlargedPhoto(int percent)
+    {
+        m_workspace->CloseFile();
+        RestoreSavedPhoto();
+        m_workspace->ShowSelectedFile(m_saved.c_str());
+        m_workspace->OpenSelectedFile();
+        SetNewSize(Workspace::kBicubic, percent);
+        PressResizeAndPaint();
+    }
+
     void RestoreSavedPhoto()
     {
         CreateDirectoryA(m_saveFolder.c_str(), nullptr);
@@ -495,6 +607,45 @@ struct MethodCase {
     int passes;
 };
 
+// The Save over the file at each scale, with the backup copy off and on; false when a ratio
+// misses its goal.
+bool PrintSaves(Bench& bench, int runs, const std::vector<int>& percents)
+{
+    bool isMet = true;
+    std::printf("Save over a 6000 x 4000 JPEG on disk enlarged (\"Bicubic\"), from the call to the painted "
+                "window; median of %d runs; library = the library's save of the same enlargement to the same "
+                "file, copy = a copy of the photo\n",
+                runs);
+    std::printf("%6s %7s %9s %11s %9s %8s %7s %9s\n", "scale", "backup", "save ms", "library ms", "copy ms",
+                "ratio", "goal", "held MB");
+    for (int percent : percents) {
+        for (bool isBackedUp : {false, true}) {
+            const Bench::SaveTiming save = bench.SaveOverFile(percent, isBackedUp);
+            const double copyMs = isBackedUp ? save.copyMs : 0.0;
+            const double ratio = save.ms / (save.librarySaveMs + copyMs);
+            std::printf("%5d%% %7s %9.1f %11.1f %9.1f %8.2f %7s %+9.1f\n", percent, isBackedUp ? "on" : "off",
+                        save.ms, save.librarySaveMs, copyMs, ratio, ratio <= 1.15 ? "1.15" : "MISSED",
+                        save.heldMb);
+            isMet = isMet && ratio <= 1.15;
+        }
+    }
+    return isMet;
+}
+
+void PrintSavesAs(Bench& bench, int runs)
+{
+    std::printf("Save As of a 6000 x 4000 JPEG on disk enlarged 200 %% (\"Bicubic\"), from the last answer in the "
+                "dialog to the painted window; median of %d runs; library = the library's save of the same "
+                "enlargement to the same name; ratio = the median of each run's\n",
+                runs);
+    std::printf("%-26s %9s %11s %8s\n", "case", "save ms", "library ms", "ratio");
+    for (bool isOverAnother : {false, true}) {
+        const Bench::SaveAsTiming saveAs = bench.SaveAsFile(200, isOverAnother);
+        std::printf("%-26s %9.1f %11.1f %8.2f\n", isOverAnother ? "over a file of that name" : "under a new name",
+                    saveAs.ms, saveAs.librarySaveMs, saveAs.ratio);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -502,14 +653,21 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     // The frame's placement goes below a key of the bench's own, removed at the end.
     static_cast<void>(iRegistry::SetDefaults(HKEY_CURRENT_USER, "Software", kBenchCompany, "App"));
+    const bool isSavesOnly = argc > 2 && std::strcmp(argv[2], "save") == 0;
     // Closing a resized image asks about its changes: they are dropped.
-    SetMsgBoxShowFunction([](HWND, const char*, const char*, UINT) { return IDNO; });
+    SetMsgBoxShowFunction([](HWND, const char*, const char*, UINT) { return g_boxAnswer; });
     int exitCode = 0;
     {
         Bench bench(runs);
         if (!bench.Prepare()) {
             std::printf("could not build the frame or the images\n");
             return 1;
+        }
+        if (isSavesOnly) {
+            PrintSaves(bench, runs, {200});
+            PrintSavesAs(bench, runs);
+            RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\") + kBenchCompany).c_str());
+            return 0;
         }
         const SIZE_T peak = bench.HouseMethodPeakBytes(Workspace::kTamrow, 200);
         bench.PrintBreakdown();
@@ -529,24 +687,9 @@ int main(int argc, char** argv)
         std::printf("\"Tamrow\" 200%%: %.1f MB added at the peak over the loaded preview and source; the target is "
                     "%.1f MB (goal: at most two targets, %.1f MB)\n",
                     peak / (1024.0 * 1024.0), targetMb, 2 * targetMb);
-        std::printf("Save over a 6000 x 4000 JPEG on disk enlarged (\"Bicubic\"), from the call to the painted "
-                    "window; median of %d runs; library = the library's save of the same enlargement to the same "
-                    "file, copy = a copy of the photo\n",
-                    runs);
-        std::printf("%6s %7s %9s %11s %9s %8s %7s %9s\n", "scale", "backup", "save ms", "library ms", "copy ms",
-                    "ratio", "goal", "held MB");
-        for (int percent : {200, 400}) {
-            for (bool isBackedUp : {false, true}) {
-                const Bench::SaveTiming save = bench.SaveOverFile(percent, isBackedUp);
-                const double copyMs = isBackedUp ? save.copyMs : 0.0;
-                const double ratio = save.ms / (save.librarySaveMs + copyMs);
-                std::printf("%5d%% %7s %9.1f %11.1f %9.1f %8.2f %7s %+9.1f\n", percent, isBackedUp ? "on" : "off",
-                            save.ms, save.librarySaveMs, copyMs, ratio, ratio <= 1.15 ? "1.15" : "MISSED",
-                            save.heldMb);
-                if (ratio > 1.15)
-                    exitCode = 2;
-            }
-        }
+        if (!PrintSaves(bench, runs, {200, 400}))
+            exitCode = 2;
+        PrintSavesAs(bench, runs);
         const Bench::SaveCase folderCases[] = {
             {"1600 x 1200, one file", true, 0, iLBitmapCtrl::kFit},
             {"1600 x 1200, 2,000 files", true, kCameraPictures, iLBitmapCtrl::kFit},

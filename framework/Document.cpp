@@ -125,7 +125,8 @@ BOOL CDocument::SaveModified()
     CString prompt;
     prompt.Format("Save changes to %s?", m_strPathName.IsEmpty() ? static_cast<LPCSTR>(m_strTitle)
                                                                    : static_cast<LPCSTR>(m_strPathName));
-    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    // Cancel, the default, loses nothing.
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3)) {
     case IDYES:
         return DoFileSave();
     case IDNO:

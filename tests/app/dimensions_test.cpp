@@ -1,12 +1,14 @@
 // The "New Dimensions" panel on the real workspace: the size and resolution typed or
-// shown in each unit, kept proportions, emptied edits, zero, and the guards that keep
-// the view's own writes from being read back as typing.
+// shown in each unit, kept proportions, emptied edits, zero, what the sizes say after a
+// change of resolution, and the guards that keep the view's own writes from being read
+// back as typing.
 #include "workspace_test_support.h"
 
 #include "lib/src/Win2/Wnd/iCheckBox.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 // The file's own namespace keeps its names apart from the files compiled with it.
@@ -198,21 +200,106 @@ TEST_F(Dimensions, TheResolutionInPixelsPerInchOrPerCentimetre)
 
     Type(m_workspace->GetResolutionEdit(), "100");
     EXPECT_DOUBLE_EQ(254, m_workspace->GetNewResolution());
-    // The sizes keep their pixels and are not rewritten.
-    EXPECT_EQ(1000, m_workspace->GetNewWidth());
-    EXPECT_EQ("100", Text(m_workspace->GetWidthEdit()));
+    // The printed size is kept: the pixels follow the resolution, and the sizes say what
+    // Resize makes of them, 846 of the 1000 pixels.
+    EXPECT_NEAR(1000 * 254.0 / 300, m_workspace->GetNewWidth(), 1e-9);
+    EXPECT_EQ("84.60", Text(m_workspace->GetWidthEdit()));
 
-    // Emptied, it is the file's resolution, not 300 pixels per centimetre.
+    // Emptied, it is the file's resolution, not 300 pixels per centimetre, and the size the
+    // file's own again.
     Type(m_workspace->GetResolutionEdit(), "");
     EXPECT_EQ(300, m_workspace->GetNewResolution());
+    EXPECT_EQ(1000, m_workspace->GetNewWidth());
+    EXPECT_EQ("100.00", Text(m_workspace->GetWidthEdit()));
 
     Choose(m_workspace->GetResolutionUnit(), Workspace::kPixelsPerInch);
     EXPECT_EQ("300.000", Text(m_workspace->GetResolutionEdit()));
 }
 
+// The text a size edit should show for a size in whole pixels: the unit's conversion and
+// format, at the resolution in pixels per inch, a percentage of the original side.
+std::string Shown(double pixels, DWORD unit, double resolution, int originalPixels)
+{
+    struct Unit {
+        DWORD data;
+        double perPixel;  // units per pixel, per pixel per inch of resolution for the physical ones
+        bool isPhysical;
+        const char* format;
+    };
+    const Unit kUnits[] = {
+        {Workspace::kPixels, 1, false, "%.0f"},  {Workspace::kInch, 1, true, "%.3f"},
+        {Workspace::kCentimetre, 2.54, true, "%.2f"}, {Workspace::kPercent, 0, false, "%.2f"},
+        {Workspace::kPicas, 6, true, "%.2f"},    {Workspace::kPoints, 72, true, "%.0f"},
+    };
+    for (const Unit& u : kUnits) {
+        if (u.data != unit)
+            continue;
+        const double value = u.data == Workspace::kPercent ? pixels / originalPixels * 100
+                             : u.isPhysical                 ? pixels / resolution * u.perPixel
+                                                            : pixels;
+        char text[64];
+        std::snprintf(text, sizeof text, u.format, value);
+        return text;
+    }
+    return "?";
+}
+
+// A 401 x 287 picture at 300 pixels per inch, with each pair of size units, after the
+// resolution is changed: typed per inch or per centimetre, the picture's printed size is
+// kept, and after a size the user typed its pixels are; either way both edits state, in
+// their units, the size Resize then makes (whole pixels, the fraction dropped), and Resize
+// makes it.
+TEST_F(Dimensions, AfterAChangeOfResolutionEverySizeSaysWhatResizeMakes)
+{
+    OpenImage(MakeImage("print.bmp", 401, 287, imaging::kFormatBmp, 300));
+    const DWORD kUnits[] = {Workspace::kPixels, Workspace::kInch,   Workspace::kCentimetre,
+                            Workspace::kPercent, Workspace::kPicas, Workspace::kPoints};
+    struct Change {
+        const char* why;
+        const char* typedWidthPercent;  // null: no size typed
+        DWORD resolutionUnit;
+        const char* typedResolution;
+        double resolution;  // pixels per inch
+    };
+    const Change kChanges[] = {
+        {"150 per inch", nullptr, Workspace::kPixelsPerInch, "150", 150},
+        {"59 per centimetre", nullptr, Workspace::kPixelsPerCentimetre, "59", 59 * 2.54},
+        {"600 per inch", nullptr, Workspace::kPixelsPerInch, "600", 600},
+        {"200 % typed, then 150 per inch", "200", Workspace::kPixelsPerInch, "150", 150},
+    };
+    for (const Change& change : kChanges) {
+        for (const DWORD widthUnit : kUnits) {
+            for (const DWORD heightUnit : kUnits) {
+                SCOPED_TRACE(std::string(change.why) + ", width in " + std::to_string(widthUnit) + ", height in " +
+                             std::to_string(heightUnit));
+                Click(m_workspace->GetResetButton());
+                if (change.typedWidthPercent)
+                    Type(m_workspace->GetWidthEdit(), change.typedWidthPercent);
+                Choose(m_workspace->GetWidthUnit(), widthUnit);
+                Choose(m_workspace->GetHeightUnit(), heightUnit);
+                Choose(m_workspace->GetResolutionUnit(), change.resolutionUnit);
+                Type(m_workspace->GetResolutionEdit(), change.typedResolution);
+                // The printed size kept, or the pixels typed.
+                const double scale = change.typedWidthPercent ? 2 : change.resolution / 300;
+                const double width = 401 * scale, height = 287 * scale;
+                const int madeWidth = static_cast<int>(width), madeHeight = static_cast<int>(height);
+                EXPECT_EQ(Shown(madeWidth, widthUnit, change.resolution, 401), Text(m_workspace->GetWidthEdit()));
+                EXPECT_EQ(Shown(madeHeight, heightUnit, change.resolution, 287), Text(m_workspace->GetHeightEdit()));
+                Click(m_workspace->GetResizeButton());
+                const iLBitmap& made = m_workspace->GetResultPicture()->GetBitmap();
+                EXPECT_EQ(static_cast<unsigned>(madeWidth), made.GetWidth());
+                EXPECT_EQ(static_cast<unsigned>(madeHeight), made.GetHeight());
+                EXPECT_EQ(static_cast<int>(change.resolution), made.GetResolution());
+            }
+        }
+    }
+}
+
 TEST_F(Dimensions, AResolutionBelowOneIsNotTaken)
 {
     OpenThousandByFiveHundred();
+    // A size of the user's own keeps its pixels through a change of resolution.
+    Type(m_workspace->GetWidthEdit(), "100");
     Type(m_workspace->GetResolutionEdit(), "150");
     Type(m_workspace->GetResolutionEdit(), "0");
     EXPECT_EQ(150, m_workspace->GetNewResolution());

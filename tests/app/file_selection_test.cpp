@@ -381,7 +381,7 @@ TEST_F(FileSelection, NoAtTheQuestionDropsTheChangesAndShowsTheNewFile)
     ASSERT_EQ(1u, m_boxes.Boxes().size());
     EXPECT_EQ("Changes have been made.\nSave the changes?", m_boxes.Boxes()[0].text);
     EXPECT_EQ("Tamrow Sorvanta [Standard]", m_boxes.Boxes()[0].caption);
-    EXPECT_EQ(static_cast<UINT>(MB_YESNO), m_boxes.Boxes()[0].style & MB_TYPEMASK);
+    EXPECT_EQ(static_cast<UINT>(MB_YESNOCANCEL), m_boxes.Boxes()[0].style & MB_TYPEMASK);
     EXPECT_FALSE(m_workspace->IsOpen());
     EXPECT_FALSE(m_workspace->IsModified());
     EXPECT_EQ(m_firstBytes, FileBytes(m_first));
@@ -411,9 +411,10 @@ struct KeptCase {
 const KeptCase kKeptCases[] = {
     {"Yes, and the save fails on a read-only original", {IDYES, IDOK}, false, true},
     {"Yes, then No to overwriting the original", {IDYES, IDNO}, true, false},
+    {"Cancel, the question's default", {IDCANCEL}, false, false},
 };
 
-TEST_F(FileSelection, AFailedOrDeclinedSaveKeepsTheOpenImageAndItsSelection)
+TEST_F(FileSelection, AFailedDeclinedOrCancelledSaveKeepsTheOpenImageAndItsSelection)
 {
     for (const KeptCase& c : kKeptCases) {
         SCOPED_TRACE(c.why);
@@ -426,7 +427,7 @@ TEST_F(FileSelection, AFailedOrDeclinedSaveKeepsTheOpenImageAndItsSelection)
             SetFileAttributesA(m_first.c_str(), FILE_ATTRIBUTE_READONLY);
         m_boxes.Queue(c.answers);
         SelectInList(m_second);
-        EXPECT_EQ(2u, m_boxes.Boxes().size()) << m_boxes.Describe();
+        EXPECT_EQ(c.answers.size(), m_boxes.Boxes().size()) << m_boxes.Describe();
         EXPECT_TRUE(m_workspace->IsOpen());
         EXPECT_TRUE(m_workspace->IsModified());
         EXPECT_EQ(80u, m_workspace->GetResultPicture()->GetBitmap().GetWidth());

@@ -303,9 +303,8 @@ TEST_F(OpenCloseSave, AfterASaveOverTheOpenedFileThePreviewShowsTheFileAsSelecti
          "200", true, false, false, "50 x 80", true},
         {"with the result shown in the preview: the JPEG's loss shows after the save", "shown.jpg",
          image(60, 40, imaging::kFormatJpeg), "200", true, true, false, "120 x 80", true},
-        {"Save As under the opened file's own name, which says no type, in another format", "as.pic",
-         image(60, 40, imaging::kFormatJpeg),
-         "200", true, false, true, "120 x 80", true},
+        {"Save As under the opened file's name in capitals with the box at BMP: a Save, in the file's type",
+         "as.jpg", image(60, 40, imaging::kFormatJpeg), "200", true, false, true, "120 x 80", true},
     };
     for (const SavedLookCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -320,9 +319,9 @@ TEST_F(OpenCloseSave, AfterASaveOverTheOpenedFileThePreviewShowsTheFileAsSelecti
         const std::vector<std::uint32_t> resultPixels = workspace_test::PaintedPixels(result);
         m_boxes.Clear();
         if (c.savesAs) {
-            ExpectSaveDialog(path, 3, true);
+            ExpectSaveDialog(m_folder.Path("AS.JPG"), 3, true);
             ASSERT_TRUE(m_workspace->SaveFileAs()) << m_boxes.Describe();
-            ASSERT_EQ(imaging::kFormatBmp, InfoOf(path).format);
+            ASSERT_EQ(imaging::kFormatJpeg, InfoOf(path).format);
         } else {
             ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
         }
@@ -717,7 +716,8 @@ TEST_F(OpenCloseSave, SaveAsUnderTheNameOfTheOpenedFileOfSeveralPagesSaysSoToo)
     m_boxes.Queue({IDNO});
     ExpectSaveDialog(path, 1, true);
     EXPECT_FALSE(m_workspace->SaveFileAs());
-    EXPECT_TRUE(g_saveDialog.sawReplaceQuestion) << "the system asked whether to replace it first";
+    // A Save of the opened file, with "Confirm Overwrite" off: the pages alone are asked about.
+    EXPECT_FALSE(g_saveDialog.sawReplaceQuestion);
     EXPECT_EQ(std::vector<std::string>{warning}, m_boxes.Texts());
     EXPECT_EQ(original, FileBytes(path));
     EXPECT_TRUE(m_workspace->IsModified());

@@ -1,12 +1,13 @@
-// The format of every file a save writes is the one its name says: Save As writes the type
-// the typed name's extension names whatever the box shows, the chosen type for a name
-// without one (given its extension) or with one of no type the program writes; Save over
-// the original writes the type the original's name says, its own format where the name
-// says none. Each file's format is read from its first bytes, not asked of the library.
-// The warning of a save that keeps one page, and the finding that a Save As name is the
-// opened file's, follow the name as it is resolved.
+// The format of every file a save writes is the one its name says: Save over the original
+// writes the type the original's name says, its own format where the name says none; Save
+// As names the file for a type the box offers (the table of names is save_as_table_test).
+// Each file's format is read from its first bytes, not asked of the library. The warning of
+// a save that keeps one page, and the finding that a Save As name is the opened file's,
+// follow the name as it is resolved.
+#include "file_format_support.h"
 #include "workspace_test_support.h"
 
+#include "winlib/codec_test_files.h"
 #include "winlib/file_bytes.h"
 
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
@@ -20,42 +21,16 @@
 namespace save_format_test {
 namespace {
 
+using file_format_test::FormatName;
+using file_format_test::FormatOfBytes;
+using file_format_test::kBoxTypes;
+using file_format_test::kNamedTypes;
+using file_format_test::NamedType;
 using test_files::FileBytes;
 using workspace_test::ExpectSaveDialog;
 using workspace_test::FolderFiles;
 using workspace_test::g_saveDialog;
 using workspace_test::WorkspaceTest;
-
-// The format its signature says, as a program that reads the bytes finds it; 0 for none.
-int FormatOfBytes(const std::string& path)
-{
-    const std::vector<char> bytes = FileBytes(path);
-    const auto at = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : -1; };
-    if (at(0) == 0xFF && at(1) == 0xD8 && at(2) == 0xFF)
-        return imaging::kFormatJpeg;
-    if ((at(0) == 'I' && at(1) == 'I' && at(2) == 42 && at(3) == 0) || (at(0) == 'M' && at(1) == 'M' && at(2) == 0 && at(3) == 42))
-        return imaging::kFormatTif;
-    if (at(0) == 'G' && at(1) == 'I' && at(2) == 'F' && at(3) == '8')
-        return imaging::kFormatGif;
-    if (at(0) == 'B' && at(1) == 'M')
-        return imaging::kFormatBmp;
-    // Manufacturer 10, a version of 0 to 5, run-length coding 1.
-    if (at(0) == 0x0A && at(1) >= 0 && at(1) <= 5 && at(2) == 1)
-        return imaging::kFormatPcx;
-    return 0;
-}
-
-const char* FormatName(int format)
-{
-    switch (format) {
-    case imaging::kFormatJpeg: return "JPEG";
-    case imaging::kFormatTif: return "TIFF";
-    case imaging::kFormatGif: return "GIF";
-    case imaging::kFormatBmp: return "BMP";
-    case imaging::kFormatPcx: return "PCX";
-    default: return "none";
-    }
-}
 
 std::string Upper(std::string text)
 {
@@ -64,47 +39,21 @@ std::string Upper(std::string text)
     return text;
 }
 
-// The Save As dialog's types in the order it offers them, with the extension a name
-// without one is given.
-struct BoxType {
-    int format;
-    const char* extension;
-};
-const BoxType kBoxTypes[] = {
-    {imaging::kFormatJpeg, "jpg"}, {imaging::kFormatTif, "tif"}, {imaging::kFormatGif, "gif"},
-    {imaging::kFormatBmp, "bmp"},  {imaging::kFormatPcx, "pcx"},
-};
-
-// Every extension of the five types, as users type them.
-struct NamedType {
-    const char* extension;
-    int format;
-};
-const NamedType kNamedTypes[] = {
-    {"jpg", imaging::kFormatJpeg}, {"jpeg", imaging::kFormatJpeg}, {"jtf", imaging::kFormatJpeg},
-    {"tif", imaging::kFormatTif},  {"tiff", imaging::kFormatTif},  {"gif", imaging::kFormatGif},
-    {"bmp", imaging::kFormatBmp},  {"pcx", imaging::kFormatPcx},
-};
-
 // A typed extension: one of the types', in one case; none; or one no type the program writes has.
 struct TypedName {
     std::string extension;  // empty: none
     int format;             // 0: the box's type
 };
 
-// Each type's extensions in lower and upper case, none, and one of a type the program does
-// not write; with mixed case and another unknown one where a row costs no dialog.
-std::vector<TypedName> TypedNames(bool isWide)
+// Each type's extensions in lower and upper case and mixed, none, and two of no type the
+// program writes.
+std::vector<TypedName> TypedNames()
 {
-    std::vector<TypedName> names = {{"", 0}, {"png", 0}};
+    std::vector<TypedName> names = {{"", 0}, {"png", 0}, {"Xyz", 0}, {"Jpeg", imaging::kFormatJpeg},
+                                    {"tIf", imaging::kFormatTif}};
     for (const NamedType& named : kNamedTypes) {
         names.push_back({named.extension, named.format});
         names.push_back({Upper(named.extension), named.format});
-    }
-    if (isWide) {
-        names.push_back({"Xyz", 0});
-        names.push_back({"Jpeg", imaging::kFormatJpeg});
-        names.push_back({"tIf", imaging::kFormatTif});
     }
     return names;
 }
@@ -122,56 +71,22 @@ protected:
     }
 };
 
-// Every typed extension in lower case, none and an unknown one, with the box at each type;
-// upper case with the box at one type in turn (a save dialog costs 0.4 s).
-TEST_F(SaveFormat, SaveAsWritesTheTypeTheTypedNameSaysWhateverTheBoxShows)
-{
-    const std::string opened = OpenModified("opened.bmp", imaging::kFormatBmp);
-    const std::vector<char> openedBytes = FileBytes(opened);
-    const int boxCount = static_cast<int>(std::size(kBoxTypes));
-    int row = 0;
-    int turn = 0;
-    for (const TypedName& typed : TypedNames(false)) {
-        const bool isUpper = typed.extension != "" && typed.extension == Upper(typed.extension);
-        const int turnBox = turn++ % boxCount;
-        for (int box = 0; box < boxCount; ++box) {
-            if (isUpper && box != turnBox)
-                continue;
-            const std::string base = "n" + std::to_string(row++);
-            const std::string name = typed.extension.empty() ? base : base + "." + typed.extension;
-            const std::string written =
-                typed.extension.empty() ? base + "." + kBoxTypes[box].extension : name;
-            const int format = typed.format != 0 ? typed.format : kBoxTypes[box].format;
-            SCOPED_TRACE("typed \"" + name + "\" with the box at " + FormatName(kBoxTypes[box].format));
-            m_boxes.Clear();
-            ExpectSaveDialog(m_folder.Path(name), box, true);
-            ASSERT_TRUE(m_workspace->SaveFileAs()) << m_boxes.Describe();
-            ASSERT_TRUE(g_saveDialog.sawDialog);
-            EXPECT_TRUE(m_boxes.Boxes().empty()) << m_boxes.Describe();
-            const std::string path = m_folder.Path(written);
-            EXPECT_STREQ(FormatName(format), FormatName(FormatOfBytes(path))) << written;
-            EXPECT_GE(m_workspace->GetFileList()->FindFileRow(path.c_str()), 0) << "no row for " << written;
-            EXPECT_EQ(2u, FolderFiles(m_folder.Path()).size()) << "a file other than " << written;
-            DeleteFileA(path.c_str());
-        }
-    }
-    EXPECT_EQ(openedBytes, FileBytes(opened));
-}
-
-// With "Display Graphics Only" the box offers the chosen types alone; a name of another type
-// the program writes is still that type's file.
-TEST_F(SaveFormat, SaveAsWritesTheTypeTheNameSaysWhereTheBoxDoesNotOfferIt)
+// With "Display Graphics Only" the box offers the chosen types alone: a name of another type
+// the program writes is no type the box offers, and gets the chosen type's extension, so
+// that the file shows in the Files list, which lists the chosen types alone.
+TEST_F(SaveFormat, SaveAsNamesTheFileForTheChosenTypeWhereTheBoxDoesNotOfferTheNamedOne)
 {
     g_pOption->m_common.m_displayGraphicsOnly.Value() = 1;
     iType::BitSet& types = g_pOption->m_fileType.m_fileType;
     types.ClearAll();
     types.SetBit(41);  // BMP alone
     OpenModified("opened.bmp", imaging::kFormatBmp);
-    const std::string path = m_folder.Path("photo.jpg");
-    ExpectSaveDialog(path, 0, true);
+    ExpectSaveDialog(m_folder.Path("photo.jpg"), 0, true);
     ASSERT_TRUE(m_workspace->SaveFileAs()) << m_boxes.Describe();
     EXPECT_EQ(std::vector<std::string>{"Windows Bitmap"}, g_saveDialog.types);
-    EXPECT_STREQ("JPEG", FormatName(FormatOfBytes(path)));
+    const std::string path = m_folder.Path("photo.jpg.bmp");
+    EXPECT_STREQ("BMP", FormatName(FormatOfBytes(path)));
+    EXPECT_GE(m_workspace->GetFileList()->FindFileRow(path.c_str()), 0);
 }
 
 TEST_F(SaveFormat, SaveWritesTheTypeTheOriginalsNameSaysElseItsOwnFormat)
@@ -180,7 +95,7 @@ TEST_F(SaveFormat, SaveWritesTheTypeTheOriginalsNameSaysElseItsOwnFormat)
                              imaging::kFormatPcx};
     int row = 0;
     for (const int content : kContents) {
-        for (const TypedName& named : TypedNames(true)) {
+        for (const TypedName& named : TypedNames()) {
             const std::string base = "o" + std::to_string(row++);
             const std::string name = named.extension.empty() ? base : base + "." + named.extension;
             const int format = named.format != 0 ? named.format : content;

@@ -3,12 +3,14 @@
 // folder's order puts it, a file another program added or removed), without the list
 // being emptied and filled again, the saved file's row keeping its selection and focus,
 // no column moved when the widths stay what a fit gives, and the list drawn once the rows
-// and columns are done changing, or not at all where only texts changed.
+// and columns are done changing, or not at all where only texts changed; all of it with or
+// without a folder selected in the tree, the list knowing its folder by itself.
 #include "list_activity.h"
 #include "workspace_test_support.h"
 
 #include "app/Option.h"
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
+#include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -184,6 +186,82 @@ TEST_F(SavedFileRow, ASaveUpdatesTheRowsItChangesAndRefillsNothing)
             DeleteFileA(m_folder.Path(name).c_str());
         List().RefreshKeepSelection();
     }
+}
+
+// With nothing selected in the folder tree (a right click on its empty space leaves none),
+// the Files list still shows its folder: every Save and Save As leaves the rows as a refill
+// of that folder shows them, as with the folder selected.
+TEST_F(SavedFileRow, EverySaveLeavesTheRowsAsARefillShowsWithOrWithoutASelectionInTheTree)
+{
+    struct Case {
+        const char* why;
+        bool isBackedUp;
+        const char* savedAs;  // null: Save
+    };
+    const Case kCases[] = {
+        {"Save", false, nullptr},
+        {"Save with a backup copy", true, nullptr},
+        {"Save As under a new name", false, "copy.bmp"},
+        {"Save As over another file", false, "apple.bmp"},
+        {"Save As under the opened file's name, with a backup copy", true, "PHOTO.BMP"},
+    };
+    for (const bool isTreeSelected : {true, false}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.why) +
+                         (isTreeSelected ? ", the folder selected in the tree" : ", nothing selected in the tree"));
+            g_pOption->m_common.m_alwaysBackupCopy.Value() = c.isBackedUp ? 1 : 0;
+            iShellTreeCtrl& tree = *m_workspace->GetFolderTree();
+            tree.SelectPath(m_folder.Path().c_str());
+            MakeImage("apple.bmp", 20, 20);
+            // Twice the size: its row's Size tells the saved file from the old one.
+            MakeImage("photo.bmp", 300, 200);
+            List().RefreshKeepSelection();
+            OpenImage(m_folder.Path("photo.bmp"));
+            Type(m_workspace->GetWidthEdit(), "200");
+            Click(m_workspace->GetResizeButton());
+            // The user works in the list. (A tree view that takes the focus with nothing
+            // selected selects its first folder, which the list then shows.)
+            List().SetFocus();
+            if (!isTreeSelected) {
+                tree.SelectItem(nullptr);
+                ASSERT_EQ(nullptr, tree.GetSelectedItem());
+            }
+            if (c.savedAs) {
+                m_boxes.AnswerEvery(IDYES);
+                workspace_test::ExpectSaveDialog(m_folder.Path(c.savedAs), 3, true);
+                ASSERT_TRUE(m_workspace->SaveFileAs()) << m_boxes.Describe();
+                m_boxes.AnswerEvery(IDOK);
+            } else {
+                ASSERT_TRUE(m_workspace->SaveFile()) << m_boxes.Describe();
+            }
+            const ListView updated = ViewOf(List());
+            // A refill that does not depend on the list: the tree selects the folder anew.
+            if (isTreeSelected)
+                List().RefreshKeepSelection();
+            else
+                tree.SelectPath(m_folder.Path().c_str());
+            EXPECT_EQ(Describe(ViewOf(List())), Describe(updated));
+            EXPECT_EQ(workspace_test::FolderFiles(m_folder.Path()).size(), updated.rows.size());
+            m_workspace->CloseFile();
+            for (const std::string& name : workspace_test::FolderFiles(m_folder.Path()))
+                DeleteFileA(m_folder.Path(name).c_str());
+        }
+    }
+}
+
+// A refresh (the file types chosen anew in the options, a command of the shell's menu) with
+// nothing selected in the tree shows the list's own folder again, with what came since.
+TEST_F(SavedFileRow, WithNothingSelectedInTheTreeARefreshShowsTheListsFolderAgain)
+{
+    MakeImage("apple.bmp", 20, 20);
+    List().RefreshKeepSelection();
+    List().SetFocus();
+    m_workspace->GetFolderTree()->SelectItem(nullptr);
+    MakeImage("mango.bmp", 20, 20);
+    List().RefreshKeepSelection();
+    EXPECT_GE(RowOf("apple.bmp"), 0);
+    EXPECT_GE(RowOf("mango.bmp"), 0);
+    EXPECT_EQ(2, List().GetItemCount());
 }
 
 // Another program renames files of the folder while the picture is open, one to a place

@@ -273,15 +273,15 @@ TEST_F(SavedPreview, ThePixelsThePreviewSharedWithTheResultGoWhenItLetsGoOfThem)
     EXPECT_LE(committed(), savedAgain - halfBytes + slackBytes) << "the second saved picture went with its last holder";
 }
 
-// Save As under the opened file's own name writes over it as Save does, and shows it the
-// same way: nothing loaded again, a copy of the size the preview paints it. The name says
-// no type, so the chosen one is written.
+// Save As under the opened file's own name is a Save, and shows the file the same way:
+// nothing loaded again, a copy of the size the preview paints it.
 TEST_F(SavedPreview, SaveAsUnderTheOpenedFilesNameLoadsNothingAgainEither)
 {
-    const std::string path = m_folder.Path("large.pic");
-    ASSERT_EQ(imaging::kSuccess, SavePicture(path, 400, 300, 24, imaging::kFormatJpeg));
+    const std::string path = m_folder.Path("large.bmp");
+    ASSERT_EQ(imaging::kSuccess, SavePicture(path, 400, 300, 24, imaging::kFormatBmp));
     OpenEnlarged(path);
-    workspace_test::ExpectSaveDialog(path, 3, true);  // as a BMP
+    // Another spelling of its name, the box at JPEG: a Save of the BMP.
+    workspace_test::ExpectSaveDialog(m_folder.Path("LARGE.BMP"), 0, true);
     int operations = 0;
     {
         OperationCount count;

@@ -124,12 +124,31 @@ BoxAnswers::~BoxAnswers()
     s_current = nullptr;
 }
 
+namespace {
+
+// The button a box's style makes its default, by the buttons' order in the box.
+int DefaultButtonOf(UINT style)
+{
+    std::vector<int> buttons;
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {IDOK, IDCANCEL}; break;
+    case MB_YESNOCANCEL: buttons = {IDYES, IDNO, IDCANCEL}; break;
+    case MB_YESNO: buttons = {IDYES, IDNO}; break;
+    case MB_RETRYCANCEL: buttons = {IDRETRY, IDCANCEL}; break;
+    default: buttons = {IDOK}; break;
+    }
+    const std::size_t place = (style & MB_DEFMASK) >> 8;
+    return place < buttons.size() ? buttons[place] : buttons[0];
+}
+
+} // namespace
+
 int BoxAnswers::Show(HWND owner, const char* text, const char* caption, UINT style)
 {
     BoxAnswers& self = *s_current;
     self.m_boxes.push_back({text ? text : "", caption ? caption : "", style, owner});
     if (self.m_answers.empty())
-        return IDOK;
+        return self.m_answerAfterQueue == kDefaultButton ? DefaultButtonOf(style) : self.m_answerAfterQueue;
     const int answer = self.m_answers.front();
     self.m_answers.pop_front();
     return answer;

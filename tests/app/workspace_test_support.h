@@ -42,7 +42,8 @@ public:
     std::string loadWarning;
 };
 
-// Answers the program's message boxes in the order queued (then OK) and keeps each box.
+// Answers the program's message boxes in the order queued (then OK, or the answer given
+// for every box) and keeps each box.
 class BoxAnswers {
 public:
     struct Box {
@@ -58,6 +59,15 @@ public:
     BoxAnswers& operator=(const BoxAnswers&) = delete;
 
     void Queue(const std::vector<int>& answers) { m_answers.insert(m_answers.end(), answers.begin(), answers.end()); }
+    // The answer of a box's default button, the one Return presses.
+    static constexpr int kDefaultButton = -1;
+    // Drops the answers queued: every box is answered so from now on (kDefaultButton: by
+    // its default button).
+    void AnswerEvery(int answer)
+    {
+        m_answers.clear();
+        m_answerAfterQueue = answer;
+    }
     const std::vector<Box>& Boxes() const { return m_boxes; }
     std::vector<std::string> Texts() const;
     // Every box shown so far, each on its own line, for a failure's message.
@@ -68,6 +78,7 @@ private:
     static int Show(HWND owner, const char* text, const char* caption, UINT style);
 
     std::deque<int> m_answers;
+    int m_answerAfterQueue = IDOK;
     std::vector<Box> m_boxes;
     static BoxAnswers* s_current;
 };

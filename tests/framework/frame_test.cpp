@@ -384,6 +384,8 @@ TEST_F(FrameTest, ModifiedDocumentIsAskedAboutAndKeptUnlessTheUserDiscards)
         frame->SendMessage(WM_CLOSE);
         EXPECT_EQ(1, recorder.count());
         EXPECT_EQ("Save changes to Untitled?", recorder.text());
+        EXPECT_EQ(static_cast<UINT>(MB_YESNOCANCEL | MB_DEFBUTTON3), recorder.style() & (MB_TYPEMASK | MB_DEFMASK))
+            << "Cancel, which loses nothing, is the default";
         EXPECT_EQ(c.closes, g_frameGone);
         EXPECT_EQ(c.closes, g_docGone);
         if (c.closes)

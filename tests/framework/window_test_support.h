@@ -109,12 +109,14 @@ public:
     static const std::string& text() { return s_text; }
     static const std::string& caption() { return s_caption; }
     static HWND owner() { return s_owner; }
+    static UINT style() { return s_style; }
 
 private:
-    static int Record(HWND owner, LPCSTR text, LPCSTR caption, UINT)
+    static int Record(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     {
         ++s_count;
         s_owner = owner;
+        s_style = style;
         s_text = text ? text : "";
         s_caption = caption ? caption : "";
         return s_answer;
@@ -123,6 +125,7 @@ private:
     static inline int s_answer = IDOK;
     static inline int s_count = 0;
     static inline HWND s_owner = nullptr;
+    static inline UINT s_style = 0;
     static inline std::string s_text;
     static inline std::string s_caption;
 };

@@ -238,6 +238,8 @@ TEST_F(AccelSheetTest, AssigningAUsedCombinationAsksAndOnlyYesTakesIt)
             Key(page.m_edKey, WM_KEYDOWN, 'O');
             Press(page, IDC_QZ_ACCEL_ASSIGN);
             question = test_support::MessageBoxRecorder::text();
+            EXPECT_EQ(static_cast<UINT>(MB_DEFBUTTON2), test_support::MessageBoxRecorder::style() & MB_DEFMASK)
+                << "No, which keeps the shortcut where it is, is the default";
             UINT owner = 0;
             // Found although the new record has FNOINVERT and the old one not.
             EXPECT_TRUE(manager.FindShortcut(kCtrl | FNOINVERT, 'O', owner));

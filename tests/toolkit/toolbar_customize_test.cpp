@@ -276,7 +276,8 @@ TEST_F(ToolbarCustomizeTest, ResetAsksFirstAndOnYesBringsBackTheSnapshotWithFres
         ASSERT_EQ(1u, boxes.boxes().size());
         EXPECT_EQ("This will restore the toolbar to it's original state, do you wish to continue?",
                   boxes.boxes()[0].text);
-        EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION), boxes.boxes()[0].style);
+        // No, which keeps the user's layout, is the default.
+        EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2), boxes.boxes()[0].style);
         EXPECT_EQ(std::string(AfxGetAppName()), boxes.boxes()[0].caption);
         EXPECT_EQ(changed, Commands()) << "No changes nothing";
     }

@@ -1,7 +1,7 @@
 // The open and save dialog record: preselecting the initial name's type, the filter
 // look-ups, the type-change hook on a name box of its own, making a chosen name carry
-// its type's extension (and refusing when it would not fit), and a real save dialog
-// driven from a timer.
+// its type's extension (and refusing when it would not fit), naming a chosen file for
+// its type as the file system stores the name, and a real save dialog driven from a timer.
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
 
 #include "framework/event_wait_test_support.h"
@@ -205,6 +205,69 @@ TEST(FileNameDialog, RefusesAnExtensionThatWouldNotFitOrNamesNoFile)
     }
 }
 
+// The name the file is saved under, as the file system stores it, and the type chosen:
+// a name ending in one of the box's types' extensions is that type's, whatever the box
+// showed; any other gets the box's type's extension. The box's types are JPEG and PNG.
+TEST(FileNameDialog, NamesTheChosenFileForTheTypeItWillHold)
+{
+    struct Case {
+        const char* why;
+        const char* typed;
+        DWORD box;  // one-based
+        const char* named;
+        DWORD type;
+    };
+    const Case kCases[] = {
+        {"no extension", "C:\\img\\photo", 1, "C:\\img\\photo.jpg", 1},
+        {"the box's type's", "C:\\img\\photo.jpg", 1, "C:\\img\\photo.jpg", 1},
+        {"another of the box's types'", "C:\\img\\photo.png", 1, "C:\\img\\photo.png", 2},
+        {"its second extension, in capitals", "C:\\img\\PHOTO.JPEG", 2, "C:\\img\\PHOTO.JPEG", 1},
+        {"a type the box does not offer", "C:\\img\\picture.gif", 2, "C:\\img\\picture.gif.png", 2},
+        {"a date with dots", "C:\\img\\Urlaub 14.12.2026", 1, "C:\\img\\Urlaub 14.12.2026.jpg", 1},
+        {"a version with dots", "C:\\img\\logo v1.2", 2, "C:\\img\\logo v1.2.png", 2},
+        {"a scale", "C:\\img\\cat 1.5x", 1, "C:\\img\\cat 1.5x.jpg", 1},
+        {"a trailing blank the system drops", "C:\\img\\trail.png ", 1, "C:\\img\\trail.png", 2},
+        {"trailing dots and blanks", "C:\\img\\trail.png . .", 1, "C:\\img\\trail.png", 2},
+        {"a trailing dot after no extension", "C:\\img\\photo.", 2, "C:\\img\\photo.png", 2},
+        {"a dot in a folder's name", "C:\\a.png\\photo", 1, "C:\\a.png\\photo.jpg", 1},
+        {"a longer extension is another", "C:\\img\\photo.jpgx", 1, "C:\\img\\photo.jpgx.jpg", 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.why) + ": \"" + c.typed + "\"");
+        iFileNameDialog dialog = MakeDialog(kFilter, 1, nullptr);
+        SetChosen(dialog, c.typed, 0, c.box);
+        ASSERT_TRUE(dialog.NameForChosenType());
+        EXPECT_STREQ(c.named, dialog.m_fileBuffer);
+        EXPECT_EQ(c.type, dialog.m_ofn.nFilterIndex);
+        EXPECT_STREQ(std::strrchr(c.named, '.') + 1, dialog.m_fileBuffer + dialog.m_ofn.nFileExtension);
+    }
+}
+
+TEST(FileNameDialog, NamesNoFileWhereNoNameIsLeftOrTheExtensionWouldNotFit)
+{
+    const std::string full(iFileNameDialog::kFileBufferSize - 1 - 4, 'p');  // with ".jpg" it fills the buffer
+    struct Case {
+        const char* why;
+        std::string typed;
+        BOOL isNamed;
+    };
+    const Case kCases[] = {
+        {"dot and extension fill the buffer", full, TRUE},
+        {"one character too many", full + "q", FALSE},
+        {"the same, the dropped blank not counted", full + " ", TRUE},
+        {"a folder", "C:\\img\\", FALSE},
+        {"dots alone", "C:\\img\\...", FALSE},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        iFileNameDialog dialog = MakeDialog(kFilter, 1, nullptr);
+        SetChosen(dialog, c.typed, 0, 1);
+        EXPECT_EQ(c.isNamed, dialog.NameForChosenType());
+        if (!c.isNamed)
+            EXPECT_EQ(c.typed, dialog.m_fileBuffer) << "left as typed";
+    }
+}
+
 // A stand-in for the system's dialog: a window holding a name box with the system's
 // id, and the hook's own child dialog inside it.
 class HookWindows : public ::testing::Test {
@@ -242,7 +305,7 @@ protected:
     HWND m_hookDialog = nullptr;
 };
 
-TEST_F(HookWindows, SwapsTheExtensionWhenTheTypeChanges)
+TEST_F(HookWindows, GivesTheNameTheNewTypesExtensionAsTheSaveWillName)
 {
     struct Case {
         const char* why;
@@ -252,10 +315,18 @@ TEST_F(HookWindows, SwapsTheExtensionWhenTheTypeChanges)
     };
     const Case kCases[] = {
         {"another type's extension", "photo.png", 1, "photo.jpg"},
+        {"another type's extension in capitals", "PHOTO.JPEG", 2, "PHOTO.png"},
         {"no extension gets one", "photo", 2, "photo.png"},
         {"an empty box stays empty", "", 1, ""},
-        {"a leading dot is no extension", ".profile", 1, ".profile"},
-        {"the dot is in a folder name", "a.b\\photo", 1, "a.b\\photo"},
+        {"a name of dots names no file", "..", 1, ".."},
+        {"a folder stays a folder", "C:\\img\\", 1, "C:\\img\\"},
+        {"after a leading dot: no type's extension", ".profile", 1, ".profile.jpg"},
+        {"the dot is in a folder name", "a.b\\photo", 1, "a.b\\photo.jpg"},
+        {"a date is no extension", "Urlaub 14.12.2026", 1, "Urlaub 14.12.2026.jpg"},
+        {"a version is no extension", "logo v1.2", 2, "logo v1.2.png"},
+        {"no type of the box's", "photo.gif", 1, "photo.gif.jpg"},
+        {"the blank the system drops", "photo.png ", 1, "photo.jpg"},
+        {"the dots the system drops", "photo.png..", 1, "photo.jpg"},
         {"all files", "photo.jpg", 3, "photo.*"},
         {"a full path", "C:\\img\\photo.jpg", 2, "C:\\img\\photo.png"},
     };

@@ -203,7 +203,8 @@ void CQZToolBar::OnReset(NMHDR* pNMHDR, LRESULT* pResult)
     // The customise dialog has the focus and owns the question.
     CWnd* focus = CWnd::GetFocus();
     CWnd* owner = focus ? focus : this;
-    if (owner->MessageBox(question, nullptr, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+    // No, the default, keeps the user's layout.
+    if (owner->MessageBox(question, nullptr, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return;
     for (int i = static_cast<int>(SendMessage(TB_BUTTONCOUNT)) - 1; i >= 0; --i)
         SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(i));

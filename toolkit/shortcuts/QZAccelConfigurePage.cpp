@@ -140,7 +140,8 @@ void CQZAccelPropertyPage2::OnAssign()
         CString format;
         format.LoadString(IDS_QZ_ACCEL_REASSIGN);
         question.Format(format, static_cast<LPCSTR>(ownerName));
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        // No, the default, keeps the shortcut where it is.
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
             return;
         m_pManager->RemoveShortcut(owner, fVirt, key);
     }

@@ -1,11 +1,12 @@
 // The open and save dialogs: record set-up, the filter look-ups, the type-change hook
-// and making a chosen name carry its type's extension.
+// and making a chosen name name a file of its type.
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
 
 #include "lib/src/TextRoutines.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -46,6 +47,21 @@ int WalkFilters(LPCSTR filter, Visit visit)
         p += std::strlen(p) + 1;
     }
     return -1;
+}
+
+// The length of the path as the file system stores it: the dots and blanks that end its
+// last element are dropped by the system.
+size_t StoredLength(LPCSTR path, size_t length)
+{
+    while (length > 0 && (path[length - 1] == '.' || path[length - 1] == ' '))
+        --length;
+    return length;
+}
+
+// Whether the path of that length ends in a name, not in a folder or drive.
+bool EndsInName(LPCSTR path, size_t length)
+{
+    return length > 0 && !std::strchr("\\/:", path[length - 1]);
 }
 
 } // namespace
@@ -135,6 +151,28 @@ BOOL iFileNameDialog::AppendFilterExtension()
     return TRUE;
 }
 
+BOOL iFileNameDialog::NameForChosenType()
+{
+    const std::string typed = m_fileBuffer;
+    const size_t length = StoredLength(m_fileBuffer, StrNLen(m_fileBuffer, kFileBufferSize));
+    if (!EndsInName(m_fileBuffer, length))
+        return FALSE;
+    m_fileBuffer[length] = '\0';
+    const int listed = FindFilterIndex(m_fileBuffer);
+    if (listed >= 0) {
+        m_ofn.nFilterIndex = static_cast<DWORD>(listed + 1);
+        m_ofn.nFileExtension = static_cast<WORD>(std::strrchr(m_fileBuffer, '.') + 1 - m_fileBuffer);
+        return TRUE;
+    }
+    // What follows its last dot, if anything, is no type's extension: the chosen type's
+    // goes after it.
+    m_ofn.nFileExtension = static_cast<WORD>(length);
+    if (AppendFilterExtension())
+        return TRUE;
+    CopyBounded(m_fileBuffer, kFileBufferSize, typed.c_str());
+    return FALSE;
+}
+
 int iFileNameDialog::FindFilterIndex(LPCSTR fileName) const
 {
     if (!m_ofn.lpstrFilter || !fileName)
@@ -185,19 +223,17 @@ UINT_PTR CALLBACK iFileNameDialog::HookProc(HWND dialog, UINT message, WPARAM wP
         return 0;
 
     char text[kFileBufferSize] = {};
-    int length = ::GetWindowTextA(edit, text, static_cast<int>(sizeof(text)));
-    iString name(text, std::max(length, 0));
-    // The last separator before the final character, and the last dot.
-    int separator = length > 1 ? name.ReverseFindOneOf("/\\", length - 1) : -1;
-    int dot = name.ReverseFind('.');
-    if (dot < 0)
-        dot = length;
-    // A dot that begins the name, or one in a folder name, is no extension.
-    if (dot > 0 && dot > separator) {
-        name.SetLength(dot);
-        name += ".";
-        name += self->GetFilterExtension(static_cast<int>(notify->lpOFN->nFilterIndex) - 1);
-    }
+    const int length = ::GetWindowTextA(edit, text, static_cast<int>(sizeof(text)));
+    const iString extension = self->GetFilterExtension(static_cast<int>(notify->lpOFN->nFilterIndex) - 1);
+    const size_t stored = StoredLength(text, static_cast<size_t>(std::max(length, 0)));
+    // An empty box, or one naming a folder, has no name to give an extension.
+    if (!EndsInName(text, stored) || extension.IsEmpty())
+        return 0;
+    iString name(text, static_cast<int>(stored));
+    if (self->FindFilterIndex(name) >= 0)
+        name.SetLength(name.ReverseFind('.'));
+    name += ".";
+    name += extension;
     ::SetWindowTextA(edit, name);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The system's open and save dialogs over one OPENFILENAME record: the caller's texts
 // are copied into buffers of the object's own, the filter matching the initial name's
-// extension is preselected, and a hook swaps the extension in the name box when the
-// user picks another file type.
+// extension is preselected, a hook gives the name in the name box the extension of the
+// file type the user picks, and a chosen name is made to name a file of its type.
 #pragma once
 
 #include "lib/src/iString.h"
@@ -40,13 +40,22 @@ public:
     // extension. FALSE, the path unchanged, when the type has no plain extension (its
     // pattern does not begin "*.", or names no single one) or the result would not fit.
     [[nodiscard]] BOOL AppendFilterExtension();
+    // After a confirmed dialog, names the chosen file for the type it will hold, its name
+    // judged as the file system stores it (without the trailing dots and blanks it drops):
+    // a name that ends in the extension of one of the filter's types keeps it, and that
+    // type becomes the chosen one; any other name ("Urlaub 14.12.2026", "picture.png"
+    // where no type is PNG) gets the chosen type's extension added. FALSE when no name is
+    // left or the extension cannot be added (AppendFilterExtension).
+    [[nodiscard]] BOOL NameForChosenType();
 
     // Zero-based index of the first filter whose pattern lists the name's extension, or -1.
     int FindFilterIndex(LPCSTR fileName) const;
     // The first extension of the filter at the zero-based index ("*" for "*.*"), or empty.
     iString GetFilterExtension(int index) const;
 
-    // Swaps the name box's extension when the file type changes; answers 0 to every message.
+    // When the file type changes, the name box's name takes the new type's extension as
+    // NameForChosenType judges names: in place of one of the filter's types' extensions,
+    // else added. Answers 0 to every message.
     static UINT_PTR CALLBACK HookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
     OPENFILENAMEA m_ofn;

@@ -97,14 +97,16 @@ IShellFolder* iShellListCtrl::BindShownFolder(iShellTreeItem*& record) const
     return m_treeCtrl->BindItemFolder(record);
 }
 
-IShellFolder* iShellListCtrl::ShownFolder(iShellTreeItem*& record) const
+IShellFolder* iShellListCtrl::ShownFolder(LPCITEMIDLIST& folderList) const
 {
-    record = nullptr;
-    HTREEITEM selected = m_treeCtrl && m_treeCtrl->GetSafeHwnd() ? m_treeCtrl->GetNextItem(nullptr, TVGN_CARET) : nullptr;
-    iShellTreeItem* selectedRecord = selected ? m_treeCtrl->GetRecord(selected) : nullptr;
-    if (!m_filledFolder || !selectedRecord || selectedRecord != m_filledRecord)
-        return BindShownFolder(record);
-    record = selectedRecord;
+    folderList = nullptr;
+    if (!m_filledFolder) {
+        iShellTreeItem* record = nullptr;
+        IShellFolder* folder = BindShownFolder(record);
+        folderList = record ? record->absoluteList : nullptr;
+        return folder;
+    }
+    folderList = m_filledList;
     m_filledFolder->AddRef();
     return m_filledFolder;
 }
@@ -175,10 +177,22 @@ void iShellListCtrl::Refresh()
 {
     iShellTreeItem* record = nullptr;
     IShellFolder* folder = BindShownFolder(record);
+    // With no folder selected in the tree, the one the list shows, standing for its record
+    // with a copy of its list: showing it lets go of the list's own.
+    iShellTreeItem shown = {nullptr, nullptr, nullptr};
+    if (!folder && m_filledFolder) {
+        shown.absoluteList = m_filledList ? m_shell.ConcatIDLists(nullptr, m_filledList) : nullptr;
+        if (m_filledList && !shown.absoluteList)
+            return;
+        folder = m_filledFolder;
+        folder->AddRef();
+        record = &shown;
+    }
     if (!folder)
         return;
     ShowFolder(record, folder);
     folder->Release();
+    ::CoTaskMemFree(shown.absoluteList);
 }
 
 // The old top item is found by its name, like the focused one: a file added before it
@@ -259,8 +273,8 @@ void iShellListCtrl::OnRightClick(NMHDR*, LRESULT* result)
     LVITEMA data = {};
     data.mask = LVIF_PARAM;
     data.iItem = item;
-    CString folder;
-    if (!GetItem(&data) || !m_treeCtrl || !m_treeCtrl->GetSelectedPath(folder))
+    char folder[MAX_PATH];
+    if (!GetItem(&data) || !m_filledList || !::SHGetPathFromIDListA(m_filledList, folder))
         return;
     if (m_shell.DoContextMenuForPath(m_hWnd, folder, point.x, point.y))
         RefreshKeepSelection();
@@ -327,7 +341,8 @@ void iShellListCtrl::ForgetFilledFolder()
     if (m_filledFolder)
         m_filledFolder->Release();
     m_filledFolder = nullptr;
-    m_filledRecord = nullptr;
+    ::CoTaskMemFree(m_filledList);
+    m_filledList = nullptr;
 }
 
 void iShellListCtrl::OnDestroy()

@@ -145,24 +145,26 @@ protected:
     // The linked tree's selected folder, bound (the caller releases it), and its tree record;
     // null when there is none.
     IShellFolder* BindShownFolder(iShellTreeItem*& record) const;
-    // The same, the folder the list was filled from while the tree still has it selected:
-    // under Wine a bind takes longer the more files the folder holds (4 to 10 ms for 10,000).
-    IShellFolder* ShownFolder(iShellTreeItem*& record) const;
+    // The folder the rows show, whatever the tree has selected since it was shown (the
+    // caller releases it), with its list from the Desktop (null for the Desktop itself):
+    // the folder the list was filled from, else the tree's selected one; null when there is
+    // none.
+    IShellFolder* ShownFolder(LPCITEMIDLIST& folderList) const;
     // Calls visit with each of folder's items that the list shows (through the extension
     // filter, a save's temporary never), in the folder's order, with its parsing path; the
     // element lives for the call. Listing a folder first clears the temporaries that saves
     // cut short left in it. FALSE when a shell call failed or visit answered FALSE.
-    BOOL ForEachListedElement(iShellTreeItem* treeRecord, IShellFolder* folder,
+    BOOL ForEachListedElement(LPCITEMIDLIST folderList, IShellFolder* folder,
                               const std::function<BOOL(LPCITEMIDLIST, const char*)>& visit);
     // What InsertListedItem answers besides the new row's index.
     static constexpr int kItemNotShown = -1;  // the file cannot be found by its path
     static constexpr int kItemFailed = -2;    // a shell call or an allocation failed
     // A row at index for a listed element, carrying its record.
-    int InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* folder, LPCITEMIDLIST element, const char* path,
+    int InsertListedItem(LPCITEMIDLIST folderList, IShellFolder* folder, LPCITEMIDLIST element, const char* path,
                          int index);
     // The record of a listed element whose file has that size and date; null when a shell
     // call or an allocation failed.
-    iShellListItem* NewRecord(iShellTreeItem* treeRecord, IShellFolder* folder, LPCITEMIDLIST element,
+    iShellListItem* NewRecord(LPCITEMIDLIST folderList, IShellFolder* folder, LPCITEMIDLIST element,
                               const char* path, const WIN32_FILE_ATTRIBUTE_DATA& file);
     // The element of the folder's file of that name, as its listing gives it, with its
     // parsing path; null when the shell cannot name it. The caller frees it.
@@ -170,7 +172,7 @@ protected:
     // The row whose file now has another name of the same letters (a rename of its case)
     // takes that name and a record of it, keeping its place, selection and focus; false when
     // the shell cannot name the file.
-    bool RenameRow(int row, iShellTreeItem* treeRecord, IShellFolder* folder, const std::string& path);
+    bool RenameRow(int row, LPCITEMIDLIST folderList, IShellFolder* folder, const std::string& path);
     // The row of one enumerated item at index, as AddFileItem shows its path, from what the
     // fill already holds: the item's folder and list give its icon without a second walk
     // from the Desktop, the enumeration its display name, the file's query its size and
@@ -203,10 +205,10 @@ protected:
     // long name where given by a short one); empty when no such file is there.
     static std::string FileSystemPath(const char* path);
     int FindRecordRow(const iShellListItem* record) const;
-    // Watches the folder of the tree record for changes where that tells UpdateRows all it
-    // needs: a file-system folder on a volume that lists names in order; otherwise watches
+    // Watches the folder of that list from the Desktop for changes where that tells
+    // UpdateRows all it needs: a file-system folder on a volume that lists names in order; otherwise watches
     // nothing.
-    void WatchFolder(const iShellTreeItem* treeRecord);
+    void WatchFolder(LPCITEMIDLIST folderList);
     void StopWatching();
     // Releases the folder the rows were filled from and stops watching it.
     void ForgetFilledFolder();
@@ -214,8 +216,8 @@ protected:
     static bool IsDirectlyIn(const std::string& folder, const char* path);
     // UpdateRows' two ways: the files named (within the watched folder) looked at one by
     // one, and the shell's listing of the folder compared with every row.
-    BOOL UpdateNamedRows(iShellTreeItem* treeRecord, IShellFolder* folder, std::vector<std::string> names);
-    BOOL UpdateAllRows(iShellTreeItem* treeRecord, IShellFolder* folder);
+    BOOL UpdateNamedRows(LPCITEMIDLIST folderList, IShellFolder* folder, std::vector<std::string> names);
+    BOOL UpdateAllRows(LPCITEMIDLIST folderList, IShellFolder* folder);
     // Where the folder's order (names compared letter by letter, case ignored) puts a new
     // file of that name among the rows.
     int OrderedPlace(const char* name) const;
@@ -232,9 +234,12 @@ private:
     // Whether a hold has the list's drawing off.
     bool m_isDrawingHeld = false;
     std::unordered_map<std::string, iShellListItem*> m_records;
-    // The folder the rows were filled from (one reference held) and its tree record.
+    // The folder the rows were filled from (one reference held) and the list's own copy of
+    // its list from the Desktop (null for the Desktop itself): the list knows the folder it
+    // shows by itself, whatever the tree has selected since (nothing included), and however
+    // the tree's own records come and go.
     IShellFolder* m_filledFolder = nullptr;
-    const iShellTreeItem* m_filledRecord = nullptr;
+    LPITEMIDLIST m_filledList = nullptr;
     // The folder watched, with its separator; empty when none is.
     std::string m_watchedFolder;
     FolderChanges m_changes;

@@ -87,13 +87,17 @@ BOOL iShellListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder
     const DrawingHold held(*this);
     if (!SendMessage(LVM_GETIMAGELIST, LVSIL_NORMAL) && !SetImageLists())
         return FALSE;
-    // Watched from before the listing: what changes while it lists is looked at again.
-    WatchFolder(treeRecord);
+    // The list's own copy of the folder's list: the tree's record may go while it shows it.
+    LPCITEMIDLIST givenList = treeRecord ? treeRecord->absoluteList : nullptr;
+    LPITEMIDLIST folderList = givenList ? m_shell.ConcatIDLists(nullptr, givenList) : nullptr;
+    if (givenList && !folderList)
+        return FALSE;
     folder->AddRef();
-    if (m_filledFolder)
-        m_filledFolder->Release();
+    ForgetFilledFolder();
     m_filledFolder = folder;
-    m_filledRecord = treeRecord;
+    m_filledList = folderList;
+    // Watched from before the listing: what changes while it lists is looked at again.
+    WatchFolder(m_filledList);
     m_isEmptying = true;
     DeleteAllItems();
     m_isEmptying = false;
@@ -106,7 +110,7 @@ BOOL iShellListCtrl::ShowFolder(iShellTreeItem* treeRecord, IShellFolder* folder
     return TRUE;
 }
 
-BOOL iShellListCtrl::ForEachListedElement(iShellTreeItem* treeRecord, IShellFolder* folder,
+BOOL iShellListCtrl::ForEachListedElement(LPCITEMIDLIST folderList, IShellFolder* folder,
                                           const std::function<BOOL(LPCITEMIDLIST, const char*)>& visit)
 {
     HWND owner = ::GetParent(m_hWnd);
@@ -115,7 +119,7 @@ BOOL iShellListCtrl::ForEachListedElement(iShellTreeItem* treeRecord, IShellFold
         return FALSE;
     IMalloc* memory = allocator.get();
     char folderPath[MAX_PATH];
-    if (treeRecord && treeRecord->absoluteList && ::SHGetPathFromIDListA(treeRecord->absoluteList, folderPath))
+    if (folderList && ::SHGetPathFromIDListA(folderList, folderPath))
         imaging::RemoveStaleSaveTemporaries(folderPath);
     IEnumIDList* elements = nullptr;
     if (FAILED(folder->EnumObjects(owner, m_enumFlags, &elements)) || !elements)
@@ -147,12 +151,13 @@ bool iShellListCtrl::IsFilteredIn(const char* path) const
 
 BOOL iShellListCtrl::FillFolder(iShellTreeItem* treeRecord, IShellFolder* folder)
 {
-    return ForEachListedElement(treeRecord, folder, [&](LPCITEMIDLIST element, const char* path) {
-        return InsertListedItem(treeRecord, folder, element, path, GetItemCount()) != kItemFailed;
+    LPCITEMIDLIST folderList = treeRecord ? treeRecord->absoluteList : nullptr;
+    return ForEachListedElement(folderList, folder, [&](LPCITEMIDLIST element, const char* path) {
+        return InsertListedItem(folderList, folder, element, path, GetItemCount()) != kItemFailed;
     });
 }
 
-int iShellListCtrl::InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* folder, LPCITEMIDLIST element,
+int iShellListCtrl::InsertListedItem(LPCITEMIDLIST folderList, IShellFolder* folder, LPCITEMIDLIST element,
                                      const char* path, int index)
 {
     // Items that cannot be found by their path (outside the file system) are not shown.
@@ -162,7 +167,7 @@ int iShellListCtrl::InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* f
     char displayName[MAX_PATH];
     if (!m_shell.GetName(folder, element, SHGDN_NORMAL, displayName, sizeof displayName))
         return kItemFailed;
-    iShellListItem* record = NewRecord(treeRecord, folder, element, path, file);
+    iShellListItem* record = NewRecord(folderList, folder, element, path, file);
     if (!record)
         return kItemFailed;
     const int inserted = AddEnumeratedItem(folder, element, path, displayName, file, index);
@@ -179,7 +184,7 @@ int iShellListCtrl::InsertListedItem(iShellTreeItem* treeRecord, IShellFolder* f
     return inserted;
 }
 
-iShellListItem* iShellListCtrl::NewRecord(iShellTreeItem* treeRecord, IShellFolder* folder, LPCITEMIDLIST element,
+iShellListItem* iShellListCtrl::NewRecord(LPCITEMIDLIST folderList, IShellFolder* folder, LPCITEMIDLIST element,
                                           const char* path, const WIN32_FILE_ATTRIBUTE_DATA& file)
 {
     ScopedShellAllocator allocator;
@@ -200,7 +205,7 @@ iShellListItem* iShellListCtrl::NewRecord(iShellTreeItem* treeRecord, IShellFold
     if (FAILED(folder->GetAttributesOf(1, &asked, &attributes)))
         attributes = 0;
     record->attributes = attributes;
-    record->absoluteList = m_shell.ConcatIDLists(treeRecord ? treeRecord->absoluteList : nullptr, element);
+    record->absoluteList = m_shell.ConcatIDLists(folderList, element);
     folder->AddRef();
     record->parentFolder = folder;
     record->relativeList = m_shell.CopyItemID(memory, element);

@@ -60,11 +60,11 @@ bool iShellListCtrl::IsDirectlyIn(const std::string& folder, const char* path)
            std::strpbrk(path + folder.size(), "\\/") == nullptr;
 }
 
-void iShellListCtrl::WatchFolder(const iShellTreeItem* treeRecord)
+void iShellListCtrl::WatchFolder(LPCITEMIDLIST folderList)
 {
     StopWatching();
     char folder[MAX_PATH] = {};
-    if (!treeRecord || !treeRecord->absoluteList || !::SHGetPathFromIDListA(treeRecord->absoluteList, folder) ||
+    if (!folderList || !::SHGetPathFromIDListA(folderList, folder) ||
         !IsOrderedVolume(folder) || !m_changes.Watch(folder))
         return;
     m_watchedFolder = folder;
@@ -105,8 +105,8 @@ int iShellListCtrl::OrderedPlace(const char* name) const
 
 BOOL iShellListCtrl::UpdateRows(const std::vector<std::string>& changed)
 {
-    iShellTreeItem* treeRecord = nullptr;
-    IShellFolder* folder = ShownFolder(treeRecord);
+    LPCITEMIDLIST folderList = nullptr;
+    IShellFolder* folder = ShownFolder(folderList);
     if (!folder)
         return FALSE;
     const DrawingHold held(*this, DrawingHold::kWhenNeeded);
@@ -119,11 +119,11 @@ BOOL iShellListCtrl::UpdateRows(const std::vector<std::string>& changed)
         for (const std::string& path : changed)
             if (IsDirectlyIn(m_watchedFolder, path.c_str()))
                 names.push_back(path.substr(m_watchedFolder.size()));
-        isUpdated = UpdateNamedRows(treeRecord, folder, std::move(names));
+        isUpdated = UpdateNamedRows(folderList, folder, std::move(names));
     } else {
         // Watched again from before the listing, which looks at everything until then.
-        WatchFolder(treeRecord);
-        isUpdated = UpdateAllRows(treeRecord, folder);
+        WatchFolder(folderList);
+        isUpdated = UpdateAllRows(folderList, folder);
     }
     folder->Release();
     // The old top item stays at the top, as after a refill; it is looked for only where a
@@ -139,7 +139,7 @@ BOOL iShellListCtrl::UpdateRows(const std::vector<std::string>& changed)
     return isUpdated;
 }
 
-BOOL iShellListCtrl::UpdateNamedRows(iShellTreeItem* treeRecord, IShellFolder* folder, std::vector<std::string> names)
+BOOL iShellListCtrl::UpdateNamedRows(LPCITEMIDLIST folderList, IShellFolder* folder, std::vector<std::string> names)
 {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -158,7 +158,7 @@ BOOL iShellListCtrl::UpdateNamedRows(iShellTreeItem* treeRecord, IShellFolder* f
         if (spelt == m_records.end())
             continue;
         const int row = FindRecordRow(spelt->second);
-        if (named.empty() || m_records.count(RecordKey(named.c_str())) || !RenameRow(row, treeRecord, folder, named)) {
+        if (named.empty() || m_records.count(RecordKey(named.c_str())) || !RenameRow(row, folderList, folder, named)) {
             HoldDrawing();
             DeleteItem(row);
         }
@@ -178,7 +178,7 @@ BOOL iShellListCtrl::UpdateNamedRows(iShellTreeItem* treeRecord, IShellFolder* f
             const char* name = path.c_str() + m_watchedFolder.size();
             char parsed[MAX_PATH];
             LPITEMIDLIST element = ParsedElement(folder, name, parsed);
-            if (!element || InsertListedItem(treeRecord, folder, element, parsed, OrderedPlace(name)) == kItemFailed)
+            if (!element || InsertListedItem(folderList, folder, element, parsed, OrderedPlace(name)) == kItemFailed)
                 isUpdated = FALSE;
             ::CoTaskMemFree(element);
         }
@@ -200,7 +200,7 @@ LPITEMIDLIST iShellListCtrl::ParsedElement(IShellFolder* folder, const char* nam
     return element;
 }
 
-bool iShellListCtrl::RenameRow(int row, iShellTreeItem* treeRecord, IShellFolder* folder, const std::string& path)
+bool iShellListCtrl::RenameRow(int row, LPCITEMIDLIST folderList, IShellFolder* folder, const std::string& path)
 {
     iShellListItem* old = GetRecord(row);
     char parsed[MAX_PATH];
@@ -212,7 +212,7 @@ bool iShellListCtrl::RenameRow(int row, iShellTreeItem* treeRecord, IShellFolder
         shown.nFileSizeHigh = static_cast<DWORD>(old->shownBytes >> 32);
         shown.nFileSizeLow = static_cast<DWORD>(old->shownBytes);
         shown.ftLastWriteTime = old->shownWrite;
-        record = NewRecord(treeRecord, folder, element, parsed, shown);
+        record = NewRecord(folderList, folder, element, parsed, shown);
     }
     ::CoTaskMemFree(element);
     if (!record)
@@ -232,7 +232,7 @@ bool iShellListCtrl::RenameRow(int row, iShellTreeItem* treeRecord, IShellFolder
     return true;
 }
 
-BOOL iShellListCtrl::UpdateAllRows(iShellTreeItem* treeRecord, IShellFolder* folder)
+BOOL iShellListCtrl::UpdateAllRows(LPCITEMIDLIST folderList, IShellFolder* folder)
 {
     ScopedShellAllocator allocator;
     if (!allocator)
@@ -245,7 +245,7 @@ BOOL iShellListCtrl::UpdateAllRows(iShellTreeItem* treeRecord, IShellFolder* fol
     };
     std::vector<Listed> listed;
     std::unordered_map<std::string, size_t> places;
-    const BOOL isEnumerated = ForEachListedElement(treeRecord, folder, [&](LPCITEMIDLIST element, const char* path) {
+    const BOOL isEnumerated = ForEachListedElement(folderList, folder, [&](LPCITEMIDLIST element, const char* path) {
         places.emplace(RecordKey(path), listed.size());
         listed.push_back({m_shell.CopyItemID(memory, element), path});
         return TRUE;
@@ -277,7 +277,7 @@ BOOL iShellListCtrl::UpdateAllRows(iShellTreeItem* treeRecord, IShellFolder* fol
             continue;
         }
         const int inserted =
-            InsertListedItem(treeRecord, folder, listed[item].element, listed[item].path.c_str(), row);
+            InsertListedItem(folderList, folder, listed[item].element, listed[item].path.c_str(), row);
         if (inserted == kItemFailed)
             isUpdated = FALSE;
         else if (inserted >= 0)
