@@ -302,7 +302,7 @@ def read_by_tifffile(path):
     try:
         import tifffile
         with tifffile.TiffFile(path) as tiff:
-            shape = tiff.series[0].asarray().shape
+            shape = tiff.series[0].shape
             return "shape %s%s" % ("x".join(map(str, shape)), ", ImageJ" if tiff.is_imagej else "")
     except Exception as error:  # what tifffile says of the file is the finding
         return "fails: " + str(error)[:60]

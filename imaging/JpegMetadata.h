@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,13 +29,18 @@ enum class CarriedBlock { kExif, kXmp, kXmpExtension, kIcc, kPhotoshop, kComment
 // first directory's, else XMP's; 1 when neither gives one.
 [[nodiscard]] int OrientationOfSegments(const std::vector<JpegSegmentView>& segments);
 
-// Keeps with the bitmap the file's segments that a save carries (none: nothing kept).
-void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap);
+// Keeps with the bitmap the file's segments that a save carries (none: nothing kept);
+// `isTurned` when the load turned the picture by them.
+void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap, bool isTurned);
 
-// The blocks to write with the bitmap in any format, set right for its pixels, as JPEG
-// segments in their file order. A segment may exceed what a JPEG segment holds when it came
-// from another format (a TIFF's long XMP); a JPEG save leaves it out.
-[[nodiscard]] std::vector<BitmapMetadata::JpegSegment> MetadataToWrite(const BitmapHandle& bitmap);
+// The blocks to write with the bitmap in `format` (kFormatJpeg or kFormatTif), set right for
+// its pixels, as JPEG segments in their file order, in the form the format holds them: for
+// JPEG each fits a segment (XMP as its main packet and extension, Photoshop's resources in
+// as many segments as they fill, a longer EXIF left out); for TIFF, XMP and Photoshop's
+// resources are one block each, whole. keepGoing is asked as a long packet is read (a
+// megabyte at a time); kErrorCancelled when it says no.
+[[nodiscard]] int MetadataToWrite(const BitmapHandle& bitmap, int format, const std::function<bool()>& keepGoing,
+                                  std::vector<BitmapMetadata::JpegSegment>& written);
 
 // JPEG's forms of the blocks TIFF holds whole.
 //   APP2 "ICC_PROFILE\0", piece number, piece count, then the piece: the ICC profile

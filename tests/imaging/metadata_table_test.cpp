@@ -182,11 +182,9 @@ const std::string kTakenAt = "2024:05:01 06:12:30", kLens = "Harbour 50mm F2.8";
 // A maker's note whose offsets, as most makers' do, count from where it lies.
 const Bytes kMakerNoteBytes = Joined({Text("Maker"), {0, 1, 0, 0x40, 0, 0, 0}});
 
-// The tags a save drops from EXIF, as they say how the old pixels were coded.
-bool IsOldCoding(int tag)
-{
-    return tag == kYCbCrPositioning || tag == kComponentsConfiguration || tag == kCompressedBitsPerPixel;
-}
+// The tag a save into JPEG drops from EXIF, as it says how the old pixels were coded: the
+// chroma's place and the components, which JPEG's readers require, are set to the coding's.
+bool IsOldCoding(int tag) { return tag == kCompressedBitsPerPixel; }
 
 // A directory as written, or as a save leaves it: the entries of the old coding dropped and
 // the rest moved down over them, the room they took left as zeros.
@@ -200,14 +198,15 @@ Bytes DirectoryOf(const std::vector<ExifEntry>& entries, std::uint32_t next, boo
     return Joined({ExifDirectory(false, kept, next), Bytes(12 * (entries.size() - kept.size()), 0)});
 }
 
-// EXIF as cameras write it: the first directory gives the artist and copyright, how the
-// chroma was placed, and links the EXIF directory (exposure, lens, dates, the pixel size,
-// the coding's components and bits per pixel, the maker's note), the GPS directory and the
-// thumbnail's directory (where the small JPEG lies in the segment). Saved (`isSaved`), it is
-// as a save leaves it.
+// EXIF as cameras write it: the first directory gives the artist and copyright, the
+// resolution, how the chroma was placed, and links the EXIF directory (exposure, lens, dates,
+// the pixel size, the coding's components and bits per pixel, the maker's note), the GPS
+// directory and the thumbnail's directory (where the small JPEG lies in the segment). Saved
+// as JPEG (`isSaved`), it is as a save of the table's picture leaves it, the proportions
+// changed: the thumbnail unlinked, the resolution the one written, the chroma centred.
 Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx, bool isSaved = false)
 {
-    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(5);
+    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(8);
     const std::uint32_t gpsDirectoryAt = exifDirectoryAt + DirectoryBytes(11);
     const std::uint32_t thumbnailDirectoryAt = gpsDirectoryAt + DirectoryBytes(2);
     const std::uint32_t thumbnailAt = thumbnailDirectoryAt + DirectoryBytes(3);
@@ -222,6 +221,8 @@ Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx, bool isSaved = f
     const std::uint32_t makerNoteAt = values.Add(kMakerNoteBytes);
     const std::uint32_t lensAt = values.Add(AsciiValue(kLens));
     const std::uint32_t latitudeAt = values.Add(Joined({RationalValue(54, 1), RationalValue(30, 1), RationalValue(155, 10)}));
+    const std::uint32_t ppi = isSaved ? kSavedPpi : 72;
+    const std::uint32_t resolutionAt = values.Add(Joined({RationalValue(ppi, 1), RationalValue(ppi, 1)}));
     const auto count = [](const std::string& text) { return static_cast<std::uint32_t>(text.size() + 1); };
     const Bytes after = Joined({
         DirectoryOf({{kExposureTime, 5, 1, exposureAt},
@@ -241,11 +242,14 @@ Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx, bool isSaved = f
         DirectoryOf({{0x0103, 3, 1, 6}, {0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}}, 0, isSaved), kSmallJpeg,
         values.bytes});
     const Bytes first = DirectoryOf({{315, 2, count(kArtist), artistAt},
-                                     {kYCbCrPositioning, 3, 1, 2},
+                                     {0x011A, 5, 1, resolutionAt},
+                                     {0x011B, 5, 1, resolutionAt + 8},
+                                     {0x0128, 3, 1, 2},
+                                     {kYCbCrPositioning, 3, 1, isSaved ? 1u : 2u},
                                      {33432, 2, count(kCopyrightNotice), copyrightAt},
                                      {0x8769, 4, 1, exifDirectoryAt},
                                      {0x8825, 4, 1, gpsDirectoryAt}},
-                                    thumbnailDirectoryAt, isSaved);
+                                    isSaved ? 0 : thumbnailDirectoryAt, isSaved);
     return Joined({kExifHeader, {'I', 'I', 42, 0, 8, 0, 0, 0}, first, after});
 }
 
@@ -508,123 +512,6 @@ const char* ExtensionOf(int format)
     }
 }
 
-// The segment a saved JPEG holds for a block from the source.
-JpegSegmentBytes SavedSegmentOf(Block block, const Source& source)
-{
-    if (block == Block::kIptc && source.isIptcTagAlone)
-        return {kApp13, Joined({Text("Photoshop 3.0", true), Resource(kIptcResource, kIptc)})};
-    return SegmentOf(block, true);
-}
-
-void ExpectSavedJpeg(const std::string& path, const Source& source)
-{
-    std::vector<JpegSegmentBytes> expected;
-    for (const Block block : source.blocks) {
-        if (IsHeldBy(block, kFormatJpeg))
-            expected.push_back(SavedSegmentOf(block, source));
-    }
-    const std::vector<JpegSegmentBytes> added = AddedSegments(ReadBytes(path));
-    EXPECT_EQ(expected, added) << Describe(added);
-    for (const JpegSegmentBytes& s : added) {
-        if (s.marker != kApp13)
-            continue;
-        const std::vector<ResourceBytes> resources = ResourcesOf(s.bytes, sizeof "Photoshop 3.0");
-        const auto iptc = std::find_if(resources.begin(), resources.end(),
-                                       [](const ResourceBytes& r) { return r.id == kIptcResource; });
-        ASSERT_NE(resources.end(), iptc);
-        ExpectIptcContent(iptc->data);
-    }
-}
-
-void ExpectSavedTiff(const std::string& path, const Source& source)
-{
-    const auto holds = [&](Block block) {
-        return std::find(source.blocks.begin(), source.blocks.end(), block) != source.blocks.end();
-    };
-    EXPECT_EQ(holds(Block::kIcc) ? std::optional<Bytes>(IccProfile()) : std::nullopt, TagOf(path, TIFFTAG_ICCPROFILE));
-    EXPECT_EQ(holds(Block::kXmp) ? std::optional<Bytes>(kXmpPacket) : std::nullopt, TagOf(path, TIFFTAG_XMLPACKET));
-    const std::optional<Bytes> resources = TagOf(path, TIFFTAG_PHOTOSHOP);
-    const std::optional<Bytes> iptc = TagOf(path, TIFFTAG_RICHTIFFIPTC);
-    if (!holds(Block::kIptc)) {
-        EXPECT_FALSE(resources.has_value());
-        EXPECT_FALSE(iptc.has_value());
-    } else {
-        ASSERT_TRUE(resources.has_value());
-        ASSERT_TRUE(iptc.has_value());
-        const std::vector<ResourceBytes> expected =
-            source.isIptcTagAlone ? std::vector<ResourceBytes>{{kIptcResource, kIptc}} : kKeptResources;
-        EXPECT_EQ(expected, ResourcesOf(*resources));
-        EXPECT_EQ(kIptc, *iptc);
-        ExpectIptcContent(*iptc);
-    }
-    // The texts EXIF's first directory shares with TIFF's own tags.
-    std::map<ttag_t, std::string> texts;
-    if (holds(Block::kExif))
-        texts = {{TIFFTAG_ARTIST, kArtist}, {TIFFTAG_COPYRIGHT, kCopyrightNotice}};
-    if (holds(Block::kTexts))
-        texts = {{TIFFTAG_IMAGEDESCRIPTION, kDescription}, {TIFFTAG_ARTIST, kArtist}, {TIFFTAG_COPYRIGHT, kCopyrightNotice}};
-    for (const ttag_t tag : {TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE, TIFFTAG_MODEL, TIFFTAG_SOFTWARE, TIFFTAG_DATETIME,
-                             TIFFTAG_ARTIST, TIFFTAG_COPYRIGHT}) {
-        SCOPED_TRACE("tag " + std::to_string(tag));
-        const auto wanted = texts.find(tag);
-        EXPECT_EQ(wanted != texts.end() ? std::optional<std::string>(wanted->second) : std::nullopt, TextTagOf(path, tag));
-    }
-    // The rest of EXIF: directories of their own (their fields are checked by the EXIF table).
-    EXPECT_EQ(holds(Block::kExif), HasTag(path, TIFFTAG_EXIFIFD));
-    EXPECT_EQ(holds(Block::kExif), HasTag(path, TIFFTAG_GPSIFD));
-}
-
-// The bytes a save of the bitmap writes when it carries nothing.
-Bytes SavedWithoutMetadata(const BitmapHandle& bitmap, const std::string& path, int format)
-{
-    TestBitmap bare;
-    EXPECT_EQ(kSuccess, L_CopyBitmap(&bare.handle, const_cast<BitmapHandle*>(&bitmap)));
-    KeepMetadata({}, bare.handle);
-    EXPECT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bare.handle, format, 0, 2, nullptr));
-    return ReadBytes(path);
-}
-
-std::vector<Source> Sources()
-{
-    const std::vector<Block> jpegBlocks(std::begin(kJpegBlocks), std::end(kJpegBlocks));
-    const std::vector<Block> tiffBlocks = {Block::kTexts, Block::kIcc, Block::kXmp, Block::kIptc};
-    return {
-        {"JPEG with every block", kFormatJpeg, jpegBlocks, [=](const std::string& path) { WriteJpeg(path, jpegBlocks); }},
-        {"TIFF with Photoshop's resources and the IPTC tag", kFormatTif, tiffBlocks,
-         [](const std::string& path) { WriteTiff(path, true, true, kXmpPacket, TiffIptc::kPhotoshopAndTag); }},
-        {"TIFF with the IPTC tag alone", kFormatTif, {Block::kIptc},
-         [](const std::string& path) { WriteTiff(path, false, false, {}, TiffIptc::kTagAlone); }, true},
-    };
-}
-
-TEST(MetadataTable, EveryBlockTheSavedFormatHoldsIsKeptOrSetRightAndNoOtherIsWritten)
-{
-    ScratchFolder folder;
-    for (const Source& source : Sources()) {
-        for (const Target& target : kTargets) {
-            const int format = target.format != 0 ? target.format : source.format;
-            SCOPED_TRACE(std::string(source.name) + ", " + target.name);
-            const std::string original = folder.Path(std::string("original") + ExtensionOf(source.format));
-            source.write(original);
-            TestBitmap bitmap;
-            ASSERT_EQ(kSuccess, L_LoadBitmap(original.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
-            ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, kSavedWidth, kSavedHeight, kSizeBicubic));
-            bitmap.handle.xResolution = bitmap.handle.yResolution = kSavedPpi;
-            const std::string saved =
-                target.format == 0 ? original : folder.Path(std::string("saved") + ExtensionOf(target.format));
-            ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &bitmap.handle, format, 0, 2, nullptr));
-            if (format == kFormatJpeg) {
-                ExpectSavedJpeg(saved, source);
-            } else if (format == kFormatTif) {
-                ExpectSavedTiff(saved, source);
-            } else {
-                const Bytes written = ReadBytes(saved);
-                EXPECT_EQ(SavedWithoutMetadata(bitmap.handle, folder.Path("bare") + ExtensionOf(format), format), written);
-            }
-        }
-    }
-}
-
 // A directory entry as a reader lists it: ASCII as its text, any other type as its numbers
 // (a RATIONAL's numerator over its denominator).
 struct TagValue {
@@ -700,6 +587,166 @@ ExifDirectories DirectoriesOf(const Bytes& tiff)
     return directories;
 }
 
+// The segment a saved JPEG holds for a block from the source.
+JpegSegmentBytes SavedSegmentOf(Block block, const Source& source)
+{
+    if (block == Block::kIptc && source.isIptcTagAlone)
+        return {kApp13, Joined({Text("Photoshop 3.0", true), Resource(kIptcResource, kIptc)})};
+    return SegmentOf(block, true);
+}
+
+struct ExpectedTag {
+    const char* name;
+    int tag;
+    std::string text;
+    std::vector<double> numbers;
+};
+
+void ExpectTags(const Tags& tags, const std::vector<ExpectedTag>& expected)
+{
+    for (const ExpectedTag& e : expected) {
+        SCOPED_TRACE(e.name);
+        const auto found = tags.find(e.tag);
+        ASSERT_NE(tags.end(), found);
+        EXPECT_EQ(e.text, found->second.text);
+        ASSERT_EQ(e.numbers.size(), found->second.numbers.size());
+        for (std::size_t i = 0; i < e.numbers.size(); ++i)
+            EXPECT_NEAR(e.numbers[i], found->second.numbers[i], e.numbers[i] * 1e-6);
+    }
+}
+
+// EXIF made from a TIFF's text tags, as a JPEG save leaves it: the texts, and what JPEG's
+// readers require, the resolution written and the chroma centred.
+void ExpectTextsExif(const JpegSegmentBytes& segment)
+{
+    ASSERT_EQ(kApp1, segment.marker);
+    ASSERT_TRUE(std::equal(kExifHeader.begin(), kExifHeader.end(), segment.bytes.begin()));
+    const Tags first = DirectoriesOf(Bytes(segment.bytes.begin() + 6, segment.bytes.end())).first;
+    ExpectTags(first, {{"ImageDescription", 270, kDescription, {}},
+                       {"Artist", 315, kArtist, {}},
+                       {"Copyright", 33432, kCopyrightNotice, {}},
+                       {"XResolution", 0x011A, "", {kSavedPpi}},
+                       {"YResolution", 0x011B, "", {kSavedPpi}},
+                       {"ResolutionUnit", 0x0128, "", {2}},
+                       {"YCbCrPositioning", kYCbCrPositioning, "", {1}}});
+}
+
+void ExpectSavedJpeg(const std::string& path, const Source& source)
+{
+    std::vector<JpegSegmentBytes> expected;
+    for (const Block block : source.blocks) {
+        if (IsHeldBy(block, kFormatJpeg))
+            expected.push_back(SavedSegmentOf(block, source));
+    }
+    std::vector<JpegSegmentBytes> added = AddedSegments(ReadBytes(path));
+    const bool hasTexts = std::find(source.blocks.begin(), source.blocks.end(), Block::kTexts) != source.blocks.end();
+    if (hasTexts && !added.empty()) {
+        ExpectTextsExif(added.front());
+        expected.erase(expected.begin());
+        added.erase(added.begin());
+    }
+    EXPECT_EQ(expected, added) << Describe(added);
+    for (const JpegSegmentBytes& s : added) {
+        if (s.marker != kApp13)
+            continue;
+        const std::vector<ResourceBytes> resources = ResourcesOf(s.bytes, sizeof "Photoshop 3.0");
+        const auto iptc = std::find_if(resources.begin(), resources.end(),
+                                       [](const ResourceBytes& r) { return r.id == kIptcResource; });
+        ASSERT_NE(resources.end(), iptc);
+        ExpectIptcContent(iptc->data);
+    }
+}
+
+void ExpectSavedTiff(const std::string& path, const Source& source)
+{
+    const auto holds = [&](Block block) {
+        return std::find(source.blocks.begin(), source.blocks.end(), block) != source.blocks.end();
+    };
+    EXPECT_EQ(holds(Block::kIcc) ? std::optional<Bytes>(IccProfile()) : std::nullopt, TagOf(path, TIFFTAG_ICCPROFILE));
+    EXPECT_EQ(holds(Block::kXmp) ? std::optional<Bytes>(kXmpPacket) : std::nullopt, TagOf(path, TIFFTAG_XMLPACKET));
+    // IPTC is written once, in its own tag, where TIFF's readers look for it; the rest of
+    // Photoshop's resources kept go in theirs.
+    const std::optional<Bytes> resources = TagOf(path, TIFFTAG_PHOTOSHOP);
+    const std::optional<Bytes> iptc = TagOf(path, TIFFTAG_RICHTIFFIPTC);
+    std::vector<ResourceBytes> expected;
+    if (holds(Block::kIptc) && !source.isIptcTagAlone) {
+        std::copy_if(kKeptResources.begin(), kKeptResources.end(), std::back_inserter(expected),
+                     [](const ResourceBytes& r) { return r.id != kIptcResource; });
+    }
+    EXPECT_EQ(expected, resources ? ResourcesOf(*resources) : std::vector<ResourceBytes>{});
+    EXPECT_EQ(holds(Block::kIptc), iptc.has_value());
+    if (iptc) {
+        EXPECT_EQ(kIptc, *iptc);
+        ExpectIptcContent(*iptc);
+    }
+    // The texts EXIF's first directory shares with TIFF's own tags.
+    std::map<ttag_t, std::string> texts;
+    if (holds(Block::kExif))
+        texts = {{TIFFTAG_ARTIST, kArtist}, {TIFFTAG_COPYRIGHT, kCopyrightNotice}};
+    if (holds(Block::kTexts))
+        texts = {{TIFFTAG_IMAGEDESCRIPTION, kDescription}, {TIFFTAG_ARTIST, kArtist}, {TIFFTAG_COPYRIGHT, kCopyrightNotice}};
+    for (const ttag_t tag : {TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE, TIFFTAG_MODEL, TIFFTAG_SOFTWARE, TIFFTAG_DATETIME,
+                             TIFFTAG_ARTIST, TIFFTAG_COPYRIGHT}) {
+        SCOPED_TRACE("tag " + std::to_string(tag));
+        const auto wanted = texts.find(tag);
+        EXPECT_EQ(wanted != texts.end() ? std::optional<std::string>(wanted->second) : std::nullopt, TextTagOf(path, tag));
+    }
+    // The rest of EXIF: directories of their own (their fields are checked by the EXIF table).
+    EXPECT_EQ(holds(Block::kExif), HasTag(path, TIFFTAG_EXIFIFD));
+    EXPECT_EQ(holds(Block::kExif), HasTag(path, TIFFTAG_GPSIFD));
+}
+
+// The bytes a save of the bitmap writes when it carries nothing.
+Bytes SavedWithoutMetadata(const BitmapHandle& bitmap, const std::string& path, int format)
+{
+    TestBitmap bare;
+    EXPECT_EQ(kSuccess, L_CopyBitmap(&bare.handle, const_cast<BitmapHandle*>(&bitmap)));
+    KeepMetadata({}, bare.handle);
+    EXPECT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bare.handle, format, 0, 2, nullptr));
+    return ReadBytes(path);
+}
+
+std::vector<Source> Sources()
+{
+    const std::vector<Block> jpegBlocks(std::begin(kJpegBlocks), std::end(kJpegBlocks));
+    const std::vector<Block> tiffBlocks = {Block::kTexts, Block::kIcc, Block::kXmp, Block::kIptc};
+    return {
+        {"JPEG with every block", kFormatJpeg, jpegBlocks, [=](const std::string& path) { WriteJpeg(path, jpegBlocks); }},
+        {"TIFF with Photoshop's resources and the IPTC tag", kFormatTif, tiffBlocks,
+         [](const std::string& path) { WriteTiff(path, true, true, kXmpPacket, TiffIptc::kPhotoshopAndTag); }},
+        {"TIFF with the IPTC tag alone", kFormatTif, {Block::kIptc},
+         [](const std::string& path) { WriteTiff(path, false, false, {}, TiffIptc::kTagAlone); }, true},
+    };
+}
+
+TEST(MetadataTable, EveryBlockTheSavedFormatHoldsIsKeptOrSetRightAndNoOtherIsWritten)
+{
+    ScratchFolder folder;
+    for (const Source& source : Sources()) {
+        for (const Target& target : kTargets) {
+            const int format = target.format != 0 ? target.format : source.format;
+            SCOPED_TRACE(std::string(source.name) + ", " + target.name);
+            const std::string original = folder.Path(std::string("original") + ExtensionOf(source.format));
+            source.write(original);
+            TestBitmap bitmap;
+            ASSERT_EQ(kSuccess, L_LoadBitmap(original.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+            ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, kSavedWidth, kSavedHeight, kSizeBicubic));
+            bitmap.handle.xResolution = bitmap.handle.yResolution = kSavedPpi;
+            const std::string saved =
+                target.format == 0 ? original : folder.Path(std::string("saved") + ExtensionOf(target.format));
+            ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &bitmap.handle, format, 0, 2, nullptr));
+            if (format == kFormatJpeg) {
+                ExpectSavedJpeg(saved, source);
+            } else if (format == kFormatTif) {
+                ExpectSavedTiff(saved, source);
+            } else {
+                const Bytes written = ReadBytes(saved);
+                EXPECT_EQ(SavedWithoutMetadata(bitmap.handle, folder.Path("bare") + ExtensionOf(format), format), written);
+            }
+        }
+    }
+}
+
 // A saved file's: its EXIF segment's structure in a JPEG, the file itself in a TIFF.
 ExifDirectories SavedDirectoriesOf(const std::string& path, int format)
 {
@@ -760,26 +807,6 @@ void WriteTiffWithExif(const std::string& path)
     TIFFClose(tiff);
 }
 
-struct ExpectedTag {
-    const char* name;
-    int tag;
-    std::string text;
-    std::vector<double> numbers;
-};
-
-void ExpectTags(const Tags& tags, const std::vector<ExpectedTag>& expected)
-{
-    for (const ExpectedTag& e : expected) {
-        SCOPED_TRACE(e.name);
-        const auto found = tags.find(e.tag);
-        ASSERT_NE(tags.end(), found);
-        EXPECT_EQ(e.text, found->second.text);
-        ASSERT_EQ(e.numbers.size(), found->second.numbers.size());
-        for (std::size_t i = 0; i < e.numbers.size(); ++i)
-            EXPECT_NEAR(e.numbers[i], found->second.numbers[i], e.numbers[i] * 1e-6);
-    }
-}
-
 // EXIF's own directory and GPS's, as a camera writes them into a JPEG or a raw converter
 // into a TIFF, are kept field by field by a Save over the original and a Save As into the
 // other format, the pixel size set right; the tags that say how the old pixels were coded
@@ -833,8 +860,15 @@ TEST(MetadataTable, ExifDirectoriesAreKeptFieldByFieldAndTheOldCodingIsDropped)
         ExpectTags(written.gps, gps);
         ExpectTags(written.first, {{"Artist", 315, kArtist, {}}});
         EXPECT_EQ(0u, written.exif.count(kCompressedBitsPerPixel));
-        EXPECT_EQ(0u, written.exif.count(kComponentsConfiguration));
-        EXPECT_EQ(0u, written.first.count(kYCbCrPositioning));
+        // JPEG's readers require the coding's components and chroma place of it; TIFF's own
+        // tags say how its samples lie.
+        if (c.format == kFormatJpeg) {
+            ExpectTags(written.exif, {{"ComponentsConfiguration", kComponentsConfiguration, "", {1, 2, 3, 0}}});
+            ExpectTags(written.first, {{"YCbCrPositioning", kYCbCrPositioning, "", {1}}});
+        } else {
+            EXPECT_EQ(0u, written.exif.count(kComponentsConfiguration));
+            EXPECT_EQ(0u, written.first.count(kYCbCrPositioning));
+        }
         const bool isMovedWhole = c.sourceFormat == kFormatJpeg && c.format == kFormatJpeg;
         EXPECT_EQ(isMovedWhole ? 1u : 0u, written.exif.count(kMakerNote));
     }
