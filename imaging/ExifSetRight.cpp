@@ -55,52 +55,52 @@ enum class Change {
 };
 
 struct TagRule {
-    ExifDirectory directory;
+    ExifDirectoryId directory;
     std::uint16_t tag;
     Change change;
 };
 
 constexpr TagRule kTagRules[] = {
-    {ExifDirectory::kFirst, kExifTagOrientation, Change::kUpright},
-    {ExifDirectory::kFirst, kTagImageWidth, Change::kWidth},
-    {ExifDirectory::kFirst, kTagImageLength, Change::kHeight},
-    {ExifDirectory::kFirst, kExifTagXResolution, Change::kXResolution},
-    {ExifDirectory::kFirst, kExifTagYResolution, Change::kYResolution},
-    {ExifDirectory::kFirst, kExifTagResolutionUnit, Change::kInches},
-    {ExifDirectory::kFirst, kTagImageDescription, Change::kDroppedIfLayoutRecord},
+    {ExifDirectoryId::kFirst, kExifTagOrientation, Change::kUpright},
+    {ExifDirectoryId::kFirst, kTagImageWidth, Change::kWidth},
+    {ExifDirectoryId::kFirst, kTagImageLength, Change::kHeight},
+    {ExifDirectoryId::kFirst, kExifTagXResolution, Change::kXResolution},
+    {ExifDirectoryId::kFirst, kExifTagYResolution, Change::kYResolution},
+    {ExifDirectoryId::kFirst, kExifTagResolutionUnit, Change::kInches},
+    {ExifDirectoryId::kFirst, kTagImageDescription, Change::kDroppedIfLayoutRecord},
     // BitsPerSample, Compression, PhotometricInterpretation, strips, SamplesPerPixel,
     // PlanarConfiguration, the JPEG stream's offset and length, YCbCr's coefficients and
     // subsampling, ReferenceBlackWhite.
-    {ExifDirectory::kFirst, 258, Change::kOldCoding},
-    {ExifDirectory::kFirst, 259, Change::kOldCoding},
-    {ExifDirectory::kFirst, 262, Change::kOldCoding},
-    {ExifDirectory::kFirst, 273, Change::kOldCoding},
-    {ExifDirectory::kFirst, 277, Change::kOldCoding},
-    {ExifDirectory::kFirst, 278, Change::kOldCoding},
-    {ExifDirectory::kFirst, 279, Change::kOldCoding},
-    {ExifDirectory::kFirst, 284, Change::kOldCoding},
-    {ExifDirectory::kFirst, 513, Change::kOldCoding},
-    {ExifDirectory::kFirst, 514, Change::kOldCoding},
-    {ExifDirectory::kFirst, 529, Change::kOldCoding},
-    {ExifDirectory::kFirst, 530, Change::kOldCoding},
-    {ExifDirectory::kFirst, 532, Change::kOldCoding},
-    {ExifDirectory::kFirst, kTagChromaPositioning, Change::kChromaPositioning},
-    {ExifDirectory::kExif, kTagPixelXDimension, Change::kWidth},
-    {ExifDirectory::kExif, kTagPixelYDimension, Change::kHeight},
+    {ExifDirectoryId::kFirst, 258, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 259, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 262, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 273, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 277, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 278, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 279, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 284, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 513, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 514, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 529, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 530, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 532, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, kTagChromaPositioning, Change::kChromaPositioning},
+    {ExifDirectoryId::kExif, kTagPixelXDimension, Change::kWidth},
+    {ExifDirectoryId::kExif, kTagPixelYDimension, Change::kHeight},
     // Out of place, but readers find it there too.
-    {ExifDirectory::kExif, kExifTagOrientation, Change::kUpright},
-    {ExifDirectory::kExif, 0x9214, Change::kDroppedWhenReframed},  // SubjectArea
-    {ExifDirectory::kExif, 0xA214, Change::kDroppedWhenReframed},  // SubjectLocation
-    {ExifDirectory::kExif, 0xA20E, Change::kDroppedWhenReframed},  // FocalPlaneXResolution
-    {ExifDirectory::kExif, 0xA20F, Change::kDroppedWhenReframed},  // FocalPlaneYResolution
-    {ExifDirectory::kExif, 0xA210, Change::kDroppedWhenReframed},  // FocalPlaneResolutionUnit
-    {ExifDirectory::kExif, kTagComponents, Change::kComponents},
-    {ExifDirectory::kExif, 0x9102, Change::kOldCoding},            // CompressedBitsPerPixel
-    {ExifDirectory::kInterop, kTagRelatedWidth, Change::kWidth},
-    {ExifDirectory::kInterop, kTagRelatedLength, Change::kHeight},
+    {ExifDirectoryId::kExif, kExifTagOrientation, Change::kUpright},
+    {ExifDirectoryId::kExif, 0x9214, Change::kDroppedWhenReframed},  // SubjectArea
+    {ExifDirectoryId::kExif, 0xA214, Change::kDroppedWhenReframed},  // SubjectLocation
+    {ExifDirectoryId::kExif, 0xA20E, Change::kDroppedWhenReframed},  // FocalPlaneXResolution
+    {ExifDirectoryId::kExif, 0xA20F, Change::kDroppedWhenReframed},  // FocalPlaneYResolution
+    {ExifDirectoryId::kExif, 0xA210, Change::kDroppedWhenReframed},  // FocalPlaneResolutionUnit
+    {ExifDirectoryId::kExif, kTagComponents, Change::kComponents},
+    {ExifDirectoryId::kExif, 0x9102, Change::kOldCoding},            // CompressedBitsPerPixel
+    {ExifDirectoryId::kInterop, kTagRelatedWidth, Change::kWidth},
+    {ExifDirectoryId::kInterop, kTagRelatedLength, Change::kHeight},
 };
 
-const TagRule* RuleOf(ExifDirectory directory, std::uint16_t tag)
+const TagRule* RuleOf(ExifDirectoryId directory, std::uint16_t tag)
 {
     for (const TagRule& rule : kTagRules) {
         if (rule.directory == directory && rule.tag == tag)
@@ -347,8 +347,8 @@ void SetExifRight(std::vector<std::uint8_t>& segment, const WrittenPicture& pict
     }
     const std::uint64_t exif = ExifLinkedDirectory(structure, first, kExifDirectoryTag);
     const std::uint64_t interop = exif != 0 ? ExifLinkedDirectory(structure, exif, kInteropDirectoryTag) : 0;
-    const std::pair<ExifDirectory, std::uint64_t> directories[] = {
-        {ExifDirectory::kInterop, interop}, {ExifDirectory::kExif, exif}, {ExifDirectory::kFirst, first}};
+    const std::pair<ExifDirectoryId, std::uint64_t> directories[] = {
+        {ExifDirectoryId::kInterop, interop}, {ExifDirectoryId::kExif, exif}, {ExifDirectoryId::kFirst, first}};
     for (const auto& [directory, at] : directories) {
         if (at == 0)
             continue;

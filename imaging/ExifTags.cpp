@@ -69,14 +69,14 @@ std::optional<ExifField> FieldAt(const ByteReader& structure, std::size_t entry)
 }
 
 // The directory a path of links from the first directory reaches; 0 for none.
-std::uint64_t DirectoryAt(const ByteReader& structure, ExifDirectory directory)
+std::uint64_t DirectoryAt(const ByteReader& structure, ExifDirectoryId directory)
 {
     const std::uint64_t first = structure.U32(4);
     switch (directory) {
-    case ExifDirectory::kFirst: return first;
-    case ExifDirectory::kExif: return ExifLinkedDirectory(structure, first, kExifDirectoryTag);
-    case ExifDirectory::kGps: return ExifLinkedDirectory(structure, first, kGpsDirectoryTag);
-    case ExifDirectory::kInterop: {
+    case ExifDirectoryId::kFirst: return first;
+    case ExifDirectoryId::kExif: return ExifLinkedDirectory(structure, first, kExifDirectoryTag);
+    case ExifDirectoryId::kGps: return ExifLinkedDirectory(structure, first, kGpsDirectoryTag);
+    case ExifDirectoryId::kInterop: {
         const std::uint64_t exif = ExifLinkedDirectory(structure, first, kExifDirectoryTag);
         return exif != 0 ? ExifLinkedDirectory(structure, exif, kInteropDirectoryTag) : 0;
     }
@@ -262,7 +262,7 @@ bool IsCarriedFirstTag(std::uint16_t tag)
     return isIn(kSharedTextTags) || isIn(kWindowsTags);
 }
 
-std::vector<ExifField> ExifFieldsOf(const std::uint8_t* segment, std::size_t size, ExifDirectory directory)
+std::vector<ExifField> ExifFieldsOf(const std::uint8_t* segment, std::size_t size, ExifDirectoryId directory)
 {
     std::vector<ExifField> fields;
     const std::optional<ByteReader> opened = OpenExifStructure(segment, size);
@@ -274,7 +274,7 @@ std::vector<ExifField> ExifFieldsOf(const std::uint8_t* segment, std::size_t siz
         return fields;
     for (const std::size_t entry : ExifEntriesOf(structure, at)) {
         const std::uint16_t tag = structure.U16(entry);
-        if (directory == ExifDirectory::kFirst && !IsCarriedFirstTag(tag))
+        if (directory == ExifDirectoryId::kFirst && !IsCarriedFirstTag(tag))
             continue;
         if (std::optional<ExifField> field = FieldAt(structure, entry))
             fields.push_back(std::move(*field));

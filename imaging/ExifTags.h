@@ -52,7 +52,7 @@ constexpr std::uint16_t kExifDirectoryTag = 0x8769;
 constexpr std::uint16_t kGpsDirectoryTag = 0x8825;
 constexpr std::uint16_t kInteropDirectoryTag = 0xA005;
 
-enum class ExifDirectory { kFirst, kExif, kGps, kInterop };
+enum class ExifDirectoryId { kFirst, kExif, kGps, kInterop };
 
 // An entry of a directory as its values read: ASCII as its text, every other type as its
 // numbers, one for each value (a RATIONAL's numerator over its denominator).
@@ -68,7 +68,7 @@ struct ExifField {
 // (IsCarriedFirstTag). An entry of another type than BYTE to DOUBLE, or whose values lie
 // outside, is left out.
 [[nodiscard]] std::vector<ExifField> ExifFieldsOf(const std::uint8_t* segment, std::size_t size,
-                                                  ExifDirectory directory);
+                                                  ExifDirectoryId directory);
 
 // An EXIF segment (its bytes after the length field) whose first directory holds `first`
 // and links an EXIF, a GPS and (from EXIF's) an Interoperability directory holding the

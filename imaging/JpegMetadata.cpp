@@ -222,11 +222,11 @@ int MetadataToWrite(const BitmapHandle& bitmap, int format, const std::function<
     if (bitmap.metadata == nullptr)
         return kSuccess;
     const WrittenPicture picture = PictureWritten(bitmap, format);
-    const std::optional<std::vector<Segment>> carried =
+    std::optional<std::vector<Segment>> carried =
         WithXmpSetRight(WithPhotoshopJoined(bitmap.metadata->jpegSegments), picture, keepGoing);
     if (!carried)
         return kErrorCancelled;
-    for (Segment segment : *carried) {
+    for (Segment& segment : *carried) {
         const BlockRow* row = RowOf(ViewOf(segment));
         if (row == nullptr || !row->setRight(segment.bytes, picture))
             continue;

@@ -179,7 +179,7 @@ private:
     }
 
     // Each main packet is read where it may hold a field to set right or name an extension,
-    // or is too long for a segment; the extension that counts is the one the last names.
+    // or is too long for a JPEG segment; the extension that counts is the one the last names.
     [[nodiscard]] bool ReadMains()
     {
         for (std::size_t i = 0; i < m_views.size(); ++i) {
@@ -189,7 +189,7 @@ private:
             main.bytes = PacketOf(m_views[i]);
             main.size = PacketBytesOf(m_views[i]);
             if ((MayStatePicture(main.bytes, main.size, m_picture) || MayNameExtension(main.bytes, main.size)
-                 || main.size > kMainPacketBytes)
+                 || (m_picture.format == kFormatJpeg && main.size > kMainPacketBytes))
                 && !Read(main))
                 return false;
             if (main.isRead && !main.reading.extendedGuid.empty())

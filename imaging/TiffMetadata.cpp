@@ -374,10 +374,10 @@ bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
         const auto body = block.bytes.begin() + static_cast<std::ptrdiff_t>(kind ? BlockHeaderBytes(*kind) : 0);
         if (kind == CarriedBlock::kExif && !hasExif) {
             hasExif = true;
-            first = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectory::kFirst);
-            exif = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectory::kExif);
-            gps = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectory::kGps);
-            interop = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectory::kInterop);
+            first = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kFirst);
+            exif = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kExif);
+            gps = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kGps);
+            interop = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kInterop);
         } else if (kind == CarriedBlock::kXmp && xmp.empty()) {
             xmp.assign(body, block.bytes.end());
         } else if (kind == CarriedBlock::kPhotoshop) {
