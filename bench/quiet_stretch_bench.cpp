@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -312,28 +313,44 @@ int Load(const std::string& path, int runs, bool withInfo)
     return 0;
 }
 
+// The saves' whole times and longest stretches without a report, every report heard.
+struct SaveStretches {
+    std::vector<double> totals;
+    std::vector<double> longest;
+    int afterPercent = -1;
+    std::size_t reports = 0;
+    int result = 0;
+};
+
+SaveStretches TimedSaves(int runs, const std::function<int()>& save)
+{
+    SaveStretches saves;
+    for (int run = 0; run < runs; ++run) {
+        Reports heard;
+        saves.result = save();
+        heard.End();
+        const bench::Stretch stretch = bench::LongestStretch(heard.startMs, heard.atMs, heard.percents, heard.endMs);
+        saves.totals.push_back(heard.endMs - heard.startMs);
+        saves.longest.push_back(stretch.ms);
+        saves.afterPercent = stretch.afterPercent;
+        saves.reports = heard.atMs.size();
+        if (saves.result != imaging::kSuccess)
+            break;
+    }
+    return saves;
+}
+
 int Save(const std::string& folder, int format, int width, int height, int runs)
 {
     imaging::OwnedBitmap image;
     if (!MakeDetailed(width, height, 24, 256, image))
         return 1;
     const std::string path = folder + "\\saved." + std::to_string(format);
-    std::vector<double> totals, longest;
-    int result = 0, afterPercent = -1;
-    std::size_t reports = 0;
-    for (int run = 0; run < runs; ++run) {
-        Reports heard;
-        result = L_SaveBitmap(path.c_str(), &image.get(), format, 0, 0, nullptr);
-        heard.End();
-        const bench::Stretch stretch = bench::LongestStretch(heard.startMs, heard.atMs, heard.percents, heard.endMs);
-        totals.push_back(heard.endMs - heard.startMs);
-        longest.push_back(stretch.ms);
-        afterPercent = stretch.afterPercent;
-        reports = heard.atMs.size();
-    }
+    const SaveStretches saves =
+        TimedSaves(runs, [&] { return L_SaveBitmap(path.c_str(), &image.get(), format, 0, 0, nullptr); });
     DeleteFileA(path.c_str());
     PrintStretches("save " + std::to_string(format) + " " + std::to_string(width) + " x " + std::to_string(height),
-                   totals, longest, afterPercent, reports, 0, result);
+                   saves.totals, saves.longest, saves.afterPercent, saves.reports, 0, saves.result);
     return 0;
 }
 
@@ -341,26 +358,17 @@ int Save(const std::string& folder, int format, int width, int height, int runs)
 int Resave(const std::string& folder, const std::string& path, int format, int runs)
 {
     imaging::BitmapHandle bitmap{};
-    int result = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+    const int loaded = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
     const std::string saved = folder + "\\resaved." + std::to_string(format);
-    std::vector<double> totals, longest;
-    int afterPercent = -1;
-    std::size_t reports = 0;
-    for (int run = 0; run < runs && result == imaging::kSuccess; ++run) {
-        Reports heard;
-        result = L_SaveBitmap(saved.c_str(), &bitmap, format, 0, 2, nullptr);
-        heard.End();
-        const bench::Stretch stretch = bench::LongestStretch(heard.startMs, heard.atMs, heard.percents, heard.endMs);
-        totals.push_back(heard.endMs - heard.startMs);
-        longest.push_back(stretch.ms);
-        afterPercent = stretch.afterPercent;
-        reports = heard.atMs.size();
-    }
+    SaveStretches saves;
+    saves.result = loaded;
+    if (loaded == imaging::kSuccess)
+        saves = TimedSaves(runs, [&] { return L_SaveBitmap(saved.c_str(), &bitmap, format, 0, 2, nullptr); });
     L_FreeBitmap(&bitmap);
     const long long savedBytes = BytesOf(saved);
     DeleteFileA(saved.c_str());
-    PrintStretches("resave " + NameOf(path) + " as " + std::to_string(format), totals, longest, afterPercent, reports,
-                   0, result);
+    PrintStretches("resave " + NameOf(path) + " as " + std::to_string(format), saves.totals, saves.longest,
+                   saves.afterPercent, saves.reports, 0, saves.result);
     std::printf("%-34s %lld bytes saved\n", "", savedBytes);
     return 0;
 }

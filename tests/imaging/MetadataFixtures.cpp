@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <expat.h>
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -398,6 +400,14 @@ JpegXmp JpegXmpOf(const Bytes& file)
     if (!digest.empty() && (xmp.extension.size() != length || Md5Of(Bytes(xmp.extension.begin(), xmp.extension.end())) != digest))
         xmp.problem = "an extension its main packet's digest does not name";
     return xmp;
+}
+
+bool IsWellFormedXml(const std::string& text)
+{
+    XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
+    const bool isParsed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return isParsed;
 }
 
 } // namespace imaging_test

@@ -86,6 +86,9 @@ ExifDirectories DirectoriesOf(const Bytes& tiff);
 // A saved file's: its EXIF segment's structure in a JPEG, the file itself in a TIFF.
 ExifDirectories SavedDirectoriesOf(const std::string& path, int format);
 
+// Whether the text is well-formed XML, as expat reads it.
+bool IsWellFormedXml(const std::string& text);
+
 // The MD5 digest of the bytes in 32 capital hexadecimal digits, as XMP names its extension.
 std::string Md5Of(const Bytes& bytes);
 

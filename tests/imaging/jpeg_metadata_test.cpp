@@ -3,7 +3,7 @@
 // comments, byte for byte otherwise and in their order; nothing is carried from a file of
 // another format, and the bitmap keeps them through copying, resizing, sharpening and
 // re-storing.
-#include "ImageFixtures.h"
+#include "MetadataFixtures.h"
 
 #include "imaging/BitmapApart.h"
 
@@ -74,14 +74,6 @@ Bytes CameraExif(bool isBigEndian, int orientation, std::uint32_t widthPx, std::
     return exif;
 }
 
-Bytes Text(const std::string& text, bool withTerminator)
-{
-    Bytes bytes(text.begin(), text.end());
-    if (withTerminator)
-        bytes.push_back(0);
-    return bytes;
-}
-
 // An ICC profile of `bytes` bytes for the colour space ("RGB ", "GRAY", "CMYK"), as pieces
 // of at most `pieceBytes`: the segments' bytes after their length fields.
 std::vector<Bytes> IccPieces(const char* colourSpace, std::size_t bytes, std::size_t pieceBytes)
@@ -122,14 +114,6 @@ std::vector<JpegSegmentBytes> CarriedSegments(const std::string& path)
             carried.push_back(s);
     }
     return carried;
-}
-
-std::string Describe(const std::vector<JpegSegmentBytes>& segments)
-{
-    std::string text;
-    for (const JpegSegmentBytes& s : segments)
-        text += "marker " + std::to_string(s.marker) + ", " + std::to_string(s.bytes.size()) + " bytes\n";
-    return text;
 }
 
 const JpegSegmentBytes kComment1{kComment, Text("Taken on the pier", false)};

@@ -8,10 +8,6 @@
 #include "MetadataFixtures.h"
 #include "TiffWriter.h"
 
-#include "imaging/BitmapMetadata.h"
-
-#include <expat.h>
-
 #include <tiffio.h>
 
 #include <gtest/gtest.h>
@@ -63,14 +59,6 @@ std::vector<std::string> AncestorsOf(const std::string& xmp)
     for (std::size_t at = xmp.find("xmp.did:"); at != std::string::npos; at = xmp.find("xmp.did:", at + 1))
         found.push_back(xmp.substr(at, 27));
     return found;
-}
-
-bool IsWellFormedXml(const std::string& text)
-{
-    XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
-    const bool isParsed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    return isParsed;
 }
 
 void MakePicture(TestBitmap& picture)

@@ -7,8 +7,6 @@
 // their offsets' order.
 #include "MetadataFixtures.h"
 
-#include <expat.h>
-
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -205,14 +203,6 @@ std::vector<std::string> XmpOrientations(const std::string& text)
         found.push_back(trimmed(inner));
     }
     return found;
-}
-
-bool IsWellFormedXml(const std::string& text)
-{
-    XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
-    const bool isParsed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    return isParsed;
 }
 
 // What a reader finds in a saved file.
