@@ -278,6 +278,38 @@ TEST(MetadataBlocks, IptcIsCarriedAsTheFileHoldsItWhateverItsTagsTypeAndByteOrde
     }
 }
 
+// A TIFF whose IPTC tag an editor changed after Photoshop wrote a copy into its resources:
+// the tag, where TIFF's readers look, stands, and a save writes the record once, in the tag
+// for TIFF, in the resources for JPEG, so that no reader finds the old caption.
+TEST(MetadataBlocks, ATiffsIptcTagStandsBeforeAnOlderCopyInItsResources)
+{
+    const Bytes older = Dataset(kCaption, Text("Boats at dusk"));
+    const Bytes newer = Dataset(kCaption, Text("Boats at dawn, the pier"));
+    const Bytes digest = Text("0123456789abcdef");
+    const Bytes resources = Joined({Resource(0x0404, older), Resource(0x0425, digest)});
+    ScratchFolder folder;
+    for (const Target& target : kTargets) {
+        SCOPED_TRACE(target.name);
+        const std::string source = folder.Path("edited.tif");
+        ASSERT_NO_FATAL_FAILURE(WriteTiff(source, [&](TIFF* tiff) {
+            TIFFSetField(tiff, TIFFTAG_PHOTOSHOP, static_cast<std::uint32_t>(resources.size()), resources.data());
+            TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(newer.size()), newer.data());
+        }));
+        const std::string saved = Saved(folder, source, kFormatTif, target);
+        if (target.format == kFormatJpeg) {
+            std::vector<ResourceBytes> written;
+            for (const JpegSegmentBytes& s : AddedSegments(ReadBytes(saved))) {
+                if (s.marker == kApp13)
+                    written = ResourcesOf(s.bytes, kPhotoshopHeader.size());
+            }
+            EXPECT_EQ((std::vector<ResourceBytes>{{0x0404, newer}, {0x0425, digest}}), written);
+        } else {
+            EXPECT_EQ(std::optional<Bytes>(newer), TagOf(saved, TIFFTAG_RICHTIFFIPTC));
+            EXPECT_EQ(std::optional<Bytes>(Resource(0x0425, digest)), TagOf(saved, TIFFTAG_PHOTOSHOP));
+        }
+    }
+}
+
 // Windows' UCS-2 text as it writes XPTitle and the other XP tags: each character two bytes,
 // little-endian, and a terminator.
 Bytes WindowsText(const std::string& text)
