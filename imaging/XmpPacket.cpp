@@ -5,8 +5,6 @@
 // time, so that a long one is read with progress between its pieces.
 #include "imaging/XmpPacket.h"
 
-#include "imaging/ImagingApi.h"
-
 #include <expat.h>
 
 #include <algorithm>

@@ -19,6 +19,15 @@ std::string PieceOf(const XmpPart& part, std::size_t from, std::size_t to, std::
     return std::string(piece.begin(), piece.end());
 }
 
+// An attribute's value as written between quotes of either kind, for single quotes.
+std::string InSingleQuotes(const std::string& value)
+{
+    std::string quoted;
+    for (const char c : value)
+        quoted += c == '\'' ? std::string("&apos;") : std::string(1, c);
+    return quoted;
+}
+
 // The reading's edits and the removal of every naming of an extension.
 std::vector<XmpEdit> EditsWithoutNaming(const XmpPacketReading& reading)
 {
@@ -74,7 +83,7 @@ std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBy
     std::iota(longestFirst.begin(), longestFirst.end(), std::size_t{0});
     std::stable_sort(longestFirst.begin(), longestFirst.end(),
                      [&](std::size_t a, std::size_t b) { return properties[a].text.size() > properties[b].text.size(); });
-    const std::string about = reading.descriptions.front().about;
+    const std::string about = InSingleQuotes(reading.descriptions.front().about);
     const auto naming = [&](const std::string& digest) {
         return "<rdf:Description xmlns:rdf='" + std::string(kRdfNamespace) + "' rdf:about='" + about
                + "' xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='" + digest + "'/>";
@@ -102,7 +111,7 @@ std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBy
             mainEdits.push_back({properties[p].range.at, properties[p].range.end - properties[p].range.at, {}});
         }
         if (!moved.empty())
-            extension += "<rdf:Description rdf:about='" + reading.descriptions[d].about + "'"
+            extension += "<rdf:Description rdf:about='" + InSingleQuotes(reading.descriptions[d].about) + "'"
                          + reading.descriptions[d].inside + ">" + moved + "</rdf:Description>";
     }
     extension += "</rdf:RDF></x:xmpmeta>";
