@@ -1,10 +1,11 @@
 // The blocks of metadata a picture carries from its file to a save, and the one rule a save
 // applies to them: a block that describes the picture and stays true through a new coding
-// and a resize is carried, set right for the pixels written; one that belongs to the old
-// coding or pixels is never carried stale. The table is in JpegMetadata.cpp; the blocks are
-// carried as JPEG's segments hold them, whatever format they came from, and TIFF's tags
-// are made into them and from them (TiffMetadata.h). Every orientation they give is made 1:
-// the load turned the picture upright, so the pixels saved are upright.
+// and a resize is carried whole, every field in it that states the picture set right for the
+// pixels written or dropped (WrittenPicture.h); one that belongs to the old coding or pixels
+// is never carried. The table is in JpegMetadata.cpp; the blocks are carried as JPEG's
+// segments hold them, whatever format they came from, and TIFF's tags are made into them and
+// from them (TiffMetadata.h). Every orientation they give is made 1: the load turned the
+// picture upright, so the pixels saved are upright.
 #pragma once
 
 #include "imaging/BitmapMetadata.h"

@@ -411,13 +411,12 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     return result;
 }
 
-int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
+namespace {
+
+// The file of the picture and the blocks it carries, set right for TIFF.
+int EncodeTiff(const BitmapHandle& bitmap, const std::vector<BitmapMetadata::JpegSegment>& carried,
+               ProgressReporter& progress, ByteSink& out)
 {
-    // The carried blocks are made ready first, reporting as a long packet is read.
-    std::vector<BitmapMetadata::JpegSegment> carried;
-    const int result = MetadataToWrite(bitmap, kFormatTif, [&] { return progress.Report(0); }, carried);
-    if (result != kSuccess)
-        return result;
     SinkBuffer file(out);
     TiffStream stream(&file);
     TIFF* tiff = stream.Get();
@@ -465,6 +464,16 @@ int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress,
     if (!stream.Close())
         return file.Result() != kSuccess ? file.Result() : stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
     return file.Finish();
+}
+
+} // namespace
+
+int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
+{
+    // The carried blocks are made ready first, reporting as a long packet is read.
+    std::vector<BitmapMetadata::JpegSegment> carried;
+    const int result = MetadataToWrite(bitmap, kFormatTif, [&] { return progress.Report(0); }, carried);
+    return result == kSuccess ? EncodeTiff(bitmap, carried, progress, out) : result;
 }
 
 } // namespace imaging

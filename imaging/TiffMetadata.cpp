@@ -403,7 +403,10 @@ bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
     // The picture's own directory, with libtiff's table of its tags again.
     if (interopAt != 0 || exifAt != 0 || gpsAt != 0)
         TIFFCreateDirectory(tiff);
-    if (!Given(tiff, InfosOf(kWindowsFields)) || (exifAt != 0 && TIFFSetField(tiff, TIFFTAG_EXIFIFD, std::uint64_t{exifAt}) != 1)
+    const bool hasWindowsTags = std::any_of(first.begin(), first.end(), [](const ExifField& field) {
+        return std::any_of(std::begin(kWindowsTags), std::end(kWindowsTags), [&](std::uint16_t tag) { return tag == field.tag; });
+    });
+    if ((hasWindowsTags && !Given(tiff, InfosOf(kWindowsFields))) || (exifAt != 0 && TIFFSetField(tiff, TIFFTAG_EXIFIFD, std::uint64_t{exifAt}) != 1)
         || (gpsAt != 0 && TIFFSetField(tiff, TIFFTAG_GPSIFD, std::uint64_t{gpsAt}) != 1))
         return false;
     int setCount = 0;

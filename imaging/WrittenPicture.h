@@ -13,7 +13,7 @@ struct WrittenPicture {
     int xPpi;
     int yPpi;
     bool isGrey;
-    bool isTurned;          // the load turned the pixels by what the blocks give
+    bool isTurned;          // the load turned the pixels upright
     bool isResized;         // its size is not the one the blocks describe
     bool isReshaped;        // nor are its proportions
     bool isIccForSamples;   // the ICC profile describes the samples written
