@@ -143,6 +143,17 @@ std::string SavedXmp(const std::string& path, int format)
     return xmp.main + xmp.extension;
 }
 
+// Photoshop's resources a saved JPEG holds, its APP13 segments joined.
+std::vector<ResourceBytes> SavedJpegResources(const std::string& path)
+{
+    Bytes joined;
+    for (const JpegSegmentBytes& s : AddedSegments(ReadBytes(path))) {
+        if (s.marker == kApp13 && std::equal(kPhotoshopHeader.begin(), kPhotoshopHeader.end(), s.bytes.begin()))
+            joined.insert(joined.end(), s.bytes.begin() + static_cast<std::ptrdiff_t>(kPhotoshopHeader.size()), s.bytes.end());
+    }
+    return ResourcesOf(joined);
+}
+
 // XMP of every length a file holds, from a JPEG (extended XMP where it is longer than a
 // segment) and from a TIFF, reaches every format whole: each ancestor, the title, and the
 // width set right; a JPEG holds a long one as a main packet and an extension named by its
@@ -263,11 +274,7 @@ TEST(MetadataBlocks, IptcIsCarriedAsTheFileHoldsItWhateverItsTagsTypeAndByteOrde
                                  + target.name);
                     const std::string saved = Saved(folder, source, kFormatTif, target);
                     if (target.format == kFormatJpeg) {
-                        std::vector<ResourceBytes> resources;
-                        for (const JpegSegmentBytes& s : AddedSegments(ReadBytes(saved))) {
-                            if (s.marker == kApp13)
-                                resources = ResourcesOf(s.bytes, kPhotoshopHeader.size());
-                        }
+                        const std::vector<ResourceBytes> resources = SavedJpegResources(saved);
                         EXPECT_EQ((std::vector<ResourceBytes>{{0x0404, iptc}}), resources);
                     } else {
                         EXPECT_EQ(std::optional<Bytes>(iptc), TagOf(saved, TIFFTAG_RICHTIFFIPTC));
@@ -297,11 +304,7 @@ TEST(MetadataBlocks, ATiffsIptcTagStandsBeforeAnOlderCopyInItsResources)
         }));
         const std::string saved = Saved(folder, source, kFormatTif, target);
         if (target.format == kFormatJpeg) {
-            std::vector<ResourceBytes> written;
-            for (const JpegSegmentBytes& s : AddedSegments(ReadBytes(saved))) {
-                if (s.marker == kApp13)
-                    written = ResourcesOf(s.bytes, kPhotoshopHeader.size());
-            }
+            const std::vector<ResourceBytes> written = SavedJpegResources(saved);
             EXPECT_EQ((std::vector<ResourceBytes>{{0x0404, newer}, {0x0425, digest}}), written);
         } else {
             EXPECT_EQ(std::optional<Bytes>(newer), TagOf(saved, TIFFTAG_RICHTIFFIPTC));
@@ -439,11 +442,7 @@ TEST(MetadataBlocks, AResourceWhoseSizeRunsPastItsBlockEndsTheWalk)
                 EXPECT_EQ(c.kept.empty() ? std::nullopt : std::optional<Bytes>(iptc), tag);
                 continue;
             }
-            std::vector<ResourceBytes> resources;
-            for (const JpegSegmentBytes& s : AddedSegments(ReadBytes(saved))) {
-                if (s.marker == kApp13)
-                    resources = ResourcesOf(s.bytes, kPhotoshopHeader.size());
-            }
+            const std::vector<ResourceBytes> resources = SavedJpegResources(saved);
             EXPECT_EQ(c.kept, resources);
         }
     }
