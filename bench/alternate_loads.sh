@@ -9,7 +9,8 @@
 # The folder is a Windows path the benches read the files from (wine's Z: for a Linux
 # one); CORE (default 5) picks the core, ROUNDS (default 8) the rounds, RUNS (default 5)
 # the loads a round; RT=1 runs them at real-time priority (chrt -f 1, as root), so that other
-# programs on a shared machine take less of the core. The benches answer
+# programs on a shared machine take less of the core; SAVE_FORMAT=<format code> times saves of
+# each loaded file in that format instead (the "timesave" verb). The benches answer
 # "<folder> time <file> <runs>" as quiet_stretch_bench does; run under the build's Wine
 # prefix (tools/wine-env).
 set -eu
@@ -27,6 +28,12 @@ CORE=${CORE:-5}
 ROUNDS=${ROUNDS:-8}
 RUNS=${RUNS:-5}
 PRIORITY=
+VERB=time
+FORMAT=
+if [ -n "${SAVE_FORMAT:-}" ]; then
+    VERB=timesave
+    FORMAT=$SAVE_FORMAT
+fi
 if [ "${RT:-0}" = 1 ]; then
     PRIORITY="chrt -f 1"
 fi
@@ -42,7 +49,7 @@ while [ "$round" -le "$ROUNDS" ]; do
             eval "side=\${$index}"
             name=${side%%=*}
             # "time <file> code <c>, median <m> ms, min <n> ms, ..."
-            $PRIORITY taskset -c "$CORE" wine "${side#*=}" "$folder" time "$file" "$RUNS" |
+            $PRIORITY taskset -c "$CORE" wine "${side#*=}" "$folder" $VERB "$file" $FORMAT "$RUNS" |
                 sed -n "s/^time *\([^ ]*\) *code *\(-*[0-9]*\), median *\([0-9.]*\) ms, min *\([0-9.]*\) ms.*/$name \1 \2 \3 \4/p" \
                 >>"$results"
         done

@@ -6,11 +6,17 @@
 // (gradients and fixed-seed noise, as the application bench's) in each format the library
 // saves, and interlaced PNG through libpng; "load" times one file ("open" with its
 // information filled by the same load, as the program's Open asks), "save" one format at a
-// size, "time" the ordinary load.
+// size, "time" the ordinary load. "makexmp" writes TIFFs of a picture carrying XMP packets of
+// the megabytes given, as Photoshop leaves a document whose ancestors grew (its fields of the
+// picture's size and orientation among them); "resave" loads a file and saves it in a format
+// (the metadata it carries made ready for the save before the first row), and "timesave"
+// times that ordinary save, printed as "time" prints a load.
 // Usage: quiet_stretch_bench <folder> make
 //        quiet_stretch_bench <folder> load | open <file name> [runs]
 //        quiet_stretch_bench <folder> save <format code> <width> <height> [runs]
 //        quiet_stretch_bench <folder> time <file name> [runs]
+//        quiet_stretch_bench <folder> makexmp <megabytes>...
+//        quiet_stretch_bench <folder> resave | timesave <file name> <format code> [runs]
 #include "bench/bench_timing.h"
 #include "bench/progress_stretch.h"
 #include "imaging/BitmapStorage.h"
@@ -19,6 +25,7 @@
 #include "imaging/StatusProgress.h"
 
 #include <png.h>
+#include <tiffio.h>
 
 #include <windows.h>
 
@@ -27,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +145,82 @@ int Make(const std::string& folder)
     return isMade ? 0 : 1;
 }
 
+// An XMP packet of at least `bytes` as Photoshop writes one: the picture's title, orientation,
+// size and resolution, then the ancestors of the document, one identifier each.
+std::string PhotoshopLikePacket(std::size_t bytes, int width, int height)
+{
+    std::string packet =
+        "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+        "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
+        " xmlns:tiff='http://ns.adobe.com/tiff/1.0/' xmlns:exif='http://ns.adobe.com/exif/1.0/'"
+        " xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>\n"
+        "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Harbour at dawn</rdf:li></rdf:Alt></dc:title>\n"
+        "<tiff:Orientation>1</tiff:Orientation>\n<tiff:ImageWidth>" + std::to_string(width) + "</tiff:ImageWidth>\n"
+        "<tiff:ImageLength>" + std::to_string(height) + "</tiff:ImageLength>\n<tiff:XResolution>72/1</tiff:XResolution>\n"
+        "<exif:PixelXDimension>" + std::to_string(width) + "</exif:PixelXDimension>\n"
+        "<exif:PixelYDimension>" + std::to_string(height) + "</exif:PixelYDimension>\n"
+        "<photoshop:DocumentAncestors>\n<rdf:Bag>\n";
+    const std::string tail = "</rdf:Bag>\n</photoshop:DocumentAncestors>\n</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n"
+                             "<?xpacket end='w'?>";
+    std::uint32_t state = 2463534242u;
+    char identifier[80];
+    while (packet.size() + tail.size() < bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        std::snprintf(identifier, sizeof identifier, "<rdf:li>xmp.did:%08x-%04x-4a1b-9c2d-%012x</rdf:li>\n", state,
+                      state >> 16, state * 2654435761u);
+        packet += identifier;
+    }
+    return packet + tail;
+}
+
+// An 8-bit RGB TIFF of the picture in strips through libtiff, with the XMP packet.
+bool SavedTiffWithXmp(const std::string& path, const imaging::OwnedBitmap& image, const std::string& packet)
+{
+    const imaging::PixelBuffer rows = imaging::TopDownView(image.get());
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr)
+        return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(rows.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(rows.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
+    TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(packet.size()), packet.data());
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width) * 3);
+    bool isWritten = true;
+    for (int y = 0; y < rows.height && isWritten; ++y) {
+        const std::uint8_t* in = rows.data + y * rows.stride;
+        for (int x = 0; x < rows.width; ++x) {
+            row[3 * x] = in[3 * x + 2];
+            row[3 * x + 1] = in[3 * x + 1];
+            row[3 * x + 2] = in[3 * x];
+        }
+        isWritten = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
+    }
+    TIFFClose(tiff);
+    std::printf("%-24s %12lld bytes%s\n", NameOf(path).c_str(), BytesOf(path), isWritten ? "" : "  NOT WRITTEN");
+    return isWritten;
+}
+
+int MakeXmp(const std::string& folder, const std::vector<int>& megabytes)
+{
+    constexpr int kWidth = 2000, kHeight = 1500;
+    imaging::OwnedBitmap image;
+    if (!MakeDetailed(kWidth, kHeight, 24, 256, image))
+        return 1;
+    bool isMade = true;
+    for (const int size : megabytes) {
+        const std::string packet = PhotoshopLikePacket(static_cast<std::size_t>(size) << 20, kWidth, kHeight);
+        isMade = SavedTiffWithXmp(folder + "\\xmp_" + std::to_string(size) + "mb.tif", image, packet) && isMade;
+    }
+    return isMade ? 0 : 1;
+}
+
 // Every report of one operation, when it came, and the file's bytes read before it.
 class Reports {
 public:
@@ -229,28 +313,63 @@ int Load(const std::string& path, int runs, bool withInfo)
     return 0;
 }
 
+// The saves' whole times and longest stretches without a report, every report heard.
+struct SaveStretches {
+    std::vector<double> totals;
+    std::vector<double> longest;
+    int afterPercent = -1;
+    std::size_t reports = 0;
+    int result = 0;
+};
+
+SaveStretches TimedSaves(int runs, const std::function<int()>& save)
+{
+    SaveStretches saves;
+    for (int run = 0; run < runs; ++run) {
+        Reports heard;
+        saves.result = save();
+        heard.End();
+        const bench::Stretch stretch = bench::LongestStretch(heard.startMs, heard.atMs, heard.percents, heard.endMs);
+        saves.totals.push_back(heard.endMs - heard.startMs);
+        saves.longest.push_back(stretch.ms);
+        saves.afterPercent = stretch.afterPercent;
+        saves.reports = heard.atMs.size();
+        if (saves.result != imaging::kSuccess)
+            break;
+    }
+    return saves;
+}
+
 int Save(const std::string& folder, int format, int width, int height, int runs)
 {
     imaging::OwnedBitmap image;
     if (!MakeDetailed(width, height, 24, 256, image))
         return 1;
     const std::string path = folder + "\\saved." + std::to_string(format);
-    std::vector<double> totals, longest;
-    int result = 0, afterPercent = -1;
-    std::size_t reports = 0;
-    for (int run = 0; run < runs; ++run) {
-        Reports heard;
-        result = L_SaveBitmap(path.c_str(), &image.get(), format, 0, 0, nullptr);
-        heard.End();
-        const bench::Stretch stretch = bench::LongestStretch(heard.startMs, heard.atMs, heard.percents, heard.endMs);
-        totals.push_back(heard.endMs - heard.startMs);
-        longest.push_back(stretch.ms);
-        afterPercent = stretch.afterPercent;
-        reports = heard.atMs.size();
-    }
+    const SaveStretches saves =
+        TimedSaves(runs, [&] { return L_SaveBitmap(path.c_str(), &image.get(), format, 0, 0, nullptr); });
     DeleteFileA(path.c_str());
     PrintStretches("save " + std::to_string(format) + " " + std::to_string(width) + " x " + std::to_string(height),
-                   totals, longest, afterPercent, reports, 0, result);
+                   saves.totals, saves.longest, saves.afterPercent, saves.reports, 0, saves.result);
+    return 0;
+}
+
+// Saves the loaded file in the format, every report heard.
+int Resave(const std::string& folder, const std::string& path, int format, int runs)
+{
+    imaging::BitmapHandle bitmap{};
+    const int loaded = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+    const std::string saved = folder + "\\resaved." + std::to_string(format);
+    SaveStretches saves;
+    saves.result = loaded;
+    if (loaded == imaging::kSuccess)
+        saves = TimedSaves(runs, [&] { return L_SaveBitmap(saved.c_str(), &bitmap, format, 0, 2, nullptr); });
+    L_FreeBitmap(&bitmap);
+    const long long savedBytes = BytesOf(saved);
+    DeleteFileA(saved.c_str());
+    PrintStretches("resave " + NameOf(path) + " as " + std::to_string(format), saves.totals, saves.longest,
+                   saves.afterPercent, saves.reports, 0, saves.result);
+    std::printf("%-34s %lld bytes saved\n", "", savedBytes);
     return 0;
 }
 
@@ -287,13 +406,40 @@ int Time(const std::string& path, int runs)
     return 0;
 }
 
+// The ordinary save of the loaded file as the program makes it, printed as Time prints a load.
+int TimeSave(const std::string& folder, const std::string& path, int format, int runs)
+{
+    imaging::BitmapHandle bitmap{};
+    int result = L_LoadBitmap(path.c_str(), &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+    const std::string saved = folder + "\\timed." + std::to_string(format);
+    L_SetStatusCallBack(GoOn, nullptr);
+    std::vector<double> wall, cpu;
+    for (int run = 0; run < runs && result == imaging::kSuccess; ++run) {
+        const double startCpu = ThreadCpuMs();
+        const double startMs = bench::NowMs();
+        result = L_SaveBitmap(saved.c_str(), &bitmap, format, 0, 2, nullptr);
+        wall.push_back(bench::NowMs() - startMs);
+        cpu.push_back(ThreadCpuMs() - startCpu);
+    }
+    L_SetStatusCallBack(nullptr, nullptr);
+    L_FreeBitmap(&bitmap);
+    DeleteFileA(saved.c_str());
+    if (wall.empty())
+        wall.push_back(0);
+    std::printf("time %-29s code %3d, median %8.1f ms, min %8.1f ms, thread processor median %8.1f ms (%d runs)\n",
+                (NameOf(path) + ">" + std::to_string(format)).c_str(), result, bench::Median(wall),
+                *std::min_element(wall.begin(), wall.end()), bench::Median(cpu), runs);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: quiet_stretch_bench <folder> make | load | open <file> [runs] | save <format> <width> "
-                             "<height> [runs] | time <file> [runs]\n");
+                             "<height> [runs] | time <file> [runs] | makexmp <megabytes>... | resave | timesave "
+                             "<file> <format> [runs]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -304,6 +450,17 @@ int main(int argc, char** argv)
         return Load(folder + "\\" + argv[3], argc > 4 ? std::atoi(argv[4]) : 3, verb == "open");
     if (verb == "time" && argc >= 4)
         return Time(folder + "\\" + argv[3], argc > 4 ? std::atoi(argv[4]) : 9);
+    if (verb == "makexmp") {
+        std::vector<int> megabytes;
+        for (int i = 3; i < argc; ++i)
+            megabytes.push_back(std::atoi(argv[i]));
+        return MakeXmp(folder, megabytes);
+    }
+    if ((verb == "resave" || verb == "timesave") && argc >= 5) {
+        const int runs = argc > 5 ? std::atoi(argv[5]) : verb == "resave" ? 3 : 9;
+        return verb == "resave" ? Resave(folder, folder + "\\" + argv[3], std::atoi(argv[4]), runs)
+                                : TimeSave(folder, folder + "\\" + argv[3], std::atoi(argv[4]), runs);
+    }
     if (verb == "save" && argc >= 6)
         return Save(folder, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argc > 6 ? std::atoi(argv[6]) : 3);
     std::fprintf(stderr, "unknown command\n");

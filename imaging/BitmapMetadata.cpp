@@ -21,11 +21,11 @@ int CopyMetadata(const BitmapHandle& source, BitmapHandle& target)
     return kSuccess;
 }
 
-void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap)
+void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap, bool isTurned)
 {
     std::unique_ptr<BitmapMetadata> kept;
     if (!blocks.empty())
-        kept = std::make_unique<BitmapMetadata>(BitmapMetadata{std::move(blocks)});
+        kept = std::make_unique<BitmapMetadata>(BitmapMetadata{std::move(blocks), bitmap.width, bitmap.height, isTurned});
     delete bitmap.metadata;
     bitmap.metadata = kept.release();
 }

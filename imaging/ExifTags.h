@@ -1,10 +1,10 @@
-// The TIFF structure inside an EXIF segment, read and patched with every offset checked
-// against the segment. A byte order that is neither "II" nor "MM", an offset past the
-// segment's end or a directory claiming more entries than the segment holds makes the
-// reader see fewer tags (or none), never refuse the file or read outside it; a directory
-// whose entries would run past the segment is not read at all. Only the first directory,
-// the EXIF and GPS directories it points to and the thumbnail's after it are read, so no
-// chain of directories can loop.
+// The TIFF structure inside an EXIF segment (ExifStructure.h), read for what a load and a
+// save need of it, and built from fields. A byte order that is neither "II" nor "MM", an
+// offset past the segment's end or a directory claiming more entries than the segment
+// holds makes the reader see fewer tags (or none), never refuse the file or read outside
+// it; a directory whose entries would run past the segment is not read at all. Only the
+// first directory, the directories linked from it (EXIF's, GPS's, Interoperability's from
+// EXIF's) and the thumbnail's after it are read, so no chain of directories can loop.
 #pragma once
 
 #include <cstddef>
@@ -36,41 +36,23 @@ struct ExifResolution {
 // missing or malformed, a denominator is 0, or the unit is none (1) or unknown.
 [[nodiscard]] std::optional<ExifResolution> ExifResolutionOf(const std::uint8_t* segment, std::size_t size);
 
-// Patches an EXIF segment for a picture now stored upright at width x height with the
-// resolution given in pixels per inch: every Orientation becomes 1, and the pixel dimension
-// and resolution tags, where the segment has them, the new values (the resolution unit,
-// where it is there, inches). A picture that was turned on load (`isTurned`) loses the link
-// to its thumbnail, which shows it as it was stored, as does one whose thumbnail gives an
-// orientation of its own. The tags that say how the old pixels were coded are dropped from
-// the first and the EXIF directory (kOldCodingTags): the writer codes the pixels anew. Every
-// other byte stays as it was; a segment that cannot be read is left whole.
-void MarkExifUpright(std::vector<std::uint8_t>& segment, int width, int height, int xPpi, int yPpi, bool isTurned);
-
 // The text tags EXIF's first directory shares with a TIFF's own, which describe the
 // picture: ImageDescription, Make, Model, Software, DateTime, Artist, Copyright.
 constexpr std::uint16_t kSharedTextTags[] = {270, 271, 272, 305, 306, 315, 33432};
+// The tags Windows writes into the first directory of either format: the rating (as stars
+// and as a percentage), and the title, comment, author, keywords and subject as UCS-2 text
+// held as BYTEs.
+constexpr std::uint16_t kWindowsTags[] = {0x4746, 0x4749, 0x9C9B, 0x9C9C, 0x9C9D, 0x9C9E, 0x9C9F};
+// Whether a tag of the first directory is carried between the formats: one of those two sets.
+[[nodiscard]] bool IsCarriedFirstTag(std::uint16_t tag);
 
-struct ExifText {
-    std::uint16_t tag;
-    std::string text;  // up to its first terminator
-};
-
-// The shared text tags an EXIF segment's first directory gives as ASCII, given the
-// segment's bytes after its length field, in the directory's order.
-[[nodiscard]] std::vector<ExifText> ExifTextsOf(const std::uint8_t* segment, std::size_t size);
-
-// The tags that say how the old pixels were coded, and nothing of the picture: in the first
-// directory the image structure (BitsPerSample, Compression, PhotometricInterpretation,
-// strips, SamplesPerPixel, PlanarConfiguration, the offset and length of a JPEG stream,
-// YCbCr's coefficients, subsampling and positioning, ReferenceBlackWhite); in the EXIF
-// directory ComponentsConfiguration and CompressedBitsPerPixel. The thumbnail's directory
-// keeps its own: they describe the thumbnail, which moves whole.
-constexpr std::uint16_t kOldCodingTags[] = {258, 259, 262, 273, 277, 278, 279, 284, 513, 514,
-                                            529, 530, 531, 532, 0x9101, 0x9102};
-
-// The tags of the first directory that link EXIF's own directory and the GPS directory.
+// The tags that link EXIF's own directory and the GPS directory from the first directory,
+// and the Interoperability directory from EXIF's.
 constexpr std::uint16_t kExifDirectoryTag = 0x8769;
 constexpr std::uint16_t kGpsDirectoryTag = 0x8825;
+constexpr std::uint16_t kInteropDirectoryTag = 0xA005;
+
+enum class ExifDirectoryId { kFirst, kExif, kGps, kInterop };
 
 // An entry of a directory as its values read: ASCII as its text, every other type as its
 // numbers, one for each value (a RATIONAL's numerator over its denominator).
@@ -81,16 +63,18 @@ struct ExifField {
     std::vector<double> numbers;
 };
 
-// The entries of the directory the first directory links by `linkTag` (kExifDirectoryTag or
-// kGpsDirectoryTag), given the segment's bytes after its length field, in the directory's
-// order; an entry of another type than BYTE to DOUBLE, or whose values lie outside, is left out.
-[[nodiscard]] std::vector<ExifField> ExifSubDirectoryOf(const std::uint8_t* segment, std::size_t size,
-                                                        std::uint16_t linkTag);
+// The entries of a directory, given the segment's bytes after its length field, in the
+// directory's order; of the first directory those carried between the formats
+// (IsCarriedFirstTag). An entry of another type than BYTE to DOUBLE, or whose values lie
+// outside, is left out.
+[[nodiscard]] std::vector<ExifField> ExifFieldsOf(const std::uint8_t* segment, std::size_t size,
+                                                  ExifDirectoryId directory);
 
-// An EXIF segment (its bytes after the length field) whose first directory holds the texts
-// and links an EXIF and a GPS directory holding the fields given for each (none when empty);
-// little-endian, entries in rising tag order, each value kept apart on an even offset.
-[[nodiscard]] std::vector<std::uint8_t> ExifOf(const std::vector<ExifText>& texts, const std::vector<ExifField>& exif,
-                                               const std::vector<ExifField>& gps);
+// An EXIF segment (its bytes after the length field) whose first directory holds `first`
+// and links an EXIF, a GPS and (from EXIF's) an Interoperability directory holding the
+// fields given for each (none when empty); little-endian, entries in rising tag order, each
+// value too long for its entry kept apart on an even offset.
+[[nodiscard]] std::vector<std::uint8_t> ExifOf(const std::vector<ExifField>& first, const std::vector<ExifField>& exif,
+                                               const std::vector<ExifField>& gps, const std::vector<ExifField>& interop);
 
 } // namespace imaging

@@ -63,12 +63,10 @@ private:
 };
 
 // The segments the bitmap carries from its file, written after the headers: the first
-// failure's status, or kJpegOk. One longer than a segment holds came from another format.
-int WriteCarriedSegments(JpegWriter* writer, const BitmapHandle& bitmap)
+// failure's status, or kJpegOk.
+int WriteCarriedSegments(JpegWriter* writer, const std::vector<BitmapMetadata::JpegSegment>& carried)
 {
-    for (const BitmapMetadata::JpegSegment& segment : MetadataToWrite(bitmap)) {
-        if (segment.bytes.size() > kJpegMaxSegmentBytes)
-            continue;
+    for (const BitmapMetadata::JpegSegment& segment : carried) {
         const int status = JpegWriteSegment(writer, segment.marker, segment.bytes.data(),
                                             static_cast<unsigned>(segment.bytes.size()));
         if (status != kJpegOk)
@@ -77,11 +75,12 @@ int WriteCarriedSegments(JpegWriter* writer, const BitmapHandle& bitmap)
     return kJpegOk;
 }
 
-// Codes rows [top, top + rows) of the view as one file on `out`, with the segments `carrier`
-// carries after its headers when it is given. afterBand, when given, hears the rows done
-// after each band and answers false to cancel.
+// Codes rows [top, top + rows) of the view as one file on `out`, with the `carried` segments
+// after its headers when they are given. afterBand, when given, hears the rows done after
+// each band and answers false to cancel.
 [[nodiscard]] int EncodeRows(JpegWriter* writer, JpegSettings settings, const PixelBuffer& view, int top, int rows,
-                             ByteSink& out, const BitmapHandle* carrier, const std::function<bool(int)>& afterBand)
+                             ByteSink& out, const std::vector<BitmapMetadata::JpegSegment>* carried,
+                             const std::function<bool(int)>& afterBand)
 {
     CodedOutput output{out};
     const auto resultOf = [&output](int status) {
@@ -92,8 +91,8 @@ int WriteCarriedSegments(JpegWriter* writer, const BitmapHandle& bitmap)
     };
     settings.height = rows;
     int result = resultOf(JpegStartEncoding(writer, &settings, WriteJpegBytes, &output));
-    if (result == kSuccess && carrier != nullptr)
-        result = resultOf(WriteCarriedSegments(writer, *carrier));
+    if (result == kSuccess && carried != nullptr)
+        result = resultOf(WriteCarriedSegments(writer, *carried));
     if (result != kSuccess)
         return result;
     std::uint8_t* band[kJpegBandRows];
@@ -113,8 +112,9 @@ int WriteCarriedSegments(JpegWriter* writer, const BitmapHandle& bitmap)
 // A wave's strips are coded on all cores, each worker with a writer of its own, while the
 // calling thread joins the wave before onto `out` first thing (its first row); so the
 // writing costs the coding one core, and two waves' files are held at most.
-[[nodiscard]] int EncodeInStrips(const BitmapHandle& bitmap, const JpegSettings& settings, const PixelBuffer& view,
-                                 const JpegStripLayout& layout, ProgressReporter& progress, ByteSink& out)
+[[nodiscard]] int EncodeInStrips(const std::vector<BitmapMetadata::JpegSegment>& carried, const JpegSettings& settings,
+                                 const PixelBuffer& view, const JpegStripLayout& layout, ProgressReporter& progress,
+                                 ByteSink& out)
 {
     const int stripsPerWave = std::min(layout.count, std::max(1, kJpegWaveRows / layout.rows));
     const int workers = WorkerCount(0, stripsPerWave + 1);
@@ -155,7 +155,7 @@ int WriteCarriedSegments(JpegWriter* writer, const BitmapHandle& bitmap)
                     // The first strip's headers are the file's, the carried segments among them.
                     results[slot] = writer ? EncodeRows(writer.get(), settings, view, top,
                                                         std::min(layout.rows, view.height - top), bytes,
-                                                        strip == 0 ? &bitmap : nullptr, nullptr)
+                                                        strip == 0 ? &carried : nullptr, nullptr)
                                            : kErrorNoMemory;
                     // A writer that failed is only good for destroying.
                     if (results[slot] != kSuccess)
@@ -361,10 +361,11 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     else if ((result = JpegResultOf(status)) != kSuccess)
         return result;
     account.AllRowsRead();
-    result = TurnUpright(JpegOrientation(file.data(), file.size()), bitmap, progress.Span(99, 99));
+    const int orientation = JpegOrientation(file.data(), file.size());
+    result = TurnUpright(orientation, bitmap, progress.Span(99, 99));
     if (result != kSuccess)
         return result;
-    KeepJpegMetadata(file, bitmap.get());
+    KeepJpegMetadata(file, bitmap.get(), IsTurning(orientation));
     return kSuccess;
 }
 
@@ -391,13 +392,18 @@ int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressRepor
     const JpegStripLayout layout =
         LayOutJpegStrips(view.width, view.height, settings.isGrey || settings.isFullChroma ? 8 : 16);
     settings.restartInterval = layout.restartInterval;
+    // The carried blocks are made ready first, reporting as a long packet is read.
+    std::vector<BitmapMetadata::JpegSegment> carried;
+    const int result = MetadataToWrite(bitmap, kFormatJpeg, [&] { return progress.Report(0); }, carried);
+    if (result != kSuccess)
+        return result;
     if (layout.count > 1)
-        return EncodeInStrips(bitmap, settings, view, layout, progress, out);
+        return EncodeInStrips(carried, settings, view, layout, progress, out);
 
     JpegWriterPtr writer(JpegWriterCreate());
     if (!writer)
         return kErrorNoMemory;
-    return EncodeRows(writer.get(), settings, view, 0, view.height, out, &bitmap, [&](int rowsDone) {
+    return EncodeRows(writer.get(), settings, view, 0, view.height, out, &carried, [&](int rowsDone) {
         return progress.Report(static_cast<int>(static_cast<std::int64_t>(rowsDone) * 90 / view.height));
     });
 }

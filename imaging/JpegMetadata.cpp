@@ -1,21 +1,24 @@
 // The blocks a save carries, one row each: how its segment is known and how a save sets it
 // right for the pixels it writes.
-//   APP1 "Exif\0\0": EXIF, told the picture is upright at the saved size and resolution,
-//                     its tags of the old coding dropped
-//   APP1 "http://ns.adobe.com/xap/1.0/\0": XMP, its orientation (where it gives one) upright
-//   APP1 ".../xmp/extension/\0": XMP's extension, upright under a new digest where it gives one
+//   APP1 "Exif\0\0": EXIF, its fields set right for the picture written (ExifSetRight.h)
+//   APP1 "http://ns.adobe.com/xap/1.0/\0": XMP, its fields set right (JpegXmp.h)
+//   APP1 ".../xmp/extension/\0": XMP's extension, set right under a new digest where it changes
 //   APP2 "ICC_PROFILE\0", piece number, piece count: the ICC profile, where it fits the samples
-//   APP13 "Photoshop 3.0\0": Photoshop's resources that describe the picture (IPTC among them)
+//   APP13 "Photoshop 3.0\0": Photoshop's resources that describe the picture (IPTC among
+//                     them), read over all the segments they fill
 //   COM: comments
 // No other segment is carried: JFIF's and Adobe's belong to the coding and the writer makes
 // its own; MPF's index points at images after this one in the old file; others are unknown.
 #include "imaging/JpegMetadata.h"
 
+#include "imaging/ExifSetRight.h"
 #include "imaging/ExifTags.h"
 #include "imaging/JpegXmp.h"
 #include "imaging/PhotoshopResources.h"
+#include "imaging/WrittenPicture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace imaging {
@@ -51,21 +54,13 @@ bool IsPhotoshopSegment(const JpegSegmentView& segment)
 
 bool IsComment(const JpegSegmentView& segment) { return segment.marker == kJpegMarkerComment; }
 
-// What a save knows of the picture it writes.
-struct WrittenPicture {
-    int width;
-    int height;
-    int xPpi;
-    int yPpi;
-    bool isTurned;          // the load turned it by what the blocks give
-    bool isIccForSamples;   // the ICC profile describes the samples written
-};
+using Segment = BitmapMetadata::JpegSegment;
 
 bool AsItIs(std::vector<std::uint8_t>&, const WrittenPicture&) { return true; }
 
-bool MarkUpright(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture)
+bool SetRight(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture)
 {
-    MarkExifUpright(bytes, picture.width, picture.height, picture.xPpi, picture.yPpi, picture.isTurned);
+    SetExifRight(bytes, picture);
     return true;
 }
 
@@ -88,10 +83,10 @@ struct BlockRow {
     bool (*setRight)(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture);
 };
 
-// XMP's orientation is made 1 over all its segments together (WithXmpUpright), since the
-// main packet names its extension by the extension's digest.
+// XMP is set right over all its segments together (WithXmpSetRight), since the main packet
+// names its extension by the extension's digest.
 constexpr BlockRow kCarriedBlocks[] = {
-    {CarriedBlock::kExif, IsExifSegment, MarkUpright},
+    {CarriedBlock::kExif, IsExifSegment, SetRight},
     {CarriedBlock::kXmp, IsXmpSegment, AsItIs},
     {CarriedBlock::kXmpExtension, IsXmpExtensionSegment, AsItIs},
     {CarriedBlock::kIcc, IsIccSegment, IfForSamples},
@@ -137,6 +132,61 @@ BitmapMetadata::JpegSegment WithHeader(std::uint8_t marker, const char* header, 
     return segment;
 }
 
+// What the save writes against what the blocks describe. EXIF and Photoshop say what the
+// JFIF segment says, which holds 1 to 65535 per inch.
+WrittenPicture PictureWritten(const BitmapHandle& bitmap, int format)
+{
+    const BitmapMetadata& kept = *bitmap.metadata;
+    const auto jfifDensity = [](int ppi) { return std::clamp(ppi, 1, 65535); };
+    const std::int64_t width = bitmap.width, height = bitmap.height;
+    const std::int64_t loadedWidth = kept.loadedWidth, loadedHeight = kept.loadedHeight;
+    // Proportions kept are one side the other's share, rounded to a whole pixel.
+    const bool isReshaped = 2 * std::abs(width * loadedHeight - height * loadedWidth) > std::max(loadedWidth, loadedHeight)
+                            || loadedWidth <= 0 || loadedHeight <= 0;
+    return {format,
+            bitmap.width,
+            bitmap.height,
+            jfifDensity(bitmap.xResolution),
+            jfifDensity(bitmap.yResolution),
+            bitmap.bitsPerPixel == 8,
+            kept.isTurnedOnLoad,
+            width != loadedWidth || height != loadedHeight,
+            isReshaped,
+            IsIccForSamples(kept.jpegSegments, bitmap.bitsPerPixel)};
+}
+
+// The segments with Photoshop's resources joined into one at the first's place: a resource
+// may run on from one segment into the next.
+std::vector<Segment> WithPhotoshopJoined(const std::vector<Segment>& segments)
+{
+    std::vector<Segment> joined;
+    std::optional<std::size_t> photoshop;
+    for (const Segment& segment : segments) {
+        if (!IsPhotoshopSegment(ViewOf(segment))) {
+            joined.push_back(segment);
+        } else if (!photoshop) {
+            photoshop = joined.size();
+            joined.push_back(segment);
+        } else {
+            std::vector<std::uint8_t>& bytes = joined[*photoshop].bytes;
+            bytes.insert(bytes.end(), segment.bytes.begin() + sizeof kPhotoshopHeader, segment.bytes.end());
+        }
+    }
+    return joined;
+}
+
+// The block in as many segments as it fills, each beginning with its header.
+void AppendPieces(const Segment& block, std::size_t headerBytes, std::vector<Segment>& written)
+{
+    const std::size_t pieceBytes = kJpegMaxSegmentBytes - headerBytes;
+    for (std::size_t at = headerBytes; at < block.bytes.size(); at += pieceBytes) {
+        Segment piece{block.marker, {block.bytes.begin(), block.bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes)}};
+        piece.bytes.insert(piece.bytes.end(), block.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                           block.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(block.bytes.size(), at + pieceBytes)));
+        written.push_back(std::move(piece));
+    }
+}
+
 } // namespace
 
 std::optional<CarriedBlock> CarriedBlockOf(const JpegSegmentView& segment)
@@ -145,14 +195,14 @@ std::optional<CarriedBlock> CarriedBlockOf(const JpegSegmentView& segment)
     return row != nullptr ? std::optional<CarriedBlock>(row->block) : std::nullopt;
 }
 
-void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap)
+void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap, bool isTurned)
 {
-    std::vector<BitmapMetadata::JpegSegment> blocks;
+    std::vector<Segment> blocks;
     for (const JpegSegmentView& segment : JpegSegmentsBeforeScan(file.data(), file.size())) {
         if (RowOf(segment) != nullptr)
             blocks.push_back({segment.marker, {segment.data, segment.data + segment.size}});
     }
-    KeepMetadata(std::move(blocks), bitmap);
+    KeepMetadata(std::move(blocks), bitmap, isTurned);
 }
 
 int OrientationOfSegments(const std::vector<JpegSegmentView>& segments)
@@ -165,30 +215,30 @@ int OrientationOfSegments(const std::vector<JpegSegmentView>& segments)
     return xmpOrientation != 0 ? xmpOrientation : 1;
 }
 
-std::vector<BitmapMetadata::JpegSegment> MetadataToWrite(const BitmapHandle& bitmap)
+int MetadataToWrite(const BitmapHandle& bitmap, int format, const std::function<bool()>& keepGoing,
+                    std::vector<Segment>& written)
 {
-    std::vector<BitmapMetadata::JpegSegment> written;
+    written.clear();
     if (bitmap.metadata == nullptr)
-        return written;
-    const std::vector<BitmapMetadata::JpegSegment>& kept = bitmap.metadata->jpegSegments;
-    // The load turned the picture by what these same segments give.
-    std::vector<JpegSegmentView> views;
-    for (const BitmapMetadata::JpegSegment& segment : kept)
-        views.push_back(ViewOf(segment));
-    // EXIF and Photoshop say what the JFIF segment says, which holds 1 to 65535 per inch.
-    const auto jfifDensity = [](int ppi) { return std::clamp(ppi, 1, 65535); };
-    const WrittenPicture picture{bitmap.width,
-                                 bitmap.height,
-                                 jfifDensity(bitmap.xResolution),
-                                 jfifDensity(bitmap.yResolution),
-                                 OrientationOfSegments(views) != 1,
-                                 IsIccForSamples(kept, bitmap.bitsPerPixel)};
-    for (BitmapMetadata::JpegSegment& segment : WithXmpUpright(kept)) {
+        return kSuccess;
+    const WrittenPicture picture = PictureWritten(bitmap, format);
+    std::optional<std::vector<Segment>> carried =
+        WithXmpSetRight(WithPhotoshopJoined(bitmap.metadata->jpegSegments), picture, keepGoing);
+    if (!carried)
+        return kErrorCancelled;
+    for (Segment& segment : *carried) {
         const BlockRow* row = RowOf(ViewOf(segment));
-        if (row != nullptr && row->setRight(segment.bytes, picture))
+        if (row == nullptr || !row->setRight(segment.bytes, picture))
+            continue;
+        if (format != kFormatJpeg)
+            written.push_back(std::move(segment));
+        else if (row->block == CarriedBlock::kPhotoshop)
+            AppendPieces(segment, sizeof kPhotoshopHeader, written);
+        // A JPEG holds a block no longer than a segment; one longer came from another format.
+        else if (segment.bytes.size() <= kJpegMaxSegmentBytes)
             written.push_back(std::move(segment));
     }
-    return written;
+    return kSuccess;
 }
 
 std::vector<BitmapMetadata::JpegSegment> IccProfilePieces(const std::uint8_t* profile, std::size_t size)

@@ -1,10 +1,11 @@
 // The blocks of metadata a picture carries from its file to a save, and the one rule a save
 // applies to them: a block that describes the picture and stays true through a new coding
-// and a resize is carried, set right for the pixels written; one that belongs to the old
-// coding or pixels is never carried stale. The table is in JpegMetadata.cpp; the blocks are
-// carried as JPEG's segments hold them, whatever format they came from, and TIFF's tags
-// are made into them and from them (TiffMetadata.h). Every orientation they give is made 1:
-// the load turned the picture upright, so the pixels saved are upright.
+// and a resize is carried whole, every field in it that states the picture set right for the
+// pixels written or dropped (WrittenPicture.h); one that belongs to the old coding or pixels
+// is never carried. The table is in JpegMetadata.cpp; the blocks are carried as JPEG's
+// segments hold them, whatever format they came from, and TIFF's tags are made into them and
+// from them (TiffMetadata.h). Every orientation they give is made 1: the load turned the
+// picture upright, so the pixels saved are upright.
 #pragma once
 
 #include "imaging/BitmapMetadata.h"
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,13 +30,18 @@ enum class CarriedBlock { kExif, kXmp, kXmpExtension, kIcc, kPhotoshop, kComment
 // first directory's, else XMP's; 1 when neither gives one.
 [[nodiscard]] int OrientationOfSegments(const std::vector<JpegSegmentView>& segments);
 
-// Keeps with the bitmap the file's segments that a save carries (none: nothing kept).
-void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap);
+// Keeps with the bitmap the file's segments that a save carries (none: nothing kept);
+// `isTurned` when the load turned the picture by them.
+void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap, bool isTurned);
 
-// The blocks to write with the bitmap in any format, set right for its pixels, as JPEG
-// segments in their file order. A segment may exceed what a JPEG segment holds when it came
-// from another format (a TIFF's long XMP); a JPEG save leaves it out.
-[[nodiscard]] std::vector<BitmapMetadata::JpegSegment> MetadataToWrite(const BitmapHandle& bitmap);
+// The blocks to write with the bitmap in `format` (kFormatJpeg or kFormatTif), set right for
+// its pixels, as JPEG segments in their file order, in the form the format holds them: for
+// JPEG each fits a segment (XMP as its main packet and extension, Photoshop's resources in
+// as many segments as they fill, a longer EXIF left out); for TIFF, XMP and Photoshop's
+// resources are one block each, whole. keepGoing is asked as a long packet is read (a
+// megabyte at a time); kErrorCancelled when it says no.
+[[nodiscard]] int MetadataToWrite(const BitmapHandle& bitmap, int format, const std::function<bool()>& keepGoing,
+                                  std::vector<BitmapMetadata::JpegSegment>& written);
 
 // JPEG's forms of the blocks TIFF holds whole.
 //   APP2 "ICC_PROFILE\0", piece number, piece count, then the piece: the ICC profile

@@ -2,16 +2,19 @@
 // the last main packet names (xmpNote:HasExtendedXMP), and only when its pieces are a clean
 // set: one full length, no offset twice, each piece starting where the one before ended,
 // the last ending at the full length. Readers put other sets together each in its own way,
-// so such a set is not carried: whatever orientation one of them finds in it would stand.
+// so such a set is not carried: whatever one of them finds in it would stand. A packet is
+// read only where its bytes name something a save sets right, or where it must be joined
+// or split.
 #include "imaging/JpegXmp.h"
 
+#include "imaging/ImagingApi.h"
 #include "imaging/Md5Digest.h"
-#include "imaging/XmpOrientation.h"
+#include "imaging/XmpPacket.h"
+#include "imaging/XmpParts.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <optional>
 
 namespace imaging {
 namespace {
@@ -22,6 +25,10 @@ constexpr std::size_t kXmpHeaderBytes = sizeof kXmpHeader;  // with the terminat
 constexpr std::size_t kDigestBytes = 32;
 constexpr std::size_t kDigestAt = sizeof kExtensionHeader;
 constexpr std::size_t kPieceAt = kDigestAt + kDigestBytes + 8;
+// The longest main packet a segment holds.
+constexpr std::size_t kMainPacketBytes = kJpegMaxSegmentBytes - kXmpHeaderBytes;
+
+using Segment = BitmapMetadata::JpegSegment;
 
 bool StartsWithText(const std::uint8_t* data, std::size_t size, const char* text, std::size_t length)
 {
@@ -44,30 +51,8 @@ bool IsExtensionPiece(const JpegSegmentView& segment)
     return segment.size >= kPieceAt && IsXmpExtensionSegment(segment);
 }
 
-XmpPacketReading ReadMain(const JpegSegmentView& segment)
-{
-    return ReadXmpPacket(segment.data + kXmpHeaderBytes, segment.size - kXmpHeaderBytes);
-}
-
-bool MayGiveOrientation(const std::uint8_t* data, std::size_t size)
-{
-    static constexpr char kName[] = "Orientation";
-    return std::search(data, data + size, kName, kName + sizeof kName - 1) != data + size;
-}
-
-// The digest of the extension that counts: the one the last main packet names.
-std::string ExtensionDigest(const std::vector<JpegSegmentView>& segments)
-{
-    std::string digest;
-    for (const JpegSegmentView& segment : segments) {
-        if (IsXmpSegment(segment)) {
-            const XmpPacketReading reading = ReadMain(segment);
-            if (!reading.extendedGuid.empty())
-                digest = reading.extendedGuid;
-        }
-    }
-    return digest;
-}
+const std::uint8_t* PacketOf(const JpegSegmentView& main) { return main.data + kXmpHeaderBytes; }
+std::size_t PacketBytesOf(const JpegSegmentView& main) { return main.size - kXmpHeaderBytes; }
 
 // The extension named `digest`, put together from its pieces; none when they are not a clean set.
 std::optional<std::vector<std::uint8_t>> ExtensionNamed(const std::vector<JpegSegmentView>& segments,
@@ -98,10 +83,9 @@ std::optional<std::vector<std::uint8_t>> ExtensionNamed(const std::vector<JpegSe
 }
 
 // The extension's segments: each piece as large as a segment allows.
-std::vector<BitmapMetadata::JpegSegment> ExtensionSegments(const std::vector<std::uint8_t>& extension,
-                                                           const std::string& digest)
+std::vector<Segment> ExtensionSegments(const std::vector<std::uint8_t>& extension, const std::string& digest)
 {
-    std::vector<BitmapMetadata::JpegSegment> segments;
+    std::vector<Segment> segments;
     constexpr std::size_t kPieceBytes = kJpegMaxSegmentBytes - kPieceAt;
     for (std::size_t offset = 0; offset < extension.size(); offset += kPieceBytes) {
         std::vector<std::uint8_t> bytes(kExtensionHeader, kExtensionHeader + sizeof kExtensionHeader);
@@ -118,61 +102,252 @@ std::vector<BitmapMetadata::JpegSegment> ExtensionSegments(const std::vector<std
     return segments;
 }
 
-enum class ExtensionFate { kKept, kRewritten, kLeftOut };
+Segment MainSegment(std::vector<std::uint8_t> packet)
+{
+    packet.insert(packet.begin(), kXmpHeader, kXmpHeader + kXmpHeaderBytes);
+    return {kJpegMarkerApp1, std::move(packet)};
+}
 
-// What becomes of each extension, by its digest: the one that counts is written anew when
-// it gives an orientation; any other is kept only when it is a clean set giving none.
-struct ExtensionPlan {
-    std::string digest;  // of the one that counts, as the main packet names it
-    std::string newDigest;
-    std::vector<BitmapMetadata::JpegSegment> segments;
-    std::map<std::string, ExtensionFate> fates;
+// A packet and what reading it found; unread where its bytes name nothing to read it for.
+struct ReadPacket {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    bool isRead = false;
+    XmpPacketReading reading;
 
-    ExtensionFate FateOf(const JpegSegmentView& piece) const { return fates.at(DigestOf(piece)); }
+    XmpPart Part() const { return {bytes, size, &reading}; }
+    // Not well-formed, yet naming something that would be left standing.
+    bool IsLeftOut(const WrittenPicture& picture) const
+    {
+        return isRead && !reading.isWellFormed && MayStatePicture(bytes, size, picture);
+    }
+    bool IsChanged() const { return isRead && reading.isWellFormed && !reading.edits.empty(); }
 };
 
-ExtensionFate PlanOtherExtension(const std::vector<JpegSegmentView>& views, const std::string& digest)
-{
-    const std::optional<std::vector<std::uint8_t>> extension = ExtensionNamed(views, digest);
-    if (!extension)
-        return ExtensionFate::kLeftOut;
-    const XmpPacketReading reading = ReadXmpPacket(extension->data(), extension->size());
-    const bool mayGiveOrientation = reading.isWellFormed ? !reading.upright.empty()
-                                                         : MayGiveOrientation(extension->data(), extension->size());
-    return mayGiveOrientation ? ExtensionFate::kLeftOut : ExtensionFate::kKept;
-}
+enum class ExtensionFate { kKept, kRewritten, kLeftOut };
 
-ExtensionFate PlanCountingExtension(const std::vector<JpegSegmentView>& views, ExtensionPlan& plan)
-{
-    const std::optional<std::vector<std::uint8_t>> extension = ExtensionNamed(views, plan.digest);
-    if (!extension)
-        return ExtensionFate::kLeftOut;
-    const XmpPacketReading reading = ReadXmpPacket(extension->data(), extension->size());
-    if (!reading.isWellFormed)
-        return MayGiveOrientation(extension->data(), extension->size()) ? ExtensionFate::kLeftOut : ExtensionFate::kKept;
-    if (reading.upright.empty())
-        return ExtensionFate::kKept;
-    const std::vector<std::uint8_t> upright = EditedPacket(extension->data(), extension->size(), reading.upright);
-    const std::optional<std::string> digest = Md5Hex(upright.data(), upright.size());
-    if (!digest)
-        return ExtensionFate::kLeftOut;
-    plan.newDigest = *digest;
-    plan.segments = ExtensionSegments(upright, *digest);
-    return ExtensionFate::kRewritten;
-}
-
-ExtensionPlan PlanExtensions(const std::vector<JpegSegmentView>& views)
-{
-    ExtensionPlan plan;
-    plan.digest = ExtensionDigest(views);
-    for (const JpegSegmentView& view : views) {
-        if (!IsExtensionPiece(view) || plan.fates.count(DigestOf(view)) != 0)
-            continue;
-        const std::string digest = DigestOf(view);
-        plan.fates[digest] = digest == plan.digest ? PlanCountingExtension(views, plan) : PlanOtherExtension(views, digest);
+// A save's reading of the XMP segments, in their order.
+class XmpSave {
+public:
+    XmpSave(const std::vector<Segment>& segments, const WrittenPicture& picture, const std::function<bool()>& keepGoing)
+        : m_segments(segments), m_picture(picture), m_keepGoing(keepGoing)
+    {
+        for (const Segment& segment : segments)
+            m_views.push_back({segment.marker, segment.bytes.data(), segment.bytes.size()});
     }
-    return plan;
-}
+
+    std::optional<std::vector<Segment>> Run()
+    {
+        if (!ReadMains() || !PlanExtensions())
+            return std::nullopt;
+        std::map<std::size_t, std::vector<Segment>> mainsWritten;
+        for (std::size_t i = 0; i < m_views.size(); ++i) {
+            if (!IsXmpSegment(m_views[i]))
+                continue;
+            std::optional<std::vector<Segment>> written = m_picture.format == kFormatTif ? MainForTiff(i) : MainForJpeg(i);
+            if (!written)
+                return std::nullopt;
+            mainsWritten[i] = std::move(*written);
+        }
+        std::vector<Segment> written;
+        bool isRewrittenPlaced = false;
+        for (std::size_t i = 0; i < m_views.size(); ++i) {
+            const JpegSegmentView& view = m_views[i];
+            if (IsXmpSegment(view)) {
+                written.insert(written.end(), mainsWritten[i].begin(), mainsWritten[i].end());
+            } else if (!IsExtensionPiece(view)) {
+                written.push_back(m_segments[i]);
+            } else if (m_picture.format == kFormatJpeg && !m_isCountingAbsorbed) {
+                // TIFF holds no extension: the one that counts is joined to its main packet.
+                const ExtensionFate fate = m_fates.at(DigestOf(view));
+                if (fate == ExtensionFate::kKept)
+                    written.push_back(m_segments[i]);
+                else if (fate == ExtensionFate::kRewritten && !isRewrittenPlaced)
+                    written.insert(written.end(), m_rewritten.begin(), m_rewritten.end());
+                isRewrittenPlaced = isRewrittenPlaced || fate == ExtensionFate::kRewritten;
+            }
+        }
+        return written;
+    }
+
+private:
+    [[nodiscard]] bool Read(ReadPacket& packet)
+    {
+        packet.reading = ReadXmpPacket(packet.bytes, packet.size, &m_picture, m_keepGoing);
+        packet.isRead = true;
+        return !packet.reading.isCancelled;
+    }
+
+    // Each main packet is read where it may hold a field to set right or name an extension,
+    // or is too long for a JPEG segment; the extension that counts is the one the last names.
+    [[nodiscard]] bool ReadMains()
+    {
+        for (std::size_t i = 0; i < m_views.size(); ++i) {
+            if (!IsXmpSegment(m_views[i]))
+                continue;
+            ReadPacket& main = m_mains[i];
+            main.bytes = PacketOf(m_views[i]);
+            main.size = PacketBytesOf(m_views[i]);
+            if ((MayStatePicture(main.bytes, main.size, m_picture) || MayNameExtension(main.bytes, main.size)
+                 || (m_picture.format == kFormatJpeg && main.size > kMainPacketBytes))
+                && !Read(main))
+                return false;
+            if (main.isRead && !main.reading.extendedGuid.empty())
+                m_digest = main.reading.extendedGuid;
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool PlanExtensions()
+    {
+        for (const JpegSegmentView& view : m_views) {
+            if (!IsExtensionPiece(view) || m_fates.count(DigestOf(view)) != 0)
+                continue;
+            const std::string digest = DigestOf(view);
+            std::optional<ExtensionFate> fate = digest == m_digest ? PlanCounting() : PlanOther(digest);
+            if (!fate)
+                return false;
+            m_fates[digest] = *fate;
+        }
+        return true;
+    }
+
+    // The extension that counts is read where it names a field to set right, or is to be
+    // joined to its main packet (a TIFF's, or one too long for a segment).
+    std::optional<ExtensionFate> PlanCounting()
+    {
+        std::optional<std::vector<std::uint8_t>> bytes = ExtensionNamed(m_views, m_digest);
+        if (!bytes)
+            return ExtensionFate::kLeftOut;
+        m_countingBytes = std::move(*bytes);
+        m_counting.bytes = m_countingBytes.data();
+        m_counting.size = m_countingBytes.size();
+        const bool isJoined = m_picture.format == kFormatTif
+                              || std::any_of(m_mains.begin(), m_mains.end(), [](const auto& main) {
+                                     return main.second.size > kMainPacketBytes;
+                                 });
+        if ((MayStatePicture(m_counting.bytes, m_counting.size, m_picture) || isJoined) && !Read(m_counting))
+            return std::nullopt;
+        if (m_counting.IsLeftOut(m_picture))
+            return ExtensionFate::kLeftOut;
+        if (!m_counting.IsChanged())
+            return ExtensionFate::kKept;
+        const std::vector<std::uint8_t> rewritten = EditedPacket(m_counting.bytes, m_counting.size, m_counting.reading.edits);
+        const std::optional<std::string> digest = Md5Hex(rewritten.data(), rewritten.size());
+        if (!digest)
+            return ExtensionFate::kLeftOut;
+        m_newDigest = *digest;
+        m_rewritten = ExtensionSegments(rewritten, *digest);
+        return ExtensionFate::kRewritten;
+    }
+
+    // Any other extension, which no reader reads, is kept only where it is a clean set that
+    // holds nothing a save sets right.
+    std::optional<ExtensionFate> PlanOther(const std::string& digest)
+    {
+        const std::optional<std::vector<std::uint8_t>> bytes = ExtensionNamed(m_views, digest);
+        if (!bytes)
+            return ExtensionFate::kLeftOut;
+        ReadPacket other;
+        other.bytes = bytes->data();
+        other.size = bytes->size();
+        if (!MayStatePicture(other.bytes, other.size, m_picture))
+            return ExtensionFate::kKept;
+        if (!Read(other))
+            return std::nullopt;
+        return other.reading.isWellFormed && other.reading.edits.empty() ? ExtensionFate::kKept : ExtensionFate::kLeftOut;
+    }
+
+    bool IsCountingWritten() const
+    {
+        const auto fate = m_fates.find(m_digest);
+        return fate != m_fates.end() && fate->second != ExtensionFate::kLeftOut;
+    }
+
+    bool NamesCounting(const ReadPacket& main) const
+    {
+        return main.isRead && !m_digest.empty() && main.reading.extendedGuid == m_digest && IsCountingWritten();
+    }
+
+    std::optional<std::vector<Segment>> MainForTiff(std::size_t index)
+    {
+        const ReadPacket& main = m_mains.at(index);
+        if (main.IsLeftOut(m_picture))
+            return std::vector<Segment>{};
+        if (!main.isRead || !main.reading.isWellFormed)
+            return std::vector<Segment>{MainSegment({main.bytes, main.bytes + main.size})};
+        if (NamesCounting(main) && m_counting.isRead) {
+            if (std::optional<std::vector<std::uint8_t>> joined = JoinedXmp(main.Part(), m_counting.Part()))
+                return std::vector<Segment>{MainSegment(*joined)};
+        }
+        return std::vector<Segment>{MainSegment(XmpWithoutExtension(main.Part()))};
+    }
+
+    std::optional<std::vector<Segment>> MainForJpeg(std::size_t index)
+    {
+        ReadPacket& main = m_mains.at(index);
+        if (main.IsLeftOut(m_picture))
+            return std::vector<Segment>{};
+        if (!main.isRead || !main.reading.isWellFormed) {
+            if (main.size > kMainPacketBytes)
+                return std::vector<Segment>{};
+            return std::vector<Segment>{MainSegment({main.bytes, main.bytes + main.size})};
+        }
+        std::vector<XmpEdit> edits = main.reading.edits;
+        const bool isNamingKept = NamesCounting(main);
+        const bool isRenamed = isNamingKept && m_fates.at(m_digest) == ExtensionFate::kRewritten;
+        for (XmpEdit place : isRenamed ? main.reading.guidPlaces : std::vector<XmpEdit>{}) {
+            place.text = m_newDigest;
+            edits.push_back(place);
+        }
+        if (!isNamingKept)
+            edits.insert(edits.end(), main.reading.guidProperties.begin(), main.reading.guidProperties.end());
+        const std::vector<std::uint8_t> packet = EditedPacket(main.bytes, main.size, edits);
+        if (packet.size() <= kMainPacketBytes)
+            return std::vector<Segment>{MainSegment(packet)};
+        return SplitForJpeg(main, isNamingKept);
+    }
+
+    // A main packet too long for a segment, with the extension it names, split anew.
+    std::optional<std::vector<Segment>> SplitForJpeg(ReadPacket& main, bool isNamingCounting)
+    {
+        std::optional<SplitXmp> split;
+        if (isNamingCounting && m_counting.isRead) {
+            const std::optional<std::vector<std::uint8_t>> joined = JoinedXmp(main.Part(), m_counting.Part());
+            if (!joined)
+                return std::vector<Segment>{};
+            ReadPacket whole;
+            whole.bytes = joined->data();
+            whole.size = joined->size();
+            whole.reading = ReadXmpPacket(whole.bytes, whole.size, nullptr, m_keepGoing);
+            if (whole.reading.isCancelled)
+                return std::nullopt;
+            split = SplitXmpPacket(whole.Part(), kMainPacketBytes);
+            m_isCountingAbsorbed = split.has_value();
+        } else {
+            split = SplitXmpPacket(main.Part(), kMainPacketBytes);
+        }
+        if (!split)
+            return std::vector<Segment>{};
+        std::vector<Segment> segments = {MainSegment(split->main)};
+        const std::vector<Segment> extension = ExtensionSegments(split->extension, split->digest);
+        segments.insert(segments.end(), extension.begin(), extension.end());
+        return segments;
+    }
+
+    const std::vector<Segment>& m_segments;
+    const WrittenPicture& m_picture;
+    const std::function<bool()>& m_keepGoing;
+    std::vector<JpegSegmentView> m_views;
+    std::map<std::size_t, ReadPacket> m_mains;  // by the segment's index
+    std::string m_digest;  // of the extension that counts, as the last main packet names it
+    std::vector<std::uint8_t> m_countingBytes;
+    ReadPacket m_counting;
+    std::map<std::string, ExtensionFate> m_fates;  // of every extension, by its digest
+    std::string m_newDigest;
+    std::vector<Segment> m_rewritten;
+    bool m_isCountingAbsorbed = false;  // split anew with a main packet
+};
 
 } // namespace
 
@@ -188,65 +363,31 @@ bool IsXmpExtensionSegment(const JpegSegmentView& segment)
 
 int JpegXmpOrientation(const std::vector<JpegSegmentView>& segments)
 {
+    std::string digest;
     for (const JpegSegmentView& segment : segments) {
-        if (IsXmpSegment(segment)) {
-            const XmpPacketReading reading = ReadMain(segment);
-            if (reading.isWellFormed && reading.orientation != 0)
-                return reading.orientation;
-        }
+        if (!IsXmpSegment(segment))
+            continue;
+        const std::uint8_t* packet = PacketOf(segment);
+        const std::size_t size = PacketBytesOf(segment);
+        if (!MayGiveOrientation(packet, size) && !MayNameExtension(packet, size))
+            continue;
+        const XmpPacketReading reading = ReadXmpPacket(packet, size);
+        if (reading.isWellFormed && reading.orientation != 0)
+            return reading.orientation;
+        if (!reading.extendedGuid.empty())
+            digest = reading.extendedGuid;
     }
-    const std::optional<std::vector<std::uint8_t>> extension = ExtensionNamed(segments, ExtensionDigest(segments));
-    if (!extension)
+    const std::optional<std::vector<std::uint8_t>> extension = ExtensionNamed(segments, digest);
+    if (!extension || !MayGiveOrientation(extension->data(), extension->size()))
         return 0;
     const XmpPacketReading reading = ReadXmpPacket(extension->data(), extension->size());
     return reading.isWellFormed ? reading.orientation : 0;
 }
 
-std::vector<BitmapMetadata::JpegSegment> WithXmpUpright(const std::vector<BitmapMetadata::JpegSegment>& segments)
+std::optional<std::vector<Segment>> WithXmpSetRight(const std::vector<Segment>& segments, const WrittenPicture& picture,
+                                                    const std::function<bool()>& keepGoing)
 {
-    std::vector<JpegSegmentView> views;
-    for (const BitmapMetadata::JpegSegment& segment : segments)
-        views.push_back({segment.marker, segment.bytes.data(), segment.bytes.size()});
-    const ExtensionPlan extension = PlanExtensions(views);
-    const auto counting = extension.fates.find(extension.digest);
-    const bool isRewritten = counting != extension.fates.end() && counting->second == ExtensionFate::kRewritten;
-    std::vector<BitmapMetadata::JpegSegment> written;
-    bool isExtensionWritten = false;
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const JpegSegmentView& view = views[i];
-        if (IsExtensionPiece(view) && extension.FateOf(view) != ExtensionFate::kKept) {
-            if (extension.FateOf(view) == ExtensionFate::kRewritten && !isExtensionWritten)
-                written.insert(written.end(), extension.segments.begin(), extension.segments.end());
-            isExtensionWritten = isExtensionWritten || extension.FateOf(view) == ExtensionFate::kRewritten;
-            continue;
-        }
-        if (!IsXmpSegment(view)) {
-            written.push_back(segments[i]);
-            continue;
-        }
-        const std::uint8_t* packet = view.data + kXmpHeaderBytes;
-        const std::size_t packetBytes = view.size - kXmpHeaderBytes;
-        const XmpPacketReading reading = ReadXmpPacket(packet, packetBytes);
-        if (!reading.isWellFormed) {
-            if (!MayGiveOrientation(packet, packetBytes))
-                written.push_back(segments[i]);
-            continue;
-        }
-        std::vector<XmpEdit> edits = reading.upright;
-        if (isRewritten && reading.extendedGuid == extension.digest) {
-            for (XmpEdit place : reading.guidPlaces) {
-                place.text = extension.newDigest;
-                edits.push_back(place);
-            }
-        }
-        std::vector<std::uint8_t> bytes(view.data, view.data + kXmpHeaderBytes);
-        const std::vector<std::uint8_t> upright = EditedPacket(packet, packetBytes, edits);
-        bytes.insert(bytes.end(), upright.begin(), upright.end());
-        // A packet grown past what a segment holds cannot be written: its orientation goes with it.
-        if (bytes.size() <= kJpegMaxSegmentBytes)
-            written.push_back({view.marker, std::move(bytes)});
-    }
-    return written;
+    return XmpSave(segments, picture, keepGoing).Run();
 }
 
 } // namespace imaging

@@ -1,6 +1,6 @@
 // A JPEG's XMP: its main packet, and the extension the main packet names by its digest,
-// read for the orientation it gives and written back saying the picture is upright.
-//   APP1 "http://ns.adobe.com/xap/1.0/\0", then the packet
+// read for the orientation it gives and written back set right for the picture saved.
+//   APP1 "http://ns.adobe.com/xap/1.0/\0", then the packet (at most 65,504 bytes)
 //   APP1 "http://ns.adobe.com/xmp/extension/\0", the digest (32 hexadecimal digits), the
 //        extension's full length and this piece's offset in it (4 bytes each, big-endian),
 //        then the piece
@@ -8,7 +8,10 @@
 
 #include "imaging/BitmapMetadata.h"
 #include "imaging/JpegMarkers.h"
+#include "imaging/WrittenPicture.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace imaging {
@@ -20,13 +23,17 @@ namespace imaging {
 // neither gives one.
 [[nodiscard]] int JpegXmpOrientation(const std::vector<JpegSegmentView>& segments);
 
-// The segments with every orientation their XMP gives made 1. The extension the main packet
-// names, when it gives one, is written anew under its new digest, which the main packet then
-// names (unless the name sits inside an element written anew). A packet that is not
-// well-formed XML and may give an orientation is left out, as is an extension whose digest
-// cannot be made, one whose pieces are not a clean set, and any other that gives one: their
-// orientation would be left standing.
-[[nodiscard]] std::vector<BitmapMetadata::JpegSegment> WithXmpUpright(
-    const std::vector<BitmapMetadata::JpegSegment>& segments);
+// The segments with their XMP set right for the picture (XmpPacket.h) and in the form its
+// format holds: for JPEG, a main packet that fits a segment with the extension it names,
+// written anew under a new digest where anything in it changed, and a longer one (a
+// TIFF's) split into a main packet and its extension; for TIFF, one packet, the extension
+// joined to the main packet that names it. A packet that is not well-formed XML and names a
+// field to set right is left out, as is an extension whose pieces are not a clean set, and
+// one no main packet names that holds such a field: what they say would stand. A main
+// packet names no extension that is not written. Long packets are read with keepGoing
+// asked between pieces; none when it says no.
+[[nodiscard]] std::optional<std::vector<BitmapMetadata::JpegSegment>> WithXmpSetRight(
+    const std::vector<BitmapMetadata::JpegSegment>& segments, const WrittenPicture& picture,
+    const std::function<bool()>& keepGoing);
 
 } // namespace imaging

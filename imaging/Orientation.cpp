@@ -40,6 +40,11 @@ bool IsTransposing(int orientation)
     return orientation >= kOrientationLeftTop && orientation <= kOrientationLeftBottom;
 }
 
+bool IsTurning(int orientation)
+{
+    return orientation >= kOrientationTopRight && orientation <= kOrientationLeftBottom;
+}
+
 int TurnUpright(int orientation, OwnedBitmap& bitmap, const ProgressFn& progress)
 {
     if (orientation <= kOrientationTopLeft || orientation > kOrientationLeftBottom)

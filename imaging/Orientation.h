@@ -21,6 +21,8 @@ enum Orientation {
 
 // Whether the upright picture's width is the stored height (values 5 to 8).
 [[nodiscard]] bool IsTransposing(int orientation);
+// Whether TurnUpright changes the picture (values 2 to 8).
+[[nodiscard]] bool IsTurning(int orientation);
 
 // Replaces the bitmap with its upright picture. Values outside 2..8 leave it as it is:
 // a file whose tag lies is shown as stored rather than refused. `progress` hears the rows

@@ -6,6 +6,7 @@
 // turned upright by the Orientation tag.
 #include "imaging/TiffCodec.h"
 
+#include "imaging/JpegMetadata.h"
 #include "imaging/Orientation.h"
 #include "imaging/SinkBuffer.h"
 #include "imaging/TiffAlpha.h"
@@ -393,15 +394,19 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
         return result;
     account.AllRowsRead();
     // Read before the walk over later pages leaves the first directory.
-    TiffMetadataTags metadata = ReadTiffMetadata(tiff);
+    TiffMetadataTags metadata = ReadTiffMetadata(tiff, file);
     account.isRestWhole = IsRestWhole(stream, file);
     result = TurnUpright(layout.orientation, bitmap, progress.Span(99, 99));
     if (result == kSuccess)
-        KeepMetadata(TiffMetadataBlocks(stream, std::move(metadata)), bitmap.get());
+        KeepMetadata(TiffMetadataBlocks(stream, std::move(metadata)), bitmap.get(), IsTurning(layout.orientation));
     return result;
 }
 
-int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
+namespace {
+
+// The file of the picture and the blocks it carries, set right for TIFF.
+int EncodeTiff(const BitmapHandle& bitmap, const std::vector<BitmapMetadata::JpegSegment>& carried,
+               ProgressReporter& progress, ByteSink& out)
 {
     SinkBuffer file(out);
     TiffStream stream(&file);
@@ -414,7 +419,7 @@ int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress,
     const auto stripRows = static_cast<std::uint32_t>(std::clamp<std::int64_t>(kStripBytes / rowBytes, 1, view.height));
     // The metadata first: it may write the directories the picture's own links.
     const bool isSet =
-        WriteTiffMetadata(tiff, bitmap) && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(view.width)) == 1
+        WriteTiffMetadata(tiff, carried) && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(view.width)) == 1
         && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(view.height)) == 1
         && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1
         && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels) == 1
@@ -450,6 +455,16 @@ int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress,
     if (!stream.Close())
         return file.Result() != kSuccess ? file.Result() : stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
     return file.Finish();
+}
+
+} // namespace
+
+int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
+{
+    // The carried blocks are made ready first, reporting as a long packet is read.
+    std::vector<BitmapMetadata::JpegSegment> carried;
+    const int result = MetadataToWrite(bitmap, kFormatTif, [&] { return progress.Report(0); }, carried);
+    return result == kSuccess ? EncodeTiff(bitmap, carried, progress, out) : result;
 }
 
 } // namespace imaging

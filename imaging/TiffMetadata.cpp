@@ -1,11 +1,12 @@
-// TIFF's tags for the blocks a save carries: each a count and its bytes, through libtiff's
-// TIFFGetField and TIFFSetField; EXIF's own and GPS's directories field by field, each in
-// the form libtiff's table of the field gives (its type, count and how it is passed).
+// TIFF's tags for the blocks a save carries: the blocks a tag holds whole as the file's bytes
+// (TiffTagBytes.h) when read and through TIFFSetField when written; the first directory's
+// carried fields and EXIF's own, Interoperability and GPS directories field by field, each
+// in the form libtiff's table of the field gives (its type, count and how it is passed).
 #include "imaging/TiffMetadata.h"
 
-#include "imaging/ExifTags.h"
 #include "imaging/JpegMetadata.h"
 #include "imaging/PhotoshopResources.h"
+#include "imaging/TiffTagBytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,40 +17,58 @@
 namespace imaging {
 namespace {
 
-struct TagBytes {
-    const std::uint8_t* data = nullptr;
-    std::uint32_t size = 0;
+using Segment = BitmapMetadata::JpegSegment;
+
+// The fields libtiff's tables do not have that TIFF carries: Windows' in the first directory,
+// the Interoperability directory's and EXIF's link to it. Each is passed with its count.
+char kRating[] = "Rating", kRatingPercent[] = "RatingPercent", kTitle[] = "XPTitle", kComment[] = "XPComment",
+     kAuthor[] = "XPAuthor", kKeywords[] = "XPKeywords", kSubject[] = "XPSubject";
+const TIFFFieldInfo kWindowsFields[] = {
+    {0x4746, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_SHORT, FIELD_CUSTOM, 1, 1, kRating},
+    {0x4749, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_SHORT, FIELD_CUSTOM, 1, 1, kRatingPercent},
+    {0x9C9B, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_BYTE, FIELD_CUSTOM, 1, 1, kTitle},
+    {0x9C9C, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_BYTE, FIELD_CUSTOM, 1, 1, kComment},
+    {0x9C9D, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_BYTE, FIELD_CUSTOM, 1, 1, kAuthor},
+    {0x9C9E, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_BYTE, FIELD_CUSTOM, 1, 1, kKeywords},
+    {0x9C9F, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_BYTE, FIELD_CUSTOM, 1, 1, kSubject},
+};
+char kIndex[] = "InteroperabilityIndex", kVersion[] = "InteroperabilityVersion",
+     kRelatedFormat[] = "RelatedImageFileFormat", kRelatedWidth[] = "RelatedImageWidth",
+     kRelatedLength[] = "RelatedImageLength", kInteropLink[] = "InteroperabilityIFDOffset";
+const TIFFFieldInfo kInteropFields[] = {
+    {0x0001, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0, kIndex},
+    {0x0002, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_UNDEFINED, FIELD_CUSTOM, 1, 1, kVersion},
+    {0x1000, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0, kRelatedFormat},
+    {0x1001, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_LONG, FIELD_CUSTOM, 1, 1, kRelatedWidth},
+    {0x1002, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_LONG, FIELD_CUSTOM, 1, 1, kRelatedLength},
+};
+const TIFFFieldInfo kInteropLinkField[] = {
+    {kInteropDirectoryTag, 1, 1, TIFF_IFD8, FIELD_CUSTOM, 1, 0, kInteropLink},
 };
 
-TagBytes TagBytesOf(TIFF* tiff, ttag_t tag)
+// Fields given to libtiff for the directory it is making.
+struct FieldInfos {
+    const TIFFFieldInfo* fields;
+    std::uint32_t count;
+};
+template <std::uint32_t count>
+constexpr FieldInfos InfosOf(const TIFFFieldInfo (&fields)[count])
 {
-    TagBytes bytes;
-    void* data = nullptr;
-    if (TIFFGetField(tiff, tag, &bytes.size, &data) != 1 || data == nullptr)
-        return {};
-    bytes.data = static_cast<const std::uint8_t*>(data);
-    return bytes;
+    return {fields, count};
 }
 
-bool HasIptc(const std::uint8_t* resources, std::size_t size)
+[[nodiscard]] bool Given(TIFF* tiff, FieldInfos infos)
 {
-    const std::vector<PhotoshopResourceView> all = PhotoshopResourcesOf(resources, size);
-    return std::any_of(all.begin(), all.end(),
-                       [](const PhotoshopResourceView& resource) { return resource.id == kPhotoshopIptcResource; });
+    return infos.count == 0 || TIFFMergeFieldInfo(tiff, infos.fields, infos.count) == 0;
 }
-
-[[nodiscard]] bool SetTagBytes(TIFF* tiff, ttag_t tag, const std::vector<std::uint8_t>& bytes)
-{
-    return bytes.empty() || TIFFSetField(tiff, tag, static_cast<std::uint32_t>(bytes.size()), bytes.data()) == 1;
-}
-
 
 // A field libtiff knows whose value means the same wherever it lies: not the maker's note,
 // whose offsets mostly count from where it lay in its old file, nor a link to a further
-// directory.
-bool IsCarried(const TIFFField* field)
+// directory. A field no table names (libtiff reads it as it finds it) is carried only where
+// `isUnknownCarried`.
+bool IsCarried(const TIFFField* field, bool isUnknownCarried)
 {
-    if (field == nullptr || TIFFFieldIsAnonymous(field) || TIFFFieldTag(field) == EXIFTAG_MAKERNOTE)
+    if (field == nullptr || (TIFFFieldIsAnonymous(field) && !isUnknownCarried) || TIFFFieldTag(field) == EXIFTAG_MAKERNOTE)
         return false;
     const TIFFDataType type = TIFFFieldDataType(field);
     return type >= TIFF_BYTE && type <= TIFF_DOUBLE && type != TIFF_IFD;
@@ -109,10 +128,10 @@ void PutStoredValue(std::uint8_t* at, double number, TIFFDataType type, int size
 }
 
 // The field of the directory libtiff has read, as EXIF's entry holds it.
-std::optional<ExifField> FieldOf(TIFF* tiff, std::uint32_t tag)
+std::optional<ExifField> FieldOf(TIFF* tiff, std::uint32_t tag, bool isUnknownCarried)
 {
     const TIFFField* field = TIFFFindField(tiff, tag, TIFF_ANY);
-    if (!IsCarried(field))
+    if (!IsCarried(field, isUnknownCarried))
         return std::nullopt;
     const TIFFDataType type = TIFFFieldDataType(field);
     const int size = TIFFFieldSetGetSize(field);
@@ -153,15 +172,37 @@ std::optional<ExifField> FieldOf(TIFF* tiff, std::uint32_t tag)
 }
 
 // The fields of a directory libtiff has read: all are its custom values.
-std::vector<ExifField> FieldsOfDirectory(TIFF* tiff)
+std::vector<ExifField> FieldsOfDirectory(TIFF* tiff, bool isUnknownCarried)
 {
     std::vector<ExifField> fields;
     const int count = TIFFGetTagListCount(tiff);
     for (int i = 0; i < count; ++i) {
-        if (std::optional<ExifField> field = FieldOf(tiff, TIFFGetTagListEntry(tiff, i)))
+        if (std::optional<ExifField> field = FieldOf(tiff, TIFFGetTagListEntry(tiff, i), isUnknownCarried))
             fields.push_back(std::move(*field));
     }
     return fields;
+}
+
+// Where the directory the current one links by `tag` lies, whatever the link's type; 0 for none.
+toff_t LinkOf(TIFF* tiff, ttag_t tag)
+{
+    const TIFFField* field = TIFFFindField(tiff, tag, TIFF_ANY);
+    if (field == nullptr)
+        return 0;
+    std::uint32_t count = 0;
+    void* data = nullptr;
+    if (!TIFFFieldPassCount(field) || TIFFGetField(tiff, tag, &count, &data) != 1 || data == nullptr || count == 0)
+        return 0;
+    const int size = TIFFFieldSetGetSize(field);
+    if (size == 8) {
+        std::uint64_t at = 0;
+        std::memcpy(&at, data, sizeof at);
+        return at;
+    }
+    std::uint32_t at = 0;
+    if (size == 4)
+        std::memcpy(&at, data, sizeof at);
+    return at;
 }
 
 // Sets a field of EXIF's entry in the directory being made, in the form libtiff's table
@@ -170,7 +211,7 @@ std::vector<ExifField> FieldsOfDirectory(TIFF* tiff)
 [[nodiscard]] bool SetField(TIFF* tiff, const ExifField& entry, int& setCount)
 {
     const TIFFField* field = TIFFFindField(tiff, entry.tag, TIFF_ANY);
-    if (!IsCarried(field) || (entry.type == TIFF_ASCII) != (TIFFFieldDataType(field) == TIFF_ASCII))
+    if (!IsCarried(field, false) || (entry.type == TIFF_ASCII) != (TIFFFieldDataType(field) == TIFF_ASCII))
         return true;
     const TIFFDataType type = TIFFFieldDataType(field);
     const int writeCount = TIFFFieldWriteCount(field);
@@ -210,20 +251,25 @@ std::vector<ExifField> FieldsOfDirectory(TIFF* tiff)
 }
 
 // Writes a directory of the fields made by `create` (TIFFCreateEXIFDirectory or
-// TIFFCreateGPSDirectory) where the file ends, and answers where (0: none written, as
-// nothing of it was set).
-[[nodiscard]] bool WriteLinkedDirectory(TIFF* tiff, int (*create)(TIFF*), const std::vector<ExifField>& fields,
-                                        toff_t& at)
+// TIFFCreateGPSDirectory), given the fields libtiff's table lacks, where the file ends, and
+// answers where (0: none written, as nothing of it was set). `link`, when given, is set too.
+[[nodiscard]] bool WriteLinkedDirectory(TIFF* tiff, int (*create)(TIFF*), FieldInfos more,
+                                        const std::vector<ExifField>& fields, std::pair<ttag_t, toff_t> link, toff_t& at)
 {
     at = 0;
-    if (fields.empty())
+    if (fields.empty() && link.second == 0)
         return true;
-    if (create(tiff) != 0)
+    if (create(tiff) != 0 || !Given(tiff, more))
         return false;
     int setCount = 0;
     for (const ExifField& field : fields) {
         if (!SetField(tiff, field, setCount))
             return false;
+    }
+    if (link.second != 0) {
+        if (TIFFSetField(tiff, link.first, std::uint64_t{link.second}) != 1)
+            return false;
+        ++setCount;
     }
     std::uint64_t offset = 0;
     const bool isWritten = setCount == 0 || TIFFWriteCustomDirectory(tiff, &offset) == 1;
@@ -232,91 +278,140 @@ std::vector<ExifField> FieldsOfDirectory(TIFF* tiff)
     return isWritten;
 }
 
+// Photoshop's resources with their IPTC record given by `iptc`: the record replaced where
+// it stands, or added; or left out when `iptc` is empty, TIFF holding it in a tag of its own.
+std::vector<std::uint8_t> WithIptc(const std::uint8_t* resources, std::size_t size, const std::vector<std::uint8_t>& iptc)
+{
+    std::vector<std::uint8_t> made;
+    bool isGiven = iptc.empty();
+    for (const PhotoshopResourceView& resource : PhotoshopResourcesOf(resources, size)) {
+        if (resource.id != kPhotoshopIptcResource) {
+            made.insert(made.end(), resource.whole, resource.whole + resource.wholeSize);
+        } else if (!isGiven) {
+            const std::vector<std::uint8_t> record = PhotoshopResource(kPhotoshopIptcResource, iptc.data(), iptc.size());
+            made.insert(made.end(), record.begin(), record.end());
+            isGiven = true;
+        }
+    }
+    if (!isGiven) {
+        const std::vector<std::uint8_t> record = PhotoshopResource(kPhotoshopIptcResource, iptc.data(), iptc.size());
+        made.insert(made.end(), record.begin(), record.end());
+    }
+    return made;
+}
+
+[[nodiscard]] bool SetTagBytes(TIFF* tiff, ttag_t tag, const std::vector<std::uint8_t>& bytes)
+{
+    return bytes.empty() || TIFFSetField(tiff, tag, static_cast<std::uint32_t>(bytes.size()), bytes.data()) == 1;
+}
+
 } // namespace
 
-TiffMetadataTags ReadTiffMetadata(TIFF* tiff)
+TiffMetadataTags ReadTiffMetadata(TIFF* tiff, const FileBytes& file)
 {
     TiffMetadataTags tags;
     for (const std::uint16_t tag : kSharedTextTags) {
-        const char* text = nullptr;
-        if (TIFFGetField(tiff, tag, &text) == 1 && text != nullptr && *text != '\0')
-            tags.texts.push_back({tag, text});
+        if (std::optional<ExifField> text = FieldOf(tiff, tag, false))
+            tags.first.push_back(std::move(*text));
+    }
+    for (const std::uint16_t tag : kWindowsTags) {
+        if (std::optional<ExifField> field = FieldOf(tiff, tag, true))
+            tags.first.push_back(std::move(*field));
     }
     std::uint64_t exifAt = 0, gpsAt = 0;
     if (TIFFGetField(tiff, TIFFTAG_EXIFIFD, &exifAt) == 1)
         tags.exifAt = exifAt;
     if (TIFFGetField(tiff, TIFFTAG_GPSIFD, &gpsAt) == 1)
         tags.gpsAt = gpsAt;
-    std::vector<BitmapMetadata::JpegSegment>& blocks = tags.blocks;
-    const TagBytes icc = TagBytesOf(tiff, TIFFTAG_ICCPROFILE);
-    for (BitmapMetadata::JpegSegment& piece : IccProfilePieces(icc.data, icc.size))
+    const toff_t directoryAt = TIFFCurrentDirOffset(tiff);
+    const auto bytesOf = [&](std::uint16_t tag) {
+        const std::optional<TiffTagValue> value = TiffTagBytes(file, directoryAt, tag);
+        return value ? std::vector<std::uint8_t>(value->data, value->data + value->size) : std::vector<std::uint8_t>{};
+    };
+    std::vector<Segment>& blocks = tags.blocks;
+    const std::vector<std::uint8_t> icc = bytesOf(TIFFTAG_ICCPROFILE);
+    for (Segment& piece : IccProfilePieces(icc.data(), icc.size()))
         blocks.push_back(std::move(piece));
-    const TagBytes xmp = TagBytesOf(tiff, TIFFTAG_XMLPACKET);
-    if (xmp.size != 0)
-        blocks.push_back(XmpSegment(xmp.data, xmp.size));
-    const TagBytes photoshop = TagBytesOf(tiff, TIFFTAG_PHOTOSHOP);
-    std::vector<std::uint8_t> resources(photoshop.data, photoshop.data + photoshop.size);
-    const TagBytes iptc = TagBytesOf(tiff, TIFFTAG_RICHTIFFIPTC);
-    if (iptc.size != 0 && !HasIptc(resources.data(), resources.size())) {
-        const std::vector<std::uint8_t> resource = PhotoshopResource(kPhotoshopIptcResource, iptc.data, iptc.size);
-        resources.insert(resources.end(), resource.begin(), resource.end());
-    }
+    const std::vector<std::uint8_t> xmp = bytesOf(TIFFTAG_XMLPACKET);
+    if (!xmp.empty())
+        blocks.push_back(XmpSegment(xmp.data(), xmp.size()));
+    std::vector<std::uint8_t> resources = bytesOf(TIFFTAG_PHOTOSHOP);
+    const std::vector<std::uint8_t> iptc = bytesOf(TIFFTAG_RICHTIFFIPTC);
+    if (!iptc.empty())
+        resources = WithIptc(resources.data(), resources.size(), iptc);
     if (!resources.empty())
         blocks.push_back(PhotoshopSegment(resources.data(), resources.size()));
     return tags;
 }
 
-std::vector<BitmapMetadata::JpegSegment> TiffMetadataBlocks(TiffStream& stream, TiffMetadataTags tags)
+std::vector<Segment> TiffMetadataBlocks(TiffStream& stream, TiffMetadataTags tags)
 {
-    std::vector<ExifField> exif, gps;
-    if (tags.exifAt != 0 && stream.ReadLinkedDirectory(TIFFReadEXIFDirectory, tags.exifAt))
-        exif = FieldsOfDirectory(stream.Get());
+    std::vector<ExifField> exif, gps, interop;
+    toff_t interopAt = 0;
+    if (tags.exifAt != 0 && stream.ReadLinkedDirectory(TIFFReadEXIFDirectory, tags.exifAt)) {
+        exif = FieldsOfDirectory(stream.Get(), false);
+        interopAt = LinkOf(stream.Get(), kInteropDirectoryTag);
+    }
+    // libtiff's tables have none of its fields: every one it reads is carried.
+    if (interopAt != 0 && stream.ReadLinkedDirectory(TIFFReadEXIFDirectory, interopAt))
+        interop = FieldsOfDirectory(stream.Get(), true);
     if (tags.gpsAt != 0 && stream.ReadLinkedDirectory(TIFFReadGPSDirectory, tags.gpsAt))
-        gps = FieldsOfDirectory(stream.Get());
-    std::vector<BitmapMetadata::JpegSegment> blocks;
-    if (!tags.texts.empty() || !exif.empty() || !gps.empty())
-        blocks.push_back({kJpegMarkerApp1, ExifOf(tags.texts, exif, gps)});
+        gps = FieldsOfDirectory(stream.Get(), false);
+    std::vector<Segment> blocks;
+    if (!tags.first.empty() || !exif.empty() || !gps.empty() || !interop.empty())
+        blocks.push_back({kJpegMarkerApp1, ExifOf(tags.first, exif, gps, interop)});
     blocks.insert(blocks.end(), std::make_move_iterator(tags.blocks.begin()), std::make_move_iterator(tags.blocks.end()));
     return blocks;
 }
 
-bool WriteTiffMetadata(TIFF* tiff, const BitmapHandle& bitmap)
+bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
 {
-    const std::vector<BitmapMetadata::JpegSegment> blocks = MetadataToWrite(bitmap);
     std::vector<std::uint8_t> xmp, resources, iptc;
-    std::vector<ExifText> texts;
-    std::vector<ExifField> exif, gps;
+    std::vector<ExifField> first, exif, gps, interop;
     bool hasExif = false;
-    for (const BitmapMetadata::JpegSegment& block : blocks) {
+    for (const Segment& block : blocks) {
         const std::optional<CarriedBlock> kind = CarriedBlockOf({block.marker, block.bytes.data(), block.bytes.size()});
         const auto body = block.bytes.begin() + static_cast<std::ptrdiff_t>(kind ? BlockHeaderBytes(*kind) : 0);
         if (kind == CarriedBlock::kExif && !hasExif) {
             hasExif = true;
-            texts = ExifTextsOf(block.bytes.data(), block.bytes.size());
-            exif = ExifSubDirectoryOf(block.bytes.data(), block.bytes.size(), kExifDirectoryTag);
-            gps = ExifSubDirectoryOf(block.bytes.data(), block.bytes.size(), kGpsDirectoryTag);
-        }
-        else if (kind == CarriedBlock::kXmp && xmp.empty())
+            first = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kFirst);
+            exif = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kExif);
+            gps = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kGps);
+            interop = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kInterop);
+        } else if (kind == CarriedBlock::kXmp && xmp.empty()) {
             xmp.assign(body, block.bytes.end());
-        else if (kind == CarriedBlock::kPhotoshop)
+        } else if (kind == CarriedBlock::kPhotoshop) {
             resources.insert(resources.end(), body, block.bytes.end());
+        }
     }
+    // Links are EXIF's own business: the directories are linked anew.
+    const auto isLink = [](const ExifField& field) {
+        return field.tag == kExifDirectoryTag || field.tag == kGpsDirectoryTag || field.tag == kInteropDirectoryTag;
+    };
+    exif.erase(std::remove_if(exif.begin(), exif.end(), isLink), exif.end());
     for (const PhotoshopResourceView& resource : PhotoshopResourcesOf(resources.data(), resources.size())) {
         if (resource.id == kPhotoshopIptcResource && iptc.empty())
             iptc.assign(resource.data, resource.data + resource.size);
     }
-    toff_t exifAt = 0, gpsAt = 0;
-    if (!WriteLinkedDirectory(tiff, TIFFCreateEXIFDirectory, exif, exifAt)
-        || !WriteLinkedDirectory(tiff, TIFFCreateGPSDirectory, gps, gpsAt))
+    resources = WithIptc(resources.data(), resources.size(), {});
+    toff_t interopAt = 0, exifAt = 0, gpsAt = 0;
+    if (!WriteLinkedDirectory(tiff, TIFFCreateEXIFDirectory, InfosOf(kInteropFields), interop, {0, 0}, interopAt)
+        || !WriteLinkedDirectory(tiff, TIFFCreateEXIFDirectory, InfosOf(kInteropLinkField), exif,
+                                 {kInteropDirectoryTag, interopAt}, exifAt)
+        || !WriteLinkedDirectory(tiff, TIFFCreateGPSDirectory, {nullptr, 0}, gps, {0, 0}, gpsAt))
         return false;
     // The picture's own directory, with libtiff's table of its tags again.
-    if (!exif.empty() || !gps.empty())
+    if (interopAt != 0 || exifAt != 0 || gpsAt != 0)
         TIFFCreateDirectory(tiff);
-    if ((exifAt != 0 && TIFFSetField(tiff, TIFFTAG_EXIFIFD, std::uint64_t{exifAt}) != 1)
+    const bool hasWindowsTags = std::any_of(first.begin(), first.end(), [](const ExifField& field) {
+        return std::any_of(std::begin(kWindowsTags), std::end(kWindowsTags), [&](std::uint16_t tag) { return tag == field.tag; });
+    });
+    if ((hasWindowsTags && !Given(tiff, InfosOf(kWindowsFields))) || (exifAt != 0 && TIFFSetField(tiff, TIFFTAG_EXIFIFD, std::uint64_t{exifAt}) != 1)
         || (gpsAt != 0 && TIFFSetField(tiff, TIFFTAG_GPSIFD, std::uint64_t{gpsAt}) != 1))
         return false;
-    for (const ExifText& text : texts) {
-        if (TIFFSetField(tiff, text.tag, text.text.c_str()) != 1)
+    int setCount = 0;
+    for (const ExifField& field : first) {
+        if (!SetField(tiff, field, setCount))
             return false;
     }
     return SetTagBytes(tiff, TIFFTAG_ICCPROFILE, IccProfileOf(blocks)) && SetTagBytes(tiff, TIFFTAG_XMLPACKET, xmp)

@@ -3,7 +3,7 @@
 // comments, byte for byte otherwise and in their order; nothing is carried from a file of
 // another format, and the bitmap keeps them through copying, resizing, sharpening and
 // re-storing.
-#include "ImageFixtures.h"
+#include "MetadataFixtures.h"
 
 #include "imaging/BitmapApart.h"
 
@@ -22,34 +22,56 @@ constexpr std::uint8_t kApp1 = 0xE1, kApp2 = 0xE2, kApp13 = 0xED, kComment = 0xF
 // 48 x 32 as stored, blocks of two colours.
 constexpr int kStoredWidth = 48;
 constexpr int kStoredHeight = 32;
+// The resolution a save is given.
+constexpr std::uint32_t kSavedPpi = 240;
+
+// Two RATIONALs kept apart, a resolution across and down: `ppi` over 1 each.
+Bytes ResolutionValues(bool isBigEndian, std::uint32_t ppi)
+{
+    Bytes values(16, 0);
+    PutNumber(values, 0, ppi, 4, isBigEndian);
+    PutNumber(values, 4, 1, 4, isBigEndian);
+    PutNumber(values, 8, ppi, 4, isBigEndian);
+    PutNumber(values, 12, 1, 4, isBigEndian);
+    return values;
+}
+
+// The entries of the tags JPEG's readers require of EXIF's first directory, as cameras write
+// them: the resolution in inches (its RATIONALs at `resolutionAt`) and the chroma centred.
+std::vector<ExifEntry> RequiredFirstEntries(std::uint32_t resolutionAt)
+{
+    return {{0x011A, 5, 1, resolutionAt}, {0x011B, 5, 1, resolutionAt + 8}, {0x0128, 3, 1, 2}, {0x0213, 3, 1, 1}};
+}
+
+// ComponentsConfiguration's four bytes Y, Cb, Cr, none, as a value in the byte order given.
+std::uint32_t ColourComponents(bool isBigEndian) { return isBigEndian ? 0x01020300u : 0x00030201u; }
 
 // EXIF as cameras write it: a first directory with Make (a string kept after the
-// directories), Orientation and the EXIF directory's offset; an EXIF directory with the
-// pixel dimensions as `dimensionType` (3 SHORT or 4 LONG).
-Bytes CameraExif(bool isBigEndian, int orientation, std::uint32_t widthPx, std::uint32_t heightPx, int dimensionType)
+// directories), Orientation, the resolution (`ppi` per inch), the chroma's place and the
+// EXIF directory's offset; an EXIF directory with the coding's components and the pixel
+// dimensions as `dimensionType` (3 SHORT or 4 LONG).
+Bytes CameraExif(bool isBigEndian, int orientation, std::uint32_t widthPx, std::uint32_t heightPx, int dimensionType,
+                 std::uint32_t ppi)
 {
-    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(3);
-    const Bytes exifDirectory = ExifDirectory(isBigEndian, {{0xA002, dimensionType, 1, widthPx},
+    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(7);
+    const Bytes exifDirectory = ExifDirectory(isBigEndian, {{0x9101, 7, 4, ColourComponents(isBigEndian)},
+                                                            {0xA002, dimensionType, 1, widthPx},
                                                             {0xA003, dimensionType, 1, heightPx}});
     const std::uint32_t makeAt = exifDirectoryAt + static_cast<std::uint32_t>(exifDirectory.size());
     Bytes after = exifDirectory;
     for (const char c : std::string("Camera\0\0", 8))
         after.push_back(static_cast<std::uint8_t>(c));
+    const std::uint32_t resolutionAt = makeAt + 8;
+    const Bytes resolution = ResolutionValues(isBigEndian, ppi);
+    after.insert(after.end(), resolution.begin(), resolution.end());
+    std::vector<ExifEntry> first = {{0x010F, 2, 7, makeAt}, {0x0112, 3, 1, static_cast<std::uint32_t>(orientation)}};
+    const std::vector<ExifEntry> required = RequiredFirstEntries(resolutionAt);
+    first.insert(first.end(), required.begin(), required.end());
+    first.push_back({0x8769, 4, 1, exifDirectoryAt});
     Bytes exif = kExifHeader;
-    const Bytes structure = ExifStructure(isBigEndian, {{0x010F, 2, 7, makeAt},
-                                                        {0x0112, 3, 1, static_cast<std::uint32_t>(orientation)},
-                                                        {0x8769, 4, 1, exifDirectoryAt}},
-                                          0, after);
+    const Bytes structure = ExifStructure(isBigEndian, first, 0, after);
     exif.insert(exif.end(), structure.begin(), structure.end());
     return exif;
-}
-
-Bytes Text(const std::string& text, bool withTerminator)
-{
-    Bytes bytes(text.begin(), text.end());
-    if (withTerminator)
-        bytes.push_back(0);
-    return bytes;
 }
 
 // An ICC profile of `bytes` bytes for the colour space ("RGB ", "GRAY", "CMYK"), as pieces
@@ -94,14 +116,6 @@ std::vector<JpegSegmentBytes> CarriedSegments(const std::string& path)
     return carried;
 }
 
-std::string Describe(const std::vector<JpegSegmentBytes>& segments)
-{
-    std::string text;
-    for (const JpegSegmentBytes& s : segments)
-        text += "marker " + std::to_string(s.marker) + ", " + std::to_string(s.bytes.size()) + " bytes\n";
-    return text;
-}
-
 const JpegSegmentBytes kComment1{kComment, Text("Taken on the pier", false)};
 const JpegSegmentBytes kXmp{kApp1, [] {
     Bytes xmp = Text("http://ns.adobe.com/xap/1.0/", true);
@@ -131,16 +145,17 @@ TEST(JpegMetadata, SaveCarriesExifIccXmpAndCommentsWithExifMadeUprightAtTheNewSi
         SCOPED_TRACE(c.why);
         const std::string path = folder.Path("phone.jpg");
         // Stored on its side (orientation 6), as a phone held upright stores it.
-        WriteJpeg(path, {{kApp1, CameraExif(c.isBigEndian, 6, kStoredWidth, kStoredHeight, c.dimensionType)},
+        WriteJpeg(path, {{kApp1, CameraExif(c.isBigEndian, 6, kStoredWidth, kStoredHeight, c.dimensionType, 72)},
                          {kApp2, icc[0]}, {kApp2, icc[1]}, kXmp, kPhotoshop, kComment1});
         TestBitmap bitmap;
         ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
         ASSERT_EQ(kStoredHeight, bitmap.handle.width);
         ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, c.width, c.height, kSizeBicubic));
+        bitmap.handle.xResolution = bitmap.handle.yResolution = kSavedPpi;
         ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
 
         const std::vector<JpegSegmentBytes> expected = {
-            {kApp1, CameraExif(c.isBigEndian, 1, c.width, c.height, c.dimensionType)}, {kApp2, icc[0]}, {kApp2, icc[1]},
+            {kApp1, CameraExif(c.isBigEndian, 1, c.width, c.height, c.dimensionType, kSavedPpi)}, {kApp2, icc[0]}, {kApp2, icc[1]},
             kXmp, kComment1};
         const std::vector<JpegSegmentBytes> carried = CarriedSegments(path);
         EXPECT_EQ(expected, carried) << Describe(carried);
@@ -152,12 +167,13 @@ TEST(JpegMetadata, SaveCarriesExifIccXmpAndCommentsWithExifMadeUprightAtTheNewSi
     }
 }
 
-// EXIF with a resolution alone, over/under across and down in `unit` (2 inches, 3 centimetres).
+// EXIF with a resolution, over/under across and down in `unit` (2 inches, 3 centimetres),
+// and the chroma's place.
 Bytes ResolutionExif(bool isBigEndian, std::uint32_t over, std::uint32_t under, int unit)
 {
     Bytes exif = kExifHeader;
-    const Bytes structure =
-        ExifWithResolution(isBigEndian, over, under, over, under, {{0x0128, 3, 1, static_cast<std::uint32_t>(unit)}});
+    const Bytes structure = ExifWithResolution(isBigEndian, over, under, over, under,
+                                               {{0x0128, 3, 1, static_cast<std::uint32_t>(unit)}, {0x0213, 3, 1, 1}});
     exif.insert(exif.end(), structure.begin(), structure.end());
     return exif;
 }
@@ -183,18 +199,24 @@ TEST(JpegMetadata, SaveGivesExifTheResolutionWritten)
     }
 }
 
-// EXIF whose first directory gives the orientation and links the thumbnail's directory
-// (its place and length, then the small JPEG itself) when `isThumbnailLinked`.
-Bytes ExifWithThumbnail(int orientation, bool isThumbnailLinked)
+// EXIF whose first directory gives the orientation, the tags JPEG requires (`ppi` per inch)
+// and links the thumbnail's directory (its place and length, then the small JPEG itself)
+// when `isThumbnailLinked`.
+Bytes ExifWithThumbnail(int orientation, bool isThumbnailLinked, std::uint32_t ppi)
 {
-    const std::uint32_t thumbnailDirectoryAt = ExifAfterDirectoryAt(1);
+    const std::uint32_t resolutionAt = ExifAfterDirectoryAt(5);
+    const std::uint32_t thumbnailDirectoryAt = resolutionAt + 16;
     const Bytes thumbnail{0xFF, 0xD8, 0xFF, 0xD9};
     const std::uint32_t thumbnailAt = thumbnailDirectoryAt + 2 + 2 * 12 + 4;
-    Bytes after = ExifDirectory(false, {{0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}});
+    Bytes after = ResolutionValues(false, ppi);
+    const Bytes directory = ExifDirectory(false, {{0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}});
+    after.insert(after.end(), directory.begin(), directory.end());
     after.insert(after.end(), thumbnail.begin(), thumbnail.end());
+    std::vector<ExifEntry> first = {{0x0112, 3, 1, static_cast<std::uint32_t>(orientation)}};
+    const std::vector<ExifEntry> required = RequiredFirstEntries(resolutionAt);
+    first.insert(first.end(), required.begin(), required.end());
     Bytes exif = kExifHeader;
-    const Bytes structure = ExifStructure(false, {{0x0112, 3, 1, static_cast<std::uint32_t>(orientation)}},
-                                          isThumbnailLinked ? thumbnailDirectoryAt : 0, after);
+    const Bytes structure = ExifStructure(false, first, isThumbnailLinked ? thumbnailDirectoryAt : 0, after);
     exif.insert(exif.end(), structure.begin(), structure.end());
     return exif;
 }
@@ -223,17 +245,17 @@ TEST(JpegMetadata, WhatIsCarriedSaysThePictureIsUpright)
         Bytes savedExif;
         std::string savedXmp;
     } const cases[] = {
-        {"turned, XMP as an attribute", ExifWithThumbnail(6, true), "<rdf:Description tiff:Orientation=\"6\"/>",
-         ExifWithThumbnail(1, false), "<rdf:Description tiff:Orientation=\"1\"/>"},
-        {"turned, XMP as an element", ExifWithThumbnail(8, true),
-         "<rdf:Description><tiff:Orientation>8</tiff:Orientation></rdf:Description>", ExifWithThumbnail(1, false),
+        {"turned, XMP as an attribute", ExifWithThumbnail(6, true, 300), "<rdf:Description tiff:Orientation=\"6\"/>",
+         ExifWithThumbnail(1, false, 300), "<rdf:Description tiff:Orientation=\"1\"/>"},
+        {"turned, XMP as an element", ExifWithThumbnail(8, true, 300),
+         "<rdf:Description><tiff:Orientation>8</tiff:Orientation></rdf:Description>", ExifWithThumbnail(1, false, 300),
          "<rdf:Description><tiff:Orientation>1</tiff:Orientation></rdf:Description>"},
-        {"upright in EXIF, XMP in quotes and spaces disagreeing", ExifWithThumbnail(1, true),
-         "<rdf:Description tiff:Orientation = '3'\n tiff:Make='x'/>", ExifWithThumbnail(1, true),
+        {"upright in EXIF, XMP in quotes and spaces disagreeing", ExifWithThumbnail(1, true, 300),
+         "<rdf:Description tiff:Orientation = '3'\n tiff:Make='x'/>", ExifWithThumbnail(1, true, 300),
          "<rdf:Description tiff:Orientation = '1'\n tiff:Make='x'/>"},
         {"XMP with a longer name, kept, and values that are no orientation, made 1 all the same",
-         ExifWithThumbnail(6, true), "<rdf:Description tiff:OrientationNote='6' tiff:Orientation='9'/><tiff:Orientation>66</tiff:Orientation>",
-         ExifWithThumbnail(1, false), "<rdf:Description tiff:OrientationNote='6' tiff:Orientation='1'/><tiff:Orientation>1</tiff:Orientation>"},
+         ExifWithThumbnail(6, true, 300), "<rdf:Description tiff:OrientationNote='6' tiff:Orientation='9'/><tiff:Orientation>66</tiff:Orientation>",
+         ExifWithThumbnail(1, false, 300), "<rdf:Description tiff:OrientationNote='6' tiff:Orientation='1'/><tiff:Orientation>1</tiff:Orientation>"},
     };
     const JpegSegmentBytes extension{kApp1, [] {
         Bytes bytes = Text("http://ns.adobe.com/xmp/extension/", true);
@@ -241,6 +263,7 @@ TEST(JpegMetadata, WhatIsCarriedSaysThePictureIsUpright)
         bytes.insert(bytes.end(), chunk.begin(), chunk.end());
         return bytes;
     }()};
+    // The picture keeps the resolution its JFIF segment gave the load, 300 per inch.
     ScratchFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -288,7 +311,7 @@ TEST(JpegMetadata, NothingIsCarriedFromAFileOfAnotherFormat)
 {
     ScratchFolder folder;
     const std::string jpeg = folder.Path("photo.jpg");
-    WriteJpeg(jpeg, {{kApp1, CameraExif(false, 1, kStoredWidth, kStoredHeight, 3)}, kXmp, kComment1});
+    WriteJpeg(jpeg, {{kApp1, CameraExif(false, 1, kStoredWidth, kStoredHeight, 3, 72)}, kXmp, kComment1});
     TestBitmap fromJpeg;
     ASSERT_EQ(kSuccess, L_LoadBitmap(jpeg.c_str(), &fromJpeg.handle, 0, kColorOrderBgr, nullptr, nullptr));
     const std::string bmp = folder.Path("photo.bmp");
@@ -351,22 +374,38 @@ TEST(JpegMetadata, ALyingExifSegmentIsCarriedAndPatchedOnlyWhereItCanBeRead)
     };
     const ExifEntry turned{0x0112, 3, 1, 3};
     const ExifEntry upright{0x0112, 3, 1, 1};
+    // Each gives the tags JPEG requires, the resolution the picture keeps (300 per inch, its
+    // JFIF segment's) after its first directory, so that the save patches it where it lies.
+    const auto withRequired = [](std::vector<ExifEntry> entries) {
+        const std::vector<ExifEntry> required = RequiredFirstEntries(ExifAfterDirectoryAt(entries.size() + 4));
+        entries.insert(entries.end(), required.begin(), required.end());
+        return entries;
+    };
     // EXIF directory pointing at the first directory, and the next directory too (which a
-    // turned picture's save unlinks as its thumbnail's).
-    const Bytes looping = ExifStructure(false, {turned, {0x8769, 4, 1, 8}, {0xA002, 3, 1, kStoredWidth}}, 8);
-    const Bytes loopingUpright = ExifStructure(false, {upright, {0x8769, 4, 1, 8}, {0xA002, 3, 1, kStoredWidth}}, 0);
-    const Bytes pastEnd = ExifStructure(false, {turned, {0x8769, 4, 1, 0xFFFFFF00}});
-    const Bytes pastEndUpright = ExifStructure(false, {upright, {0x8769, 4, 1, 0xFFFFFF00}});
+    // turned picture's save unlinks as its thumbnail's); the directory both are has what JPEG
+    // requires of each.
+    const std::vector<ExifEntry> loopingEntries = {{0x8769, 4, 1, 8}, {0x9101, 7, 4, ColourComponents(false)},
+                                                   {0xA002, 3, 1, kStoredWidth}, {0xA003, 3, 1, kStoredHeight}};
+    const auto structure = [&](bool isBigEndian, std::vector<ExifEntry> entries, std::uint32_t next) {
+        return ExifStructure(isBigEndian, withRequired(std::move(entries)), next, ResolutionValues(isBigEndian, 300));
+    };
+    std::vector<ExifEntry> loopingTurned = {turned}, loopingUpright = {upright};
+    loopingTurned.insert(loopingTurned.end(), loopingEntries.begin(), loopingEntries.end());
+    loopingUpright.insert(loopingUpright.end(), loopingEntries.begin(), loopingEntries.end());
+    const Bytes looping = structure(false, loopingTurned, 8);
+    const Bytes loopingSaved = structure(false, loopingUpright, 0);
+    const Bytes pastEnd = structure(false, {turned, {0x8769, 4, 1, 0xFFFFFF00}}, 0);
+    const Bytes pastEndUpright = structure(false, {upright, {0x8769, 4, 1, 0xFFFFFF00}}, 0);
     const Bytes wrongOrder = withByte(ExifStructure(false, {turned}), 0, 'M');
-    const Bytes longOrientation = ExifStructure(true, {{0x0112, 4, 1, 3}, {0x0100, 5, 1, 0}});
-    const Bytes longOrientationUpright = ExifStructure(true, {upright, {0x0100, 5, 1, 0}});
+    const Bytes longOrientation = structure(true, {{0x0112, 4, 1, 3}, {0x0100, 5, 1, 0}}, 0);
+    const Bytes longOrientationUpright = structure(true, {upright, {0x0100, 5, 1, 0}}, 0);
     struct Case {
         const char* why;
         Bytes loaded;
         Bytes saved;
     } const cases[] = {
-        {"EXIF directory and next directory loop back to the first", exif(looping), exif(loopingUpright)},
-        {"EXIF directory past the segment's end", exif(pastEnd), exif(pastEndUpright)},
+        {"EXIF directory and next directory loop back to the first", exif(looping), exif(loopingSaved)},
+        {"EXIF directory past the segment's end: none made for it", exif(pastEnd), exif(pastEndUpright)},
         {"a byte order neither II nor MM: nothing read, carried as it was", exif(wrongOrder), exif(wrongOrder)},
         {"an orientation of the wrong type is made a SHORT of 1; an image width of the wrong type stays",
          exif(longOrientation), exif(longOrientationUpright)},

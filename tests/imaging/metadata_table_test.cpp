@@ -6,7 +6,7 @@
 // each format after a resize. The saved file's segments or tags are read back: a block the
 // format holds is there byte for byte (or set right), the rest is not; GIF, BMP and PCX hold
 // none and come out as they do from a picture that carries nothing.
-#include "ImageFixtures.h"
+#include "MetadataFixtures.h"
 
 #include "imaging/BitmapMetadata.h"
 
@@ -30,91 +30,11 @@ constexpr int kStoredWidth = 48, kStoredHeight = 32;
 // The saved picture: resized, and given a resolution of its own.
 constexpr int kSavedWidth = 64, kSavedHeight = 40, kSavedPpi = 240;
 
-Bytes Text(const std::string& text, bool withTerminator = false)
-{
-    Bytes bytes(text.begin(), text.end());
-    if (withTerminator)
-        bytes.push_back(0);
-    return bytes;
-}
-
-Bytes Joined(std::initializer_list<Bytes> parts)
-{
-    Bytes joined;
-    for (const Bytes& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
-Bytes BigEndian(std::uint32_t value, int bytes)
-{
-    Bytes out(static_cast<std::size_t>(bytes));
-    for (int i = bytes - 1; i >= 0; --i, value >>= 8)
-        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
-    return out;
-}
-
-// IPTC's application record as exiftool writes it: each dataset 0x1C, the record (2), its
-// number, a big-endian length and the value.
-constexpr int kRecordVersion = 0, kKeywords = 25, kByLine = 80, kCopyright = 116, kCaption = 120;
-Bytes Dataset(int number, const Bytes& value)
-{
-    return Joined({{0x1C, 2, static_cast<std::uint8_t>(number)}, BigEndian(static_cast<std::uint32_t>(value.size()), 2),
-                   value});
-}
 // Of odd length, so that its resource is padded.
 const Bytes kIptc = Joined({Dataset(kRecordVersion, {0, 4}), Dataset(kCaption, Text("Boats at dawn, the pier")),
                             Dataset(kCopyright, Text("(c) Harbour Photo")), Dataset(kByLine, Text("A. Pilot")),
                             Dataset(kKeywords, Text("harbour")), Dataset(kKeywords, Text("boats")),
                             Dataset(kKeywords, Text("dawn"))});
-
-// The datasets of an IPTC record by number, read as exiftool lists them.
-std::multimap<int, std::string> DatasetsOf(const Bytes& record)
-{
-    std::multimap<int, std::string> datasets;
-    for (std::size_t at = 0; at + 5 <= record.size() && record[at] == 0x1C;) {
-        const std::size_t size = std::size_t{record[at + 3]} << 8 | record[at + 4];
-        if (record.size() - at - 5 < size)
-            break;
-        datasets.emplace(record[at + 2], std::string(record.begin() + at + 5, record.begin() + at + 5 + size));
-        at += 5 + size;
-    }
-    return datasets;
-}
-
-// A Photoshop image resource: "8BIM", the id, an empty name (length byte and pad), the
-// data's size and the data, padded to even.
-Bytes Resource(std::uint16_t id, const Bytes& data)
-{
-    Bytes resource = Joined({Text("8BIM"), BigEndian(id, 2), {0, 0}, BigEndian(static_cast<std::uint32_t>(data.size()), 4), data});
-    if (data.size() % 2 != 0)
-        resource.push_back(0);
-    return resource;
-}
-
-struct ResourceBytes {
-    std::uint16_t id;
-    Bytes data;
-    bool operator==(const ResourceBytes& other) const { return id == other.id && data == other.data; }
-};
-
-// The test's own walk of resources with empty or short names.
-std::vector<ResourceBytes> ResourcesOf(const Bytes& bytes, std::size_t from = 0)
-{
-    std::vector<ResourceBytes> resources;
-    std::size_t at = from;
-    while (bytes.size() - at >= 12) {
-        const std::size_t nameBytes = (bytes[at + 6] + 2u) & ~1u;
-        std::uint32_t size = 0;
-        for (int i = 0; i < 4; ++i)
-            size = size << 8 | bytes[at + 6 + nameBytes + i];
-        const std::size_t dataAt = at + 6 + nameBytes + 4;
-        resources.push_back({static_cast<std::uint16_t>(bytes[at + 4] << 8 | bytes[at + 5]),
-                             Bytes(bytes.begin() + dataAt, bytes.begin() + dataAt + size)});
-        at = dataAt + size + size % 2;
-    }
-    return resources;
-}
 
 // Photoshop's resolution: pixels per inch in 16.16 across and down, each with its display units.
 Bytes ResolutionInfo(std::uint32_t ppi)
@@ -137,41 +57,7 @@ const Bytes kResources = Joined({Resource(kResolution, ResolutionInfo(72)), Reso
 const std::vector<ResourceBytes> kKeptResources = {
     {kResolution, ResolutionInfo(kSavedPpi)}, {kIptcResource, kIptc}, {kIptcDigest, kDigest}};
 
-// An ASCII value as a TIFF structure keeps it apart: the text, its terminator, a pad to even.
-Bytes AsciiValue(const std::string& text)
-{
-    Bytes value = Text(text, true);
-    if (value.size() % 2 != 0)
-        value.push_back(0);
-    return value;
-}
-
 const std::string kArtist = "A. Pilot", kCopyrightNotice = "(c) Harbour Photo", kDescription = "Boats at dawn";
-
-// A RATIONAL's value as a TIFF structure keeps it apart: numerator, denominator.
-Bytes RationalValue(std::uint32_t numerator, std::uint32_t denominator)
-{
-    Bytes value(8);
-    PutNumber(value, 0, numerator, 4, false);
-    PutNumber(value, 4, denominator, 4, false);
-    return value;
-}
-
-constexpr std::uint32_t DirectoryBytes(std::size_t entryCount) { return static_cast<std::uint32_t>(2 + 12 * entryCount + 4); }
-
-// Values kept apart after the directories, each on an even offset.
-struct ValueArea {
-    std::uint32_t at;
-    Bytes bytes;
-    std::uint32_t Add(const Bytes& value)
-    {
-        const auto where = static_cast<std::uint32_t>(at + bytes.size());
-        bytes = Joined({bytes, value});
-        if (bytes.size() % 2 != 0)
-            bytes.push_back(0);
-        return where;
-    }
-};
 
 constexpr std::uint16_t kExposureTime = 0x829A, kFNumber = 0x829D, kIsoSpeedRatings = 0x8827,
                         kDateTimeOriginal = 0x9003, kComponentsConfiguration = 0x9101,
@@ -182,11 +68,9 @@ const std::string kTakenAt = "2024:05:01 06:12:30", kLens = "Harbour 50mm F2.8";
 // A maker's note whose offsets, as most makers' do, count from where it lies.
 const Bytes kMakerNoteBytes = Joined({Text("Maker"), {0, 1, 0, 0x40, 0, 0, 0}});
 
-// The tags a save drops from EXIF, as they say how the old pixels were coded.
-bool IsOldCoding(int tag)
-{
-    return tag == kYCbCrPositioning || tag == kComponentsConfiguration || tag == kCompressedBitsPerPixel;
-}
+// The tag a save into JPEG drops from EXIF, as it says how the old pixels were coded: the
+// chroma's place and the components, which JPEG's readers require, are set to the coding's.
+bool IsOldCoding(int tag) { return tag == kCompressedBitsPerPixel; }
 
 // A directory as written, or as a save leaves it: the entries of the old coding dropped and
 // the rest moved down over them, the room they took left as zeros.
@@ -200,14 +84,15 @@ Bytes DirectoryOf(const std::vector<ExifEntry>& entries, std::uint32_t next, boo
     return Joined({ExifDirectory(false, kept, next), Bytes(12 * (entries.size() - kept.size()), 0)});
 }
 
-// EXIF as cameras write it: the first directory gives the artist and copyright, how the
-// chroma was placed, and links the EXIF directory (exposure, lens, dates, the pixel size,
-// the coding's components and bits per pixel, the maker's note), the GPS directory and the
-// thumbnail's directory (where the small JPEG lies in the segment). Saved (`isSaved`), it is
-// as a save leaves it.
+// EXIF as cameras write it: the first directory gives the artist and copyright, the
+// resolution, how the chroma was placed, and links the EXIF directory (exposure, lens, dates,
+// the pixel size, the coding's components and bits per pixel, the maker's note), the GPS
+// directory and the thumbnail's directory (where the small JPEG lies in the segment). Saved
+// as JPEG (`isSaved`), it is as a save of the table's picture leaves it, the proportions
+// changed: the thumbnail unlinked, the resolution the one written, the chroma centred.
 Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx, bool isSaved = false)
 {
-    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(5);
+    const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(8);
     const std::uint32_t gpsDirectoryAt = exifDirectoryAt + DirectoryBytes(11);
     const std::uint32_t thumbnailDirectoryAt = gpsDirectoryAt + DirectoryBytes(2);
     const std::uint32_t thumbnailAt = thumbnailDirectoryAt + DirectoryBytes(3);
@@ -222,6 +107,8 @@ Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx, bool isSaved = f
     const std::uint32_t makerNoteAt = values.Add(kMakerNoteBytes);
     const std::uint32_t lensAt = values.Add(AsciiValue(kLens));
     const std::uint32_t latitudeAt = values.Add(Joined({RationalValue(54, 1), RationalValue(30, 1), RationalValue(155, 10)}));
+    const std::uint32_t ppi = isSaved ? kSavedPpi : 72;
+    const std::uint32_t resolutionAt = values.Add(Joined({RationalValue(ppi, 1), RationalValue(ppi, 1)}));
     const auto count = [](const std::string& text) { return static_cast<std::uint32_t>(text.size() + 1); };
     const Bytes after = Joined({
         DirectoryOf({{kExposureTime, 5, 1, exposureAt},
@@ -241,11 +128,14 @@ Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx, bool isSaved = f
         DirectoryOf({{0x0103, 3, 1, 6}, {0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}}, 0, isSaved), kSmallJpeg,
         values.bytes});
     const Bytes first = DirectoryOf({{315, 2, count(kArtist), artistAt},
-                                     {kYCbCrPositioning, 3, 1, 2},
+                                     {0x011A, 5, 1, resolutionAt},
+                                     {0x011B, 5, 1, resolutionAt + 8},
+                                     {0x0128, 3, 1, 2},
+                                     {kYCbCrPositioning, 3, 1, isSaved ? 1u : 2u},
                                      {33432, 2, count(kCopyrightNotice), copyrightAt},
                                      {0x8769, 4, 1, exifDirectoryAt},
                                      {0x8825, 4, 1, gpsDirectoryAt}},
-                                    thumbnailDirectoryAt, isSaved);
+                                    isSaved ? 0 : thumbnailDirectoryAt, isSaved);
     return Joined({kExifHeader, {'I', 'I', 42, 0, 8, 0, 0, 0}, first, after});
 }
 
@@ -339,32 +229,6 @@ void WriteJpeg(const std::string& path, const std::vector<Block>& blocks)
     WriteBytes(path, WithSegmentsAfterStart(ReadBytes(path), segments));
 }
 
-// The picture's fields of an 8-bit RGB TIFF of the stored size in one strip.
-void SetRgbPictureFields(TIFF* tiff)
-{
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kStoredWidth);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kStoredHeight);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kStoredHeight);
-}
-
-// The rows of that picture: a gradient.
-void WriteGradientRows(TIFF* tiff)
-{
-    Bytes row(kStoredWidth * 3);
-    for (int y = 0; y < kStoredHeight; ++y) {
-        for (int x = 0; x < kStoredWidth; ++x) {
-            row[3 * x] = static_cast<std::uint8_t>(x * 5);
-            row[3 * x + 1] = static_cast<std::uint8_t>(y * 7);
-            row[3 * x + 2] = 90;
-        }
-        ASSERT_EQ(1, TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0));
-    }
-}
-
 // How a TIFF holds IPTC: Photoshop's resources and the IPTC tag, as Photoshop writes them,
 // or the IPTC tag alone, as some editors do.
 enum class TiffIptc { kNone, kPhotoshopAndTag, kTagAlone };
@@ -375,7 +239,7 @@ void WriteTiff(const std::string& path, bool hasTexts, bool hasIcc, const Bytes&
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(nullptr, tiff);
-    SetRgbPictureFields(tiff);
+    SetRgbPictureFields(tiff, kStoredWidth, kStoredHeight);
     const Bytes icc = IccProfile();
     if (hasIcc)
         TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
@@ -392,73 +256,8 @@ void WriteTiff(const std::string& path, bool hasTexts, bool hasIcc, const Bytes&
         TIFFSetField(tiff, TIFFTAG_PHOTOSHOP, static_cast<std::uint32_t>(kResources.size()), kResources.data());
     if (iptc != TiffIptc::kNone)
         TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(kIptc.size()), kIptc.data());
-    ASSERT_NO_FATAL_FAILURE(WriteGradientRows(tiff));
+    ASSERT_NO_FATAL_FAILURE(WriteGradientRows(tiff, kStoredWidth, kStoredHeight));
     TIFFClose(tiff);
-}
-
-// The segments of a saved JPEG that a writer adds besides its coding (APPn, COM), but the
-// JFIF segment, which must be there once, the writer's own.
-std::vector<JpegSegmentBytes> AddedSegments(const Bytes& file)
-{
-    std::vector<JpegSegmentBytes> added;
-    int jfifCount = 0;
-    for (const JpegSegmentBytes& s : SegmentsOfJpeg(file)) {
-        if (s.marker == kApp0 && s.bytes.size() >= 5 && std::memcmp(s.bytes.data(), "JFIF", 5) == 0)
-            ++jfifCount;
-        else if ((s.marker >= kApp0 && s.marker <= 0xEF) || s.marker == kComment)
-            added.push_back(s);
-    }
-    EXPECT_EQ(1, jfifCount);
-    return added;
-}
-
-std::string Describe(const std::vector<JpegSegmentBytes>& segments)
-{
-    std::string text;
-    for (const JpegSegmentBytes& s : segments)
-        text += "marker " + std::to_string(s.marker) + ", " + std::to_string(s.bytes.size()) + " bytes\n";
-    return text;
-}
-
-// A tag's bytes in a saved TIFF's first directory; nullopt when the tag is missing.
-std::optional<Bytes> TagOf(const std::string& path, ttag_t tag)
-{
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    EXPECT_NE(nullptr, tiff);
-    if (tiff == nullptr)
-        return std::nullopt;
-    std::uint32_t count = 0;
-    void* data = nullptr;
-    std::optional<Bytes> bytes;
-    if (TIFFGetField(tiff, tag, &count, &data) == 1)
-        bytes = Bytes(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + count);
-    TIFFClose(tiff);
-    return bytes;
-}
-
-std::optional<std::string> TextTagOf(const std::string& path, ttag_t tag)
-{
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    EXPECT_NE(nullptr, tiff);
-    if (tiff == nullptr)
-        return std::nullopt;
-    const char* text = nullptr;
-    std::optional<std::string> found;
-    if (TIFFGetField(tiff, tag, &text) == 1 && text != nullptr)
-        found = text;
-    TIFFClose(tiff);
-    return found;
-}
-
-bool HasTag(const std::string& path, ttag_t tag)
-{
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    EXPECT_NE(nullptr, tiff);
-    std::uint64_t offset = 0;
-    const bool has = tiff != nullptr && TIFFGetField(tiff, tag, &offset) == 1;
-    if (tiff != nullptr)
-        TIFFClose(tiff);
-    return has;
 }
 
 // The IPTC content a reader lists, checked dataset by dataset.
@@ -497,23 +296,28 @@ constexpr Target kTargets[] = {{"Save over the original", 0}, {"Save As JPEG", k
                                {"Save As TIFF", kFormatTif},  {"Save As GIF", kFormatGif},
                                {"Save As BMP", kFormatBmp},   {"Save As PCX", kFormatPcx}};
 
-const char* ExtensionOf(int format)
-{
-    switch (format) {
-    case kFormatJpeg: return ".jpg";
-    case kFormatTif: return ".tif";
-    case kFormatGif: return ".gif";
-    case kFormatBmp: return ".bmp";
-    default: return ".pcx";
-    }
-}
-
 // The segment a saved JPEG holds for a block from the source.
 JpegSegmentBytes SavedSegmentOf(Block block, const Source& source)
 {
     if (block == Block::kIptc && source.isIptcTagAlone)
         return {kApp13, Joined({Text("Photoshop 3.0", true), Resource(kIptcResource, kIptc)})};
     return SegmentOf(block, true);
+}
+
+// EXIF made from a TIFF's text tags, as a JPEG save leaves it: the texts, and what JPEG's
+// readers require, the resolution written and the chroma centred.
+void ExpectTextsExif(const JpegSegmentBytes& segment)
+{
+    ASSERT_EQ(kApp1, segment.marker);
+    ASSERT_TRUE(std::equal(kExifHeader.begin(), kExifHeader.end(), segment.bytes.begin()));
+    const Tags first = DirectoriesOf(Bytes(segment.bytes.begin() + 6, segment.bytes.end())).first;
+    ExpectTags(first, {{"ImageDescription", 270, kDescription, {}},
+                       {"Artist", 315, kArtist, {}},
+                       {"Copyright", 33432, kCopyrightNotice, {}},
+                       {"XResolution", 0x011A, "", {kSavedPpi}},
+                       {"YResolution", 0x011B, "", {kSavedPpi}},
+                       {"ResolutionUnit", 0x0128, "", {2}},
+                       {"YCbCrPositioning", kYCbCrPositioning, "", {1}}});
 }
 
 void ExpectSavedJpeg(const std::string& path, const Source& source)
@@ -523,7 +327,13 @@ void ExpectSavedJpeg(const std::string& path, const Source& source)
         if (IsHeldBy(block, kFormatJpeg))
             expected.push_back(SavedSegmentOf(block, source));
     }
-    const std::vector<JpegSegmentBytes> added = AddedSegments(ReadBytes(path));
+    std::vector<JpegSegmentBytes> added = AddedSegments(ReadBytes(path));
+    const bool hasTexts = std::find(source.blocks.begin(), source.blocks.end(), Block::kTexts) != source.blocks.end();
+    if (hasTexts && !added.empty()) {
+        ExpectTextsExif(added.front());
+        expected.erase(expected.begin());
+        added.erase(added.begin());
+    }
     EXPECT_EQ(expected, added) << Describe(added);
     for (const JpegSegmentBytes& s : added) {
         if (s.marker != kApp13)
@@ -543,17 +353,18 @@ void ExpectSavedTiff(const std::string& path, const Source& source)
     };
     EXPECT_EQ(holds(Block::kIcc) ? std::optional<Bytes>(IccProfile()) : std::nullopt, TagOf(path, TIFFTAG_ICCPROFILE));
     EXPECT_EQ(holds(Block::kXmp) ? std::optional<Bytes>(kXmpPacket) : std::nullopt, TagOf(path, TIFFTAG_XMLPACKET));
+    // IPTC is written once, in its own tag, where TIFF's readers look for it; the rest of
+    // Photoshop's resources kept go in theirs.
     const std::optional<Bytes> resources = TagOf(path, TIFFTAG_PHOTOSHOP);
     const std::optional<Bytes> iptc = TagOf(path, TIFFTAG_RICHTIFFIPTC);
-    if (!holds(Block::kIptc)) {
-        EXPECT_FALSE(resources.has_value());
-        EXPECT_FALSE(iptc.has_value());
-    } else {
-        ASSERT_TRUE(resources.has_value());
-        ASSERT_TRUE(iptc.has_value());
-        const std::vector<ResourceBytes> expected =
-            source.isIptcTagAlone ? std::vector<ResourceBytes>{{kIptcResource, kIptc}} : kKeptResources;
-        EXPECT_EQ(expected, ResourcesOf(*resources));
+    std::vector<ResourceBytes> expected;
+    if (holds(Block::kIptc) && !source.isIptcTagAlone) {
+        std::copy_if(kKeptResources.begin(), kKeptResources.end(), std::back_inserter(expected),
+                     [](const ResourceBytes& r) { return r.id != kIptcResource; });
+    }
+    EXPECT_EQ(expected, resources ? ResourcesOf(*resources) : std::vector<ResourceBytes>{});
+    EXPECT_EQ(holds(Block::kIptc), iptc.has_value());
+    if (iptc) {
         EXPECT_EQ(kIptc, *iptc);
         ExpectIptcContent(*iptc);
     }
@@ -625,107 +436,17 @@ TEST(MetadataTable, EveryBlockTheSavedFormatHoldsIsKeptOrSetRightAndNoOtherIsWri
     }
 }
 
-// A directory entry as a reader lists it: ASCII as its text, any other type as its numbers
-// (a RATIONAL's numerator over its denominator).
-struct TagValue {
-    int type = 0;
-    std::string text;
-    std::vector<double> numbers;
-};
-using Tags = std::map<int, TagValue>;
-
-std::uint32_t LittleEndianAt(const Bytes& bytes, std::size_t at, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
-    return value;
-}
-
-// The test's own reading of the little-endian directory at `at` of a TIFF structure.
-Tags TagsAt(const Bytes& tiff, std::uint32_t at)
-{
-    // BYTE to DOUBLE, and IFD (13), each value's bytes.
-    constexpr std::size_t kSizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
-    Tags tags;
-    if (at == 0 || std::size_t{at} + 2 > tiff.size())
-        return tags;
-    const std::uint32_t count = LittleEndianAt(tiff, at, 2);
-    for (std::uint32_t i = 0; i < count && std::size_t{at} + 2 + 12 * (i + 1) <= tiff.size(); ++i) {
-        const std::size_t entry = at + 2 + 12 * i;
-        const auto type = static_cast<int>(LittleEndianAt(tiff, entry + 2, 2));
-        const std::uint32_t values = LittleEndianAt(tiff, entry + 4, 4);
-        if (type < 1 || type > 13)
-            continue;
-        const std::size_t bytes = values * kSizes[type];
-        const std::size_t valueAt = bytes <= 4 ? entry + 8 : LittleEndianAt(tiff, entry + 8, 4);
-        if (valueAt + bytes > tiff.size())
-            continue;
-        TagValue value{type, {}, {}};
-        if (type == 2)
-            value.text = std::string(reinterpret_cast<const char*>(tiff.data() + valueAt),
-                                     strnlen(reinterpret_cast<const char*>(tiff.data() + valueAt), bytes));
-        for (std::uint32_t j = 0; j < values && type != 2; ++j) {
-            const std::size_t at = valueAt + j * kSizes[type];
-            if (type == 5 || type == 10)
-                value.numbers.push_back(static_cast<double>(LittleEndianAt(tiff, at, 4)) / LittleEndianAt(tiff, at + 4, 4));
-            else
-                value.numbers.push_back(LittleEndianAt(tiff, at, static_cast<int>(kSizes[type])));
-        }
-        tags[static_cast<int>(LittleEndianAt(tiff, entry, 2))] = value;
-    }
-    return tags;
-}
-
-// The first directory of a TIFF structure and the EXIF and GPS directories it links.
-struct ExifDirectories {
-    Tags first, exif, gps;
-};
-ExifDirectories DirectoriesOf(const Bytes& tiff)
-{
-    ExifDirectories directories;
-    if (tiff.size() < 8 || tiff[0] != 'I' || tiff[1] != 'I') {
-        ADD_FAILURE() << "not a little-endian TIFF structure";
-        return directories;
-    }
-    directories.first = TagsAt(tiff, LittleEndianAt(tiff, 4, 4));
-    const auto linked = [&](int tag) {
-        const auto link = directories.first.find(tag);
-        return link != directories.first.end() && link->second.numbers.size() == 1
-                   ? TagsAt(tiff, static_cast<std::uint32_t>(link->second.numbers[0]))
-                   : Tags{};
-    };
-    directories.exif = linked(0x8769);
-    directories.gps = linked(0x8825);
-    return directories;
-}
-
-// A saved file's: its EXIF segment's structure in a JPEG, the file itself in a TIFF.
-ExifDirectories SavedDirectoriesOf(const std::string& path, int format)
-{
-    const Bytes file = ReadBytes(path);
-    if (format == kFormatTif)
-        return DirectoriesOf(file);
-    for (const JpegSegmentBytes& s : SegmentsOfJpeg(file)) {
-        if (s.marker == kApp1 && s.bytes.size() > kExifHeader.size()
-            && std::equal(kExifHeader.begin(), kExifHeader.end(), s.bytes.begin()))
-            return DirectoriesOf(Bytes(s.bytes.begin() + static_cast<std::ptrdiff_t>(kExifHeader.size()), s.bytes.end()));
-    }
-    ADD_FAILURE() << "no EXIF segment";
-    return {};
-}
-
 // A TIFF as a camera's raw converter writes it: the picture's directory first, linking the
 // EXIF and GPS directories written after it, with the values of CameraExif.
 void WriteTiffWithExif(const std::string& path)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(nullptr, tiff);
-    SetRgbPictureFields(tiff);
+    SetRgbPictureFields(tiff, kStoredWidth, kStoredHeight);
     TIFFSetField(tiff, TIFFTAG_ARTIST, kArtist.c_str());
     TIFFSetField(tiff, TIFFTAG_EXIFIFD, std::uint64_t{0});
     TIFFSetField(tiff, TIFFTAG_GPSIFD, std::uint64_t{0});
-    ASSERT_NO_FATAL_FAILURE(WriteGradientRows(tiff));
+    ASSERT_NO_FATAL_FAILURE(WriteGradientRows(tiff, kStoredWidth, kStoredHeight));
     ASSERT_EQ(1, TIFFWriteDirectory(tiff));
 
     ASSERT_EQ(0, TIFFCreateEXIFDirectory(tiff));
@@ -758,26 +479,6 @@ void WriteTiffWithExif(const std::string& path)
     TIFFSetField(tiff, TIFFTAG_GPSIFD, gpsAt);
     ASSERT_EQ(1, TIFFRewriteDirectory(tiff));
     TIFFClose(tiff);
-}
-
-struct ExpectedTag {
-    const char* name;
-    int tag;
-    std::string text;
-    std::vector<double> numbers;
-};
-
-void ExpectTags(const Tags& tags, const std::vector<ExpectedTag>& expected)
-{
-    for (const ExpectedTag& e : expected) {
-        SCOPED_TRACE(e.name);
-        const auto found = tags.find(e.tag);
-        ASSERT_NE(tags.end(), found);
-        EXPECT_EQ(e.text, found->second.text);
-        ASSERT_EQ(e.numbers.size(), found->second.numbers.size());
-        for (std::size_t i = 0; i < e.numbers.size(); ++i)
-            EXPECT_NEAR(e.numbers[i], found->second.numbers[i], e.numbers[i] * 1e-6);
-    }
 }
 
 // EXIF's own directory and GPS's, as a camera writes them into a JPEG or a raw converter
@@ -833,8 +534,15 @@ TEST(MetadataTable, ExifDirectoriesAreKeptFieldByFieldAndTheOldCodingIsDropped)
         ExpectTags(written.gps, gps);
         ExpectTags(written.first, {{"Artist", 315, kArtist, {}}});
         EXPECT_EQ(0u, written.exif.count(kCompressedBitsPerPixel));
-        EXPECT_EQ(0u, written.exif.count(kComponentsConfiguration));
-        EXPECT_EQ(0u, written.first.count(kYCbCrPositioning));
+        // JPEG's readers require the coding's components and chroma place of it; TIFF's own
+        // tags say how its samples lie.
+        if (c.format == kFormatJpeg) {
+            ExpectTags(written.exif, {{"ComponentsConfiguration", kComponentsConfiguration, "", {1, 2, 3, 0}}});
+            ExpectTags(written.first, {{"YCbCrPositioning", kYCbCrPositioning, "", {1}}});
+        } else {
+            EXPECT_EQ(0u, written.exif.count(kComponentsConfiguration));
+            EXPECT_EQ(0u, written.first.count(kYCbCrPositioning));
+        }
         const bool isMovedWhole = c.sourceFormat == kFormatJpeg && c.format == kFormatJpeg;
         EXPECT_EQ(isMovedWhole ? 1u : 0u, written.exif.count(kMakerNote));
     }

@@ -5,12 +5,7 @@
 // its thumbnail's and its EXIF directory, XMP's main packet and the extension it names;
 // and, as a lenient reader might put them together, every extension's pieces alone and in
 // their offsets' order.
-#include "ImageFixtures.h"
-
-#include <windows.h>
-#include <wincrypt.h>
-
-#include <expat.h>
+#include "MetadataFixtures.h"
 
 #include <cctype>
 #include <cstring>
@@ -31,27 +26,6 @@ const std::string kExtensionHeader("http://ns.adobe.com/xmp/extension/\0", 35);
 const std::string kNamespaces = "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#' xmlns:tiff='http://ns.adobe.com/tiff/1.0/'";
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-std::string Md5Of(const Bytes& bytes)
-{
-    HCRYPTPROV provider = 0;
-    HCRYPTHASH hash = 0;
-    BYTE digest[16] = {};
-    DWORD size = sizeof digest;
-    EXPECT_TRUE(CryptAcquireContextA(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT));
-    EXPECT_TRUE(CryptCreateHash(provider, CALG_MD5, 0, 0, &hash));
-    EXPECT_TRUE(CryptHashData(hash, bytes.data(), static_cast<DWORD>(bytes.size()), 0));
-    EXPECT_TRUE(CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0));
-    CryptDestroyHash(hash);
-    CryptReleaseContext(provider, 0);
-    std::string hex;
-    for (const BYTE b : digest) {
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        hex += kDigits[b >> 4];
-        hex += kDigits[b & 15];
-    }
-    return hex;
-}
 
 // ---- Fixtures ----
 
@@ -229,14 +203,6 @@ std::vector<std::string> XmpOrientations(const std::string& text)
         found.push_back(trimmed(inner));
     }
     return found;
-}
-
-bool IsWellFormedXml(const std::string& text)
-{
-    XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
-    const bool isParsed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    return isParsed;
 }
 
 // What a reader finds in a saved file.

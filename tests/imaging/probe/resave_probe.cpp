@@ -1,13 +1,16 @@
-// Opens a picture and saves it over itself as the program's Save does: loaded with the
-// Files list's colour order, turned top-down, enlarged by half as a resize does, and saved
-// in its own format at the program's quality factor. Prints one line: the load's result,
-// the loaded width and height and the corner of the picture whose pixel is reddest, then
-// the same of the saved file loaded again. For the metadata a save writes, which outside
+// Opens a picture and saves it as the program's Save does: loaded with the Files list's
+// colour order, turned top-down, resized and saved at the program's quality factor. By
+// default it is enlarged by half and saved over itself in its own format; given a format, a
+// path and the new size in percent across and down, it is saved there as that format (Save
+// As, a change of proportions when the two differ). Prints one line: the load's result, the
+// loaded width and height and the corner of the picture whose pixel is reddest, then the
+// same of the saved file loaded again. For the metadata a save writes, which outside
 // readers (exiftool) then read beside the pixels.
-// Usage: resave_probe <file>
+// Usage: resave_probe <file> [<format code> <saved file> <width %> <height %>]
 #include "imaging/ImagingApi.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -33,12 +36,17 @@ const char* ReddestCorner(const imaging::BitmapHandle& bitmap)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: resave_probe <file>\n");
+    if (argc != 2 && argc != 6) {
+        std::fprintf(stderr, "usage: resave_probe <file> [<format code> <saved file> <width %%> <height %%>]\n");
         return 2;
     }
+    const bool isSaveAs = argc == 6;
+    const char* savedPath = isSaveAs ? argv[3] : argv[1];
+    const int widthPercent = isSaveAs ? std::atoi(argv[4]) : 150;
+    const int heightPercent = isSaveAs ? std::atoi(argv[5]) : 150;
     imaging::FileInfo info{};
     int result = L_FileInfo(argv[1], &info, 0, nullptr);
+    const int format = isSaveAs ? std::atoi(argv[2]) : info.format;
     imaging::BitmapHandle bitmap{};
     if (result == imaging::kSuccess)
         result = L_LoadBitmap(argv[1], &bitmap, 0, imaging::kColorOrderBgr, nullptr, nullptr);
@@ -46,13 +54,14 @@ int main(int argc, char** argv)
         result = L_ChangeBitmapViewPerspective(nullptr, &bitmap, imaging::kViewTopDown);
     std::printf("loaded %d %d x %d red %s", result, bitmap.width, bitmap.height, ReddestCorner(bitmap));
     if (result == imaging::kSuccess)
-        result = L_SizeBitmap(&bitmap, bitmap.width * 3 / 2, bitmap.height * 3 / 2, imaging::kSizeBicubic);
+        result = L_SizeBitmap(&bitmap, bitmap.width * widthPercent / 100, bitmap.height * heightPercent / 100,
+                              imaging::kSizeBicubic);
     if (result == imaging::kSuccess)
-        result = L_SaveBitmap(argv[1], &bitmap, info.format, 0, 2, nullptr);
+        result = L_SaveBitmap(savedPath, &bitmap, format, 0, 2, nullptr);
     L_FreeBitmap(&bitmap);
     imaging::BitmapHandle saved{};
     const int again = result == imaging::kSuccess
-                          ? L_LoadBitmap(argv[1], &saved, 0, imaging::kColorOrderBgr, nullptr, nullptr)
+                          ? L_LoadBitmap(savedPath, &saved, 0, imaging::kColorOrderBgr, nullptr, nullptr)
                           : result;
     if (again == imaging::kSuccess && saved.viewPerspective == imaging::kViewBottomUp)
         L_ChangeBitmapViewPerspective(nullptr, &saved, imaging::kViewTopDown);

@@ -1,0 +1,364 @@
+// The fields of EXIF a save sets right or drops, directory by directory, one row each; then
+// for JPEG the tags its readers require of EXIF (exiftool's -validate names them "required"),
+// each right for the coding written.
+//   first directory  Orientation 1; ImageWidth, ImageLength, XResolution, YResolution and
+//                    ResolutionUnit those written; ImageDescription dropped where it is
+//                    another program's record of the old file's layout (ImageJ's stack,
+//                    tifffile's shape, OME-XML), which counts pages and sizes no longer
+//                    there; the old coding's tags dropped, but for JPEG YCbCrPositioning,
+//                    centred as libjpeg samples the chroma
+//   EXIF directory   PixelXDimension and PixelYDimension those written; Orientation 1;
+//                    SubjectArea, SubjectLocation and the focal plane's resolution, counted
+//                    in the old picture's pixels, dropped once they no longer fall on the
+//                    same pixels; ComponentsConfiguration the coding's for JPEG, else
+//                    dropped, as is CompressedBitsPerPixel
+//   Interoperability RelatedImageWidth and RelatedImageLength those written
+//   thumbnail        unlinked where it no longer shows the picture (turned or of other
+//                    proportions) or gives an orientation of its own
+// JPEG requires XResolution, YResolution, ResolutionUnit and YCbCrPositioning in the first
+// directory, and ComponentsConfiguration, PixelXDimension and PixelYDimension in EXIF's
+// where there is one.
+#include "imaging/ExifSetRight.h"
+
+#include "imaging/ExifStructure.h"
+#include "imaging/ExifTags.h"
+#include "imaging/ImagingApi.h"
+#include "imaging/JpegMarkers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace imaging {
+namespace {
+
+constexpr std::uint16_t kTagImageWidth = 0x0100, kTagImageLength = 0x0101, kTagImageDescription = 0x010E;
+constexpr std::uint16_t kTagChromaPositioning = 0x0213;
+constexpr std::uint16_t kTagComponents = 0x9101;
+constexpr std::uint16_t kTagPixelXDimension = 0xA002, kTagPixelYDimension = 0xA003;
+constexpr std::uint16_t kTagRelatedWidth = 0x1001, kTagRelatedLength = 0x1002;
+constexpr std::uint32_t kChromaCentred = 1;
+
+enum class Change {
+    kUpright,
+    kWidth,
+    kHeight,
+    kXResolution,
+    kYResolution,
+    kInches,
+    kDroppedIfLayoutRecord,
+    kOldCoding,              // dropped
+    kChromaPositioning,      // JPEG's centred, else dropped
+    kComponents,             // JPEG's components, else dropped
+    kDroppedWhenReframed,
+};
+
+struct TagRule {
+    ExifDirectoryId directory;
+    std::uint16_t tag;
+    Change change;
+};
+
+constexpr TagRule kTagRules[] = {
+    {ExifDirectoryId::kFirst, kExifTagOrientation, Change::kUpright},
+    {ExifDirectoryId::kFirst, kTagImageWidth, Change::kWidth},
+    {ExifDirectoryId::kFirst, kTagImageLength, Change::kHeight},
+    {ExifDirectoryId::kFirst, kExifTagXResolution, Change::kXResolution},
+    {ExifDirectoryId::kFirst, kExifTagYResolution, Change::kYResolution},
+    {ExifDirectoryId::kFirst, kExifTagResolutionUnit, Change::kInches},
+    {ExifDirectoryId::kFirst, kTagImageDescription, Change::kDroppedIfLayoutRecord},
+    // BitsPerSample, Compression, PhotometricInterpretation, strips, SamplesPerPixel,
+    // PlanarConfiguration, the JPEG stream's offset and length, YCbCr's coefficients and
+    // subsampling, ReferenceBlackWhite.
+    {ExifDirectoryId::kFirst, 258, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 259, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 262, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 273, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 277, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 278, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 279, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 284, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 513, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 514, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 529, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 530, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, 532, Change::kOldCoding},
+    {ExifDirectoryId::kFirst, kTagChromaPositioning, Change::kChromaPositioning},
+    {ExifDirectoryId::kExif, kTagPixelXDimension, Change::kWidth},
+    {ExifDirectoryId::kExif, kTagPixelYDimension, Change::kHeight},
+    // Out of place, but readers find it there too.
+    {ExifDirectoryId::kExif, kExifTagOrientation, Change::kUpright},
+    {ExifDirectoryId::kExif, 0x9214, Change::kDroppedWhenReframed},  // SubjectArea
+    {ExifDirectoryId::kExif, 0xA214, Change::kDroppedWhenReframed},  // SubjectLocation
+    {ExifDirectoryId::kExif, 0xA20E, Change::kDroppedWhenReframed},  // FocalPlaneXResolution
+    {ExifDirectoryId::kExif, 0xA20F, Change::kDroppedWhenReframed},  // FocalPlaneYResolution
+    {ExifDirectoryId::kExif, 0xA210, Change::kDroppedWhenReframed},  // FocalPlaneResolutionUnit
+    {ExifDirectoryId::kExif, kTagComponents, Change::kComponents},
+    {ExifDirectoryId::kExif, 0x9102, Change::kOldCoding},            // CompressedBitsPerPixel
+    {ExifDirectoryId::kInterop, kTagRelatedWidth, Change::kWidth},
+    {ExifDirectoryId::kInterop, kTagRelatedLength, Change::kHeight},
+};
+
+const TagRule* RuleOf(ExifDirectoryId directory, std::uint16_t tag)
+{
+    for (const TagRule& rule : kTagRules) {
+        if (rule.directory == directory && rule.tag == tag)
+            return &rule;
+    }
+    return nullptr;
+}
+
+// Another program's record of the file's layout: ImageJ's description of its stack,
+// tifffile's of the array's shape, an OME-XML document of the planes.
+bool IsLayoutRecord(const std::string& text)
+{
+    const auto startsWith = [&](const char* start) { return text.compare(0, std::strlen(start), start) == 0; };
+    return startsWith("ImageJ=") || (startsWith("{") && text.find("\"shape\"") != std::string::npos)
+           || ((startsWith("<?xml") || startsWith("<OME")) && text.find("openmicroscopy.org/Schemas/OME") != std::string::npos);
+}
+
+std::string AsciiOf(const ByteReader& structure, std::size_t entry)
+{
+    const std::optional<ExifValues> values = ExifValuesOf(structure, entry);
+    if (!values || structure.U16(entry + 2) != kExifTypeAscii)
+        return {};
+    const char* text = reinterpret_cast<const char*>(structure.At(static_cast<std::size_t>(values->at)));
+    return std::string(text, std::find(text, text + values->bytes, '\0'));
+}
+
+// The components JPEG's coding writes: Y, Cb, Cr; or Y alone.
+std::uint32_t ComponentsOf(const WrittenPicture& picture, bool isBigEndian)
+{
+    const std::uint32_t bytes = picture.isGrey ? 0x01000000 : 0x01020300;  // in the order written
+    return isBigEndian ? bytes : (bytes >> 24 | (bytes >> 8 & 0xFF00) | (bytes << 8 & 0xFF0000) | bytes << 24);
+}
+
+// Whether the entry is dropped; else it is patched where its change asks it.
+bool IsDroppedAfterPatching(const ByteReader& structure, ExifEntryWriter& writer, std::size_t entry, const TagRule& rule,
+                            const WrittenPicture& picture)
+{
+    const bool isJpeg = picture.format == kFormatJpeg;
+    switch (rule.change) {
+    case Change::kUpright: writer.PutSingle(entry, kExifTypeShort, 1); return false;
+    case Change::kWidth: writer.PutDimension(structure, entry, picture.width); return false;
+    case Change::kHeight: writer.PutDimension(structure, entry, picture.height); return false;
+    case Change::kXResolution: writer.PutRational(structure, entry, picture.xPpi); return false;
+    case Change::kYResolution: writer.PutRational(structure, entry, picture.yPpi); return false;
+    case Change::kInches:
+        if (IsSingleExifValue(structure, entry, kExifTypeShort))
+            writer.PutSingle(entry, kExifTypeShort, kExifUnitInch);
+        return false;
+    case Change::kDroppedIfLayoutRecord: return IsLayoutRecord(AsciiOf(structure, entry));
+    case Change::kOldCoding: return true;
+    case Change::kChromaPositioning:
+        if (!isJpeg || !IsSingleExifValue(structure, entry, kExifTypeShort))
+            return true;
+        writer.PutSingle(entry, kExifTypeShort, kChromaCentred);
+        return false;
+    case Change::kComponents:
+        if (!isJpeg || structure.U16(entry + 2) != kExifTypeUndefined || structure.U32(entry + 4) != 4)
+            return true;
+        writer.Put(entry + 8, ComponentsOf(picture, structure.IsBigEndian()), 4);
+        return false;
+    case Change::kDroppedWhenReframed: return picture.IsReframed();
+    }
+    return false;
+}
+
+// Drops the entries of the directory at `at` that `isDropped` picks, moving the later
+// entries and the link to the next directory down over them: every value stays where it
+// lies, so every offset into the structure still holds.
+void DropEntries(std::vector<std::uint8_t>& segment, const ByteReader& structure, std::uint64_t at,
+                 const std::function<bool(std::size_t entry)>& isDropped)
+{
+    const std::vector<std::size_t> entries = ExifEntriesOf(structure, at);
+    std::vector<std::uint8_t> kept;
+    for (const std::size_t entry : entries) {
+        if (!isDropped(entry))
+            kept.insert(kept.end(), structure.At(entry), structure.At(entry) + kExifEntryBytes);
+    }
+    const std::size_t dropped = entries.size() - kept.size() / kExifEntryBytes;
+    if (dropped == 0)
+        return;
+    const std::optional<std::size_t> link = ExifNextLinkOf(structure, at);
+    const std::size_t end = entries.back() + kExifEntryBytes + (link ? 4 : 0);
+    if (link)
+        kept.insert(kept.end(), structure.At(*link), structure.At(*link) + 4);
+    ExifEntryWriter(segment, structure.IsBigEndian())
+        .Put(static_cast<std::size_t>(at), static_cast<std::uint32_t>(entries.size() - dropped), 2);
+    std::uint8_t* first = segment.data() + kExifHeaderBytes + entries.front();
+    std::copy(kept.begin(), kept.end(), first);
+    std::fill(first + kept.size(), segment.data() + kExifHeaderBytes + end, std::uint8_t{0});
+}
+
+// An entry a directory must have: its tag, type, count and value bytes in the structure's
+// byte order.
+struct NewEntry {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::uint32_t count;
+    std::vector<std::uint8_t> value;
+};
+
+std::vector<std::uint8_t> NumberBytes(std::uint64_t value, int bytes, bool isBigEndian)
+{
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(bytes));
+    for (int i = 0; i < bytes; ++i)
+        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> 8 * (isBigEndian ? bytes - 1 - i : i));
+    return out;
+}
+
+// Writes the directory at `at` anew after the structure with the entries added in tag order,
+// its own entries as they are (their values stay where they lie), and points `linkAt` (the
+// header's word or a linking entry's value) at it. Nothing is written where the segment
+// would outgrow a JPEG segment.
+void AddEntries(std::vector<std::uint8_t>& segment, std::uint64_t at, std::size_t linkAt, std::vector<NewEntry> added)
+{
+    const std::optional<ByteReader> opened = OpenExifStructure(segment.data(), segment.size());
+    if (!opened || added.empty())
+        return;
+    const ByteReader& structure = *opened;
+    const bool isBigEndian = structure.IsBigEndian();
+    const std::vector<std::size_t> entries = ExifEntriesOf(structure, at);
+    const std::optional<std::size_t> link = ExifNextLinkOf(structure, at);
+    const std::size_t count = entries.size() + added.size();
+    std::size_t directoryAt = segment.size() - kExifHeaderBytes;
+    directoryAt += directoryAt % 2;
+    std::size_t valuesAt = directoryAt + 2 + kExifEntryBytes * count + 4;
+    struct Placed {
+        std::uint16_t tag;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Placed> placed;
+    std::vector<std::uint8_t> values;
+    for (const std::size_t entry : entries)
+        placed.push_back({structure.U16(entry), {structure.At(entry), structure.At(entry) + kExifEntryBytes}});
+    for (NewEntry& entry : added) {
+        std::vector<std::uint8_t> bytes = NumberBytes(entry.tag, 2, isBigEndian);
+        for (const std::vector<std::uint8_t>& part : {NumberBytes(entry.type, 2, isBigEndian), NumberBytes(entry.count, 4, isBigEndian)})
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        if (entry.value.size() <= 4) {
+            entry.value.resize(4, 0);
+            bytes.insert(bytes.end(), entry.value.begin(), entry.value.end());
+        } else {
+            const std::vector<std::uint8_t> offset = NumberBytes(valuesAt + values.size(), 4, isBigEndian);
+            bytes.insert(bytes.end(), offset.begin(), offset.end());
+            values.insert(values.end(), entry.value.begin(), entry.value.end());
+            values.resize(values.size() + values.size() % 2);
+        }
+        placed.push_back({entry.tag, std::move(bytes)});
+    }
+    if (kExifHeaderBytes + valuesAt + values.size() > kJpegMaxSegmentBytes)
+        return;
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.tag < b.tag; });
+    segment.resize(kExifHeaderBytes + directoryAt, 0);
+    const std::vector<std::uint8_t> countBytes = NumberBytes(count, 2, isBigEndian);
+    segment.insert(segment.end(), countBytes.begin(), countBytes.end());
+    for (const Placed& entry : placed)
+        segment.insert(segment.end(), entry.bytes.begin(), entry.bytes.end());
+    const std::vector<std::uint8_t> next = link ? std::vector<std::uint8_t>(structure.At(*link), structure.At(*link) + 4)
+                                                : std::vector<std::uint8_t>(4, 0);
+    segment.insert(segment.end(), next.begin(), next.end());
+    segment.insert(segment.end(), values.begin(), values.end());
+    ExifEntryWriter(segment, isBigEndian).Put(linkAt, static_cast<std::uint32_t>(directoryAt), 4);
+}
+
+bool Has(const ByteReader& structure, std::uint64_t at, std::uint16_t tag)
+{
+    const std::vector<std::size_t> entries = ExifEntriesOf(structure, at);
+    return std::any_of(entries.begin(), entries.end(), [&](std::size_t entry) { return structure.U16(entry) == tag; });
+}
+
+// What JPEG's readers require of EXIF, where it is missing: EXIF's directory first, since
+// the first directory, written anew after it, carries the link to where it now lies.
+void AddWhatJpegRequires(std::vector<std::uint8_t>& segment, const WrittenPicture& picture)
+{
+    std::optional<ByteReader> opened = OpenExifStructure(segment.data(), segment.size());
+    if (!opened)
+        return;
+    const bool isBigEndian = opened->IsBigEndian();
+    const auto number = [&](std::uint64_t value, int bytes) { return NumberBytes(value, bytes, isBigEndian); };
+    const auto rational = [&](int value) {
+        std::vector<std::uint8_t> bytes = number(static_cast<std::uint32_t>(value), 4);
+        const std::vector<std::uint8_t> one = number(1, 4);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+        return bytes;
+    };
+    // A directory is added to only where it can be read whole: a link that leads nowhere is
+    // left as it lies.
+    const std::uint64_t first = opened->U32(4);
+    const std::uint64_t exif = ExifLinkedDirectory(*opened, first, kExifDirectoryTag);
+    if (!ExifNextLinkOf(*opened, first))
+        return;
+    if (exif != 0 && ExifNextLinkOf(*opened, exif)) {
+        std::vector<NewEntry> added;
+        const NewEntry required[] = {
+            {kTagComponents, kExifTypeUndefined, 4, number(ComponentsOf(picture, isBigEndian), 4)},
+            {kTagPixelXDimension, kExifTypeLong, 1, number(static_cast<std::uint32_t>(picture.width), 4)},
+            {kTagPixelYDimension, kExifTypeLong, 1, number(static_cast<std::uint32_t>(picture.height), 4)},
+        };
+        for (const NewEntry& entry : required) {
+            if (!Has(*opened, exif, entry.tag))
+                added.push_back(entry);
+        }
+        std::optional<std::size_t> linkAt;
+        for (const std::size_t entry : ExifEntriesOf(*opened, first)) {
+            if (opened->U16(entry) == kExifDirectoryTag && IsSingleExifValue(*opened, entry, kExifTypeLong))
+                linkAt = entry + 8;
+        }
+        if (linkAt)
+            AddEntries(segment, exif, *linkAt, std::move(added));
+        opened = OpenExifStructure(segment.data(), segment.size());
+    }
+    std::vector<NewEntry> added;
+    const NewEntry required[] = {
+        {kExifTagXResolution, kExifTypeRational, 1, rational(picture.xPpi)},
+        {kExifTagYResolution, kExifTypeRational, 1, rational(picture.yPpi)},
+        {kExifTagResolutionUnit, kExifTypeShort, 1, number(kExifUnitInch, 2)},
+        {kTagChromaPositioning, kExifTypeShort, 1, number(kChromaCentred, 2)},
+    };
+    for (const NewEntry& entry : required) {
+        if (!Has(*opened, first, entry.tag))
+            added.push_back(entry);
+    }
+    AddEntries(segment, first, 4, std::move(added));
+}
+
+} // namespace
+
+void SetExifRight(std::vector<std::uint8_t>& segment, const WrittenPicture& picture)
+{
+    const std::optional<ByteReader> opened = OpenExifStructure(segment.data(), segment.size());
+    if (!opened)
+        return;
+    const ByteReader& structure = *opened;
+    ExifEntryWriter writer(segment, structure.IsBigEndian());
+    // The thumbnail's directory follows the first.
+    const std::uint32_t first = structure.U32(4);
+    if (const std::optional<std::size_t> link = ExifNextLinkOf(structure, first)) {
+        const std::vector<std::size_t> thumbnailEntries = ExifEntriesOf(structure, structure.U32(*link));
+        const bool isThumbnailTurned = std::any_of(thumbnailEntries.begin(), thumbnailEntries.end(), [&](std::size_t entry) {
+            return structure.U16(entry) == kExifTagOrientation
+                   && !(IsSingleExifValue(structure, entry, kExifTypeShort) && structure.U16(entry + 8) == 1);
+        });
+        if (picture.IsThumbnailStale() || isThumbnailTurned)
+            writer.Put(*link, 0, 4);
+    }
+    const std::uint64_t exif = ExifLinkedDirectory(structure, first, kExifDirectoryTag);
+    const std::uint64_t interop = exif != 0 ? ExifLinkedDirectory(structure, exif, kInteropDirectoryTag) : 0;
+    const std::pair<ExifDirectoryId, std::uint64_t> directories[] = {
+        {ExifDirectoryId::kInterop, interop}, {ExifDirectoryId::kExif, exif}, {ExifDirectoryId::kFirst, first}};
+    for (const auto& [directory, at] : directories) {
+        if (at == 0)
+            continue;
+        DropEntries(segment, structure, at, [&, directory = directory](std::size_t entry) {
+            const TagRule* rule = RuleOf(directory, structure.U16(entry));
+            return rule != nullptr && IsDroppedAfterPatching(structure, writer, entry, *rule, picture);
+        });
+    }
+    if (picture.format == kFormatJpeg)
+        AddWhatJpegRequires(segment, picture);
+}
+
+} // namespace imaging

@@ -1,0 +1,44 @@
+// An XMP packet as a main part and an extension, as the XMP specification lets a file whose
+// packet is too long for one place hold it: the main part names the extension by its
+// digest (xmpNote:HasExtendedXMP, the MD5 of the extension's bytes), and the extension is
+// a packet of its own holding descriptions of the same subject. Joined, the extension's
+// descriptions go into the main part; split, the longest properties go into the extension
+// until the main part fits.
+#pragma once
+
+#include "imaging/XmpPacket.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace imaging {
+
+// A packet and its reading; the reading's edits are made wherever its bytes are written.
+struct XmpPart {
+    const std::uint8_t* bytes;
+    std::size_t size;
+    const XmpPacketReading* reading;
+};
+
+// One packet of the main part and its extension, each with its edits made, every naming of
+// an extension taken out; none when either is not well-formed XML.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> JoinedXmp(const XmpPart& main, const XmpPart& extension);
+
+// The packet with its edits made and every naming of an extension taken out.
+[[nodiscard]] std::vector<std::uint8_t> XmpWithoutExtension(const XmpPart& packet);
+
+struct SplitXmp {
+    std::vector<std::uint8_t> main;
+    std::vector<std::uint8_t> extension;
+    std::string digest;
+};
+
+// The packet, its edits made, as a main part of at most `mainBytes` naming an extension that
+// holds the properties moved out of it, the longest first; none when it is not well-formed
+// XML, or no moving of properties brings it within the bound.
+[[nodiscard]] std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBytes);
+
+} // namespace imaging
