@@ -266,6 +266,9 @@ uint16_t LookThroughIndex(mgFileControl* data, uint16_t indexFile, uint32_t posi
     };
     uint16_t result = look(true);
     if (!*lockAnswer && mgIsShared(data) && (result == kMgRecordChanged || mgIsDamage(result))) {
+        // A call whose wait for a change lock ran out looks no more: nothing it saw is judged.
+        if (mgChangeWaitRanOut())
+            return mgSetError(kMgRecordChanged);
         // A position that names no place of the data takes no record lock.
         bool place = !(*ofPosition && mgIsDamage(result));
         if (!locked && place && lock() != 0)
@@ -716,6 +719,8 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgCallWait call;
+    // The lock step answers a pending error as its own: one an earlier call left is not this one's.
+    ctx->uerr_cod = 0;
     ctx->isam_code = 0;
     uint32_t bits = mgTakeLockFlags();
     mgFileControl* data = mgCheckFile(dataFile);
@@ -795,6 +800,7 @@ uint32_t mgVariableRecordLength(uint16_t dataFile)
     if (!ctx)
         return 0;
     mgCallWait call;
+    ctx->uerr_cod = 0;
     ctx->isam_code = 0;
     mgFileControl* data = mgCheckFile(dataFile);
     if (!data) {

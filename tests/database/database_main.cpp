@@ -12,7 +12,8 @@
 // while another handle changes the set, "--child readstress ..." a writer or reader of a round
 // of reads beside writers, "--child roundstable ..." a writer or reader of a round of the table
 // of shared rounds, "--child walkround ..." a writer or walker of a round of walks in physical
-// order, any other scenario the second process of the lock tests.
+// order, "--child heldchange ..." a program stopped inside its change of a record, any other
+// scenario the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,6 +35,7 @@ int RunHeldReadChild(int argc, char** argv);
 int RunReadStressChild(int argc, char** argv);
 int RunRoundsTableChild(int argc, char** argv);
 int RunWalkRoundChild(int argc, char** argv);
+int RunHeldChangeChild(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -68,6 +70,8 @@ int main(int argc, char** argv)
             return RunRoundsTableChild(argc, argv);
         if (strcmp(argv[2], "walkround") == 0)
             return RunWalkRoundChild(argc, argv);
+        if (strcmp(argv[2], "heldchange") == 0)
+            return RunHeldChangeChild(argc, argv);
         return RunLockChild(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);
