@@ -12,8 +12,8 @@
 // while another handle changes the set, "--child readstress ..." a writer or reader of a round
 // of reads beside writers, "--child roundstable ..." a writer or reader of a round of the table
 // of shared rounds, "--child walkround ..." a writer or walker of a round of walks in physical
-// order, "--child heldchange ..." a program stopped inside its change of a record, any other
-// scenario the second process of the lock tests.
+// order, "--child heldchange ..." a program stopped inside its change of a record, "--child
+// lockorder ..." the program whose rewrites a read looking again meets, any other scenario the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -36,6 +36,7 @@ int RunReadStressChild(int argc, char** argv);
 int RunRoundsTableChild(int argc, char** argv);
 int RunWalkRoundChild(int argc, char** argv);
 int RunHeldChangeChild(int argc, char** argv);
+int RunLockOrderChild(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -72,6 +73,8 @@ int main(int argc, char** argv)
             return RunWalkRoundChild(argc, argv);
         if (strcmp(argv[2], "heldchange") == 0)
             return RunHeldChangeChild(argc, argv);
+        if (strcmp(argv[2], "lockorder") == 0)
+            return RunLockOrderChild(argc, argv);
         return RunLockChild(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);

@@ -166,11 +166,6 @@ struct Found {
     std::string log;     // the status log
 };
 
-bool IsData(const std::string& file)
-{
-    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".dat") == 0;
-}
-
 // Writes `bytes` over the set's data at `position`, as a broken disk or program would.
 bool WriteOver(const std::string& path, uint32_t position, const std::vector<uint8_t>& bytes)
 {
@@ -301,7 +296,7 @@ Found RunRow(const Row& row)
     plan.tornAfterRead = row.tornAt;
     plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
         switch (row.hold) {
-        case Hold::IndexAnswer: return !IsData(file) && row.layout != GoneLayout::Member && position > 0 && length > 100;
+        case Hold::IndexAnswer: return !IsDataFile(file) && row.layout != GoneLayout::Member && position > 0 && length > 100;
         case Hold::CurrentLook: return position == before && length <= 18;
         case Hold::RecordBytes: return position >= target && position < target + 64 && length > 18;
         case Hold::PlaceFirst: return position == target;

@@ -83,11 +83,6 @@ std::string RowName(const Row& r)
     return std::string(GoneLayoutName(r.layout)) + ", " + LoopName(r.loop) + ", the record " + CauseName(r.cause);
 }
 
-bool IsData(const std::string& file)
-{
-    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".dat") == 0;
-}
-
 // The ids of the records of the set in physical order.
 std::vector<uint32_t> PhysicalOrder(GoneHandle& h)
 {
@@ -158,7 +153,7 @@ Outcome RunRow(const Row& row)
     bool countsFirst = ThroughIndex(row.loop) && row.layout == GoneLayout::Fixed;
     FaultPlan plan;
     plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
-        if (mgCtx() != reader || !IsData(file))
+        if (mgCtx() != reader || !IsDataFile(file))
             return false;
         if (OfTheCurrentRecord(row.loop))
             return true; // the first read of the call: the record's counts or piece

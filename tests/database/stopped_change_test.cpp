@@ -153,11 +153,6 @@ std::vector<GoneLayout> Layouts()
     return {GoneLayout::Fixed, GoneLayout::Variable};
 }
 
-bool IsData(const std::string& file)
-{
-    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".dat") == 0;
-}
-
 } // namespace stoppedchange
 
 using namespace stoppedchange;
@@ -546,7 +541,7 @@ TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
             FaultPlan plan;
             // Torn, only the transfers that reach past the tear: the record's whole ones.
             plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
-                return IsData(file) && position >= place && position < place + 1000 && mgCtx() == reader &&
+                return IsDataFile(file) && position >= place && position < place + 1000 && mgCtx() == reader &&
                        tried < rewrites && (!torn || length > kTear);
             };
             plan.afterRead = [&] {
