@@ -19,7 +19,6 @@
 #include "current_record_support.h"
 #include "database/mgChangeLock.h"
 #include "database/mgErrors.h"
-#include "database/mgLockOrder.h"
 
 using namespace dbtest;
 
@@ -84,10 +83,15 @@ int RunChild(int argc, char** argv)
     if (h.Read(id) != 0)
         return 102;
     FaultPlan plan;
+    // A change lock held (past the rings' bytes), no byte of the lock area (a node's, a header's).
     plan.afterReadOf = [](const std::string&, uint64_t, uint32_t) {
-        const int* held = mgCtx()->locksHeld;
-        return held[int(mgLockKind::Change)] > 0 && held[int(mgLockKind::Node)] == 0 &&
-               held[int(mgLockKind::Header)] == 0;
+        const mgInstanceContext* ctx = mgCtx();
+        bool change = false, area = false;
+        for (int i = 0; i < ctx->heldRegionCount; ++i) {
+            change = change || ctx->heldRegions[i].offset >= kMgChangeLockBase;
+            area = area || ctx->heldRegions[i].offset <= kMgLockAreaTop;
+        }
+        return change && !area;
     };
     plan.afterRead = [&] {
         SetEvent(stopped.handle);

@@ -126,71 +126,79 @@ int RunLockOrderChild(int argc, char** argv)
 }
 
 // A keyed read in the lock mode that write-locks records, whose look meets the record another
-// program is moving (the index names its new place before the record is written there), looks
-// again under that place's change lock after the move is done, while the other program rewrites
-// the record again in that lock mode: it holds the record's lock and waits for its change lock.
-// Taking the change lock before the record's lock, the read would wait for the record's lock
-// while the rewrite waits for the change lock, both over their whole lock wait (42); taking the
-// record's lock first, the read waits for the rewrite, and both answer 0.
+// program is moving (the index names its new place before the record is written there: a free
+// piece, or its header read half before and half after the write), looks again under that place's
+// change lock after the move is done, while the other program rewrites the record again in that
+// lock mode: it holds the record's lock and waits for its change lock. Taking the change lock
+// before the record's lock, the read would wait for the record's lock while the rewrite waits for
+// the change lock, both over their whole lock wait (42); taking the record's lock first (or, at a
+// place that named no record at the first look, none under the change lock: the next try takes
+// it first), the read waits for the rewrite, and both answer 0.
 TEST(LockOrder, ALookAgainUnderAChangeLockTakesTheRecordsLockFirst)
 {
     InstallHooks();
-    GonePair pair(GoneLayout::Variable);
-    ASSERT_EQ("", pair.Make());
-    ASSERT_EQ("", pair.Fill(true, false));
-    GoneHandle& a = pair.a;
-    // Record 5 rewritten long and deleted: the one free piece, which record 3's longer rewrite takes.
-    ASSERT_EQ(0, a.Read(5));
-    ASSERT_EQ(0, a.Rewrite(GoneRecordOf(GoneLayout::Variable, 5, 0, 300)));
-    const uint32_t newPlace = a.Current();
-    ASSERT_EQ(0, a.Delete());
-    const std::string tag = std::to_string(GetCurrentProcessId()) + "-lockorder";
-    TaggedEvent stopped("stopped", tag), go1("go1", tag), done1("done1", tag), go2("go2", tag),
-        atChange("atchange", tag);
-    ChildProcess other;
-    ASSERT_TRUE(other.Start("lockorder \"" + a.path + "\" " + std::to_string(newPlace) + " " + tag));
-    ASSERT_TRUE(other.WaitFor(stopped, 60000)) << "the move did not reach its write";
-    a.Use();
-    mgSetLockWait(30000, 1);
-    ASSERT_EQ(0, mgSetIsamLockMode(3));
-    mgFileControl* data = mgCtx()->files[a.data];
-    const DWORD recordLock = mgLockOffset(data, newPlace, false);
-    bool metFree = false;
-    FaultPlan plan;
-    // The look at the new place, still free: the move is then let finish.
-    plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
-        return IsDataFile(file) && position == newPlace && length <= 18;
-    };
-    plan.afterRead = [&] {
-        metFree = true;
-        SetEvent(go1.handle);
-        EXPECT_TRUE(other.WaitFor(done1, 60000));
-    };
-    // The look again asks for the record's lock: the other program's second rewrite starts, up to
-    // its ask for the change lock.
-    plan.beforeLockWhere = [&](const std::string& file, uint64_t offset) {
-        return metFree && IsDataFile(file) && offset == recordLock;
-    };
-    plan.beforeLock = [&] {
-        SetEvent(go2.handle);
-        EXPECT_TRUE(other.WaitFor(atChange, 60000));
-    };
-    pair.io.Plan(plan);
-    GoneBytes found(700, 0);
-    GoneBytes probe = Longer(1);
-    uint8_t key[kMgMaxKeyLength + 8] = {};
-    mgBuildKey(int16_t(a.data + 1), probe.data(), key, 0, uint32_t(probe.size()));
-    int16_t answer = mgGetEqualRecord(uint16_t(a.data + 1), key, found.data());
-    pair.io.Plan(FaultPlan{});
-    mgSetIsamLockMode(0);
-    EXPECT_TRUE(metFree) << "the look did not meet the new place free";
-    EXPECT_EQ(0, answer) << "the keyed read";
-    std::optional<DWORD> code = other.WaitForEnd(120000);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(0u, *code) << "the other program's rewrites (1000 + the second's answer where the first failed)";
-    if (answer == 0) {
-        GoneBytes version = Longer(2);
-        EXPECT_TRUE(std::equal(version.begin(), version.begin() + 64, found.begin())) << "the version read";
+    for (bool torn : {false, true}) {
+        SCOPED_TRACE(torn ? "the new place's header read across its write" : "the new place free");
+        GonePair pair(GoneLayout::Variable);
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ("", pair.Fill(true, false));
+        GoneHandle& a = pair.a;
+        // Record 5 rewritten long and deleted: the one free piece, which record 3's longer rewrite
+        // takes.
+        ASSERT_EQ(0, a.Read(5));
+        ASSERT_EQ(0, a.Rewrite(GoneRecordOf(GoneLayout::Variable, 5, 0, 300)));
+        const uint32_t newPlace = a.Current();
+        ASSERT_EQ(0, a.Delete());
+        const std::string tag = std::to_string(GetCurrentProcessId()) + "-lockorder-" + std::to_string(torn);
+        TaggedEvent stopped("stopped", tag), go1("go1", tag), done1("done1", tag), go2("go2", tag),
+            atChange("atchange", tag);
+        ChildProcess other;
+        ASSERT_TRUE(other.Start("lockorder \"" + a.path + "\" " + std::to_string(newPlace) + " " + tag));
+        ASSERT_TRUE(other.WaitFor(stopped, 60000)) << "the move did not reach its write";
+        a.Use();
+        mgSetLockWait(30000, 1);
+        ASSERT_EQ(0, mgSetIsamLockMode(3));
+        mgFileControl* data = mgCtx()->files[a.data];
+        const DWORD recordLock = mgLockOffset(data, newPlace, false);
+        bool looked = false;
+        FaultPlan plan;
+        // The look at the new place: the move is then let finish (torn: the header's bytes from
+        // the mark's second on read after it).
+        plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
+            return IsDataFile(file) && position == newPlace && length <= 18;
+        };
+        plan.afterRead = [&] {
+            looked = true;
+            SetEvent(go1.handle);
+            EXPECT_TRUE(other.WaitFor(done1, 60000));
+        };
+        plan.tornAfterRead = torn ? 1 : 0;
+        // The read asks for the record's lock: the other program's second rewrite starts, up to
+        // its ask for the change lock.
+        plan.beforeLockWhere = [&](const std::string& file, uint64_t offset) {
+            return looked && IsDataFile(file) && offset == recordLock;
+        };
+        plan.beforeLock = [&] {
+            SetEvent(go2.handle);
+            EXPECT_TRUE(other.WaitFor(atChange, 60000));
+        };
+        pair.io.Plan(plan);
+        GoneBytes found(700, 0);
+        GoneBytes probe = Longer(1);
+        uint8_t key[kMgMaxKeyLength + 8] = {};
+        mgBuildKey(int16_t(a.data + 1), probe.data(), key, 0, uint32_t(probe.size()));
+        int16_t answer = mgGetEqualRecord(uint16_t(a.data + 1), key, found.data());
+        pair.io.Plan(FaultPlan{});
+        mgSetIsamLockMode(0);
+        EXPECT_TRUE(looked) << "the look did not meet the new place";
+        EXPECT_EQ(0, answer) << "the keyed read";
+        std::optional<DWORD> code = other.WaitForEnd(120000);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(0u, *code) << "the other program's rewrites (1000 + the second's answer where the first failed)";
+        if (answer == 0) {
+            GoneBytes version = Longer(2);
+            EXPECT_TRUE(std::equal(version.begin(), version.begin() + 64, found.begin())) << "the version read";
+        }
+        a.Close();
     }
-    a.Close();
 }
