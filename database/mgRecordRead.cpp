@@ -72,15 +72,17 @@ uint16_t MakeCurrent(mgFileControl* data, uint32_t position, const uint8_t* reco
     return result;
 }
 
-// What a read through an index answers when the position it took from the index holds no
-// record, or a record with another key: where other programs may write, the record changed
-// since the key was read (160: the read is tried again); in a file this handle alone
-// writes, the index names the wrong record (527).
+// The damage of an index whose entry names a place holding no record, or a record without the
+// entry's key: answered 527 and logged.
 uint16_t IndexNamesAnotherRecord(int pathIndex)
 {
     return mgCorruptIndexOf(mgCtx()->files[pathIndex], "Index entry names another record...");
 }
 
+// What a read through an index answers when the position it took from the index holds no
+// record, or a record with another key: where other programs may write, the record changed
+// since the key was read (160: the read is tried again); in a file this handle alone
+// writes, the index names the wrong record (527).
 uint16_t NotTheIndexedRecord(mgFileControl* data, int pathIndex)
 {
     if (pathIndex < 0 || mgIsShared(data) || mgIsShared(mgSpaceFile(data)))

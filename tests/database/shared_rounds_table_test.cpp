@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "child_process_support.h"
+#include "set_round_support.h"
 #include "current_record_support.h"
 #include "database/mgErrors.h"
 #include "versioned_records.h"
@@ -433,45 +434,26 @@ int RunChild(int argc, char** argv)
         Rewriter(p, number, events.stop.handle, t);
     else
         NeighbourWriter(p, number, atoi(argv[8]), events.stop.handle, t);
-    if (h.Close() != 0)
-        return 103;
-    FILE* report = fopen(argv[9], "w");
-    if (!report)
-        return 104;
-    bool written = t.Save(report);
-    fclose(report);
-    return written ? 0 : 104;
+    return EndRoundProcess(h, t, argv[9]);
 }
 
 
-struct Outcome {
-    Tally tally;
-    std::string problem;    // a step that failed: a process, the checker, the open after
-    std::string logAdded;   // what the round wrote into the status log
-};
+using Outcome = RoundOutcome<Tally>;
 
 // Runs a round on a set holding the target and its neighbours: the readers read their share,
 // the writers change records until the readers are done.
 Outcome RunRound(const Row& r, long perKind)
 {
-    Outcome out;
     GonePair pair(r.layout);
-    GoneHandle& a = pair.a;
-    out.problem = pair.Make([&](const ScratchFolder& folder) { return MakeRoundsSet(folder, r.layout, r.length); });
+    std::vector<GoneBytes> records;
+    for (uint32_t id : AllIds())
+        records.push_back(VersionedRecord(id, 0, 0, r.length));
+    Outcome out;
+    out.problem = MakeRoundSet(
+        pair, [&](const ScratchFolder& folder) { return MakeRoundsSet(folder, r.layout, r.length); }, records);
     if (!out.problem.empty())
         return out;
-    if (int error = a.Open(true)) {
-        out.problem = "the open answered " + std::to_string(error);
-        return out;
-    }
-    for (uint32_t id : AllIds()) {
-        if (int16_t error = a.Add(VersionedRecord(id, 0, 0, r.length))) {
-            out.problem = "the add of record " + std::to_string(id) + " answered " + std::to_string(error);
-            return out;
-        }
-    }
-    a.Close();
-    const std::string logBefore = pair.folder.ReadLog();
+    const GoneHandle& a = pair.a;
     std::string tag = std::to_string(GetCurrentProcessId()) + "-roundstable";
     int writers = WriterCount(r.writers);
     int processes = writers + kReaders;
@@ -482,35 +464,12 @@ Outcome RunRound(const Row& r, long perKind)
                                                                                                  : "rewrite";
         // A reader's share of reads; a neighbour writer's group.
         std::string extra = p >= writers ? std::to_string(perKind) : std::to_string(p);
-        std::string report = pair.folder.File("report" + std::to_string(p + 1));
+        std::string report = RoundReport(pair, p + 1);
         arguments.push_back("roundstable \"" + a.path + "\" " + std::to_string(int(r.layout)) + " " +
                             std::to_string(r.length) + " " + role + " " + std::to_string(p + 1) + " " + extra + " \"" +
                             report + "\" " + tag);
     }
-    out.problem = RunProcessRound(tag, arguments, writers, [&](int number) -> std::string {
-        FILE* report = fopen(pair.folder.File("report" + std::to_string(number)).c_str(), "r");
-        Tally t;
-        bool read = report && t.Load(report);
-        if (report)
-            fclose(report);
-        if (!read)
-            return "process " + std::to_string(number) + " left no tally";
-        out.tally.Add(t);
-        return "";
-    });
-    if (!out.problem.empty())
-        return out;
-    if (int opened = a.Open(true)) {
-        out.problem = "the open after the round answered " + std::to_string(opened);
-        return out;
-    }
-    GoneCheck check = CheckGoneSet(a);
-    if (check.answer != 0)
-        out.problem = "the checker answered " + std::to_string(check.answer) + ": " + check.text;
-    a.Close();
-    std::string logAfter = pair.folder.ReadLog();
-    out.logAdded = logAfter.size() > logBefore.size() ? logAfter.substr(logBefore.size()) : "";
-    return out;
+    return RunSetRound<Tally>(pair, tag, arguments, writers);
 }
 
 std::vector<Row> Rows()

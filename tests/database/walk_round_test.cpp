@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "child_process_support.h"
+#include "set_round_support.h"
 #include "current_record_support.h"
 #include "database/mgBytes.h"
 #include "database/mgErrors.h"
@@ -226,75 +227,33 @@ int RunChild(int argc, char** argv)
         Walker(h, atol(argv[9]), t);
     else
         Writer(h, r, uint32_t(atoi(argv[8])), events, t);
-    if (h.Close() != 0)
-        return 103;
-    FILE* report = fopen(argv[10], "w");
-    if (!report)
-        return 104;
-    bool written = t.Save(report);
-    fclose(report);
-    return written ? 0 : 104;
+    return EndRoundProcess(h, t, argv[10]);
 }
 
-struct Outcome {
-    Tally tally;
-    std::string problem;  // a step that failed: a process, the checker, the open after
-    std::string logAdded; // what the round wrote into the status log
-};
+using Outcome = RoundOutcome<Tally>;
 
 Outcome RunRound(const Row& r, long walks)
 {
-    Outcome out;
     GonePair pair(r.layout);
-    GoneHandle& a = pair.a;
-    out.problem = pair.Make([&](const ScratchFolder& folder) { return MakeWalkSet(folder, r.layout); });
+    std::mt19937 random(r.records);
+    std::vector<GoneBytes> records;
+    for (uint32_t id = 1; id <= r.records; ++id)
+        records.push_back(VersionedRecord(id, 0, 0, LengthOf(r.layout, random)));
+    Outcome out;
+    out.problem =
+        MakeRoundSet(pair, [&](const ScratchFolder& folder) { return MakeWalkSet(folder, r.layout); }, records);
     if (!out.problem.empty())
         return out;
-    if (int error = a.Open(true)) {
-        out.problem = "the open answered " + std::to_string(error);
-        return out;
-    }
-    std::mt19937 random(r.records);
-    for (uint32_t id = 1; id <= r.records; ++id) {
-        if (int16_t error = a.Add(VersionedRecord(id, 0, 0, LengthOf(r.layout, random)))) {
-            out.problem = "the add of record " + std::to_string(id) + " answered " + std::to_string(error);
-            return out;
-        }
-    }
-    a.Close();
-    const std::string logBefore = pair.folder.ReadLog();
+    const GoneHandle& a = pair.a;
     std::string tag = std::to_string(GetCurrentProcessId()) + "-walkround";
     std::vector<std::string> arguments;
     for (int p = 0; p < r.writers + kReaders; ++p)
         arguments.push_back("walkround \"" + a.path + "\" " + std::to_string(int(r.layout)) + " " +
                             std::to_string(r.records) + " " + std::to_string(r.writers) + " " +
                             (p < r.writers ? "write " : "walk ") + std::to_string(p + 1) + " " +
-                            std::to_string(walks) + " \"" + pair.folder.File("report" + std::to_string(p + 1)) +
+                            std::to_string(walks) + " \"" + RoundReport(pair, p + 1) +
                             "\" " + tag);
-    out.problem = RunProcessRound(tag, arguments, r.writers, [&](int number) -> std::string {
-        FILE* report = fopen(pair.folder.File("report" + std::to_string(number)).c_str(), "r");
-        Tally t;
-        bool read = report && t.Load(report);
-        if (report)
-            fclose(report);
-        if (!read)
-            return "process " + std::to_string(number) + " left no tally";
-        out.tally.Add(t);
-        return "";
-    });
-    if (!out.problem.empty())
-        return out;
-    if (int opened = a.Open(true)) {
-        out.problem = "the open after the round answered " + std::to_string(opened);
-        return out;
-    }
-    GoneCheck check = CheckGoneSet(a);
-    if (check.answer != 0)
-        out.problem = "the checker answered " + std::to_string(check.answer) + ": " + check.text;
-    a.Close();
-    std::string logAfter = pair.folder.ReadLog();
-    out.logAdded = logAfter.size() > logBefore.size() ? logAfter.substr(logBefore.size()) : "";
-    return out;
+    return RunSetRound<Tally>(pair, tag, arguments, r.writers);
 }
 
 std::string Codes(const std::map<int, long>& answers)
