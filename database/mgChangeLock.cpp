@@ -47,26 +47,6 @@ ULONGLONG ChangeWaitLeft(const mgInstanceContext* ctx)
 
 } // namespace
 
-mgCallWait::mgCallWait() : m_ctx(mgCtx())
-{
-    if (m_ctx && m_ctx->callDepth++ == 0) {
-        m_ctx->changeWaitedMs = 0;
-        m_ctx->changeWaitRanOut = false;
-    }
-}
-
-mgCallWait::~mgCallWait()
-{
-    if (m_ctx)
-        --m_ctx->callDepth;
-}
-
-bool mgChangeWaitRanOut()
-{
-    mgInstanceContext* ctx = mgCtx();
-    return ctx && ctx->callDepth > 0 && ctx->changeWaitRanOut;
-}
-
 uint16_t mgLockChange(mgFileControl* data, uint32_t position, bool shared)
 {
     if (!mgIsShared(data))

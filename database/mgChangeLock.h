@@ -18,8 +18,9 @@
 
 #include <cstdint>
 
+#include "database/mgContext.h"
+
 struct mgFileControl;
-struct mgInstanceContext;
 
 // The byte: 2^57 past the place's position, above the rings' bytes (below 2^56).
 constexpr uint64_t kMgChangeLockBase = uint64_t(1) << 57;
@@ -30,8 +31,18 @@ constexpr uint64_t kMgChangeLockBase = uint64_t(1) << 57;
 // at once (mgReadTries). Scopes nest; the outermost stands for the call.
 class mgCallWait {
   public:
-    mgCallWait();
-    ~mgCallWait();
+    mgCallWait() : m_ctx(mgCtx())
+    {
+        if (m_ctx && m_ctx->callDepth++ == 0) {
+            m_ctx->changeWaitedMs = 0;
+            m_ctx->changeWaitRanOut = false;
+        }
+    }
+    ~mgCallWait()
+    {
+        if (m_ctx)
+            --m_ctx->callDepth;
+    }
     mgCallWait(const mgCallWait&) = delete;
     mgCallWait& operator=(const mgCallWait&) = delete;
 
@@ -39,7 +50,11 @@ class mgCallWait {
     mgInstanceContext* m_ctx;
 };
 // Whether a change-lock wait of the call under way ran out.
-bool mgChangeWaitRanOut();
+inline bool mgChangeWaitRanOut()
+{
+    const mgInstanceContext* ctx = mgCtx();
+    return ctx && ctx->callDepth > 0 && ctx->changeWaitRanOut;
+}
 
 // Takes the change lock of `position` (shared for a read), waiting for it in steps of a
 // millisecond over what is left of the call's lock wait; 0, or kMgHeaderLockFailed with

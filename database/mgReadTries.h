@@ -9,23 +9,41 @@
 #include <cstdint>
 
 #include "database/mgChangeLock.h"
+#include "database/mgContext.h"
+#include "database/mgInstance.h"
 
 constexpr int kMgReadTries = 10;
 
+// Clears the error words a look left, before a look made again (a try, a verdict's look under
+// a lock): what it answers is its own.
+inline void mgStartClean()
+{
+    if (mgInstanceContext* ctx = mgCtx()) {
+        ctx->uerr_cod = 0;
+        ctx->sys_code = 0;
+        ctx->isam_code = 0;
+    }
+}
+
 class mgReadTries {
   public:
-    mgReadTries();
+    mgReadTries() : m_lockBits(mgCtx() ? mgCtx()->flags & kMgLockRequestBits : 0) {}
     mgReadTries(const mgReadTries&) = delete;
     mgReadTries& operator=(const mgReadTries&) = delete;
     // Starts the next try clean: false once the tries are spent or a change-lock wait ran out.
-    bool Next();
+    bool Next()
+    {
+        if (m_tries >= kMgReadTries || mgChangeWaitRanOut())
+            return false;
+        ++m_tries;
+        mgStartClean();
+        if (mgInstanceContext* ctx = mgCtx())
+            ctx->flags |= m_lockBits;
+        return true;
+    }
 
   private:
     mgCallWait m_call;
     uint32_t m_lockBits;
     int m_tries = 0;
 };
-
-// Clears the error words a look left, before a look made again (a try, a verdict's look under
-// a lock): what it answers is its own.
-void mgStartClean();
