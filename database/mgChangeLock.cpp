@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
+#include <cassert>
 #include <cstring>
 #include <vector>
 
 #include "database/mgErrors.h"
 #include "database/mgFile.h"
+#include "database/mgLockOrder.h"
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
 #include "database/mgSpace.h"
@@ -32,24 +34,41 @@ uint64_t* ChangeCountOf(mgFileControl* data, uint32_t position)
     return counts ? &counts[uint32_t(position * 2654435761u) >> 20] : nullptr;
 }
 
+// What is left of the lock wait for a change lock: the instance's whole wait, less what the
+// call under way has waited for change locks already.
+ULONGLONG ChangeWaitLeft(const mgInstanceContext* ctx)
+{
+    const ULONGLONG wait = ULONGLONG(ctx->lockRetries > 0 ? ctx->lockRetries : 0) *
+                           ULONGLONG(ctx->lockSleepMs > 0 ? ctx->lockSleepMs : 0);
+    if (ctx->callDepth == 0)
+        return wait;
+    return ctx->changeWaitedMs < wait ? wait - ctx->changeWaitedMs : 0;
+}
+
 } // namespace
 
 uint16_t mgLockChange(mgFileControl* data, uint32_t position, bool shared)
 {
     if (!mgIsShared(data))
         return 0;
+    assert(mgMayWaitFor(mgLockKind::Change));
     mgInstanceContext* ctx = mgCtx();
     const uint64_t offset = kMgChangeLockBase + position;
     // A change holds the lock for a few writes: tried every millisecond, so that a call
     // waiting behind several others of one record is let in soon after each of them.
-    const ULONGLONG wait = ULONGLONG(ctx->lockRetries > 0 ? ctx->lockRetries : 0) *
-                           ULONGLONG(ctx->lockSleepMs > 0 ? ctx->lockSleepMs : 0);
+    const ULONGLONG wait = ChangeWaitLeft(ctx);
     const ULONGLONG start = GetTickCount64();
     for (;;) {
         DWORD error = mgHoldByte(data, offset, shared);
-        if (error == 0)
-            return 0;
-        if ((error != ERROR_LOCK_VIOLATION && error != ERROR_LOCK_FAILED) || GetTickCount64() - start >= wait) {
+        const ULONGLONG waited = GetTickCount64() - start;
+        if (error == 0 || (error != ERROR_LOCK_VIOLATION && error != ERROR_LOCK_FAILED) || waited >= wait) {
+            if (ctx->callDepth > 0)
+                ctx->changeWaitedMs += waited;
+            if (error == 0) {
+                mgLockTaken(mgLockKind::Change);
+                return 0;
+            }
+            ctx->changeWaitRanOut = ctx->changeWaitRanOut || waited >= wait;
             ctx->sys_code = uint16_t(error);
             return mgSetError(kMgHeaderLockFailed);
         }
@@ -59,8 +78,10 @@ uint16_t mgLockChange(mgFileControl* data, uint32_t position, bool shared)
 
 void mgUnlockChange(mgFileControl* data, uint32_t position)
 {
-    if (mgIsShared(data))
-        mgLetByteGo(data, kMgChangeLockBase + position);
+    if (!mgIsShared(data))
+        return;
+    mgLetByteGo(data, kMgChangeLockBase + position);
+    mgLockGiven(mgLockKind::Change);
 }
 
 bool mgWatchChanges(mgFileControl* data, uint32_t position, mgChangeWatch* watch)
@@ -121,11 +142,11 @@ uint16_t mgOneVersionRead::Again()
     return m_tries >= kOneVersionTries ? mgSetError(kMgRecordChanged) : 0;
 }
 
-// Changes take header locks under the change lock: a read holding one waits for none.
+// A read holding a node or header lock comes after the change lock in the order of locks: it
+// waits for none.
 bool mgOneVersionRead::MayWait() const
 {
-    mgFileControl* space = mgSpaceFile(m_data);
-    return !m_data->headerLocked && !(space && space->headerLocked);
+    return mgMayWaitFor(mgLockKind::Change);
 }
 
 uint16_t mgOneVersionRead::Hold()

@@ -10,20 +10,55 @@
 // cut short by the end of its program leaves nobody waiting: the next holder finds the change
 // half made (the set is marked by its writer's session bit) and answers at once. Files not
 // opened shared take no change lock: no other program changes them.
-// Invariant: a call takes a change lock holding no node or header lock (they are taken under
-// it), and a second change lock only for a place it has just taken, which no other change
-// holds for long: no two calls wait for each other.
+// Invariant: the change locks keep the order of locks (mgLockOrder.h): a call takes one holding
+// no node or header lock (they are taken under it), after the record's own lock, and a second
+// one only for a place it has just taken, which no other change holds for long: no two calls
+// wait for each other. The change-lock waits of one call share its one lock wait (mgCallWait).
 #pragma once
 
 #include <cstdint>
+
+#include "database/mgContext.h"
 
 struct mgFileControl;
 
 // The byte: 2^57 past the place's position, above the rings' bytes (below 2^56).
 constexpr uint64_t kMgChangeLockBase = uint64_t(1) << 57;
 
-// Takes the change lock of `position` (shared for a read), waiting for it over the instance's
-// lock wait in steps of a millisecond; 0, or kMgHeaderLockFailed with nothing held.
+// One call's waits for other programs' changes, for as long as it stands: its change-lock waits
+// share the instance's one lock wait, so that a call that retries never waits longer than that
+// for changes under way, and once a wait has run out the call's reads answer kMgRecordChanged
+// at once (mgReadTries). Scopes nest; the outermost stands for the call.
+class mgCallWait {
+  public:
+    mgCallWait() : m_ctx(mgCtx())
+    {
+        if (m_ctx && m_ctx->callDepth++ == 0) {
+            m_ctx->changeWaitedMs = 0;
+            m_ctx->changeWaitRanOut = false;
+        }
+    }
+    ~mgCallWait()
+    {
+        if (m_ctx)
+            --m_ctx->callDepth;
+    }
+    mgCallWait(const mgCallWait&) = delete;
+    mgCallWait& operator=(const mgCallWait&) = delete;
+
+  private:
+    mgInstanceContext* m_ctx;
+};
+// Whether a change-lock wait of the call under way ran out.
+inline bool mgChangeWaitRanOut()
+{
+    const mgInstanceContext* ctx = mgCtx();
+    return ctx && ctx->callDepth > 0 && ctx->changeWaitRanOut;
+}
+
+// Takes the change lock of `position` (shared for a read), waiting for it in steps of a
+// millisecond over what is left of the call's lock wait; 0, or kMgHeaderLockFailed with
+// nothing held.
 uint16_t mgLockChange(mgFileControl* data, uint32_t position, bool shared);
 void mgUnlockChange(mgFileControl* data, uint32_t position);
 
@@ -62,8 +97,8 @@ class mgChangeHold {
 };
 
 // Takes the change lock of `position` shared for a read, into `hold`: 0, or kMgRecordChanged
-// where a change held it over the whole lock wait (the record keeps changing: the caller reads
-// again later), or the lock's error.
+// where a change held it over what is left of the call's lock wait (the record keeps changing:
+// the caller reads again later), or the lock's error.
 uint16_t mgHoldForRead(mgChangeHold& hold, mgFileControl* data, uint32_t position);
 
 // Reads bytes of the record at a place of a shared file as one version of them: every read of
@@ -71,9 +106,9 @@ uint16_t mgHoldForRead(mgChangeHold& hold, mgFileControl* data, uint32_t positio
 // variable-length one's with its piece's header. A transfer the place's change count shows no
 // change before and none since is one version; otherwise the bytes are read again under the
 // place's change lock shared, where no change comes between (the system copies a write into
-// its cache while a read copies out of it, within a page too). A read made under a header lock
-// waits for no change lock: it reads twice, two reads alike taken for one version, and after
-// ten tries answers kMgRecordChanged. What
+// its cache while a read copies out of it, within a page too). A read made under a node or
+// header lock waits for no change lock (mgLockOrder.h): it reads twice, two reads alike taken
+// for one version, and after ten tries answers kMgRecordChanged. What
 // the bytes say is judged after that: a value no sound record holds that a read showed before
 // it was known to be one version is a change met, not damage. In a file not opened shared the
 // read is one transfer.

@@ -230,6 +230,13 @@ struct mgInstanceContext {
     mgHeldRegion* heldRegions;
     int heldRegionCount;
     int heldRegionCapacity;
+    // The locks other programs wait for that this instance holds, by kind (mgLockOrder.h).
+    int locksHeld[4];
+    // The call under way: how deep its scopes nest, what its change-lock waits took of its lock
+    // wait, and whether one ran out (mgCallWait, mgChangeLock.h).
+    int callDepth;
+    uint64_t changeWaitedMs;
+    bool changeWaitRanOut;
     // The key counts of the record call under way, written at its end (mgKeyCounts.h).
     mgKeyCounts* keyCounts;
 };

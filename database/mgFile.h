@@ -379,6 +379,11 @@ uint16_t mgTakeSessions(mgFileControl* f);
 bool mgSessionsLive(mgFileControl* f);
 // Whether another handle holds a session byte of the file: a change of it may be under way.
 bool mgOtherSessionsAlive(mgFileControl* f);
+// Whether the set of a shared file was left in the middle of a change, as the header on disk
+// says under its lock: a recorded session whose byte nobody holds (its program ended without a
+// close), or a change that could be neither finished nor taken back (mgTakeBackFailed). Its
+// next open answers 14; a header that cannot be read or locked says nothing (false).
+bool mgLeftInTheMiddle(mgFileControl* f);
 // The close of a shared file's session: clears the update flag when it is the last one alive,
 // no recorded session ended without a close and its changes all reached the disk, and gives
 // its session byte back.

@@ -335,6 +335,22 @@ bool mgOtherSessionsAlive(mgFileControl* f)
     return LookAtSessions(f, 0).alive;
 }
 
+bool mgLeftInTheMiddle(mgFileControl* f)
+{
+    // Under the header lock sessions are taken and ended under: a close clears its bit before
+    // it lets its byte go.
+    mgFileControl* first = mgGroupFirst(f);
+    uint32_t header = mgHeaderPosition(first);
+    if (mgLockHeader(header, first, true) != 0)
+        return false;
+    SessionWords words{};
+    bool left = ReadSessionWords(first, &words) == 0 &&
+                (words.flag == kMgUpdateFailed ||
+                 (words.flag != 0 && LookAtSessions(first, words.sessions).endedOpen));
+    mgUnlockHeader(header, first);
+    return left;
+}
+
 uint16_t mgEndSharedSession(mgFileControl* f, bool failed)
 {
     if (!f->sessionSlot)

@@ -229,6 +229,10 @@ uint16_t mgNewRoot(mgFileControl* f, uint32_t left, uint32_t right, const uint8_
     mgNode* node = mgNewNode(f, &position, firstLeaf ? 1 : 2);
     if (!node) {
         uint16_t error = mgCtx()->uerr_cod;
+        // A split's new root is made under the index header lock its caller took, given up here
+        // as after the root is written: kept, it would stop every other program's next split.
+        if (!firstLeaf)
+            mgUnlockHeader(mgHeaderPosition(f), f);
         return error ? error : uint16_t(kMgCorruptIndex);
     }
     int keyLength = mgKeyLength(f);

@@ -132,8 +132,8 @@ uint32_t mgTakeLockFlags()
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
         return 0;
-    uint32_t bits = ctx->flags & 0x24;
-    ctx->flags &= ~uint32_t(0x24);
+    uint32_t bits = ctx->flags & kMgLockRequestBits;
+    ctx->flags &= ~kMgLockRequestBits;
     return bits;
 }
 

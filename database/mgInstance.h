@@ -22,6 +22,9 @@ int16_t mgInitIsamEx(int buffers, int files, int sectors, int dataBuffers, int p
 int16_t mgStopIsam();
 
 uint16_t mgSetIsamError(uint16_t code, uint16_t fileNumber);
+// The lock-request bits of the instance flags: a lock the next read takes of its record.
+constexpr uint32_t kMgLockRequestBits = 0x24;
+// Clears the lock-request bits, answering those that were set.
 uint32_t mgTakeLockFlags();
 uint16_t mgFormatVersion();
 uint16_t mgCheckFormatVersion(uint16_t version);

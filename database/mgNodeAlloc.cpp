@@ -84,7 +84,7 @@ mgNode* mgNewNode(mgFileControl* f, uint32_t* position, int mode)
         mgSetError(error);
         return nullptr;
     }
-    if ((error = mgLockNode(nodePosition, f)) != 0) {
+    if ((error = mgLockNewNode(nodePosition, f)) != 0) {
         if (mode == 1)
             mgUnlockHeader(indexHeader, f);
         mgSetError(error);

@@ -65,6 +65,10 @@ void mgLetByteGo(mgFileControl* f, uint64_t offset);
 uint16_t mgLockHeader(uint32_t position, mgFileControl* f, bool wait);
 uint16_t mgUnlockHeader(uint32_t position, mgFileControl* f);
 uint16_t mgLockNode(uint32_t position, mgFileControl* f);
+// The lock of a node just made, under the header lock it was made under: out of the order of
+// locks (mgLockOrder.h), but no other program knows the node yet, so no call that waits for
+// this one holds it (only a record lock of the same byte may, between its caller's calls).
+uint16_t mgLockNewNode(uint32_t position, mgFileControl* f);
 uint16_t mgUnlockNode(uint32_t position, mgFileControl* f);
 // Record locks of the lock table place their region lock through these (wait: mode 3).
 uint16_t mgLockPosition(uint32_t position, mgFileControl* f, bool wait);

@@ -7,9 +7,11 @@
 #include "database/mgOs.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "database/mgFile.h"
+#include "database/mgLockOrder.h"
 #include "database/mgRuntime.h"
 
 namespace {
@@ -80,10 +82,16 @@ mgFileControl* LockTarget(mgFileControl* f)
     return phys;
 }
 
-uint16_t TakeLock(uint32_t position, mgFileControl* f, bool header, int kind, uint16_t failure)
+// `ordered` false for a lock known to no other program yet (a node just made), which no call
+// that waits for this one can hold.
+uint16_t TakeLock(uint32_t position, mgFileControl* f, mgLockKind lockKind, int kind, uint16_t failure,
+                  bool ordered = true)
 {
     if (!mgIsShared(f))
         return 0;
+    // Waited for only while no lock later in the order is held (mgLockOrder.h).
+    assert(!ordered || kind != 1 || mgMayWaitFor(lockKind));
+    const bool header = lockKind == mgLockKind::Header;
     mgFileControl* phys = LockTarget(f);
     if (!phys)
         return mgSetError(failure);
@@ -96,12 +104,13 @@ uint16_t TakeLock(uint32_t position, mgFileControl* f, bool header, int kind, ui
         return mgSetError(failure);
     }
     phys->regionLocks += 1;
+    mgLockTaken(lockKind);
     if (header)
         f->headerLocked = true;
     return 0;
 }
 
-uint16_t DropLockAt(DWORD offset, mgFileControl* f, bool header, uint16_t failure)
+uint16_t DropLockAt(DWORD offset, mgFileControl* f, mgLockKind lockKind, uint16_t failure)
 {
     if (!mgIsShared(f))
         return 0;
@@ -110,7 +119,9 @@ uint16_t DropLockAt(DWORD offset, mgFileControl* f, bool header, uint16_t failur
         return mgSetError(failure);
     if (offset == 0)
         return mgSetError(failure);
+    const bool header = lockKind == mgLockKind::Header;
     DWORD error = Release(phys, offset);
+    mgLockGiven(lockKind);
     if (phys->regionLocks > 0)
         phys->regionLocks -= 1;
     if (header)
@@ -122,9 +133,10 @@ uint16_t DropLockAt(DWORD offset, mgFileControl* f, bool header, uint16_t failur
     return 0;
 }
 
-uint16_t DropLock(uint32_t position, mgFileControl* f, bool header, uint16_t failure)
+uint16_t DropLock(uint32_t position, mgFileControl* f, mgLockKind lockKind, uint16_t failure)
 {
-    return DropLockAt(mgIsShared(f) ? mgLockOffset(f, position, header) : 0, f, header, failure);
+    return DropLockAt(mgIsShared(f) ? mgLockOffset(f, position, lockKind == mgLockKind::Header) : 0, f, lockKind,
+                      failure);
 }
 
 } // namespace
@@ -203,37 +215,42 @@ DWORD mgLockOffset(mgFileControl* f, uint32_t position, bool header)
 uint16_t mgLockHeader(uint32_t position, mgFileControl* f, bool wait)
 {
     bool own = position == mgHeaderPosition(f) || position == f->partialHeader;
-    return TakeLock(position, f, true, (wait || own) ? 1 : 2, kMgHeaderLockFailed);
+    return TakeLock(position, f, mgLockKind::Header, (wait || own) ? 1 : 2, kMgHeaderLockFailed);
 }
 
 uint16_t mgUnlockHeader(uint32_t position, mgFileControl* f)
 {
-    return DropLock(position, f, true, kMgHeaderUnlockFailed);
+    return DropLock(position, f, mgLockKind::Header, kMgHeaderUnlockFailed);
 }
 
 uint16_t mgUnlockHeaderByte(DWORD offset, mgFileControl* f)
 {
-    return DropLockAt(offset, f, true, kMgHeaderUnlockFailed);
+    return DropLockAt(offset, f, mgLockKind::Header, kMgHeaderUnlockFailed);
 }
 
 uint16_t mgLockNode(uint32_t position, mgFileControl* f)
 {
-    return TakeLock(position, f, false, 1, kMgNodeLockFailed);
+    return TakeLock(position, f, mgLockKind::Node, 1, kMgNodeLockFailed);
+}
+
+uint16_t mgLockNewNode(uint32_t position, mgFileControl* f)
+{
+    return TakeLock(position, f, mgLockKind::Node, 1, kMgNodeLockFailed, false);
 }
 
 uint16_t mgUnlockNode(uint32_t position, mgFileControl* f)
 {
-    return DropLock(position, f, false, kMgNodeUnlockFailed);
+    return DropLock(position, f, mgLockKind::Node, kMgNodeUnlockFailed);
 }
 
 uint16_t mgLockPosition(uint32_t position, mgFileControl* f, bool wait)
 {
-    return TakeLock(position, f, false, wait ? 1 : 2, kMgHeaderLockFailed);
+    return TakeLock(position, f, mgLockKind::Record, wait ? 1 : 2, kMgHeaderLockFailed);
 }
 
 uint16_t mgUnlockPosition(uint32_t position, mgFileControl* f)
 {
-    return DropLock(position, f, false, kMgHeaderUnlockFailed);
+    return DropLock(position, f, mgLockKind::Record, kMgHeaderUnlockFailed);
 }
 
 DWORD mgHoldHeaderRun(mgFileControl* f, DWORD lowest, DWORD count)
@@ -241,9 +258,11 @@ DWORD mgHoldHeaderRun(mgFileControl* f, DWORD lowest, DWORD count)
     mgFileControl* phys = LockTarget(f);
     if (!phys)
         return ERROR_INVALID_HANDLE;
+    assert(mgMayWaitFor(mgLockKind::Header));
     if (DWORD error = mgRegionLock(phys->handle, lowest, count, 1))
         return error;
     phys->regionLocks += 1;
+    mgLockTaken(mgLockKind::Header);
     return 0;
 }
 
@@ -252,6 +271,7 @@ void mgLetHeaderRunGo(mgFileControl* f, DWORD lowest, DWORD count)
     mgFileControl* phys = mgPhysicalFile(f);
     if (!phys || mgRegionLock(phys->handle, lowest, count, 4) != 0)
         return;
+    mgLockGiven(mgLockKind::Header);
     if (phys->regionLocks > 0)
         phys->regionLocks -= 1;
 }

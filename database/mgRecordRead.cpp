@@ -21,12 +21,11 @@
 #include "database/mgLock.h"
 #include "database/mgNode.h"
 #include "database/mgOs.h"
+#include "database/mgReadTries.h"
 #include "database/mgRuntime.h"
 #include "database/mgSpace.h"
 
 namespace {
-
-constexpr int kAttempts = 10;
 
 mgFileControl* DataOf(mgFileControl* index)
 {
@@ -73,6 +72,13 @@ uint16_t MakeCurrent(mgFileControl* data, uint32_t position, const uint8_t* reco
     return result;
 }
 
+// The damage of an index whose entry names a place holding no record, or a record without the
+// entry's key: answered 527 and logged.
+uint16_t IndexNamesAnotherRecord(int pathIndex)
+{
+    return mgCorruptIndexOf(mgCtx()->files[pathIndex], "Index entry names another record...");
+}
+
 // What a read through an index answers when the position it took from the index holds no
 // record, or a record with another key: where other programs may write, the record changed
 // since the key was read (160: the read is tried again); in a file this handle alone
@@ -81,7 +87,7 @@ uint16_t NotTheIndexedRecord(mgFileControl* data, int pathIndex)
 {
     if (pathIndex < 0 || mgIsShared(data) || mgIsShared(mgSpaceFile(data)))
         return kMgRecordChanged;
-    return mgCorruptIndexOf(mgCtx()->files[pathIndex], "Index entry names another record...");
+    return IndexNamesAnotherRecord(pathIndex);
 }
 
 // Reads the record at a position into `buffer` (its first *got bytes, the record's length
@@ -175,6 +181,7 @@ uint16_t ReadJudged(mgFileControl* data, uint32_t position, void* record)
         mgChangeHold hold;
         if (uint16_t error = mgHoldForRead(hold, data, position))
             return error;
+        mgStartClean();
         return ReadVerify(data, -1, position, record);
     });
 }
@@ -218,37 +225,70 @@ uint16_t CheckIndexedPosition(mgFileControl* data, uint16_t indexFile, uint32_t 
 // One look at the position an index gave: the position checked, the record there locked as the
 // lock mode asks (its refusal in *lockAnswer) and read, checked against the key that found it;
 // *ofPosition where the answer is the position's check's, which names the index.
-// Damage seen stands only where the look made again under the place's change lock, the index
-// still giving the position for the key found, sees it too (mgDamage.h): a program deleting
-// the record holds that lock until its place is freed, one whose add or moving rewrite takes
-// the place holds it from taking the place to its last key, and a record that took the freed
-// piece (grown into it, or added) keeps no key of it. A position naming no record is logged
-// once judged.
+// In a shared set a look that met damage or a record that does not carry the key (160) is made
+// again under the place's change lock shared, the index still giving the position for the key
+// found (mgDamage.h): a program deleting the record holds that lock until its place is freed,
+// one whose add or moving rewrite takes the place holds it from taking the place to its last
+// key, one changing the record's keys from its first key change to its record's write, and a
+// record that took the freed piece (grown into it, or added) keeps no key of it. Damage seen
+// again stands, and a position naming no record is logged once judged. A record that under the
+// lock still does not carry the key its index names is a change left half made: damage where a
+// program of the set ended in the middle of its changes, every time it is met, so that the
+// program learns that the set needs the way back; otherwise a change of a program that takes no
+// change lock, tried again. The record's lock comes before its change lock (mgLockOrder.h): the
+// look made again takes it first where the first look did not reach it.
 uint16_t LookThroughIndex(mgFileControl* data, uint16_t indexFile, uint32_t position, void* record,
                           int16_t* lockAnswer, bool* ofPosition)
 {
     *lockAnswer = 0;
-    auto look = [&]() -> uint16_t {
+    bool locked = false;
+    auto lock = [&]() -> uint16_t {
+        if (uint16_t error = mgLockCurrentRecord(position, data->fileNumber)) {
+            *lockAnswer = int16_t(error);
+            return error;
+        }
+        locked = true;
+        return 0;
+    };
+    // Under the change lock (`mayLock` false) a record not locked yet is not waited for: its
+    // place was no record's at the first look, and the next try locks it first.
+    auto look = [&](bool mayLock) -> uint16_t {
         uint32_t lengthSeen = 0;
         uint16_t result = CheckIndexedPosition(data, indexFile, position, &lengthSeen);
         *ofPosition = result != 0;
         if (result)
             return result;
-        if (uint16_t error = mgLockCurrentRecord(position, data->fileNumber)) {
-            *lockAnswer = int16_t(error);
-            return error;
+        if (!locked) {
+            if (!mayLock)
+                return kMgRecordChanged;
+            if (uint16_t error = lock())
+                return error;
         }
         return ReadVerify(data, indexFile, position, record, lengthSeen);
     };
-    uint16_t result = mgDamageVerdict(data, look(), [&]() -> uint16_t {
-        *ofPosition = false;
+    uint16_t result = look(true);
+    if (!*lockAnswer && mgIsShared(data) && (result == kMgRecordChanged || mgIsDamage(result))) {
+        // A call whose wait for a change lock ran out looks no more: nothing it saw is judged.
+        if (mgChangeWaitRanOut())
+            return mgSetError(kMgRecordChanged);
+        // A position that names no place of the data takes no record lock.
+        bool place = !(*ofPosition && mgIsDamage(result));
+        if (!locked && place && lock() != 0)
+            return *lockAnswer;
         mgChangeHold hold;
         if (uint16_t error = mgHoldForRead(hold, data, position))
             return error;
+        mgStartClean();
         bool named = mgEqualKeyByNumber(indexFile, mgCtx()->keyScratch, nullptr) == position;
-        mgCtx()->uerr_cod = 0;
-        return named ? look() : mgSetError(kMgRecordChanged);
-    });
+        mgStartClean();
+        *ofPosition = false;
+        if (!named)
+            return mgSetError(kMgRecordChanged);
+        bool lockedBefore = locked;
+        result = look(false);
+        if (result == kMgRecordChanged && lockedBefore && mgLeftInTheMiddle(data))
+            return IndexNamesAnotherRecord(indexFile);
+    }
     if (result == kMgCorruptIndex && *ofPosition)
         return mgCorruptIndexOf(mgCtx()->files[indexFile], "Index entry names no record of its data...");
     return result;
@@ -263,7 +303,7 @@ int16_t KeyedRead(uint16_t indexFile, const void* target, void* record, char mod
         return int16_t(kMgNoInstance);
     ctx->uerr_cod = 0;
     ctx->isam_code = 0;
-    uint32_t bits = ctx->flags & 0x24;
+    mgReadTries tries;
     mgFileControl* index = mgCheckFile(indexFile);
     if (!index) {
         mgTakeLockFlags();
@@ -292,8 +332,7 @@ int16_t KeyedRead(uint16_t indexFile, const void* target, void* record, char mod
                             : mode == 'M' ? mgLessOrEqualKeyByNumber
                                           : mgLessKeyByNumber;
     uint16_t result = kMgRecordChanged;
-    for (int attempt = 0; attempt < kAttempts && result == kMgRecordChanged; ++attempt) {
-        ctx->flags |= bits;
+    while (result == kMgRecordChanged && tries.Next()) {
         uint32_t position =
             mode == 'E' ? mgEqualKeyByNumber(indexFile, key, nullptr) : search(indexFile, key, ctx->keyScratch);
         if (position == 0) {
@@ -306,9 +345,7 @@ int16_t KeyedRead(uint16_t indexFile, const void* target, void* record, char mod
         result = LookThroughIndex(data, indexFile, position, record, &lockAnswer, &ofPosition);
         if (lockAnswer)
             return lockAnswer;
-        if (result == kMgRecordChanged)
-            continue;
-        if (result && ofPosition) {
+        if (result && result != kMgRecordChanged && ofPosition) {
             mgTakeLockFlags();
             return Answer(result, indexFile);
         }
@@ -437,11 +474,11 @@ uint16_t EndAsNoRecord(uint16_t error)
 
 int16_t ScanAndRead(mgFileControl* data, uint32_t start, int kind, void* record)
 {
-    mgInstanceContext* ctx = mgCtx();
     int direction = (kind == 1 || kind == 3) ? 1 : 2;
-    uint16_t error = 0;
+    uint16_t error = kMgRecordChanged;
     uint32_t position = start;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    mgReadTries tries;
+    while (tries.Next()) {
         // Another handle may have added records past the end this one last read. A read of
         // the end that fails answers as itself: the codes of the file's end below would
         // turn it into "not found".
@@ -463,8 +500,6 @@ int16_t ScanAndRead(mgFileControl* data, uint32_t start, int kind, void* record)
             uint16_t scan = ScanUnderLock(data, kind, &again);
             if (scan == 0 && again != position) {
                 position = again;
-                ctx->uerr_cod = 0;
-                ctx->isam_code = 0;
                 continue;
             }
             if (scan)
@@ -472,7 +507,6 @@ int16_t ScanAndRead(mgFileControl* data, uint32_t start, int kind, void* record)
         }
         if (error != kMgRecordChanged)
             return Answer(error, data->fileNumber);
-        ctx->isam_code = 0;
     }
     return Answer(error, data->fileNumber);
 }
@@ -506,7 +540,6 @@ uint32_t PhysicalNeighbour(mgFileControl* data, int direction, bool judging, uin
 int16_t IndexWalk(mgFileControl* index, void* record, int kind)
 {
     mgInstanceContext* ctx = mgCtx();
-    uint32_t bits = ctx->flags & 0x24;
     mgFileControl* data = DataOf(index);
     if (!data)
         return Answer(kMgBadKeyRequest, index->fileNumber);
@@ -515,9 +548,8 @@ int16_t IndexWalk(mgFileControl* index, void* record, int kind)
         return Answer(kMgNoCurrentRecord, data->fileNumber);
     }
     uint16_t result = kMgRecordChanged;
-    for (int attempt = 0; attempt < kAttempts && result == kMgRecordChanged; ++attempt) {
-        ctx->flags |= bits;
-        ctx->uerr_cod = 0;
+    mgReadTries tries;
+    while (result == kMgRecordChanged && tries.Next()) {
         uint32_t position;
         if (kind == 1 || kind == 2)
             position = mgStepKey(index->fileNumber, ctx->keyScratch, kind);
@@ -535,9 +567,7 @@ int16_t IndexWalk(mgFileControl* index, void* record, int kind)
         result = LookThroughIndex(data, index->fileNumber, position, record, &lockAnswer, &ofPosition);
         if (lockAnswer)
             return lockAnswer;
-        if (result == kMgRecordChanged)
-            continue;
-        if (result && ofPosition) {
+        if (result && result != kMgRecordChanged && ofPosition) {
             mgTakeLockFlags();
             return Answer(result, index->fileNumber);
         }
@@ -663,6 +693,7 @@ int16_t mgReadRecordAt(uint16_t dataFile, uint32_t position, void* record)
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
         return int16_t(kMgNoInstance);
+    mgCallWait call;
     ctx->uerr_cod = 0;
     ctx->isam_code = 0;
     mgFileControl* data = mgCheckFile(dataFile);
@@ -689,6 +720,9 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
         return int16_t(kMgNoInstance);
+    mgCallWait call;
+    // The lock step answers a pending error as its own: one an earlier call left is not this one's.
+    ctx->uerr_cod = 0;
     ctx->isam_code = 0;
     uint32_t bits = mgTakeLockFlags();
     mgFileControl* data = mgCheckFile(dataFile);
@@ -724,6 +758,7 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
             mgChangeHold hold;
             if (uint16_t e = mgHoldForRead(hold, data, position))
                 return e;
+            mgStartClean();
             return mgCurrentPlaceVerdict(data, read());
         });
         if (error)
@@ -766,6 +801,8 @@ uint32_t mgVariableRecordLength(uint16_t dataFile)
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
         return 0;
+    mgCallWait call;
+    ctx->uerr_cod = 0;
     ctx->isam_code = 0;
     mgFileControl* data = mgCheckFile(dataFile);
     if (!data) {

@@ -74,13 +74,14 @@ int16_t WriteAnswer(uint16_t code, uint16_t file)
 // Every record call answers through here: one that left its set marked (a change it could
 // neither finish nor take back, mgTakeBackFailed, or a write the disk refused, mgMarkFailed)
 // answers at least kMgKeyNotRestored, whatever stopped it, so that its program learns at once
-// that the set needs the way back.
+// that the set needs the way back. Its waits for other programs' changes share one lock wait.
 template <typename Call>
 int16_t MarkedOrAnswer(uint16_t dataFile, Call call)
 {
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
         return int16_t(kMgNoInstance);
+    mgCallWait wait;
     ctx->takeBackFailed = false;
     int16_t answer = call();
     return ctx->takeBackFailed && answer < int16_t(kMgKeyNotRestored) ? WriteAnswer(kMgKeyNotRestored, dataFile)

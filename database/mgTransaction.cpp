@@ -2,6 +2,7 @@
 // commit or abort releases record locks by its mode. Nothing is logged or rolled back.
 #include "database/mgInstance.h"
 #include "database/mgLock.h"
+#include "database/mgLockOrder.h"
 #include "database/mgRuntime.h"
 
 namespace {
@@ -156,6 +157,10 @@ uint16_t mgLockCurrentRecord(uint32_t position, int fileNumber)
             mode = kind == 3 ? kMgLockWriteNoWait : kMgLockRead;
             break;
         }
+        // Out of the order of locks (a moving rewrite's new place, under its record's change
+        // lock) the record's lock is tried, never waited for (mgLockOrder.h).
+        if (mode == kMgLockWriteWait && !mgMayWaitFor(mgLockKind::Record))
+            mode = kMgLockWriteNoWait;
         uint16_t error = mgAddLock(position, fileNumber, mode, 0);
         return mgSetIsamError(error, uint16_t(fileNumber));
     }

@@ -2,6 +2,7 @@
 #include "child_process_support.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,47 @@ std::string WaitUntilAllReady(const std::vector<std::unique_ptr<ChildProcess>>& 
     for (size_t p = 0; p < children.size(); ++p) {
         TaggedEvent ready("ready", ReadyTag(tag, int(p + 1)));
         if (!children[p]->WaitFor(ready, kRoundStartWaitMs))
-            return "process " + std::to_string(p) + " did not open the set";
+            return "process " + std::to_string(p + 1) + " did not open the set";
     }
+    return "";
+}
+
+std::string RunProcessRound(const std::string& tag, const std::vector<std::string>& arguments, int writers,
+                            const std::function<std::string(int number)>& ended)
+{
+    TaggedEvent go("go", tag);
+    TaggedEvent stop("stop", tag);
+    const int processes = int(arguments.size());
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (int p = 0; p < processes; ++p) {
+        children.push_back(std::make_unique<ChildProcess>());
+        // A machine loaded by other work may refuse a process now and then: asked again.
+        bool started = false;
+        for (int tries = 0; tries < 5 && !started; ++tries) {
+            started = children.back()->Start(arguments[size_t(p)]);
+            if (!started)
+                Sleep(1000);
+        }
+        if (!started)
+            return "process " + std::to_string(p + 1) + " did not start";
+    }
+    if (std::string problem = WaitUntilAllReady(children, tag); !problem.empty())
+        return problem;
+    SetEvent(go.handle);
+    auto collect = [&](int p) -> std::string {
+        std::optional<DWORD> code = children[size_t(p)]->WaitForEnd(600000);
+        if (!code || *code != 0)
+            return "process " + std::to_string(p + 1) + (code ? " ended with " + std::to_string(*code) : " did not end");
+        return ended(p + 1);
+    };
+    // The others first: the writers change the set until they are done.
+    for (int p = writers; p < processes; ++p)
+        if (std::string problem = collect(p); !problem.empty())
+            return problem;
+    SetEvent(stop.handle);
+    for (int p = 0; p < writers; ++p)
+        if (std::string problem = collect(p); !problem.empty())
+            return problem;
     return "";
 }
 

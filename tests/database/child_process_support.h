@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,35 @@ std::string ReadyTag(const std::string& tag, int number);
 // Waits until each of the round's processes, children[i] numbered i + 1, is ready: "" once
 // all are, else the first that ended or took too long.
 std::string WaitUntilAllReady(const std::vector<std::unique_ptr<ChildProcess>>& children, const std::string& tag);
+
+// A round of processes of one test (this program again): each started with its arguments and
+// saying by its "ready" event (the tag and its number, from 1) that it is ready, all let go at
+// once by "go", the first `writers` of them changing the set until the others have ended and
+// "stop" is set. Each must end with 0; `ended` is called with each one's number once it has.
+// "", or what went wrong.
+std::string RunProcessRound(const std::string& tag, const std::vector<std::string>& arguments, int writers,
+                            const std::function<std::string(int number)>& ended);
+
+// The events of one process of such a round: its "ready", the round's "go" and "stop".
+struct RoundEvents {
+    RoundEvents(const std::string& tag, const std::string& number)
+        : ready("ready", ReadyTag(tag, atoi(number.c_str()))), go("go", tag), stop("stop", tag)
+    {
+    }
+    TaggedEvent ready;
+    TaggedEvent go;
+    TaggedEvent stop;
+    // Says it is ready and waits for the round to start: false where it never does.
+    bool ReadyAndGo() const
+    {
+        SetEvent(ready.handle);
+        return WaitForSingleObject(go.handle, kRoundStartWaitMs) == WAIT_OBJECT_0;
+    }
+    bool Stopped() const
+    {
+        return WaitForSingleObject(stop.handle, 0) == WAIT_OBJECT_0;
+    }
+};
 
 // This test program run with "--child <arguments>" in a Wine prefix of its own, made afresh
 // beside this program's from the tests' prefix, with a server of its own: a program that

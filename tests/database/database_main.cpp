@@ -11,7 +11,9 @@
 // before one of its writes until it is ended, "--child heldread ..." the probe of a read held
 // while another handle changes the set, "--child readstress ..." a writer or reader of a round
 // of reads beside writers, "--child roundstable ..." a writer or reader of a round of the table
-// of shared rounds, any other scenario the second process of the lock tests.
+// of shared rounds, "--child walkround ..." a writer or walker of a round of walks in physical
+// order, "--child heldchange ..." a program stopped inside its change of a record, "--child
+// lockorder ..." the program whose rewrites a read looking again meets, any other scenario the second process of the lock tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,6 +34,9 @@ int RunStoppedChangeChild(int argc, char** argv);
 int RunHeldReadChild(int argc, char** argv);
 int RunReadStressChild(int argc, char** argv);
 int RunRoundsTableChild(int argc, char** argv);
+int RunWalkRoundChild(int argc, char** argv);
+int RunHeldChangeChild(int argc, char** argv);
+int RunLockOrderChild(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -64,6 +69,12 @@ int main(int argc, char** argv)
             return RunReadStressChild(argc, argv);
         if (strcmp(argv[2], "roundstable") == 0)
             return RunRoundsTableChild(argc, argv);
+        if (strcmp(argv[2], "walkround") == 0)
+            return RunWalkRoundChild(argc, argv);
+        if (strcmp(argv[2], "heldchange") == 0)
+            return RunHeldChangeChild(argc, argv);
+        if (strcmp(argv[2], "lockorder") == 0)
+            return RunLockOrderChild(argc, argv);
         return RunLockChild(argc, argv);
     }
     testing::InitGoogleTest(&argc, argv);

@@ -335,6 +335,11 @@ std::string ScratchFolder::ReadLog() const
     return std::string(bytes.begin(), bytes.end());
 }
 
+bool IsDataFile(const std::string& file)
+{
+    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".dat") == 0;
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
     std::vector<uint8_t> bytes;

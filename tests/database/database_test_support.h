@@ -50,6 +50,8 @@ class ScratchFolder {
 };
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// Whether a file the faulting layer names is a set's data file (or a host): its name ends ".dat".
+bool IsDataFile(const std::string& file);
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The faulting I/O layer. Counting runs over every write (or read, flush) from Reset on.

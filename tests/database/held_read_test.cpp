@@ -88,11 +88,13 @@ struct Row {
     Hold hold;
     uint32_t tornAt; // RecordBytes: the bytes from here on are read after the change
     std::vector<int16_t> answers; // what the read may answer
+    bool last = false; // the record read is the file's last: those after it deleted first
 };
 
 std::string RowName(const Row& r)
 {
-    return std::string(GoneLayoutName(r.layout)) + ", " + ReadName(r.read) + ", the record " + ChangeName(r.change);
+    return std::string(GoneLayoutName(r.layout)) + ", " + ReadName(r.read) + ", the record " + ChangeName(r.change) +
+           (r.last ? ", the file's last" : "");
 }
 
 bool Breaks(Change c)
@@ -133,6 +135,10 @@ std::vector<Row> Rows()
         rows.push_back({v, read, Change::GrowOverItsHeader, Hold::PlaceFirst, 1, gone});
     rows.push_back({v, ReadKind::Step, Change::GrowOverItsHeader, Hold::CurrentLook, 0, oneVersion});
     rows.push_back({v, ReadKind::Step, Change::MoveAndGrowBefore, Hold::CurrentLook, 0, oneVersion});
+    // A step whose scan made again under the header lock, past the place its damage was read at
+    // (the scan's own or the record read's), reaches the file's end: no record.
+    for (Change change : {Change::DeleteAndGrowBefore, Change::GrowOverItsHeader})
+        rows.push_back({v, ReadKind::Step, change, Hold::CurrentLook, 0, {kMgNoRecord}, true});
     // Damage that stays.
     rows.push_back({v, ReadKind::Keyed, Change::BreakPiece, Hold::IndexAnswer, 0, {kMgCorruptIndex}});
     rows.push_back({v, ReadKind::Step, Change::BreakPiece, Hold::CurrentLook, 0, {kMgBadSlotMark}});
@@ -159,11 +165,6 @@ struct Found {
     std::string problem; // a step before the held read that failed
     std::string log;     // the status log
 };
-
-bool IsData(const std::string& file)
-{
-    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".dat") == 0;
-}
 
 // Writes `bytes` over the set's data at `position`, as a broken disk or program would.
 bool WriteOver(const std::string& path, uint32_t position, const std::vector<uint8_t>& bytes)
@@ -213,6 +214,12 @@ Found RunRow(const Row& row)
     if (row.change == Change::GrowInPlace && (a.Read(kAfter) != 0 || a.Delete() != 0)) {
         found.problem = "record 4's delete failed";
         return found;
+    }
+    for (uint32_t id = kAfter; row.last && id <= 6; ++id) {
+        if (a.Read(id) != 0 || a.Delete() != 0) {
+            found.problem = "record " + std::to_string(id) + "'s delete failed";
+            return found;
+        }
     }
     if (row.change == Change::ShrinkInPlace) {
         versions[kTarget].push_back(Version(row.layout, kTarget, 1, 200));
@@ -289,7 +296,7 @@ Found RunRow(const Row& row)
     plan.tornAfterRead = row.tornAt;
     plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
         switch (row.hold) {
-        case Hold::IndexAnswer: return !IsData(file) && row.layout != GoneLayout::Member && position > 0 && length > 100;
+        case Hold::IndexAnswer: return !IsDataFile(file) && row.layout != GoneLayout::Member && position > 0 && length > 100;
         case Hold::CurrentLook: return position == before && length <= 18;
         case Hold::RecordBytes: return position >= target && position < target + 64 && length > 18;
         case Hold::PlaceFirst: return position == target;

@@ -14,28 +14,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "child_process_support.h"
+#include "set_round_support.h"
 #include "current_record_support.h"
 #include "database/mgErrors.h"
+#include "versioned_records.h"
 
 using namespace dbtest;
 
 namespace roundstable {
 
-// Where a version says what it is: its record, its writer, its number, its length; its
-// bytes follow. Every record is at least 64 bytes, a variable-length one's fixed part.
-constexpr size_t kIdAt = 40;
-constexpr size_t kWriterAt = 44;
-constexpr size_t kSeqAt = 45;
-constexpr size_t kLengthAt = 49;
-constexpr size_t kPatternAt = 53;
-constexpr size_t kFixedPart = 64;
 // The record every rewriting program changes, and the neighbours beside it: four groups of
 // five, group g numbered 10 g + 1 to 10 g + 5, each changed by one program in the rounds of
 // neighbours.
@@ -50,47 +42,6 @@ const char* ReadName(int read)
 {
     static const char* const names[] = {"keyed", "whole", "at a position", "walk, physical", "walk, key order"};
     return names[read];
-}
-
-uint8_t PatternByte(uint32_t id, uint32_t writer, uint32_t seq, size_t i)
-{
-    return uint8_t(seq * 31u + writer * 7u + id * 57u + i * 13u + 1u);
-}
-
-GoneBytes Version(uint32_t id, uint32_t writer, uint32_t seq, size_t length)
-{
-    GoneBytes record(length, 0);
-    for (int i = 0; i < 4; ++i)
-        record[1 + size_t(i)] = uint8_t(id >> (8 * i));
-    const std::string text = "group" + std::to_string(id / 10);
-    for (size_t i = 0; i < 16; ++i)
-        record[5 + i] = i < text.size() ? uint8_t(text[i]) : ' ';
-    mgPut32(record.data() + kIdAt, id);
-    record[kWriterAt] = uint8_t(writer);
-    mgPut32(record.data() + kSeqAt, seq);
-    mgPut32(record.data() + kLengthAt, uint32_t(length));
-    for (size_t i = kPatternAt; i < length; ++i)
-        record[i] = PatternByte(id, writer, seq, i);
-    return record;
-}
-
-// Where the `length` bytes read first stray from one version as a writer wrote it (all of it
-// where `whole`, the bytes past it as the buffer held them, `untouched`; else its first
-// `length`): -1 where they are one version.
-long FirstStrayByte(const uint8_t* bytes, size_t length, bool whole, uint8_t untouched)
-{
-    uint32_t id = mgGet32(bytes + kIdAt);
-    if (bytes[0] != 0 || mgGet32(bytes + 1) != id)
-        return 0;
-    uint32_t writer = bytes[kWriterAt];
-    uint32_t seq = mgGet32(bytes + kSeqAt);
-    size_t written = mgGet32(bytes + kLengthAt);
-    if (written < kFixedPart || (whole && written > length))
-        return long(kLengthAt);
-    for (size_t i = kPatternAt; i < std::min(written, length); ++i)
-        if (bytes[i] != PatternByte(id, writer, seq, i))
-            return long(i);
-    return !whole || written == length || bytes[written] == untouched ? -1 : long(written);
 }
 
 // Answers that say the record changed or went under the read: nothing damaged.
@@ -218,7 +169,7 @@ std::string RowName(const Row& r)
 // duplicates), as a plain set or as members of a host.
 int16_t MakeRoundsSet(const ScratchFolder& folder, GoneLayout layout, size_t length)
 {
-    uint16_t recordLength = uint16_t(layout == GoneLayout::Variable ? kFixedPart : length);
+    uint16_t recordLength = uint16_t(layout == GoneLayout::Variable ? kVersionFixedPart : length);
     uint16_t mode = layout == GoneLayout::Variable ? kMgModeVariable : 0;
     return MakeSetOfLayout(folder, layout, [recordLength, mode](const std::string& dataName) {
         return TwoIndexSet(dataName, recordLength, mode);
@@ -242,13 +193,13 @@ struct Program {
     // The bytes a keyed read, a step or a read at a position hands back.
     size_t StepLength() const
     {
-        return Variable() ? kFixedPart : length;
+        return Variable() ? kVersionFixedPart : length;
     }
     // Reads record `id` by its number through the first index, making it current.
     int16_t Find(uint32_t id)
     {
         h.Use();
-        GoneBytes probe = Version(id, 0, 0, StepLength());
+        GoneBytes probe = VersionedRecord(id, 0, 0, StepLength());
         mgBuildKey(int16_t(h.data + 1), probe.data(), key, 0, uint32_t(probe.size()));
         std::fill(buffer.begin(), buffer.end(), uint8_t(0xEE));
         return mgGetEqualRecord(uint16_t(h.data + 1), key, buffer.data());
@@ -274,7 +225,7 @@ void Judge(Tally& t, Read read, int16_t answer, const Program& p, bool whole)
     if (answer == 0) {
         const uint8_t* bytes = p.buffer.data();
         // A whole variable-length read is judged by the length its version names, within the buffer.
-        size_t length = whole && p.Variable() ? std::min<size_t>(mgGet32(bytes + kLengthAt), p.buffer.size() - 1)
+        size_t length = whole && p.Variable() ? std::min<size_t>(mgGet32(bytes + kVersionLengthAt), p.buffer.size() - 1)
                                               : p.StepLength();
         long stray = FirstStrayByte(bytes, length, whole && p.Variable(), 0xEE);
         if (stray < 0)
@@ -284,8 +235,8 @@ void Judge(Tally& t, Read read, int16_t answer, const Program& p, bool whole)
             char text[200];
             snprintf(text, sizeof text,
                      "%s: record %u, writer %u, version %u, %u bytes; the first byte stray at %ld of %zu read",
-                     ReadName(k), mgGet32(bytes + kIdAt), bytes[kWriterAt], mgGet32(bytes + kSeqAt),
-                     mgGet32(bytes + kLengthAt), stray, length);
+                     ReadName(k), mgGet32(bytes + kVersionIdAt), bytes[kVersionWriterAt], mgGet32(bytes + kVersionSeqAt),
+                     mgGet32(bytes + kVersionLengthAt), stray, length);
             t.sample = text;
         }
     } else if (ChangedOrGone(answer)) {
@@ -406,7 +357,7 @@ void Rewriter(Program& p, uint32_t writer, HANDLE stop, Tally& t)
         if (p.Find(kTarget) != 0)
             continue;
         size_t length = p.Variable() ? p.length - (seq % 4) * 16 : p.length;
-        CountCall(t, p.h.Rewrite(Version(kTarget, writer, seq, std::max(length, kFixedPart))));
+        CountCall(t, p.h.Rewrite(VersionedRecord(kTarget, writer, seq, std::max(length, kVersionFixedPart))));
     }
 }
 
@@ -422,8 +373,8 @@ void NeighbourWriter(Program& p, uint32_t writer, int group, HANDLE stop, Tally&
         uint32_t id = uint32_t(10 * group + i + 1);
         size_t length = p.length;
         if (p.Variable())
-            length = std::max(kFixedPart, p.length / 2 + random() % (p.length * 3 / 2 + 1));
-        GoneBytes version = Version(id, writer, seq, length);
+            length = std::max(kVersionFixedPart, p.length / 2 + random() % (p.length * 3 / 2 + 1));
+        GoneBytes version = VersionedRecord(id, writer, seq, length);
         if (!there[size_t(i)]) {
             int16_t answer = p.h.Add(version);
             CountCall(t, answer);
@@ -461,10 +412,7 @@ int RunChild(int argc, char** argv)
 {
     if (argc < 11)
         return 100;
-    std::string tag = argv[10];
-    TaggedEvent ready("ready", ReadyTag(tag, atoi(argv[7])));
-    TaggedEvent go("go", tag);
-    TaggedEvent stop("stop", tag);
+    RoundEvents events(argv[10], argv[7]);
     InstallHooks();
     GoneInstances instances;
     GoneHandle h{"first", GoneLayout(atoi(argv[4])), argv[3]};
@@ -478,124 +426,50 @@ int RunChild(int argc, char** argv)
     std::string role = argv[6];
     uint32_t number = uint32_t(atoi(argv[7]));
     Tally t;
-    SetEvent(ready.handle);
-    if (WaitForSingleObject(go.handle, kRoundStartWaitMs) != WAIT_OBJECT_0)
+    if (!events.ReadyAndGo())
         return 102;
     if (role == "read" || role == "readany")
         Reader(p, role == "readany", atol(argv[8]), number * 104729u, t);
     else if (role == "rewrite")
-        Rewriter(p, number, stop.handle, t);
+        Rewriter(p, number, events.stop.handle, t);
     else
-        NeighbourWriter(p, number, atoi(argv[8]), stop.handle, t);
-    if (h.Close() != 0)
-        return 103;
-    FILE* report = fopen(argv[9], "w");
-    if (!report)
-        return 104;
-    bool written = t.Save(report);
-    fclose(report);
-    return written ? 0 : 104;
+        NeighbourWriter(p, number, atoi(argv[8]), events.stop.handle, t);
+    return EndRoundProcess(h, t, argv[9]);
 }
 
 
-struct Outcome {
-    Tally tally;
-    std::string problem;    // a step that failed: a process, the checker, the open after
-    std::string logAdded;   // what the round wrote into the status log
-};
+using Outcome = RoundOutcome<Tally>;
 
 // Runs a round on a set holding the target and its neighbours: the readers read their share,
 // the writers change records until the readers are done.
 Outcome RunRound(const Row& r, long perKind)
 {
-    Outcome out;
     GonePair pair(r.layout);
-    GoneHandle& a = pair.a;
-    out.problem = pair.Make([&](const ScratchFolder& folder) { return MakeRoundsSet(folder, r.layout, r.length); });
+    std::vector<GoneBytes> records;
+    for (uint32_t id : AllIds())
+        records.push_back(VersionedRecord(id, 0, 0, r.length));
+    Outcome out;
+    out.problem = MakeRoundSet(
+        pair, [&](const ScratchFolder& folder) { return MakeRoundsSet(folder, r.layout, r.length); }, records);
     if (!out.problem.empty())
         return out;
-    if (int error = a.Open(true)) {
-        out.problem = "the open answered " + std::to_string(error);
-        return out;
-    }
-    for (uint32_t id : AllIds()) {
-        if (int16_t error = a.Add(Version(id, 0, 0, r.length))) {
-            out.problem = "the add of record " + std::to_string(id) + " answered " + std::to_string(error);
-            return out;
-        }
-    }
-    a.Close();
-    const std::string logBefore = pair.folder.ReadLog();
+    const GoneHandle& a = pair.a;
     std::string tag = std::to_string(GetCurrentProcessId()) + "-roundstable";
-    TaggedEvent go("go", tag);
-    TaggedEvent stop("stop", tag);
     int writers = WriterCount(r.writers);
     int processes = writers + kReaders;
-    std::vector<std::unique_ptr<ChildProcess>> children;
     bool neighbours = r.writers == RoundWriters::Neighbours;
+    std::vector<std::string> arguments;
     for (int p = 0; p < processes; ++p) {
         std::string role = p >= writers ? (neighbours ? "readany" : "read") : neighbours && p > 0 ? "neighbours"
                                                                                                  : "rewrite";
         // A reader's share of reads; a neighbour writer's group.
         std::string extra = p >= writers ? std::to_string(perKind) : std::to_string(p);
-        children.push_back(std::make_unique<ChildProcess>());
-        std::string report = pair.folder.File("report" + std::to_string(p));
-        std::string arguments = "roundstable \"" + a.path + "\" " + std::to_string(int(r.layout)) + " " +
-                                std::to_string(r.length) + " " + role + " " + std::to_string(p + 1) + " " + extra +
-                                " \"" + report + "\" " + tag;
-        // A machine loaded by other work may refuse a process now and then: asked again.
-        bool started = false;
-        for (int tries = 0; tries < 5 && !started; ++tries) {
-            started = children.back()->Start(arguments);
-            if (!started)
-                Sleep(1000);
-        }
-        if (!started) {
-            out.problem = "process " + std::to_string(p) + " did not start";
-            return out;
-        }
+        std::string report = RoundReport(pair, p + 1);
+        arguments.push_back("roundstable \"" + a.path + "\" " + std::to_string(int(r.layout)) + " " +
+                            std::to_string(r.length) + " " + role + " " + std::to_string(p + 1) + " " + extra + " \"" +
+                            report + "\" " + tag);
     }
-    out.problem = WaitUntilAllReady(children, tag);
-    if (!out.problem.empty())
-        return out;
-    SetEvent(go.handle);
-    auto collect = [&](int p) {
-        std::optional<DWORD> code = children[size_t(p)]->WaitForEnd(600000);
-        if (!code || *code != 0) {
-            out.problem = "process " + std::to_string(p) + (code ? " ended with " + std::to_string(*code) : " did not end");
-            return false;
-        }
-        FILE* report = fopen(pair.folder.File("report" + std::to_string(p)).c_str(), "r");
-        Tally t;
-        bool read = report && t.Load(report);
-        if (report)
-            fclose(report);
-        if (!read) {
-            out.problem = "process " + std::to_string(p) + " left no tally";
-            return false;
-        }
-        out.tally.Add(t);
-        return true;
-    };
-    // The readers first: the writers change the set until the readers are done.
-    for (int p = writers; p < processes; ++p)
-        if (!collect(p))
-            return out;
-    SetEvent(stop.handle);
-    for (int p = 0; p < writers; ++p)
-        if (!collect(p))
-            return out;
-    if (int opened = a.Open(true)) {
-        out.problem = "the open after the round answered " + std::to_string(opened);
-        return out;
-    }
-    GoneCheck check = CheckGoneSet(a);
-    if (check.answer != 0)
-        out.problem = "the checker answered " + std::to_string(check.answer) + ": " + check.text;
-    a.Close();
-    std::string logAfter = pair.folder.ReadLog();
-    out.logAdded = logAfter.size() > logBefore.size() ? logAfter.substr(logBefore.size()) : "";
-    return out;
+    return RunSetRound<Tally>(pair, tag, arguments, writers);
 }
 
 std::vector<Row> Rows()

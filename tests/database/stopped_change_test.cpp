@@ -5,8 +5,9 @@
 // with no lock wait left, each answers the refused lock and changes nothing, and the change
 // then finishes as asked. Once its program has ended in the middle, the others answer at once
 // (a read one version of the record, a rewrite or delete 0 or 4, with no wait for a change that
-// will never finish), and the next open refuses the set (14) where the change wrote anything,
-// the way back then bringing back every record acknowledged.
+// will never finish; a walk or look-up through an index that names the record without its key
+// 527, logged, every time), and the next open refuses the set (14) where the change wrote
+// anything, the way back then bringing back every record acknowledged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +48,13 @@ const Change kChanges[] = {
      [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 3, 33, "eight", v); }},
     {"a rewrite moving the record, keys changed", true, true, Kind::Rewrite, 3,
      [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 3, 33, "eight", v, 300); }},
+    {"a rewrite moving the record, keys kept", true, true, Kind::Rewrite, 3,
+     [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 3, 3, "seven", v, 300); }},
+    // Into the piece record 4's delete freed after it.
+    {"a rewrite growing the record in place, keys changed", true, false, Kind::Rewrite, 3,
+     [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 3, 33, "eight", v, 60); }},
+    {"a rewrite growing the record in place, keys kept", true, false, Kind::Rewrite, 3,
+     [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 3, 3, "seven", v, 60); }},
     {"a rewrite shrinking the record", true, false, Kind::Rewrite, 2,
      [](GoneLayout l, uint8_t v) { return SameKeysRecord(l, 2, 2, "seven", v); }},
     {"a delete", false, false, Kind::Delete, 3, nullptr},
@@ -143,11 +151,6 @@ Steps StepsOf(GoneLayout layout, const Change& change)
 std::vector<GoneLayout> Layouts()
 {
     return {GoneLayout::Fixed, GoneLayout::Variable};
-}
-
-bool IsData(const std::string& file)
-{
-    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".dat") == 0;
 }
 
 } // namespace stoppedchange
@@ -287,11 +290,100 @@ int RunStoppedChangeChild(int argc, char** argv)
     return 103;
 }
 
+namespace stoppedchange {
+
+// What a program that holds the set open gets from its calls after the change's program ended:
+// walks through each index, look-ups of the changed record by its keys before and after the
+// change, and the whole read of the record it had read before.
+struct Met {
+    int16_t walks[2] = {-1, -1};   // by index 1 and 2: 0 at the end (101), else the answer
+    int16_t before[2] = {-1, -1};  // the look-up by the keys before the change, through each index
+    int16_t after[2] = {-1, -1};   // by the keys after it
+    int16_t whole = -1;
+    bool oneVersion = true;        // every record they read is one version of it
+    bool operator==(const Met& m) const
+    {
+        return std::equal(walks, walks + 2, m.walks) && std::equal(before, before + 2, m.before) &&
+               std::equal(after, after + 2, m.after) && whole == m.whole;
+    }
+};
+
+// Looks `record` up by its keys through index k (1 unique, 2 with duplicates, from the first
+// record of its value).
+int16_t LookUp(GoneHandle& h, int k, const GoneBytes& record, GoneBytes& found)
+{
+    h.Use();
+    int16_t index = int16_t(h.data + k);
+    uint8_t key[kMgMaxKeyLength + 8] = {};
+    mgBuildKey(index, record.data(), key, 0, uint32_t(record.size()));
+    return k == 1 ? mgGetEqualRecord(uint16_t(index), key, found.data())
+                  : mgGetGreaterOrEqualRecord(uint16_t(index), key, found.data());
+}
+
+Met MeetEndedChange(GoneHandle& a, const Change& change, const Records& before, uint32_t place)
+{
+    Met met;
+    GoneBytes changedTo = change.bytes ? change.bytes(a.layout, 1) : GoneBytes{};
+    GoneBytes found(700, 0);
+    // The first 64 bytes of a record read are those of a version of it.
+    auto judge = [&](int16_t answer) {
+        if (answer != 0)
+            return;
+        uint32_t id = SameKeysId(found);
+        bool one = before.count(id) && std::equal(found.begin(), found.begin() + 64, before.at(id).begin());
+        one = one || (id == change.id && !changedTo.empty() &&
+                      std::equal(found.begin(), found.begin() + 64, changedTo.begin()));
+        met.oneVersion = met.oneVersion && one;
+    };
+    for (int k = 1; k <= 2; ++k) {
+        a.Use();
+        uint16_t index = uint16_t(a.data + k);
+        int16_t answer = mgFirstRecord(index, found.data());
+        for (int steps = 0; answer == 0 && steps < 20; ++steps) {
+            judge(answer);
+            answer = mgNextRecord(index, found.data());
+        }
+        met.walks[k - 1] = answer == kMgNoRecord ? 0 : answer;
+        if (change.kind != Kind::Add) {
+            judge(met.before[k - 1] = LookUp(a, k, before.at(change.id), found));
+        }
+        if (!changedTo.empty())
+            judge(met.after[k - 1] = LookUp(a, k, changedTo, found));
+    }
+    if (place) {
+        a.Use();
+        mgSaveRestorePosition(uint16_t(a.data), 2);
+        std::fill(found.begin(), found.end(), 0);
+        met.whole = a.layout == GoneLayout::Variable
+                        ? mgReadVariableRecord(uint16_t(a.data), found.data(), int32_t(found.size()))
+                        : mgReadRecordAt(uint16_t(a.data), place, found.data());
+        mgSaveRestorePosition(uint16_t(a.data), 2);
+        judge(met.whole);
+    }
+    return met;
+}
+
+std::string MetText(const Met& m)
+{
+    auto pair = [](const int16_t* answers) {
+        return std::to_string(answers[0]) + "/" + std::to_string(answers[1]);
+    };
+    return "walks " + pair(m.walks) + ", look-ups by the keys before " + pair(m.before) + ", after " +
+           pair(m.after) + ", whole read " + std::to_string(m.whole);
+}
+
+} // namespace stoppedchange
+
 // The change's program ended before each of its writes: the other program's read of the record
 // answers one version, its rewrite or delete 0 or 4 (a rewrite 2 where the ended change left a
 // moved copy of the record keyed alike) without waiting (it reads the disk a few
 // times, where a wait reads it at every try), and the set then opens whole or refused (14), the
-// way back bringing back every record as acknowledged.
+// way back bringing back every record as acknowledged. Before that, its walks through each index
+// and look-ups of the record by its keys before and after the change answer, the same every
+// time, a record of one version, 101, or where an index names the record without its key (the
+// change left half made) 527 with the damage logged: never 160, which says that looking again
+// helps; the whole read of the record it had read answers one version, or 160 where the record
+// left its place.
 TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
 {
     InstallHooks();
@@ -315,6 +407,14 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
                 ASSERT_EQ(0, a.Open(true));
                 a.Use();
                 mgSetLockWait(30000, 1);
+                // The record the change makes is this program's current record, read before it;
+                // the save of the current place keeps another.
+                uint32_t place = 0;
+                if (change.kind != Kind::Add) {
+                    ASSERT_EQ(0, ReadById(a, change.id));
+                    place = a.Current();
+                    mgSaveRestorePosition(uint16_t(a.data), 0);
+                }
                 std::string tag = std::to_string(GetCurrentProcessId()) + "-stopped-" + std::to_string(rows);
                 TaggedEvent stopped("stopped", tag);
                 ChildProcess child;
@@ -323,8 +423,25 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
                 ASSERT_TRUE(child.WaitFor(stopped, 60000)) << "the change did not reach its write";
                 ASSERT_TRUE(child.Kill());
                 ++rows;
-                // The record as the ended change left it: one version, or gone.
                 const Records before = RecordsBefore(layout);
+                const std::string logBefore = pair.folder.ReadLog();
+                const Met met = MeetEndedChange(a, change, before, place);
+                printf("      %s, %s, ended before write %ld: %s\n", GoneLayoutName(layout), change.why, stop,
+                       MetText(met).c_str());
+                EXPECT_TRUE(met == MeetEndedChange(a, change, before, place)) << "the calls made again";
+                EXPECT_TRUE(met.oneVersion) << "a record read of no one version";
+                bool damage = false;
+                for (int k = 0; k < 2; ++k) {
+                    for (int16_t answer : {met.walks[k], met.before[k], met.after[k]}) {
+                        EXPECT_TRUE(answer == -1 || answer == 0 || answer == kMgNoRecord || answer == kMgCorruptIndex)
+                            << MetText(met);
+                        damage = damage || answer == kMgCorruptIndex;
+                    }
+                }
+                EXPECT_TRUE(met.whole == -1 || met.whole == 0 || met.whole == kMgRecordChanged) << MetText(met);
+                std::string logAdded = pair.folder.ReadLog().substr(logBefore.size());
+                EXPECT_EQ(damage, logAdded.find("Index entry names another record") != std::string::npos) << logAdded;
+                // The record as the ended change left it: one version, or gone.
                 GoneBytes changedTo = change.bytes ? change.bytes(layout, 1) : GoneBytes{};
                 int end = -1;
                 Records seen = RecordsOf(a, int16_t(a.data), &end);
@@ -349,9 +466,11 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
                     answer = rewrite ? a.Rewrite(rewritten) : a.Delete();
                     longestMs = std::max(longestMs, long(GetTickCount() - start));
                     // 2 where the ended change had moved the record, its copy at the new place
-                    // keyed as this rewrite keys it.
+                    // keyed as this rewrite keys it; 3 where it had taken the record's keys to the
+                    // new place (a record that moves takes its keys along), changing nothing.
                     EXPECT_TRUE(answer == 0 || answer == kMgKeyNotFound ||
-                                (change.moves && rewrite && answer == kMgDuplicateKey))
+                                (change.moves && rewrite && answer == kMgDuplicateKey) ||
+                                (change.moves && answer == kMgKeyOtherPosition))
                         << "answered " << answer;
                     EXPECT_LT(pair.io.Reads() - reads, 200) << "the call waited for the ended change";
                 }
@@ -422,7 +541,7 @@ TEST(StoppedChange, AWholeReadBetweenRewritesAnswersOneVersion)
             FaultPlan plan;
             // Torn, only the transfers that reach past the tear: the record's whole ones.
             plan.afterReadOf = [&](const std::string& file, uint64_t position, uint32_t length) {
-                return IsData(file) && position >= place && position < place + 1000 && mgCtx() == reader &&
+                return IsDataFile(file) && position >= place && position < place + 1000 && mgCtx() == reader &&
                        tried < rewrites && (!torn || length > kTear);
             };
             plan.afterRead = [&] {

@@ -1,0 +1,25 @@
+// The one order of the locks that programs sharing a set wait for, which every call of the
+// engine keeps: a record's lock (the ISAM lock mode's, mgLockCurrentRecord), then the change
+// lock of a record's place (mgChangeLock.h), then index node locks, then header locks. A call
+// waits for a lock only while it holds none later in this order; one it needs out of order it
+// tries once and waits for none: a read made under a header lock reads a record twice rather
+// than wait for its change lock (mgOneVersionRead), and a moving rewrite, holding its record's
+// change lock, only tries the record lock of the place it has just taken. A node just made,
+// known to no other program yet, is locked under the header lock it was made under
+// (mgLockNewNode). So no two calls wait for each other across kinds. Within a kind: a second change lock only for a place the call
+// has just taken, which no other change holds; node locks from left to right along a level and
+// from a leaf up to its parent (mgNode.h); a member's header before its host's. Record locks
+// that a caller takes (the lock modes) outlive its calls: a program holding one while it waits
+// for another program's may wait out its lock wait, as two such callers always could.
+// Debug builds assert the order at every lock that waits (mgMayWaitFor).
+#pragma once
+
+enum class mgLockKind { Record, Change, Node, Header };
+
+// Whether this instance may wait for a lock of `kind` now: it holds no change, node or header
+// lock later in the order.
+bool mgMayWaitFor(mgLockKind kind);
+// Counts the locks of a kind this instance takes and gives up (those of record locks, which
+// outlive calls, decide nothing).
+void mgLockTaken(mgLockKind kind);
+void mgLockGiven(mgLockKind kind);

@@ -1,0 +1,248 @@
+// Every read kind behind a change that does not end: another program stopped inside its rewrite
+// of a record (holding the record's change lock), and this program's
+// reads that meet that record (keyed, a step and a first record in key order and in physical
+// order, at its position, whole, its length). Each must answer 160 having waited for the change
+// lock once, over its lock wait, however many tries it has: a try that waited the whole lock
+// wait ends the call. Each wait is seen as a run of the read's asks for the change lock with no
+// read of the disk between them. HELD_CHANGE_WAIT_MS sets the lock wait (default 300 ms); each
+// read kind's time is printed against it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "child_process_support.h"
+#include "current_record_support.h"
+#include "database/mgChangeLock.h"
+#include "database/mgErrors.h"
+
+using namespace dbtest;
+
+namespace heldchange {
+
+enum class ReadKind { Keyed, IndexStep, IndexFirst, PhysicalStep, PhysicalFirst, AtPosition, Whole, Length };
+
+const char* ReadName(ReadKind r)
+{
+    switch (r) {
+    case ReadKind::Keyed: return "keyed read";
+    case ReadKind::IndexStep: return "step in key order";
+    case ReadKind::IndexFirst: return "first record in key order";
+    case ReadKind::PhysicalStep: return "step in physical order";
+    case ReadKind::PhysicalFirst: return "first record in physical order";
+    case ReadKind::AtPosition: return "read at its position";
+    case ReadKind::Whole: return "whole read of the current record";
+    case ReadKind::Length: return "length of the current record";
+    }
+    return "";
+}
+
+bool OfTheCurrentRecord(ReadKind r)
+{
+    return r == ReadKind::AtPosition || r == ReadKind::Whole || r == ReadKind::Length;
+}
+
+std::vector<ReadKind> ReadsOf(GoneLayout layout)
+{
+    std::vector<ReadKind> reads{ReadKind::AtPosition};
+    if (layout == GoneLayout::Variable)
+        reads.insert(reads.end(), {ReadKind::Whole, ReadKind::Length});
+    reads.insert(reads.end(), {ReadKind::Keyed, ReadKind::IndexStep, ReadKind::IndexFirst, ReadKind::PhysicalStep,
+                               ReadKind::PhysicalFirst});
+    return reads;
+}
+
+DWORD LockWaitMs()
+{
+    const char* wait = getenv("HELD_CHANGE_WAIT_MS");
+    long ms = wait ? atol(wait) : 0;
+    return ms > 0 ? DWORD(ms) : 300;
+}
+
+// The other program: "--child heldchange <path> <layout> <id> <tag>": rewrites record `id`, its
+// keys and length kept, and stops inside the rewrite at its first read holding the record's
+// change lock and no node or header lock (as a program stopped in the middle of its call, or
+// a write that hangs), saying so by "stopped", until it is ended.
+int RunChild(int argc, char** argv)
+{
+    if (argc < 7)
+        return 100;
+    TaggedEvent stopped("stopped", argv[6]);
+    InstallHooks();
+    GoneInstances instances;
+    FaultyIo io;
+    GoneLayout layout = GoneLayout(atoi(argv[4]));
+    uint32_t id = uint32_t(atol(argv[5]));
+    GoneHandle h{"held", layout, argv[3]};
+    if (StartNamedInstance("held") != 0 || h.Open(true) != 0)
+        return 101;
+    if (h.Read(id) != 0)
+        return 102;
+    FaultPlan plan;
+    // A change lock held (past the rings' bytes), no byte of the lock area (a node's, a header's).
+    plan.afterReadOf = [](const std::string&, uint64_t, uint32_t) {
+        const mgInstanceContext* ctx = mgCtx();
+        bool change = false, area = false;
+        for (int i = 0; i < ctx->heldRegionCount; ++i) {
+            change = change || ctx->heldRegions[i].offset >= kMgChangeLockBase;
+            area = area || ctx->heldRegions[i].offset <= kMgLockAreaTop;
+        }
+        return change && !area;
+    };
+    plan.afterRead = [&] {
+        SetEvent(stopped.handle);
+        Sleep(INFINITE);
+    };
+    io.Plan(plan);
+    h.Rewrite(GoneRecordOf(layout, id, 1));
+    return 103;
+}
+
+// The waits a call made for the change lock of `place`: runs of asks for it, each run ended by
+// a read of the disk.
+int WaitsFor(const std::vector<IoEvent>& events, uint32_t place)
+{
+    int waits = 0;
+    bool inRun = false;
+    for (const IoEvent& e : events) {
+        bool ask = (e.kind == 's' || e.kind == 'l') && e.position == kMgChangeLockBase + place;
+        if (ask && !inRun)
+            ++waits;
+        if (ask)
+            inRun = true;
+        else if (e.kind == 'r')
+            inRun = false;
+    }
+    return waits;
+}
+
+struct Measured {
+    ReadKind read;
+    int16_t answer;
+    int waits;
+    ULONGLONG ms;
+};
+
+} // namespace heldchange
+
+int RunHeldChangeChild(int argc, char** argv)
+{
+    return heldchange::RunChild(argc, argv);
+}
+
+using namespace heldchange;
+
+namespace heldchange {
+
+// The reads of `reads` on a new set of the layout while another program holds record `held`
+// inside its change; *physical is filled with the ids in physical order.
+std::vector<Measured> ReadsBehindAHeldChange(GoneLayout layout, uint32_t held, const std::vector<ReadKind>& reads,
+                                             std::vector<uint32_t>* physical)
+{
+    std::vector<Measured> measured;
+    GonePair pair(layout);
+    EXPECT_EQ("", pair.Make());
+    EXPECT_EQ("", pair.Fill(true, false));
+    GoneHandle& a = pair.a;
+    GoneBytes bytes(3000);
+    physical->clear();
+    for (int16_t answer = mgFirstRecord(uint16_t(a.data), bytes.data()); answer == 0;
+         answer = mgNextRecord(uint16_t(a.data), bytes.data()))
+        physical->push_back(GoneIdOf(bytes));
+    if (physical->size() < 2 || reads.empty())
+        return measured;
+    // The reads of the current record stand on the held record, read before its change.
+    EXPECT_EQ(0, a.Read(held));
+    const uint32_t place = a.Current();
+    std::string tag = std::to_string(GetCurrentProcessId()) + "-heldchange-" + std::to_string(held) + "-" +
+                      std::to_string(int(layout));
+    TaggedEvent stopped("stopped", tag);
+    ChildProcess child;
+    if (!child.Start("heldchange \"" + a.path + "\" " + std::to_string(int(layout)) + " " + std::to_string(held) +
+                     " " + tag) ||
+        !child.WaitFor(stopped, 60000)) {
+        ADD_FAILURE() << "the change did not stop inside";
+        return measured;
+    }
+    a.Use();
+    mgSetLockWait(int(LockWaitMs()), 1);
+    uint16_t index = uint16_t(a.data + 1);
+    uint16_t data = uint16_t(a.data);
+    for (ReadKind r : reads) {
+        SCOPED_TRACE(ReadName(r));
+        GoneBytes key(kMgMaxKeyLength + 8);
+        GoneBytes probe = GoneRecordOf(layout, held, 0);
+        if (r == ReadKind::IndexStep)
+            EXPECT_EQ(0, a.Read(1));
+        if (r == ReadKind::PhysicalStep)
+            EXPECT_EQ(0, a.Read((*physical)[0]));
+        FaultPlan plan;
+        plan.record = true;
+        pair.io.Plan(plan);
+        a.Use();
+        ULONGLONG start = GetTickCount64();
+        int16_t answer = -1;
+        switch (r) {
+        case ReadKind::Keyed:
+            mgBuildKey(int16_t(index), probe.data(), key.data(), 0, uint32_t(probe.size()));
+            answer = mgGetEqualRecord(index, key.data(), bytes.data());
+            break;
+        case ReadKind::IndexStep: answer = mgNextRecord(index, bytes.data()); break;
+        case ReadKind::IndexFirst: answer = mgFirstRecord(index, bytes.data()); break;
+        case ReadKind::PhysicalStep: answer = mgNextRecord(data, bytes.data()); break;
+        case ReadKind::PhysicalFirst: answer = mgFirstRecord(data, bytes.data()); break;
+        case ReadKind::AtPosition: answer = mgReadRecordAt(data, place, bytes.data()); break;
+        case ReadKind::Whole: answer = mgReadVariableRecord(data, bytes.data(), int32_t(bytes.size())); break;
+        case ReadKind::Length:
+            answer = mgVariableRecordLength(data) ? int16_t(0) : int16_t(mgCtx()->isam_code);
+            break;
+        }
+        ULONGLONG ms = GetTickCount64() - start;
+        measured.push_back({r, answer, WaitsFor(pair.io.Events(), place), ms});
+        pair.io.Plan(FaultPlan{});
+    }
+    EXPECT_TRUE(child.Kill());
+    a.Close();
+    return measured;
+}
+
+} // namespace heldchange
+
+TEST(HeldChange, EveryReadBehindAChangeThatDoesNotEndWaitsOneLockWait)
+{
+    InstallHooks();
+    std::map<ReadKind, ULONGLONG> longest;
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable}) {
+        SCOPED_TRACE(GoneLayoutName(layout));
+        // The record each read kind meets, held: the first and second in key order and in
+        // physical order (a host's members chain their records from the last added back).
+        std::vector<uint32_t> physical;
+        ReadsBehindAHeldChange(layout, 1, {}, &physical);
+        ASSERT_GE(physical.size(), 2u);
+        std::map<uint32_t, std::vector<ReadKind>> byHeld;
+        for (ReadKind r : ReadsOf(layout)) {
+            uint32_t held = r == ReadKind::IndexFirst      ? 1u
+                            : r == ReadKind::PhysicalFirst ? physical[0]
+                            : r == ReadKind::PhysicalStep  ? physical[1]
+                                                           : 2u;
+            byHeld[held].push_back(r);
+        }
+        for (const auto& [held, reads] : byHeld) {
+            SCOPED_TRACE("record " + std::to_string(held) + " held");
+            for (const Measured& m : ReadsBehindAHeldChange(layout, held, reads, &physical)) {
+                printf("[ held     ] %s, record %u held, %s: answered %d after %d wait(s) for its change lock, %llu "
+                       "ms (lock wait %lu ms)\n",
+                       GoneLayoutName(layout), held, ReadName(m.read), m.answer, m.waits, m.ms, LockWaitMs());
+                EXPECT_EQ(kMgRecordChanged, m.answer) << ReadName(m.read) << " of a record a live program changes";
+                EXPECT_EQ(1, m.waits) << ReadName(m.read) << ": its waits for the change lock";
+                longest[m.read] = std::max(longest[m.read], m.ms);
+            }
+        }
+    }
+    for (const auto& [read, ms] : longest)
+        printf("[ held     ] longest %s: %llu ms against a lock wait of %lu ms\n", ReadName(read), ms, LockWaitMs());
+}
