@@ -151,8 +151,9 @@ TEST_F(QuestionDefaults, EveryQuestionOnTheWayToASaveLosesNothingByItsDefault)
 
         const std::vector<BoxAnswers::Box>& boxes = m_boxes.Boxes();
         EXPECT_FALSE(boxes.empty()) << "no question";
-        if (!boxes.empty())
+        if (!boxes.empty()) {
             EXPECT_NE(std::string::npos, boxes.back().text.find(c.question)) << m_boxes.Describe();
+        }
         EXPECT_EQ(1u, boxes.size()) << "the default ends the way to the save:\n" << m_boxes.Describe();
         EXPECT_TRUE(IsWindow(frame)) << "the window stays";
         EXPECT_TRUE(m_workspace->IsOpen());

@@ -287,8 +287,9 @@ TEST_F(SaveAsTable, EveryFileIsNamedForItsFormatAndNothingIsReplacedUnasked)
         SCOPED_TRACE(row.why + " \"" + row.typed + "\", " + Describe(row.there) + ", the box at " +
                      FormatName(kBoxTypes[row.box].format));
         StartRow();
-        if (row.typed == kSecondName)
+        if (row.typed == kSecondName) {
             ASSERT_TRUE(CreateHardLinkA(m_folder.Path(kSecondName).c_str(), m_opened.c_str(), nullptr));
+        }
 
         // What the row should do, by the rule: a name ending in one of the box's types'
         // extensions (as the file system stores it) is that type's file; any other gets the
@@ -325,8 +326,9 @@ TEST_F(SaveAsTable, EveryFileIsNamedForItsFormatAndNothingIsReplacedUnasked)
             EXPECT_EQ(expected.Text(), outcome.Text()) << "after No";
             EXPECT_TRUE(m_workspace->IsModified());
             EXPECT_EQ(m_openedBytes, FileBytes(m_opened)) << "after No";
-            if (!thereBytes.empty())
+            if (!thereBytes.empty()) {
                 EXPECT_EQ(thereBytes, FileBytes(m_folder.Path(written.c_str()))) << "after No";
+            }
         }
 
         Outcome expected;

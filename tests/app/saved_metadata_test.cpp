@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,14 @@ using Bytes = std::vector<char>;
 
 Bytes Dataset(int number, const std::string& value)
 {
-    Bytes dataset = {0x1C, 2, static_cast<char>(number), static_cast<char>(value.size() >> 8),
-                     static_cast<char>(value.size() & 0xFF)};
-    dataset.insert(dataset.end(), value.begin(), value.end());
+    // Tag marker, record 2, dataset number, length (two bytes), then the value.
+    Bytes dataset(5 + value.size());
+    dataset[0] = 0x1C;
+    dataset[1] = 2;
+    dataset[2] = static_cast<char>(number);
+    dataset[3] = static_cast<char>(value.size() >> 8);
+    dataset[4] = static_cast<char>(value.size() & 0xFF);
+    std::copy(value.begin(), value.end(), dataset.begin() + 5);
     return dataset;
 }
 

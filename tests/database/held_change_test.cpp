@@ -176,10 +176,12 @@ std::vector<Measured> ReadsBehindAHeldChange(GoneLayout layout, uint32_t held, c
         SCOPED_TRACE(ReadName(r));
         GoneBytes key(kMgMaxKeyLength + 8);
         GoneBytes probe = GoneRecordOf(layout, held, 0);
-        if (r == ReadKind::IndexStep)
+        if (r == ReadKind::IndexStep) {
             EXPECT_EQ(0, a.Read(1));
-        if (r == ReadKind::PhysicalStep)
+        }
+        if (r == ReadKind::PhysicalStep) {
             EXPECT_EQ(0, a.Read((*physical)[0]));
+        }
         FaultPlan plan;
         plan.record = true;
         pair.io.Plan(plan);

@@ -271,8 +271,9 @@ TEST(ReadTries, ACallAfterOneThatMetAChangeAnswersForItself)
             GoneBytes bytes(3000, 0);
             ASSERT_EQ(kMgRecordChanged, mgReadRecordAt(uint16_t(a.data), gone, bytes.data()));
             EXPECT_EQ(0, reads[r](bytes));
-            if (r < 2)
+            if (r < 2) {
                 EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + long(GoneReadLength(layout)), bytes.begin()));
+            }
         }
         b.Close();
         a.Close();

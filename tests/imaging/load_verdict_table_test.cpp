@@ -252,7 +252,7 @@ Bytes InterlacedGif()
     GifFileType* gif = GiflibWriter(file, kWidth, kHeight, RgbPalette(16, PaletteColour), false);
     bool isWritten = gif != nullptr && EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, true, nullptr) != GIF_ERROR;
     std::vector<GifPixelType> line(kWidth);
-    for (const auto [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+    for (const auto& [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
         for (int y = first; isWritten && y < kHeight; y += step) {
             for (int x = 0; x < kWidth; ++x)
                 line[x] = static_cast<GifPixelType>(IndexAt(x, y));

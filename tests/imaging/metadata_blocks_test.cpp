@@ -138,8 +138,9 @@ std::string SavedXmp(const std::string& path, int format)
     const JpegXmp xmp = JpegXmpOf(ReadBytes(path));
     EXPECT_EQ("", xmp.problem);
     EXPECT_EQ(xmp.main.empty() ? 0u : 1u, xmp.mainSegments);
-    if (!xmp.extension.empty())
+    if (!xmp.extension.empty()) {
         EXPECT_TRUE(IsWellFormedXml(xmp.extension));
+    }
     return xmp.main + xmp.extension;
 }
 

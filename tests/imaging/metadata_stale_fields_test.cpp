@@ -360,8 +360,9 @@ TEST(MetadataStaleFields, EveryFieldThatStatesThePictureIsSetRightOrDroppedAndTh
                         SCOPED_TRACE(field.name);
                         const auto found = fields.find(field.name);
                         EXPECT_EQ(IsPresent(field.fate, saved), found != fields.end());
-                        if (found != fields.end() && IsPresent(field.fate, saved) && !field.value.empty())
+                        if (found != fields.end() && IsPresent(field.fate, saved) && !field.value.empty()) {
                             EXPECT_EQ(ValueAfter(field.fate, field.value, saved), found->second);
+                        }
                     }
                     // A TIFF's own EXIF gives no subject area where the picture was reframed,
                     // nor does EXIF of a JPEG; a TIFF's resolution is its own tag.

@@ -263,8 +263,9 @@ TEST(FileNameDialog, NamesNoFileWhereNoNameIsLeftOrTheExtensionWouldNotFit)
         iFileNameDialog dialog = MakeDialog(kFilter, 1, nullptr);
         SetChosen(dialog, c.typed, 0, 1);
         EXPECT_EQ(c.isNamed, dialog.NameForChosenType());
-        if (!c.isNamed)
+        if (!c.isNamed) {
             EXPECT_EQ(c.typed, dialog.m_fileBuffer) << "left as typed";
+        }
     }
 }
 
