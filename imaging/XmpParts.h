@@ -1,4 +1,4 @@
-// An XMP packet as a main part and an extension, as the XMP specification lets a file whose
+// An XMP packet as a main part and an extension, as XMP lets a file whose
 // packet is too long for one place hold it: the main part names the extension by its
 // digest (xmpNote:HasExtendedXMP, the MD5 of the extension's bytes), and the extension is
 // a packet of its own holding descriptions of the same subject. Joined, the extension's
