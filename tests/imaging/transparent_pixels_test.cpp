@@ -494,6 +494,28 @@ void AddPngRows(std::vector<Row>& rows)
             }
         }
     }
+    // An index past the palette, which libpng draws black and opaque, whatever tRNS gives
+    // the palette's first entry: the greys (loaded as indices) as the colours.
+    for (const bool isGrey : {false, true}) {
+        const std::vector<RgbColour> entries = isGrey ? std::vector<RgbColour>{{200, 200, 200}, {60, 60, 60}, {120, 120, 120}, {180, 180, 180}}
+                                                      : std::vector<RgbColour>{{200, 30, 40}, {60, 100, 160}, {120, 100, 120}, {180, 100, 80}};
+        for (const std::uint8_t firstAlpha : {std::uint8_t{0}, std::uint8_t{255}}) {
+            const auto indexAt = [](int x, int y) { return IsMarked(x, y) ? 9 : 1 + (x + y) % 3; };
+            const Bytes pastScanlines = PixelScanlines(kWidth, kHeight, false, [&](int x, int y) {
+                return Bytes{static_cast<std::uint8_t>(indexAt(x, y))};
+            });
+            const std::uint64_t digest = DigestOf([&](int x, int y) {
+                if (IsMarked(x, y))
+                    return Colour{0, 0, 0};
+                const RgbColour& c = entries[static_cast<std::size_t>(indexAt(x, y))];
+                return Colour{c[0], c[1], c[2]};
+            });
+            rows.push_back({std::string("PNG palette of ") + (isGrey ? "greys" : "colours") + ", the last pixel's index past it, the first entry "
+                                + (firstAlpha == 0 ? "transparent" : "opaque"),
+                            WithTransparencyChunk(MakePng(kWidth, kHeight, 8, 3, pastScanlines, entries), {firstAlpha}),
+                            kTransparencyNone, kTransparencyAlpha, digest});
+        }
+    }
     // The transparent entry no pixel uses.
     const std::vector<RgbColour> palette = {{0, 0, 0}, {90, 90, 90}, {180, 180, 180}, {255, 255, 255}};
     const Bytes scanlines = PixelScanlines(kWidth, kHeight, false, [](int x, int y) { return Bytes{static_cast<std::uint8_t>((x + y) % 3)}; });
