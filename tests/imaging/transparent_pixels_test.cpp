@@ -531,6 +531,7 @@ struct GifImage {
     bool isInForce;        // the extension's flag
     int markIndex;         // the last pixel's index; the others are 0 to 2
     bool isInterlaced;
+    bool isTextBetween = false;  // a plain text extension stands between the control extension and the image
 };
 
 Bytes GifOf(const std::vector<GifImage>& images)
@@ -545,6 +546,14 @@ Bytes GifOf(const std::vector<GifImage>& images)
             const GifByteType control[] = {static_cast<GifByteType>(image.isInForce ? 0x01 : 0x00), 10, 0,
                                            static_cast<GifByteType>(image.transparentIndex)};
             isWritten = isWritten && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) != GIF_ERROR;
+        }
+        if (image.isTextBetween) {
+            // Its first block: the text grid's place and size (2 each), a character cell's
+            // width and height, the foreground and background colours' indices.
+            const GifByteType grid[] = {0, 0, 0, 0, 16, 0, 8, 0, 8, 8, 1, 0};
+            isWritten = isWritten && EGifPutExtensionLeader(gif, PLAINTEXT_EXT_FUNC_CODE) != GIF_ERROR
+                        && EGifPutExtensionBlock(gif, sizeof grid, grid) != GIF_ERROR
+                        && EGifPutExtensionBlock(gif, 2, "Hi") != GIF_ERROR && EGifPutExtensionTrailer(gif) != GIF_ERROR;
         }
         isWritten = isWritten && EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, image.isInterlaced, nullptr) != GIF_ERROR;
         std::vector<int> order;
@@ -582,6 +591,9 @@ void AddGifRows(std::vector<Row>& rows)
                     kTransparencyNone, kTransparencyNone});
     rows.push_back({"GIF of two frames, the first's transparent colour used", GifOf({used, opaque}), kTransparentColour,
                     kTransparentColour});
+    // A control extension describes the graphic after it, here a plain text, not the image.
+    rows.push_back({"GIF whose control extension before a plain text names the colour of the image's last pixel",
+                    GifOf({{3, true, 3, false, true}}), kTransparencyNone, kTransparencyNone});
 }
 
 // Each row's file loaded as the program opens it, in picture probes.
