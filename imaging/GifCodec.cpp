@@ -83,9 +83,10 @@ int ResultOfReadError(int error)
 // No transparent colour: no index of a pixel is this.
 constexpr int kNoTransparentIndex = -1;
 
-// Passes over an extension. A graphic control extension describes the image that follows
-// it: `nextTransparentIndex` learns the index its flags make transparent in that image, or
-// kNoTransparentIndex.
+// Passes over an extension. A graphic control extension describes the graphic that follows
+// it, an image or a plain text extension: `nextTransparentIndex` learns the index its flags
+// make transparent in the next image, or kNoTransparentIndex, also where the extension
+// before a plain text belongs to that text.
 [[nodiscard]] int SkipExtension(GifFileType* gif, int& nextTransparentIndex)
 {
     int code = 0;
@@ -95,6 +96,8 @@ constexpr int kNoTransparentIndex = -1;
     // Its one block: size 4, flags (bit 0: the transparent colour's index is in force), delay (2), index.
     if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4)
         nextTransparentIndex = (block[1] & 0x01) != 0 ? block[4] : kNoTransparentIndex;
+    if (code == PLAINTEXT_EXT_FUNC_CODE)
+        nextTransparentIndex = kNoTransparentIndex;
     while (block != nullptr) {
         if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
             return ResultOfReadError(gif->Error);

@@ -106,8 +106,8 @@ constexpr int kTransparencyNone = 0;
 // One colour stands for transparent: a GIF's first image's (its graphic control extension),
 // a grey or colour PNG's tRNS; loaded, a pixel of it.
 constexpr int kTransparentColour = 1;
-// An alpha channel: a TIFF's first extra sample where it is associated or unassociated
-// alpha, a BMP's alpha mask (bitfields compression of 16 or 32 bits), a PNG's alpha samples
+// An alpha channel: the first of a TIFF's extra samples that it states to be associated or
+// unassociated alpha, wherever it stands among them, a BMP's alpha mask (bitfields compression of 16 or 32 bits), a PNG's alpha samples
 // or its palette's tRNS; loaded, a pixel whose alpha is below its maximum. A 32-bit BMP
 // without bitfields has no alpha its headers declare; loaded, its fourth byte counts as
 // alpha unless every pixel's is 0, as browsers and ImageMagick read it.

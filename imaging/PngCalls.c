@@ -185,6 +185,7 @@ int PngReadHeader(PngReader* reader, struct PngHeader* header)
     header->xPixelsPerMetre = xPerUnit;
     header->yPixelsPerMetre = yPerUnit;
     header->paletteSize = 0;
+    memset(header->palette, 0, sizeof header->palette);
     header->hasTransparencyChunk = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     ReadPaletteAlpha(png, info, header);
     if (png_get_PLTE(png, info, &palette, &paletteSize) != 0) {

@@ -25,7 +25,8 @@ struct PngHeader {
     unsigned xPixelsPerMetre;
     unsigned yPixelsPerMetre;
     int paletteSize;
-    unsigned char palette[256][3];  // red, green, blue
+    // Red, green, blue; black past the palette's size, as libpng draws an index past it.
+    unsigned char palette[256][3];
     int hasTransparencyChunk;  // tRNS: a transparent grey or colour, or the palette's alpha
     unsigned char paletteAlpha[256];  // each palette entry's, 255 where tRNS gives none
 };

@@ -185,12 +185,13 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
                 return account.RowsEndAt(pass == passes - 1 ? top : 0);
             if (result != kSuccess)
                 return result;
-            // A grey palette's indices become its greys as their rows are finished, an index
-            // past the palette drawn in its first entry.
+            // A grey palette's indices become its greys as their rows are finished, each with
+            // its entry's alpha: an index past the palette is drawn as libpng draws it in
+            // colour, black and opaque (tRNS holds no more entries than the palette).
             for (int i = 0; output == kPngOutputIndices && pass == passes - 1 && i < count; ++i) {
                 for (int x = 0; x < width; ++x) {
                     isIndexTransparent |= header.paletteAlpha[rows[i][x]] != 0xFF;
-                    rows[i][x] = header.palette[rows[i][x] < header.paletteSize ? rows[i][x] : 0][0];
+                    rows[i][x] = header.palette[rows[i][x]][0];
                 }
             }
             const std::int64_t done = static_cast<std::int64_t>(pass) * height + top + count;

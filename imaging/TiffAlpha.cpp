@@ -1,4 +1,5 @@
-// A TIFF's alpha, looked at band by band as libtiff's conversion to RGBA puts it.
+// A TIFF's alpha, looked at band by band as libtiff's conversion to RGBA puts it, and the
+// rows of an edge tile put one at a time.
 #include "imaging/TiffAlpha.h"
 
 #include <cstddef>
@@ -54,6 +55,17 @@ WatchedRgbaImage& WatchedOf(TIFFRGBAImage* image)
     return *reinterpret_cast<WatchedRgbaImage*>(image);
 }
 
+// Whether the alpha of a pixel of the band is below its maximum: samples of the image's
+// depth (8 or 16 bits), the alpha the one at `alphaSample` of `pixelStep`.
+bool IsBandAlphaBelow(const TIFFRGBAImage& image, const unsigned char* samples, int alphaSample, std::uint32_t width,
+                      std::uint32_t height, std::size_t pixelStep, std::size_t rowStep)
+{
+    if (image.bitspersample == 16)
+        return IsAlphaBelow<std::uint16_t>(reinterpret_cast<const std::uint16_t*>(samples), alphaSample, width, height,
+                                           pixelStep, rowStep, 0xFFFF);
+    return IsAlphaBelow<std::uint8_t>(samples, alphaSample, width, height, pixelStep, rowStep, 0xFF);
+}
+
 // A band of contiguous samples: rows of `width` pixels, each row followed by `skipped`
 // pixels that are not put (the part of a tile past the picture's edge).
 void PutContigWatched(TIFFRGBAImage* image, std::uint32_t* raster, std::uint32_t x, std::uint32_t y,
@@ -61,16 +73,58 @@ void PutContigWatched(TIFFRGBAImage* image, std::uint32_t* raster, std::uint32_t
                       unsigned char* samples)
 {
     WatchedRgbaImage& watched = WatchedOf(image);
-    if (!watched.isTransparentSeen) {
-        const std::size_t pixelStep = image->samplesperpixel;
-        const std::size_t rowStep = (static_cast<std::size_t>(width) + static_cast<std::size_t>(skipped)) * pixelStep;
+    const std::size_t pixelStep = image->samplesperpixel;
+    const std::size_t rowStep = (static_cast<std::size_t>(width) + static_cast<std::size_t>(skipped)) * pixelStep;
+    if (watched.alphaSample >= 0 && !watched.isTransparentSeen)
         watched.isTransparentSeen =
-            image->bitspersample == 16
-                ? IsAlphaBelow<std::uint16_t>(reinterpret_cast<const std::uint16_t*>(samples), watched.alphaSample,
-                                              width, height, pixelStep, rowStep, 0xFFFF)
-                : IsAlphaBelow<std::uint8_t>(samples, watched.alphaSample, width, height, pixelStep, rowStep, 0xFF);
+            IsBandAlphaBelow(*image, samples, watched.alphaSample, width, height, pixelStep, rowStep);
+    if (skipped == 0 || !watched.isPutByRow) {
+        watched.putContig(image, raster, x, y, width, height, skipped, toSkew, samples);
+        return;
     }
-    watched.putContig(image, raster, x, y, width, height, skipped, toSkew, samples);
+    // Each row alone, where it starts: nothing is skipped within a call.
+    const std::size_t rowBytes = rowStep * (image->bitspersample / 8);
+    const std::ptrdiff_t rasterStep = static_cast<std::ptrdiff_t>(width) + toSkew;
+    for (std::uint32_t row = 0; row < height; ++row)
+        watched.putContig(image, raster + static_cast<std::ptrdiff_t>(row) * rasterStep, x, y + row, width, 1, 0,
+                          toSkew, samples + row * rowBytes);
+}
+
+// The stated alpha plane's samples for the band put at (x, y) of the area asked for, read
+// from its strip or tile into the record, and the samples from one row to the next; null
+// where libtiff could not read them (its error handler has heard why).
+const unsigned char* ReadAlphaPlane(WatchedRgbaImage& watched, std::uint32_t x, std::uint32_t y, std::uint32_t height,
+                                    std::size_t& rowStep)
+{
+    const TIFFRGBAImage& image = watched.image;
+    TIFF* tiff = image.tif;
+    const auto plane = static_cast<std::uint16_t>(watched.alphaSample);
+    const std::size_t sampleBytes = image.bitspersample / 8;
+    // The rows come in the order stored, so the band lies where it is put.
+    const std::uint32_t fileX = static_cast<std::uint32_t>(image.col_offset) + x;
+    const std::uint32_t fileY = static_cast<std::uint32_t>(image.row_offset) + y;
+    unsigned char* buffer = watched.alphaPlane.data();
+    if (TIFFIsTiled(tiff)) {
+        std::uint32_t tileWidth = 0, tileLength = 0;
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileLength);
+        if (tileWidth == 0 || tileLength == 0 || TIFFReadTile(tiff, buffer, fileX, fileY, 0, plane) < 0)
+            return nullptr;
+        rowStep = tileWidth;
+        return buffer + (static_cast<std::size_t>(fileY % tileLength) * tileWidth + fileX % tileWidth) * sampleBytes;
+    }
+    std::uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    const tmsize_t scanlineBytes = TIFFScanlineSize(tiff);
+    if (rowsPerStrip == 0 || scanlineBytes <= 0)
+        return nullptr;
+    const std::uint32_t rowInStrip = fileY % rowsPerStrip;
+    const tmsize_t wanted = static_cast<tmsize_t>(rowInStrip + height) * scanlineBytes;
+    if (wanted > static_cast<tmsize_t>(watched.alphaPlane.size())
+        || TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, fileY, plane), buffer, wanted) < 0)
+        return nullptr;
+    rowStep = static_cast<std::size_t>(scanlineBytes) / sampleBytes;
+    return buffer + static_cast<std::size_t>(rowInStrip) * static_cast<std::size_t>(scanlineBytes) + fileX * sampleBytes;
 }
 
 // A band of separate planes: the alpha plane's rows as the colour planes' rows.
@@ -79,13 +133,11 @@ void PutSeparateWatched(TIFFRGBAImage* image, std::uint32_t* raster, std::uint32
                         unsigned char* red, unsigned char* green, unsigned char* blue, unsigned char* alpha)
 {
     WatchedRgbaImage& watched = WatchedOf(image);
-    if (!watched.isTransparentSeen && alpha != nullptr) {
-        const std::size_t rowStep = static_cast<std::size_t>(width) + static_cast<std::size_t>(skipped);
-        watched.isTransparentSeen =
-            image->bitspersample == 16
-                ? IsAlphaBelow<std::uint16_t>(reinterpret_cast<const std::uint16_t*>(alpha), 0, width, height, 1,
-                                              rowStep, 0xFFFF)
-                : IsAlphaBelow<std::uint8_t>(alpha, 0, width, height, 1, rowStep, 0xFF);
+    if (!watched.isTransparentSeen) {
+        std::size_t rowStep = static_cast<std::size_t>(width) + static_cast<std::size_t>(skipped);
+        const unsigned char* samples = watched.isAlphaPlaneRead ? ReadAlphaPlane(watched, x, y, height, rowStep) : alpha;
+        if (samples != nullptr)
+            watched.isTransparentSeen = IsBandAlphaBelow(*image, samples, 0, width, height, 1, rowStep);
     }
     watched.putSeparate(image, raster, x, y, width, height, skipped, toSkew, red, green, blue, alpha);
 }
@@ -104,36 +156,54 @@ int ColourSamplesOf(const TIFFRGBAImage& image)
     }
 }
 
-} // namespace
-
-bool IsTiffAlphaStated(TIFF* tiff)
+// Where the stated alpha lies among a pixel's samples (or which plane it is); -1 where
+// none is, or where the samples cannot be told apart: the colour samples come first, then
+// the extra ones, and a file whose count of them does not fit its colour is not one whose
+// samples can be told apart.
+int AlphaSampleOf(const TIFFRGBAImage& image)
 {
-    std::uint16_t count = 0;
-    std::uint16_t* meanings = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &meanings) != 1 || meanings == nullptr || count == 0)
-        return false;
-    return meanings[0] == EXTRASAMPLE_ASSOCALPHA || meanings[0] == EXTRASAMPLE_UNASSALPHA;
-}
-
-void WatchTiffAlpha(WatchedRgbaImage& watched)
-{
-    TIFFRGBAImage& image = watched.image;
-    watched.isTransparentSeen = false;
     const bool hasAlphaDepth = image.bitspersample == 8 || image.bitspersample == 16;
-    if (!hasAlphaDepth || !IsTiffAlphaStated(image.tif))
-        return;
+    const int extra = TiffStatedAlphaExtra(image.tif);
+    if (!hasAlphaDepth || extra < 0)
+        return -1;
     std::uint16_t extraSamples = 0;
     std::uint16_t* meanings = nullptr;
     TIFFGetField(image.tif, TIFFTAG_EXTRASAMPLES, &extraSamples, &meanings);
-    // The colour samples come first, then the extra ones; a file whose count of them does
-    // not fit its colour is not one whose samples can be told apart.
-    watched.alphaSample = image.samplesperpixel - extraSamples;
-    if (watched.alphaSample != ColourSamplesOf(image))
-        return;
+    const int colours = image.samplesperpixel - extraSamples;
+    return colours == ColourSamplesOf(image) ? colours + extra : -1;
+}
+
+} // namespace
+
+int TiffStatedAlphaExtra(TIFF* tiff)
+{
+    std::uint16_t count = 0;
+    std::uint16_t* meanings = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &meanings) != 1 || meanings == nullptr)
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        if (meanings[i] == EXTRASAMPLE_ASSOCALPHA || meanings[i] == EXTRASAMPLE_UNASSALPHA)
+            return i;
+    }
+    return -1;
+}
+
+void WatchTiffPut(WatchedRgbaImage& watched)
+{
+    TIFFRGBAImage& image = watched.image;
+    watched.isTransparentSeen = false;
+    watched.alphaSample = AlphaSampleOf(image);
     if (image.isContig != 0 && image.put.contig != nullptr) {
+        const bool isInBlocks = image.photometric == PHOTOMETRIC_YCBCR;
+        watched.isPutByRow = (image.bitspersample == 8 || image.bitspersample == 16) && !isInBlocks;
         watched.putContig = image.put.contig;
         image.put.contig = PutContigWatched;
-    } else if (image.isContig == 0 && image.put.separate != nullptr) {
+    } else if (image.isContig == 0 && image.put.separate != nullptr && watched.alphaSample >= 0) {
+        // libtiff reads the first extra plane, and hands it on as alpha where it is stated so.
+        watched.isAlphaPlaneRead = TiffStatedAlphaExtra(image.tif) != 0;
+        if (watched.isAlphaPlaneRead)
+            watched.alphaPlane.resize(static_cast<std::size_t>(TIFFIsTiled(image.tif) ? TIFFTileSize(image.tif)
+                                                                                     : TIFFStripSize(image.tif)));
         watched.putSeparate = image.put.separate;
         image.put.separate = PutSeparateWatched;
     }

@@ -274,7 +274,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
                 image.UaToAa[alpha << 8 | value] = static_cast<std::uint8_t>(value);
         }
     }
-    WatchTiffAlpha(watched);
+    WatchTiffPut(watched);
     const int result = TakesSingleRows(tiff, image) ? ReadRgbaScanlines(stream, image, layout, report, bitmap, account)
                                                     : ReadRgbaBands(stream, image, layout, report, bitmap, account);
     TIFFRGBAImageEnd(&image);

@@ -2,8 +2,9 @@
 // reader decodes it: an alpha below its maximum, or a pixel of the transparent colour in
 // the image loaded. What the headers only declare tells the load nothing, though the file
 // information still says it. The table is generated over what each reader takes: a TIFF's
-// associated or unassociated alpha, grey or RGB, 8 or 16 bits, contiguous or in planes,
-// strips or tiles (edge tiles hanging past the picture), several codings, several pages;
+// associated or unassociated alpha in the first, second or third extra sample, grey or RGB,
+// 8 or 16 bits, contiguous or in planes, strips or tiles (edge tiles hanging past the
+// picture), several codings, several pages;
 // a BMP's alpha masks of 16 and 32 bits in each header that holds one, and the fourth byte
 // of a 32-bit file without bitfields; a PNG's alpha, tRNS and palettes, plain and
 // interlaced; a GIF's transparent colour in its first image or a later one. Each file is
@@ -84,24 +85,44 @@ struct Row {
 
 // ---- TIFF, written by libtiff as programs on it write it.
 
+// The extra samples' meanings.
+constexpr std::uint16_t kUnspecified = EXTRASAMPLE_UNSPECIFIED, kAssociated = EXTRASAMPLE_ASSOCALPHA,
+                        kUnassociated = EXTRASAMPLE_UNASSALPHA;
+
 struct TiffPage {
     bool isGrey;
     int bits;
     bool isPlanar;
     bool isTiled;
-    int extraSample;  // EXTRASAMPLE_..., or -1 for no extra sample
+    std::vector<std::uint16_t> extras;  // each extra sample's meaning, in order
     std::uint16_t compression;
     Mark mark;
 };
 
-int SamplesOf(const TiffPage& page) { return (page.isGrey ? 1 : 3) + (page.extraSample >= 0 ? 1 : 0); }
+int ColoursOf(const TiffPage& page) { return page.isGrey ? 1 : 3; }
+int SamplesOf(const TiffPage& page) { return ColoursOf(page) + static_cast<int>(page.extras.size()); }
+
+// The extra sample that is the picture's alpha: the first stated to be alpha; -1 for none.
+int AlphaExtraOf(const TiffPage& page)
+{
+    for (std::size_t i = 0; i < page.extras.size(); ++i) {
+        if (page.extras[i] == kAssociated || page.extras[i] == kUnassociated)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 
 std::uint32_t SampleAt(const TiffPage& page, int x, int y, int sample)
 {
     const std::uint32_t maximum = page.bits == 16 ? 0xFFFF : 0xFF;
-    const int colours = page.isGrey ? 1 : 3;
-    if (sample == colours)
+    const int colours = ColoursOf(page);
+    const int alphaExtra = AlphaExtraOf(page);
+    if (alphaExtra >= 0 && sample == colours + alphaExtra)
         return AlphaAt(page.mark, x, y, maximum);
+    // Every other extra sample gives the opposite verdict, taken for the alpha: transparent
+    // everywhere where the alpha is opaque, opaque where it is not.
+    if (sample >= colours)
+        return page.mark == Mark::kOpaque ? 0 : maximum;
     const int value = ColourAt(x, y)[sample];
     return page.bits == 16 ? Wide(value, x) : static_cast<std::uint32_t>(value);
 }
@@ -136,10 +157,8 @@ bool WriteTiffPage(TIFF* tiff, const TiffPage& page)
                  && TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, page.isGrey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) == 1
                  && TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, page.isPlanar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG) == 1
                  && TIFFSetField(tiff, TIFFTAG_COMPRESSION, page.compression) == 1;
-    if (page.extraSample >= 0) {
-        const std::uint16_t meaning = static_cast<std::uint16_t>(page.extraSample);
-        isSet = isSet && TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &meaning) == 1;
-    }
+    if (!page.extras.empty())
+        isSet = isSet && TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(page.extras.size()), page.extras.data()) == 1;
     if (page.isTiled) {
         isSet = isSet && TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kTileSide) == 1
                 && TIFFSetField(tiff, TIFFTAG_TILELENGTH, kTileSide) == 1;
@@ -186,49 +205,76 @@ Bytes TiffOf(const ScratchFolder& folder, const std::vector<TiffPage>& pages)
 std::string NameOf(const TiffPage& page)
 {
     const char* coding = page.compression == COMPRESSION_LZW ? "LZW" : page.compression == COMPRESSION_ADOBE_DEFLATE ? "Deflate" : "uncoded";
-    const char* alpha = page.extraSample == EXTRASAMPLE_ASSOCALPHA ? "associated alpha"
-                        : page.extraSample == EXTRASAMPLE_UNASSALPHA ? "unassociated alpha"
-                        : page.extraSample == EXTRASAMPLE_UNSPECIFIED ? "an extra sample of unspecified meaning"
-                                                                       : "no extra sample";
-    return std::string("TIFF ") + (page.isGrey ? "grey" : "RGB") + " and " + alpha + ", " + std::to_string(page.bits)
+    std::string extras = page.extras.empty() ? "no extra sample" : "extra samples";
+    for (const std::uint16_t meaning : page.extras)
+        extras += meaning == kAssociated ? " associated-alpha" : meaning == kUnassociated ? " unassociated-alpha" : " unspecified";
+    return std::string("TIFF ") + (page.isGrey ? "grey" : "RGB") + ", " + extras + ", " + std::to_string(page.bits)
            + " bits, " + (page.isPlanar ? "planes" : "contiguous") + ", " + (page.isTiled ? "tiles" : "strips") + ", "
            + coding + ": " + NameOf(page.mark);
 }
 
-void AddTiffRows(const ScratchFolder& folder, std::vector<Row>& rows)
+// The colours a TIFF page shows, 16-bit samples cut to their high byte.
+std::uint64_t TiffDigest(const TiffPage& page) { return page.isGrey ? GreyDigest() : ColourDigest(); }
+
+// The alpha where the file states it, among any extra samples: in the first, second or third
+// place, after samples of unspecified meaning and before a second alpha of the other kind,
+// which does not count. Over grey and RGB, 8 and 16 bits, contiguous samples and planes,
+// strips and tiles (edge tiles hanging past the picture): libtiff's conversion reads each of
+// these on a path of its own.
+std::vector<Row> TiffAlphaPlaceRows(const ScratchFolder& folder)
 {
+    std::vector<Row> rows;
     const std::uint16_t kCodings[] = {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE};
     int turn = 0;
-    for (const bool isGrey : {false, true}) {
-        for (const int bits : {8, 16}) {
-            for (const bool isPlanar : {false, true}) {
-                for (const bool isTiled : {false, true}) {
-                    for (const int kind : {EXTRASAMPLE_ASSOCALPHA, EXTRASAMPLE_UNASSALPHA}) {
-                        for (const Mark mark : kMarks) {
-                            const TiffPage page{isGrey, bits, isPlanar, isTiled, kind, kCodings[turn++ % 3], mark};
-                            // libtiff's conversion rounds 16-bit colour; 8-bit colour is kept as stored,
-                            // but for grey and alpha in tiles, whose edge tiles libtiff's conversion
-                            // steps through a pixel's width short of their samples.
-                            const bool isShownAsStored = bits == 8 && !(isGrey && isTiled && !isPlanar);
-                            const std::uint64_t digest = isShownAsStored ? (isGrey ? GreyDigest() : ColourDigest()) : 0;
-                            rows.push_back({NameOf(page), TiffOf(folder, {page}),
-                                            mark == Mark::kOpaque ? kTransparencyNone : kTransparencyAlpha,
-                                            kTransparencyAlpha, digest});
+    for (const int place : {0, 1, 2}) {
+        for (const std::uint16_t kind : {kAssociated, kUnassociated}) {
+            const std::uint16_t other = kind == kAssociated ? kUnassociated : kAssociated;
+            std::vector<std::uint16_t> extras(static_cast<std::size_t>(place), kUnspecified);
+            extras.push_back(kind);
+            if (place > 0)
+                extras.push_back(other);
+            for (const bool isGrey : {false, true}) {
+                for (const int bits : {8, 16}) {
+                    for (const bool isPlanar : {false, true}) {
+                        for (const bool isTiled : {false, true}) {
+                            for (const Mark mark : kMarks) {
+                                const TiffPage page{isGrey, bits, isPlanar, isTiled, extras, kCodings[turn++ % 3], mark};
+                                rows.push_back({NameOf(page), TiffOf(folder, {page}),
+                                                mark == Mark::kOpaque ? kTransparencyNone : kTransparencyAlpha,
+                                                kTransparencyAlpha, TiffDigest(page)});
+                            }
                         }
                     }
                 }
             }
         }
     }
-    // An extra sample whose meaning is not stated is no alpha, though libtiff converts a
-    // fourth sample as if it were.
-    const TiffPage unspecified{false, 8, false, false, EXTRASAMPLE_UNSPECIFIED, COMPRESSION_NONE, Mark::kTransparent};
-    rows.push_back({NameOf(unspecified), TiffOf(folder, {unspecified}), kTransparencyNone, kTransparencyNone});
+    // No extra sample, or none stated to be alpha: no alpha, though libtiff converts a fourth
+    // sample as if it were. Each layout's colours, edge tiles among them, are shown as stored.
+    for (const std::vector<std::uint16_t>& extras : {std::vector<std::uint16_t>{}, std::vector<std::uint16_t>{kUnspecified},
+                                                     std::vector<std::uint16_t>{kUnspecified, kUnspecified}}) {
+        for (const bool isGrey : {false, true}) {
+            for (const int bits : {8, 16}) {
+                for (const bool isPlanar : {false, true}) {
+                    for (const bool isTiled : {false, true}) {
+                        const TiffPage page{isGrey, bits, isPlanar, isTiled, extras, kCodings[turn++ % 3], Mark::kOpaque};
+                        rows.push_back({NameOf(page), TiffOf(folder, {page}), kTransparencyNone, kTransparencyNone,
+                                        TiffDigest(page)});
+                    }
+                }
+            }
+        }
+    }
+    return rows;
+}
+
+void AddTiffPageRows(const ScratchFolder& folder, std::vector<Row>& rows)
+{
     // Several pages: the first is the picture, whatever the others hold.
-    const TiffPage opaqueAlpha{false, 8, false, false, EXTRASAMPLE_UNASSALPHA, COMPRESSION_LZW, Mark::kOpaque};
+    const TiffPage opaqueAlpha{false, 8, false, false, {kUnassociated}, COMPRESSION_LZW, Mark::kOpaque};
     TiffPage transparent = opaqueAlpha;
     transparent.mark = Mark::kTransparent;
-    const TiffPage rgb{false, 8, false, false, -1, COMPRESSION_LZW, Mark::kOpaque};
+    const TiffPage rgb{false, 8, false, false, {}, COMPRESSION_LZW, Mark::kOpaque};
     rows.push_back({"TIFF of two pages, the first's alpha all opaque, the second's not", TiffOf(folder, {opaqueAlpha, transparent}),
                     kTransparencyNone, kTransparencyAlpha, ColourDigest()});
     rows.push_back({"TIFF of two pages, the first's alpha transparent, the second's all opaque",
@@ -448,6 +494,28 @@ void AddPngRows(std::vector<Row>& rows)
             }
         }
     }
+    // An index past the palette, which libpng draws black and opaque, whatever tRNS gives
+    // the palette's first entry: the greys (loaded as indices) as the colours.
+    for (const bool isGrey : {false, true}) {
+        const std::vector<RgbColour> entries = isGrey ? std::vector<RgbColour>{{200, 200, 200}, {60, 60, 60}, {120, 120, 120}, {180, 180, 180}}
+                                                      : std::vector<RgbColour>{{200, 30, 40}, {60, 100, 160}, {120, 100, 120}, {180, 100, 80}};
+        for (const std::uint8_t firstAlpha : {std::uint8_t{0}, std::uint8_t{255}}) {
+            const auto indexAt = [](int x, int y) { return IsMarked(x, y) ? 9 : 1 + (x + y) % 3; };
+            const Bytes pastScanlines = PixelScanlines(kWidth, kHeight, false, [&](int x, int y) {
+                return Bytes{static_cast<std::uint8_t>(indexAt(x, y))};
+            });
+            const std::uint64_t digest = DigestOf([&](int x, int y) {
+                if (IsMarked(x, y))
+                    return Colour{0, 0, 0};
+                const RgbColour& c = entries[static_cast<std::size_t>(indexAt(x, y))];
+                return Colour{c[0], c[1], c[2]};
+            });
+            rows.push_back({std::string("PNG palette of ") + (isGrey ? "greys" : "colours") + ", the last pixel's index past it, the first entry "
+                                + (firstAlpha == 0 ? "transparent" : "opaque"),
+                            WithTransparencyChunk(MakePng(kWidth, kHeight, 8, 3, pastScanlines, entries), {firstAlpha}),
+                            kTransparencyNone, kTransparencyAlpha, digest});
+        }
+    }
     // The transparent entry no pixel uses.
     const std::vector<RgbColour> palette = {{0, 0, 0}, {90, 90, 90}, {180, 180, 180}, {255, 255, 255}};
     const Bytes scanlines = PixelScanlines(kWidth, kHeight, false, [](int x, int y) { return Bytes{static_cast<std::uint8_t>((x + y) % 3)}; });
@@ -463,6 +531,7 @@ struct GifImage {
     bool isInForce;        // the extension's flag
     int markIndex;         // the last pixel's index; the others are 0 to 2
     bool isInterlaced;
+    bool isTextBetween = false;  // a plain text extension stands between the control extension and the image
 };
 
 Bytes GifOf(const std::vector<GifImage>& images)
@@ -477,6 +546,14 @@ Bytes GifOf(const std::vector<GifImage>& images)
             const GifByteType control[] = {static_cast<GifByteType>(image.isInForce ? 0x01 : 0x00), 10, 0,
                                            static_cast<GifByteType>(image.transparentIndex)};
             isWritten = isWritten && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) != GIF_ERROR;
+        }
+        if (image.isTextBetween) {
+            // Its first block: the text grid's place and size (2 each), a character cell's
+            // width and height, the foreground and background colours' indices.
+            const GifByteType grid[] = {0, 0, 0, 0, 16, 0, 8, 0, 8, 8, 1, 0};
+            isWritten = isWritten && EGifPutExtensionLeader(gif, PLAINTEXT_EXT_FUNC_CODE) != GIF_ERROR
+                        && EGifPutExtensionBlock(gif, sizeof grid, grid) != GIF_ERROR
+                        && EGifPutExtensionBlock(gif, 2, "Hi") != GIF_ERROR && EGifPutExtensionTrailer(gif) != GIF_ERROR;
         }
         isWritten = isWritten && EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, image.isInterlaced, nullptr) != GIF_ERROR;
         std::vector<int> order;
@@ -514,16 +591,14 @@ void AddGifRows(std::vector<Row>& rows)
                     kTransparencyNone, kTransparencyNone});
     rows.push_back({"GIF of two frames, the first's transparent colour used", GifOf({used, opaque}), kTransparentColour,
                     kTransparentColour});
+    // A control extension describes the graphic after it, here a plain text, not the image.
+    rows.push_back({"GIF whose control extension before a plain text names the colour of the image's last pixel",
+                    GifOf({{3, true, 3, false, true}}), kTransparencyNone, kTransparencyNone});
 }
 
-TEST(TransparentPixels, ALoadTellsWhetherAPixelIsNotFullyOpaque)
+// Each row's file loaded as the program opens it, in picture probes.
+void ExpectRows(const ScratchFolder& folder, const std::vector<Row>& rows)
 {
-    ScratchFolder folder;
-    std::vector<Row> rows;
-    AddTiffRows(folder, rows);
-    AddBmpRows(rows);
-    AddPngRows(rows);
-    AddGifRows(rows);
     std::vector<std::string> paths;
     for (const Row& row : rows) {
         paths.push_back(folder.Path("row" + std::to_string(paths.size())));
@@ -543,6 +618,23 @@ TEST(TransparentPixels, ALoadTellsWhetherAPixelIsNotFullyOpaque)
             EXPECT_EQ(row.digest, load.digest);
         }
     }
+}
+
+TEST(TransparentPixels, ALoadTellsWhetherAPixelIsNotFullyOpaque)
+{
+    ScratchFolder folder;
+    std::vector<Row> rows;
+    AddTiffPageRows(folder, rows);
+    AddBmpRows(rows);
+    AddPngRows(rows);
+    AddGifRows(rows);
+    ExpectRows(folder, rows);
+}
+
+TEST(TransparentPixels, ATiffsAlphaIsTheFirstExtraSampleStatedToBeAlpha)
+{
+    ScratchFolder folder;
+    ExpectRows(folder, TiffAlphaPlaceRows(folder));
 }
 
 } // namespace
