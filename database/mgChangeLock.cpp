@@ -59,15 +59,13 @@ uint16_t mgLockChange(mgFileControl* data, uint32_t position, bool shared)
     const ULONGLONG wait = ChangeWaitLeft(ctx);
     const ULONGLONG start = GetTickCount64();
     for (;;) {
-        DWORD error = mgHoldByte(data, offset, shared);
+        DWORD error = mgHoldByte(data, offset, shared, mgLockKind::Change);
         const ULONGLONG waited = GetTickCount64() - start;
         if (error == 0 || (error != ERROR_LOCK_VIOLATION && error != ERROR_LOCK_FAILED) || waited >= wait) {
             if (ctx->callDepth > 0)
                 ctx->changeWaitedMs += waited;
-            if (error == 0) {
-                mgLockTaken(mgLockKind::Change);
+            if (error == 0)
                 return 0;
-            }
             ctx->changeWaitRanOut = ctx->changeWaitRanOut || waited >= wait;
             ctx->sys_code = uint16_t(error);
             return mgSetError(kMgHeaderLockFailed);
@@ -80,8 +78,7 @@ void mgUnlockChange(mgFileControl* data, uint32_t position)
 {
     if (!mgIsShared(data))
         return;
-    mgLetByteGo(data, kMgChangeLockBase + position);
-    mgLockGiven(mgLockKind::Change);
+    mgLetByteGo(data, kMgChangeLockBase + position, mgLockKind::Change);
 }
 
 bool mgWatchChanges(mgFileControl* data, uint32_t position, mgChangeWatch* watch)

@@ -245,9 +245,12 @@ uint16_t mgCurrentPlaceVerdict(mgFileControl* data, uint16_t seen)
         return seen;
     if (data->currentIdentity.freed)
         return mgSetError(kMgRecordChanged);
-    uint16_t error = 0;
-    SinceRead since = PlaceSinceRead(data, &error, true);
-    if (error)
+    SinceRead since = SinceRead::Unknown;
+    if (uint16_t error = mgLookAgain([&] {
+            uint16_t read = 0;
+            since = PlaceSinceRead(data, &read, true);
+            return read;
+        }))
         return mgSetError(error);
     return since == SinceRead::Kept ? mgSetError(seen) : mgSetError(kMgRecordChanged);
 }

@@ -373,10 +373,22 @@ uint16_t mgMarkUpdate(mgFileControl* f);
 // no other lock: when all 32 are taken, waits the instance's lock wait for one to be given
 // up, then answers kMgTooManyWriters. A file that is not changed shared needs none: 0.
 uint16_t mgTakeSessions(mgFileControl* f);
-// Called under the file's header lock, with its header just read: whether the set update
-// flag of a shared file belongs to sessions still open, none of those the header records
-// having ended without a close (a crash's flag, not theirs).
-bool mgSessionsLive(mgFileControl* f);
+// What a file's update flag left on the disk says, with the sessions word the header records
+// beside it (this handle's own session byte not looked at).
+enum class mgFlagState {
+    Clear,     // no change marked
+    Live,      // marked by sessions other handles still hold, none recorded having ended
+    HalfMade,  // a change left half made: a failed change's mark (mgTakeBackFailed), or a
+               // recorded session whose byte nobody holds (its program ended without a close)
+    Unclaimed, // marked, no other handle's session holding it: this handle's own change, a
+               // writer's that took no session, or a mark that only a forced open passes
+};
+// The one rule by which a flag left on a file is judged, with `flag` and `sessions` read under
+// the header lock sessions are taken and ended under: an open refuses the set (14) unless the
+// flag is Clear or Live (and the way back, a forced open, takes every other flag as recovered),
+// a read meeting a change half made answers damage where it is HalfMade (mgLeftInTheMiddle),
+// and a session's close clears it where it is Unclaimed.
+mgFlagState mgJudgeUpdateFlag(mgFileControl* f, uint8_t flag, uint32_t sessions);
 // Whether another handle holds a session byte of the file: a change of it may be under way.
 bool mgOtherSessionsAlive(mgFileControl* f);
 // Whether the set of a shared file was left in the middle of a change, as the header on disk
@@ -456,8 +468,8 @@ uint16_t mgReadMemberBlock(mgFileControl* member, long long* fileSize);
 // shared file may have changed it since it was read (an image from before their changes
 // would undo them). The mode and attribute words the open set are kept.
 uint16_t mgWriteOpenedHeader(mgFileControl* f);
-// Whether the changed flag of a file opened shared belongs to sessions still open. The
-// header is read again under its lock, the lock a closing handle clears the flag under: the
+// Whether the flag of a file opened shared belongs to sessions still open (mgJudgeUpdateFlag
+// finds it Live). The header is read again under its lock, the lock a closing handle clears the flag under: the
 // first read may have come just before the last session's clean close. The end its
 // positions are judged against is read again with it.
 uint16_t mgFlagOfLiveSession(mgFileControl* f, long long* fileSize, bool* live);

@@ -324,10 +324,16 @@ uint16_t mgTakeSessions(mgFileControl* f)
     return mgIsMember(first) ? MarkShared(first->partner, true) : 0;
 }
 
-bool mgSessionsLive(mgFileControl* f)
+mgFlagState mgJudgeUpdateFlag(mgFileControl* f, uint8_t flag, uint32_t sessions)
 {
-    OtherSessions others = LookAtSessions(f, mgH32(f, kHdrSessions));
-    return others.alive && !others.endedOpen;
+    if (flag == 0)
+        return mgFlagState::Clear;
+    if (flag == kMgUpdateFailed)
+        return mgFlagState::HalfMade;
+    OtherSessions others = LookAtSessions(f, sessions);
+    if (others.endedOpen)
+        return mgFlagState::HalfMade;
+    return flag == kMgUpdateChanged && others.alive ? mgFlagState::Live : mgFlagState::Unclaimed;
 }
 
 bool mgOtherSessionsAlive(mgFileControl* f)
@@ -345,8 +351,7 @@ bool mgLeftInTheMiddle(mgFileControl* f)
         return false;
     SessionWords words{};
     bool left = ReadSessionWords(first, &words) == 0 &&
-                (words.flag == kMgUpdateFailed ||
-                 (words.flag != 0 && LookAtSessions(first, words.sessions).endedOpen));
+                mgJudgeUpdateFlag(first, words.flag, words.sessions) == mgFlagState::HalfMade;
     mgUnlockHeader(header, first);
     return left;
 }
@@ -368,8 +373,7 @@ uint16_t mgEndSharedSession(mgFileControl* f, bool failed)
         error = ReadSessionWords(f, &words);
         if (!error) {
             words.sessions &= ~(1u << (f->sessionSlot - 1));
-            OtherSessions others = LookAtSessions(f, words.sessions);
-            if (!others.alive && !others.endedOpen && words.flag != kMgUpdateFailed)
+            if (mgJudgeUpdateFlag(f, words.flag, words.sessions) == mgFlagState::Unclaimed)
                 words.flag = 0;
             error = WriteSessionWords(f, words);
         }

@@ -343,17 +343,19 @@ uint16_t mgOpenFile(int fileNumber, const char* name, uint16_t mode)
     // Left in the middle of a change: refused before its values are judged, since a header
     // on disk is then the one of the change's start and need not agree with the rest of
     // the file (keeps invariant 1 ahead of invariant 3). A flag that a live session of the
-    // shared file holds is that session's.
+    // shared file holds is that session's, as the one rule of a flag left on a file judges
+    // it (mgJudgeUpdateFlag) under the header lock; a file not opened shared shares no
+    // sessions. A forced open (the way back) takes every other flag as recovered, below.
     bool liveSession = false;
-    if (f->header[kHdrUpdateFlag] != 0 && !(mode & kMgModeForceOpen)) {
-        if (f->header[kHdrUpdateFlag] == kMgUpdateChanged && (mode & kMgModeShared)) {
-            if (uint16_t error = mgFlagOfLiveSession(f, &fileSize, &liveSession))
-                return refuse(error);
-        }
-        if (f->header[kHdrUpdateFlag] != 0 && !liveSession) {
-            CloseHandleOnly(f);
-            return mgSetError(kMgNotClosedCleanly);
-        }
+    const bool forced = (mode & kMgModeForceOpen) != 0;
+    if (f->header[kHdrUpdateFlag] != 0 && (mode & kMgModeShared)) {
+        uint16_t error = mgFlagOfLiveSession(f, &fileSize, &liveSession);
+        if (error && !forced)
+            return refuse(error);
+    }
+    if (f->header[kHdrUpdateFlag] != 0 && !liveSession && !forced) {
+        CloseHandleOnly(f);
+        return mgSetError(kMgNotClosedCleanly);
     }
     if (uint16_t error = mgCheckHeaderValues(f, fileSize))
         return refuse(error);

@@ -60,7 +60,7 @@ uint16_t ReadLocked(mgFileControl* f, long long* fileSize, bool* live)
     if (!error)
         error = ReadEnd(f, fileSize);
     if (!error && live)
-        *live = f->header[kHdrUpdateFlag] == kMgUpdateChanged && mgSessionsLive(f);
+        *live = mgJudgeUpdateFlag(f, f->header[kHdrUpdateFlag], mgH32(f, kHdrSessions)) == mgFlagState::Live;
     uint16_t unlock = mgUnlockHeaderByte(byte, f);
     return error ? error : unlock;
 }

@@ -20,6 +20,8 @@ enum class mgLockKind { Record, Change, Node, Header };
 // lock later in the order.
 bool mgMayWaitFor(mgLockKind kind);
 // Counts the locks of a kind this instance takes and gives up (those of record locks, which
-// outlive calls, decide nothing).
+// outlive calls, decide nothing). A lock is given up once it is let go, whatever the system's
+// unlock answers: every let-go of a lock of the order goes through one function
+// (mgOsLocks.cpp's LetGo), so that no count stays above 0 to stop the instance's later waits.
 void mgLockTaken(mgLockKind kind);
 void mgLockGiven(mgLockKind kind);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "database/mgContext.h"
+#include "database/mgLockOrder.h"
 
 struct mgFileControl;
 
@@ -59,9 +60,11 @@ uint16_t mgsave(mgFileControl* f);
 // Region locks: kind 1 waits, 2 tries once, 4 unlocks. Answers 0 or the system error.
 DWORD mgRegionLock(HANDLE handle, uint64_t offset, DWORD length, int kind);
 // A byte past the lock area held by this instance, tried once (shared: others may share it
-// but not take it whole), counted as the lock area's bytes are; 0 or the system error.
-DWORD mgHoldByte(mgFileControl* f, uint64_t offset, bool shared);
-void mgLetByteGo(mgFileControl* f, uint64_t offset);
+// but not take it whole), counted as the lock area's bytes are and as a lock of `lockKind`
+// (mgLockOrder.h); 0 or the system error. Let go, its counts are given back whatever the
+// system's unlock answers.
+DWORD mgHoldByte(mgFileControl* f, uint64_t offset, bool shared, mgLockKind lockKind);
+void mgLetByteGo(mgFileControl* f, uint64_t offset, mgLockKind lockKind);
 uint16_t mgLockHeader(uint32_t position, mgFileControl* f, bool wait);
 uint16_t mgUnlockHeader(uint32_t position, mgFileControl* f);
 uint16_t mgLockNode(uint32_t position, mgFileControl* f);

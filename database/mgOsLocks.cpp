@@ -110,21 +110,31 @@ uint16_t TakeLock(uint32_t position, mgFileControl* f, mgLockKind lockKind, int 
     return 0;
 }
 
+// Lets a lock of the order go: its count (mgLockOrder.h) and its file's count of region locks
+// are given back first, whatever the system's unlock then answers. A lock the instance took
+// is not held by it any more once it asked to let it go: a count left above 0 by an unlock
+// that answered an error would keep every later wait of the instance from waiting. `unlock`
+// (given the physical file, null where there is none) answers 0 or the system's error.
+template <class Unlock>
+[[nodiscard]] DWORD LetGo(mgFileControl* f, mgLockKind lockKind, Unlock unlock)
+{
+    mgLockGiven(lockKind);
+    mgFileControl* phys = mgPhysicalFile(f);
+    if (phys && phys->regionLocks > 0)
+        phys->regionLocks -= 1;
+    return unlock(phys);
+}
+
 uint16_t DropLockAt(DWORD offset, mgFileControl* f, mgLockKind lockKind, uint16_t failure)
 {
     if (!mgIsShared(f))
         return 0;
-    mgFileControl* phys = mgPhysicalFile(f);
-    if (!phys)
-        return mgSetError(failure);
-    if (offset == 0)
-        return mgSetError(failure);
-    const bool header = lockKind == mgLockKind::Header;
-    DWORD error = Release(phys, offset);
-    mgLockGiven(lockKind);
-    if (phys->regionLocks > 0)
-        phys->regionLocks -= 1;
-    if (header)
+    DWORD error = LetGo(f, lockKind, [offset](mgFileControl* phys) -> DWORD {
+        if (!phys)
+            return ERROR_INVALID_HANDLE;
+        return offset == 0 ? DWORD(ERROR_NOT_LOCKED) : Release(phys, offset);
+    });
+    if (lockKind == mgLockKind::Header)
         f->headerLocked = false;
     if (error) {
         mgCtx()->sys_code = uint16_t(error);
@@ -141,24 +151,24 @@ uint16_t DropLock(uint32_t position, mgFileControl* f, mgLockKind lockKind, uint
 
 } // namespace
 
-DWORD mgHoldByte(mgFileControl* f, uint64_t offset, bool shared)
+DWORD mgHoldByte(mgFileControl* f, uint64_t offset, bool shared, mgLockKind lockKind)
 {
     mgFileControl* phys = LockTarget(f);
     if (!phys)
         return ERROR_INVALID_HANDLE;
     DWORD error = Acquire(phys, offset, shared ? 3 : 2);
-    if (!error)
-        phys->regionLocks += 1;
-    return error;
+    if (error)
+        return error;
+    phys->regionLocks += 1;
+    mgLockTaken(lockKind);
+    return 0;
 }
 
-void mgLetByteGo(mgFileControl* f, uint64_t offset)
+void mgLetByteGo(mgFileControl* f, uint64_t offset, mgLockKind lockKind)
 {
-    mgFileControl* phys = mgPhysicalFile(f);
-    if (!phys || Release(phys, offset) != 0)
-        return;
-    if (phys->regionLocks > 0)
-        phys->regionLocks -= 1;
+    (void)LetGo(f, lockKind, [offset](mgFileControl* phys) -> DWORD {
+        return phys ? Release(phys, offset) : DWORD(ERROR_INVALID_HANDLE);
+    });
 }
 
 DWORD mgRegionLock(HANDLE handle, uint64_t offset, DWORD length, int kind)
@@ -268,12 +278,9 @@ DWORD mgHoldHeaderRun(mgFileControl* f, DWORD lowest, DWORD count)
 
 void mgLetHeaderRunGo(mgFileControl* f, DWORD lowest, DWORD count)
 {
-    mgFileControl* phys = mgPhysicalFile(f);
-    if (!phys || mgRegionLock(phys->handle, lowest, count, 4) != 0)
-        return;
-    mgLockGiven(mgLockKind::Header);
-    if (phys->regionLocks > 0)
-        phys->regionLocks -= 1;
+    (void)LetGo(f, mgLockKind::Header, [lowest, count](mgFileControl* phys) -> DWORD {
+        return phys ? mgRegionLock(phys->handle, lowest, count, 4) : DWORD(ERROR_INVALID_HANDLE);
+    });
 }
 
 bool mgHoldsByte(mgFileControl* f, uint64_t offset)

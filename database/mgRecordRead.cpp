@@ -181,7 +181,6 @@ uint16_t ReadJudged(mgFileControl* data, uint32_t position, void* record)
         mgChangeHold hold;
         if (uint16_t error = mgHoldForRead(hold, data, position))
             return error;
-        mgStartClean();
         return ReadVerify(data, -1, position, record);
     });
 }
@@ -273,19 +272,22 @@ uint16_t LookThroughIndex(mgFileControl* data, uint16_t indexFile, uint32_t posi
             return mgSetError(kMgRecordChanged);
         // A position that names no place of the data takes no record lock.
         bool place = !(*ofPosition && mgIsDamage(result));
-        if (!locked && place && lock() != 0)
-            return *lockAnswer;
         mgChangeHold hold;
-        if (uint16_t error = mgHoldForRead(hold, data, position))
-            return error;
-        mgStartClean();
-        bool named = mgEqualKeyByNumber(indexFile, mgCtx()->keyScratch, nullptr) == position;
-        mgStartClean();
+        uint16_t held = mgLookAgain([&]() -> uint16_t {
+            if (!locked && place && lock() != 0)
+                return *lockAnswer;
+            return mgHoldForRead(hold, data, position);
+        });
+        if (held)
+            return held;
+        bool named = mgLookAgain([&] {
+            return mgEqualKeyByNumber(indexFile, mgCtx()->keyScratch, nullptr) == position ? 0 : kMgRecordChanged;
+        }) == 0;
         *ofPosition = false;
         if (!named)
             return mgSetError(kMgRecordChanged);
         bool lockedBefore = locked;
-        result = look(false);
+        result = mgLookAgain([&] { return look(false); });
         if (result == kMgRecordChanged && lockedBefore && mgLeftInTheMiddle(data))
             return IndexNamesAnotherRecord(indexFile);
     }
@@ -497,7 +499,7 @@ int16_t ScanAndRead(mgFileControl* data, uint32_t start, int kind, void* record)
         // the scan made again under the header lock finds the same place.
         if (mgIsDamage(error) && mgIsShared(data)) {
             uint32_t again = 0;
-            uint16_t scan = ScanUnderLock(data, kind, &again);
+            uint16_t scan = mgLookAgain([&] { return ScanUnderLock(data, kind, &again); });
             if (scan == 0 && again != position) {
                 position = again;
                 continue;
@@ -758,7 +760,6 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
             mgChangeHold hold;
             if (uint16_t e = mgHoldForRead(hold, data, position))
                 return e;
-            mgStartClean();
             return mgCurrentPlaceVerdict(data, read());
         });
         if (error)

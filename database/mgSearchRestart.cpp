@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "database/mgDamage.h"
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
 
@@ -47,12 +48,20 @@ uint16_t mgConfirmBent(mgFileControl* f, uint32_t position, const char* text, co
 {
     if (!mgIsShared(mgPhysicalFile(f)))
         return mgCorruptIndexOf(f, text);
-    if (uint16_t error = mgLockNode(position, f))
+    bool locked = false;
+    bool bent = false;
+    uint16_t unlock = 0;
+    uint16_t error = mgLookAgain([&]() -> uint16_t {
+        if (uint16_t refused = mgLockNode(position, f))
+            return refused;
+        locked = true;
+        bent = stillBent();
+        uint16_t seen = mgCtx()->uerr_cod;
+        unlock = mgUnlockNode(position, f);
+        return seen;
+    });
+    if (!locked)
         return mgSetError(error);
-    mgSetError(0);
-    bool bent = stillBent();
-    uint16_t error = mgCtx()->uerr_cod;
-    uint16_t unlock = mgUnlockNode(position, f);
     if (bent)
         return mgCorruptIndexOf(f, text);
     if (error && error != kMgStartOver)

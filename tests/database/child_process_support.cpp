@@ -74,7 +74,7 @@ std::string WaitUntilAllReady(const std::vector<std::unique_ptr<ChildProcess>>& 
     return "";
 }
 
-std::string RunProcessRound(const std::string& tag, const std::vector<std::string>& arguments, int writers,
+std::string RunProcessRound(const std::string& tag, const std::vector<std::string>& arguments, int untilStop,
                             const std::function<std::string(int number)>& ended)
 {
     TaggedEvent go("go", tag);
@@ -102,12 +102,12 @@ std::string RunProcessRound(const std::string& tag, const std::vector<std::strin
             return "process " + std::to_string(p + 1) + (code ? " ended with " + std::to_string(*code) : " did not end");
         return ended(p + 1);
     };
-    // The others first: the writers change the set until they are done.
-    for (int p = writers; p < processes; ++p)
+    // The others first: those working until "stop" go on until they are done.
+    for (int p = untilStop; p < processes; ++p)
         if (std::string problem = collect(p); !problem.empty())
             return problem;
     SetEvent(stop.handle);
-    for (int p = 0; p < writers; ++p)
+    for (int p = 0; p < untilStop; ++p)
         if (std::string problem = collect(p); !problem.empty())
             return problem;
     return "";

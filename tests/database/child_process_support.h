@@ -54,12 +54,13 @@ std::string ReadyTag(const std::string& tag, int number);
 // all are, else the first that ended or took too long.
 std::string WaitUntilAllReady(const std::vector<std::unique_ptr<ChildProcess>>& children, const std::string& tag);
 
-// A round of processes of one test (this program again): each started with its arguments and
-// saying by its "ready" event (the tag and its number, from 1) that it is ready, all let go at
-// once by "go", the first `writers` of them changing the set until the others have ended and
-// "stop" is set. Each must end with 0; `ended` is called with each one's number once it has.
-// "", or what went wrong.
-std::string RunProcessRound(const std::string& tag, const std::vector<std::string>& arguments, int writers,
+// A round of processes of one test (this program again), the one way a round starts them: each
+// started once with its arguments and saying by its "ready" event (the tag and its number, from
+// 1, RoundEvents) that it is ready, all let go at once by "go", the first `untilStop` of them
+// (the writers of a round of walks, the readers of a round of rewrites) working until the
+// others have ended and "stop" is set. Each must end with 0; `ended` is called with each one's
+// number once it has. "", or what went wrong.
+std::string RunProcessRound(const std::string& tag, const std::vector<std::string>& arguments, int untilStop,
                             const std::function<std::string(int number)>& ended);
 
 // The events of one process of such a round: its "ready", the round's "go" and "stop".

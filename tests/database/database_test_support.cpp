@@ -33,6 +33,7 @@ struct FaultState {
     long writes = 0;
     long reads = 0;
     long flushes = 0;
+    long unlocks = 0;
     bool dead = false;
     std::vector<IoEvent> events;
     std::vector<DiskChange> journal;
@@ -229,11 +230,16 @@ BOOL FaultUnlock(HANDLE handle, uint64_t offset, DWORD length)
         SetLastError(ERROR_NOT_READY);
         return FALSE;
     }
+    ++g_fault.unlocks;
     if (g_fault.plan.record)
         g_fault.events.push_back(IoEvent{'u', offset, length, {}, NameOf(handle)});
     if (g_fault.plan.passLockWhere && g_fault.plan.passLockWhere(NameOf(handle), offset))
         return TRUE;
     BOOL unlocked = Real().unlock(handle, offset, length);
+    if (unlocked && g_fault.unlocks == g_fault.plan.failUnlockAt) {
+        SetLastError(ERROR_NOT_LOCKED);
+        return FALSE;
+    }
     if (unlocked && g_fault.plan.afterUnlock && offset == g_fault.plan.afterUnlockOf) {
         std::function<void()> meanwhile = std::move(g_fault.plan.afterUnlock);
         g_fault.plan.afterUnlock = nullptr;
@@ -398,6 +404,11 @@ long FaultyIo::Reads() const
 long FaultyIo::Flushes() const
 {
     return g_fault.flushes;
+}
+
+long FaultyIo::Unlocks() const
+{
+    return g_fault.unlocks;
 }
 
 std::vector<DiskChange> FaultyIo::TakeJournal()

@@ -54,7 +54,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path);
 bool IsDataFile(const std::string& file);
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// The faulting I/O layer. Counting runs over every write (or read, flush) from Reset on.
+// The faulting I/O layer. Counting runs over every write (or read, flush, unlock) from Reset on.
 struct FaultPlan {
     long failWriteAt = 0;   // the Nth write fails, nothing written
     long failWriteRun = 1;  // ... and so many from it on in all (0: every one, as on a full disk)
@@ -63,6 +63,9 @@ struct FaultPlan {
     long failReadAt = 0;    // the Nth read fails
     long lockedReadAt = 0;  // the Nth read meets bytes another process holds locked
     long failFlushAt = 0;   // the Nth flush fails
+    // The Nth unlock gives its bytes up and answers an error, as a system that lost the lock
+    // answers (ERROR_NOT_LOCKED).
+    long failUnlockAt = 0;
     bool shortReads = false;  // every read returns one byte less than asked
     bool refuseLocks = false; // every region lock is refused
     // Every attempt at a lock byte that this accepts (file, offset: an ask for a run of bytes
@@ -149,6 +152,7 @@ class FaultyIo {
     long Writes() const;
     long Reads() const;
     long Flushes() const;
+    long Unlocks() const;
     bool Dead() const;
     const std::vector<IoEvent>& Events() const;
     std::vector<DiskChange> TakeJournal();

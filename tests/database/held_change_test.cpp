@@ -19,42 +19,11 @@
 #include "current_record_support.h"
 #include "database/mgChangeLock.h"
 #include "database/mgErrors.h"
+#include "read_kinds.h"
 
 using namespace dbtest;
 
 namespace heldchange {
-
-enum class ReadKind { Keyed, IndexStep, IndexFirst, PhysicalStep, PhysicalFirst, AtPosition, Whole, Length };
-
-const char* ReadName(ReadKind r)
-{
-    switch (r) {
-    case ReadKind::Keyed: return "keyed read";
-    case ReadKind::IndexStep: return "step in key order";
-    case ReadKind::IndexFirst: return "first record in key order";
-    case ReadKind::PhysicalStep: return "step in physical order";
-    case ReadKind::PhysicalFirst: return "first record in physical order";
-    case ReadKind::AtPosition: return "read at its position";
-    case ReadKind::Whole: return "whole read of the current record";
-    case ReadKind::Length: return "length of the current record";
-    }
-    return "";
-}
-
-bool OfTheCurrentRecord(ReadKind r)
-{
-    return r == ReadKind::AtPosition || r == ReadKind::Whole || r == ReadKind::Length;
-}
-
-std::vector<ReadKind> ReadsOf(GoneLayout layout)
-{
-    std::vector<ReadKind> reads{ReadKind::AtPosition};
-    if (layout == GoneLayout::Variable)
-        reads.insert(reads.end(), {ReadKind::Whole, ReadKind::Length});
-    reads.insert(reads.end(), {ReadKind::Keyed, ReadKind::IndexStep, ReadKind::IndexFirst, ReadKind::PhysicalStep,
-                               ReadKind::PhysicalFirst});
-    return reads;
-}
 
 DWORD LockWaitMs()
 {
@@ -149,10 +118,7 @@ std::vector<Measured> ReadsBehindAHeldChange(GoneLayout layout, uint32_t held, c
     EXPECT_EQ("", pair.Fill(true, false));
     GoneHandle& a = pair.a;
     GoneBytes bytes(3000);
-    physical->clear();
-    for (int16_t answer = mgFirstRecord(uint16_t(a.data), bytes.data()); answer == 0;
-         answer = mgNextRecord(uint16_t(a.data), bytes.data()))
-        physical->push_back(GoneIdOf(bytes));
+    *physical = PhysicalOrder(a);
     if (physical->size() < 2 || reads.empty())
         return measured;
     // The reads of the current record stand on the held record, read before its change.
@@ -170,12 +136,8 @@ std::vector<Measured> ReadsBehindAHeldChange(GoneLayout layout, uint32_t held, c
     }
     a.Use();
     mgSetLockWait(int(LockWaitMs()), 1);
-    uint16_t index = uint16_t(a.data + 1);
-    uint16_t data = uint16_t(a.data);
     for (ReadKind r : reads) {
-        SCOPED_TRACE(ReadName(r));
-        GoneBytes key(kMgMaxKeyLength + 8);
-        GoneBytes probe = GoneRecordOf(layout, held, 0);
+        SCOPED_TRACE(ReadKindName(r));
         if (r == ReadKind::IndexStep) {
             EXPECT_EQ(0, a.Read(1));
         }
@@ -185,24 +147,8 @@ std::vector<Measured> ReadsBehindAHeldChange(GoneLayout layout, uint32_t held, c
         FaultPlan plan;
         plan.record = true;
         pair.io.Plan(plan);
-        a.Use();
         ULONGLONG start = GetTickCount64();
-        int16_t answer = -1;
-        switch (r) {
-        case ReadKind::Keyed:
-            mgBuildKey(int16_t(index), probe.data(), key.data(), 0, uint32_t(probe.size()));
-            answer = mgGetEqualRecord(index, key.data(), bytes.data());
-            break;
-        case ReadKind::IndexStep: answer = mgNextRecord(index, bytes.data()); break;
-        case ReadKind::IndexFirst: answer = mgFirstRecord(index, bytes.data()); break;
-        case ReadKind::PhysicalStep: answer = mgNextRecord(data, bytes.data()); break;
-        case ReadKind::PhysicalFirst: answer = mgFirstRecord(data, bytes.data()); break;
-        case ReadKind::AtPosition: answer = mgReadRecordAt(data, place, bytes.data()); break;
-        case ReadKind::Whole: answer = mgReadVariableRecord(data, bytes.data(), int32_t(bytes.size())); break;
-        case ReadKind::Length:
-            answer = mgVariableRecordLength(data) ? int16_t(0) : int16_t(mgCtx()->isam_code);
-            break;
-        }
+        int16_t answer = ReadOfKind(a, r, held, place, bytes);
         ULONGLONG ms = GetTickCount64() - start;
         measured.push_back({r, answer, WaitsFor(pair.io.Events(), place), ms});
         pair.io.Plan(FaultPlan{});
@@ -226,7 +172,7 @@ TEST(HeldChange, EveryReadBehindAChangeThatDoesNotEndWaitsOneLockWait)
         ReadsBehindAHeldChange(layout, 1, {}, &physical);
         ASSERT_GE(physical.size(), 2u);
         std::map<uint32_t, std::vector<ReadKind>> byHeld;
-        for (ReadKind r : ReadsOf(layout)) {
+        for (ReadKind r : ReadKindsOf(layout)) {
             uint32_t held = r == ReadKind::IndexFirst      ? 1u
                             : r == ReadKind::PhysicalFirst ? physical[0]
                             : r == ReadKind::PhysicalStep  ? physical[1]
@@ -238,13 +184,13 @@ TEST(HeldChange, EveryReadBehindAChangeThatDoesNotEndWaitsOneLockWait)
             for (const Measured& m : ReadsBehindAHeldChange(layout, held, reads, &physical)) {
                 printf("[ held     ] %s, record %u held, %s: answered %d after %d wait(s) for its change lock, %llu "
                        "ms (lock wait %lu ms)\n",
-                       GoneLayoutName(layout), held, ReadName(m.read), m.answer, m.waits, m.ms, LockWaitMs());
-                EXPECT_EQ(kMgRecordChanged, m.answer) << ReadName(m.read) << " of a record a live program changes";
-                EXPECT_EQ(1, m.waits) << ReadName(m.read) << ": its waits for the change lock";
+                       GoneLayoutName(layout), held, ReadKindName(m.read), m.answer, m.waits, m.ms, LockWaitMs());
+                EXPECT_EQ(kMgRecordChanged, m.answer) << ReadKindName(m.read) << " of a record a live program changes";
+                EXPECT_EQ(1, m.waits) << ReadKindName(m.read) << ": its waits for the change lock";
                 longest[m.read] = std::max(longest[m.read], m.ms);
             }
         }
     }
     for (const auto& [read, ms] : longest)
-        printf("[ held     ] longest %s: %llu ms against a lock wait of %lu ms\n", ReadName(read), ms, LockWaitMs());
+        printf("[ held     ] longest %s: %llu ms against a lock wait of %lu ms\n", ReadKindName(read), ms, LockWaitMs());
 }

@@ -17,6 +17,7 @@
 #include "child_process_support.h"
 #include "current_record_support.h"
 #include "database/mgBytes.h"
+#include "read_kinds.h"
 #include "database/mgErrors.h"
 #include "database/mgSpace.h"
 
@@ -30,21 +31,6 @@ constexpr uint32_t kBefore = 2;
 constexpr uint32_t kAfter = 4;
 // Where a version's bytes begin: past every key of the layouts' records.
 constexpr size_t kVersionAt = 24;
-
-enum class ReadKind { Keyed, IndexStep, Whole, AtPosition, Step, Length };
-
-const char* ReadName(ReadKind r)
-{
-    switch (r) {
-    case ReadKind::Keyed: return "keyed read";
-    case ReadKind::IndexStep: return "step in key order";
-    case ReadKind::Whole: return "whole read of the current record";
-    case ReadKind::AtPosition: return "read at its position";
-    case ReadKind::Step: return "step in physical order";
-    case ReadKind::Length: return "length of the current record";
-    }
-    return "";
-}
 
 // What the other handle does while the read is held.
 enum class Change {
@@ -93,7 +79,7 @@ struct Row {
 
 std::string RowName(const Row& r)
 {
-    return std::string(GoneLayoutName(r.layout)) + ", " + ReadName(r.read) + ", the record " + ChangeName(r.change) +
+    return std::string(GoneLayoutName(r.layout)) + ", " + ReadKindName(r.read) + ", the record " + ChangeName(r.change) +
            (r.last ? ", the file's last" : "");
 }
 
@@ -111,12 +97,12 @@ std::vector<Row> Rows()
     const std::vector<int16_t> oneVersion{0, kMgRecordChanged};
     for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable})
         for (ReadKind read : {ReadKind::Keyed, ReadKind::IndexStep, ReadKind::Whole, ReadKind::AtPosition,
-                              ReadKind::Step})
+                              ReadKind::PhysicalStep})
             rows.push_back({layout, read, Change::Rewrite, Hold::RecordBytes, 30, oneVersion});
     const GoneLayout v = GoneLayout::Variable;
     // A header read across the change: its length the new one, its piece the old.
     for (ReadKind read : {ReadKind::Keyed, ReadKind::IndexStep, ReadKind::Whole, ReadKind::AtPosition,
-                          ReadKind::Step})
+                          ReadKind::PhysicalStep})
         rows.push_back({v, read, Change::GrowInPlace, read == ReadKind::Whole ? Hold::PlaceFirst : Hold::RecordBytes, 6,
                         oneVersion});
     // A length read across the change: its low byte the old one's, the rest the new one's.
@@ -128,20 +114,20 @@ std::vector<Row> Rows()
     rows.push_back({v, ReadKind::Keyed, Change::MoveAndGrowBefore, Hold::IndexAnswer, 0, oneVersion});
     rows.push_back({v, ReadKind::IndexStep, Change::DeleteAndGrowBefore, Hold::IndexAnswer, 0, oneVersion});
     rows.push_back({v, ReadKind::IndexStep, Change::MoveAndGrowBefore, Hold::IndexAnswer, 0, oneVersion});
-    rows.push_back({v, ReadKind::Step, Change::DeleteAndGrowBefore, Hold::CurrentLook, 0, oneVersion});
+    rows.push_back({v, ReadKind::PhysicalStep, Change::DeleteAndGrowBefore, Hold::CurrentLook, 0, oneVersion});
     // The current record's place taken by a record whose bytes there look like a piece's header
     // with a length past its piece: the record is gone, its place not damaged.
     for (ReadKind read : {ReadKind::Whole, ReadKind::Length, ReadKind::AtPosition})
         rows.push_back({v, read, Change::GrowOverItsHeader, Hold::PlaceFirst, 1, gone});
-    rows.push_back({v, ReadKind::Step, Change::GrowOverItsHeader, Hold::CurrentLook, 0, oneVersion});
-    rows.push_back({v, ReadKind::Step, Change::MoveAndGrowBefore, Hold::CurrentLook, 0, oneVersion});
+    rows.push_back({v, ReadKind::PhysicalStep, Change::GrowOverItsHeader, Hold::CurrentLook, 0, oneVersion});
+    rows.push_back({v, ReadKind::PhysicalStep, Change::MoveAndGrowBefore, Hold::CurrentLook, 0, oneVersion});
     // A step whose scan made again under the header lock, past the place its damage was read at
     // (the scan's own or the record read's), reaches the file's end: no record.
     for (Change change : {Change::DeleteAndGrowBefore, Change::GrowOverItsHeader})
-        rows.push_back({v, ReadKind::Step, change, Hold::CurrentLook, 0, {kMgNoRecord}, true});
+        rows.push_back({v, ReadKind::PhysicalStep, change, Hold::CurrentLook, 0, {kMgNoRecord}, true});
     // Damage that stays.
     rows.push_back({v, ReadKind::Keyed, Change::BreakPiece, Hold::IndexAnswer, 0, {kMgCorruptIndex}});
-    rows.push_back({v, ReadKind::Step, Change::BreakPiece, Hold::CurrentLook, 0, {kMgBadSlotMark}});
+    rows.push_back({v, ReadKind::PhysicalStep, Change::BreakPiece, Hold::CurrentLook, 0, {kMgBadSlotMark}});
     rows.push_back({v, ReadKind::Keyed, Change::BreakLength, Hold::IndexAnswer, 0, {kMgFileDamaged}});
     rows.push_back({v, ReadKind::Whole, Change::BreakLength, Hold::PlaceFirst, 2, {kMgFileDamaged}});
     return rows;
@@ -241,8 +227,8 @@ Found RunRow(const Row& row)
     const std::string& dataPath = a.path;
     // A physical step to the record is made from the record before it: record 2, or in a host,
     // whose members chain their records from the last added back, record 4.
-    uint32_t stepFrom = row.layout == GoneLayout::Member && row.read == ReadKind::Step ? kAfter : kBefore;
-    if (row.read == ReadKind::Step || row.read == ReadKind::IndexStep) {
+    uint32_t stepFrom = row.layout == GoneLayout::Member && row.read == ReadKind::PhysicalStep ? kAfter : kBefore;
+    if (row.read == ReadKind::PhysicalStep || row.read == ReadKind::IndexStep) {
         if (a.Read(stepFrom) != 0) {
             found.problem = "the read of the record the step is made from failed";
             return found;
@@ -306,35 +292,11 @@ Found RunRow(const Row& row)
     pair.io.Plan(plan);
     a.Use();
     GoneBytes bytes(3000, 0);
-    GoneBytes key(kMgMaxKeyLength + 8);
-    GoneBytes probe = GoneRecordOf(row.layout, kTarget, 0);
-    int16_t index = int16_t(a.data + 1);
-    switch (row.read) {
-    case ReadKind::Keyed:
-        mgBuildKey(index, probe.data(), key.data(), 0, uint32_t(probe.size()));
-        found.answer = mgGetEqualRecord(uint16_t(index), key.data(), bytes.data());
-        break;
-    case ReadKind::IndexStep:
-        found.answer = mgNextRecord(uint16_t(index), bytes.data());
-        break;
-    case ReadKind::Whole:
-        found.answer = row.layout == GoneLayout::Variable
-                           ? mgReadVariableRecord(uint16_t(a.data), bytes.data(), int32_t(bytes.size()))
-                           : mgReadRecordAt(uint16_t(a.data), target, bytes.data());
-        break;
-    case ReadKind::AtPosition:
-        found.answer = mgReadRecordAt(uint16_t(a.data), target, bytes.data());
-        break;
-    case ReadKind::Step:
-        found.answer = mgNextRecord(uint16_t(a.data), bytes.data());
-        break;
-    case ReadKind::Length: {
-        uint32_t length = mgVariableRecordLength(uint16_t(a.data));
-        found.answer = length ? 0 : int16_t(mgCtx()->isam_code);
+    uint32_t lengthRead = 0;
+    found.answer = ReadOfKind(a, row.read, kTarget, target, bytes, &lengthRead);
+    if (row.read == ReadKind::Length) {
         for (const GoneBytes& version : versions[kTarget])
-            found.oneVersion |= length == version.size();
-        break;
-    }
+            found.oneVersion |= lengthRead == version.size();
     }
     pair.io.Plan(FaultPlan{});
     if (change != 0)

@@ -1,13 +1,15 @@
 // The one order of the locks programs sharing a set wait for (record, change, node, header):
 // a call that holds a lock later in the order takes one earlier in it without waiting, so that
 // no two calls wait for each other. A read made under a header lock reads a record twice rather
-// than wait for its change lock; and a look through an index made again under the record's
-// change lock takes the record's own lock first, where another program's rewrite in a lock mode
-// that locks records holds the record's lock and waits for its change lock.
+// than wait for its change lock; a look through an index made again under the record's change
+// lock takes the record's own lock first, where another program's rewrite in a lock mode that
+// locks records holds the record's lock and waits for its change lock; and a lock let go is no
+// longer counted held, whatever its unlock answered, so that later calls still wait.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +33,111 @@ GoneBytes Longer(uint8_t version)
     return GoneRecordOf(GoneLayout::Variable, 3, version, 280);
 }
 
+// The calls a lock's unlock fails in, on a shared set of records 1 to 6 with record 3 current:
+// between them they let go every kind of lock of the order (a record's change lock, two of a
+// moving rewrite, node locks, header locks, the run of index headers whose key counts are
+// written under one lock).
+struct UnlockedCall {
+    const char* why;
+    std::function<int16_t(GoneHandle&)> call;
+    bool variableOnly;
+};
+
+const UnlockedCall kUnlockedCalls[] = {
+    {"add", [](GoneHandle& h) { return h.Add(GoneRecordOf(h.layout, 7, 0)); }, false},
+    {"delete", [](GoneHandle& h) { return h.Delete(); }, false},
+    {"rewrite changing the keys", [](GoneHandle& h) { return h.Rewrite(GoneRecordOf(h.layout, 10, 1)); }, false},
+    {"rewrite moving the record", [](GoneHandle& h) { return h.Rewrite(GoneRecordOf(h.layout, 3, 1, 300)); }, true},
+};
+
+std::string ReadyUnlockedSet(GonePair& pair)
+{
+    std::string problem = pair.Make();
+    if (problem.empty())
+        problem = pair.Fill(true, false);
+    if (problem.empty() && pair.a.Read(3) != 0)
+        problem = "the read of record 3 failed";
+    return problem;
+}
+
+// A keyed read of record 2 in the lock mode that write-locks records and waits for their locks,
+// while another handle of its file holds the record's lock byte until the read asks for it a
+// second time: 0 where the read waited for the lock, the refusal where it asked only once (a
+// call that counts a lock later in the order still held takes the record's lock without waiting).
+int16_t ReadWaitingForItsRecordLock(GonePair& pair)
+{
+    GoneHandle& h = pair.a;
+    if (int16_t error = h.Read(2))
+        return error;
+    mgFileControl* data = mgCtx()->files[h.data];
+    const uint64_t byte = mgLockOffset(data, h.Current(), false);
+    const std::string file = mgPhysicalFile(data)->name;
+    HANDLE other = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    OVERLAPPED at{};
+    at.Offset = DWORD(byte);
+    EXPECT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+    int asks = 0;
+    FaultPlan plan;
+    plan.beforeLockWhere = [&](const std::string& asked, uint64_t offset) {
+        return asked == file && offset == byte && ++asks == 2;
+    };
+    plan.beforeLock = [&] { UnlockFileEx(other, 0, 1, 0, &at); };
+    pair.io.Plan(plan);
+    h.Use();
+    mgSetLockWait(30000, 1);
+    int16_t answer = mgSetIsamLockMode(3);
+    if (answer == 0)
+        answer = h.Read(2);
+    pair.io.Plan(FaultPlan{});
+    mgSetIsamLockMode(0);
+    CloseHandle(other);
+    EXPECT_GE(asks, 1) << "the read never asked for its record's lock";
+    return answer;
+}
+
 } // namespace lockorder
 
 using namespace lockorder;
+
+// Every unlock of each call answering an error, in turn (the system gives the bytes up, as one
+// that lost the lock answers): whatever the call answers, the lock is let go, its count given
+// back, and the next call that must wait for a lock waits for it and answers 0. A header run's
+// count kept where its unlock answered an error kept every later wait of the instance from
+// waiting.
+TEST(LockOrder, ALockLetGoIsGivenBackWhateverItsUnlockAnswers)
+{
+    InstallHooks();
+    for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable})
+        for (const UnlockedCall& c : kUnlockedCalls) {
+            if (c.variableOnly && layout != GoneLayout::Variable)
+                continue;
+            SCOPED_TRACE(std::string(GoneLayoutName(layout)) + ", " + c.why);
+            long unlocks = 0;
+            {
+                GonePair pair(layout);
+                ASSERT_EQ("", ReadyUnlockedSet(pair));
+                pair.io.Plan(FaultPlan{});
+                ASSERT_EQ(0, c.call(pair.a));
+                unlocks = pair.io.Unlocks();
+                EXPECT_EQ(0, ReadWaitingForItsRecordLock(pair)) << "with no unlock failing";
+                pair.a.Close();
+            }
+            ASSERT_GT(unlocks, 0);
+            for (long n = 1; n <= unlocks; ++n) {
+                SCOPED_TRACE("unlock " + std::to_string(n) + " of " + std::to_string(unlocks) + " failing");
+                GonePair pair(layout);
+                ASSERT_EQ("", ReadyUnlockedSet(pair));
+                FaultPlan plan;
+                plan.failUnlockAt = n;
+                pair.io.Plan(plan);
+                c.call(pair.a);
+                pair.io.Plan(FaultPlan{});
+                EXPECT_EQ(0, ReadWaitingForItsRecordLock(pair)) << "the next call waiting for a record's lock";
+                pair.a.Close();
+            }
+        }
+}
 
 // A read of a record's bytes made under a header lock, while another program holds the record's
 // change lock inside its change: it reads the record twice, two reads alike taken for one

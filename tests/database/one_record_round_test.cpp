@@ -22,7 +22,9 @@
 #include "current_record_support.h"
 #include "database/mgCheck.h"
 #include "database/mgErrors.h"
+#include "read_kinds.h"
 #include "same_keys_set.h"
+#include "set_round_support.h"
 
 using namespace dbtest;
 
@@ -113,12 +115,7 @@ struct Tally {
 // Makes the target current by a walk of the data file, its fixed part in `found`.
 int16_t FindTarget(GoneHandle& h, GoneBytes& found)
 {
-    h.Use();
-    int16_t answer = mgFirstRecord(uint16_t(h.data), found.data());
-    for (; answer == 0; answer = mgNextRecord(uint16_t(h.data), found.data()))
-        if (SameKeysId(found) == kTarget)
-            return 0;
-    return answer ? answer : int16_t(kMgNoRecord);
+    return WalkPhysicallyUntil(h, found, [](const GoneBytes& read) { return SameKeysId(read) == kTarget; });
 }
 
 // Reads the current record whole (a variable-length one after its length, as a program reads
@@ -211,19 +208,16 @@ void Reader(GoneHandle& h, HANDLE stop, Tally& t)
 
 } // namespace onerecord
 
-using namespace onerecord;
-
 // One process of a round: "--child onerecord <path> <layout> <role> <writer> <lengths> <steps>
 // <report> <tag>", role "keep", "change" or "read"; it opens the set, says so by its "ready"
 // event, starts when the round's "go" event is set, and a reader stops at its "stop" event.
 // Exit code 0 once its tally is written.
 int RunOneRecordChild(int argc, char** argv)
 {
+    using namespace onerecord;
     if (argc < 11)
         return 100;
-    TaggedEvent ready("ready", ReadyTag(argv[10], atoi(argv[6])));
-    TaggedEvent go("go", argv[10]);
-    TaggedEvent stop("stop", argv[10]);
+    RoundEvents events(argv[10], argv[6]);
     InstallHooks();
     GoneInstances instances;
     GoneHandle h{"onerecord", GoneLayout(atoi(argv[4])), argv[3]};
@@ -235,11 +229,10 @@ int RunOneRecordChild(int argc, char** argv)
         return 101;
     std::string role = argv[5];
     Tally t;
-    SetEvent(ready.handle);
-    if (WaitForSingleObject(go.handle, kRoundStartWaitMs) != WAIT_OBJECT_0)
+    if (!events.ReadyAndGo())
         return 102;
     if (role == "read")
-        Reader(h, stop.handle, t);
+        Reader(h, events.stop.handle, t);
     else
         Writer(h, uint32_t(atoi(argv[6])), role == "change", Lengths(atoi(argv[7])), atol(argv[8]), t);
     if (h.Close() != 0)
@@ -299,36 +292,19 @@ Tally RunRound(const Round& r, std::string* problem)
         *problem = "an add answered " + std::to_string(added);
         return sum;
     }
+    // The readers first: they read until the writers are done and the round's "stop" is set.
     std::string tag = std::to_string(GetCurrentProcessId()) + "-onerecord";
-    TaggedEvent go("go", tag);
-    TaggedEvent stop("stop", tag);
-    std::vector<std::unique_ptr<ChildProcess>> children;
-    int writers = r.keeping + r.changing;
-    for (int p = 0; p < writers + r.readers; ++p) {
-        const char* role = p < r.keeping ? "keep" : p < writers ? "change" : "read";
-        children.push_back(std::make_unique<ChildProcess>());
-        std::string report = pair.folder.File("report" + std::to_string(p));
-        if (!children.back()->Start("onerecord \"" + a.path + "\" " + std::to_string(int(r.layout)) + " " + role + " " +
-                                    std::to_string(p + 1) + " " + std::to_string(int(r.lengths)) + " " +
-                                    std::to_string(r.steps) + " \"" + report + "\" " + tag)) {
-            *problem = "process " + std::to_string(p) + " did not start";
-            return sum;
-        }
+    const int writers = r.keeping + r.changing;
+    std::vector<std::string> arguments;
+    for (int p = 0; p < r.readers + writers; ++p) {
+        const int writer = p - r.readers;
+        const char* role = writer < 0 ? "read" : writer < r.keeping ? "keep" : "change";
+        arguments.push_back("onerecord \"" + a.path + "\" " + std::to_string(int(r.layout)) + " " + role + " " +
+                            std::to_string(p + 1) + " " + std::to_string(int(r.lengths)) + " " +
+                            std::to_string(r.steps) + " \"" + RoundReport(pair, p + 1) + "\" " + tag);
     }
-    // Once every process has opened the set: they start together.
-    *problem = WaitUntilAllReady(children, tag);
-    if (!problem->empty())
-        return sum;
-    SetEvent(go.handle);
-    for (int p = 0; p < writers + r.readers; ++p) {
-        if (p == writers)
-            SetEvent(stop.handle);
-        std::optional<DWORD> code = children[size_t(p)]->WaitForEnd(300000);
-        if (!code || *code != 0) {
-            *problem = "process " + std::to_string(p) + (code ? " ended with " + std::to_string(*code) : " did not end");
-            return sum;
-        }
-        FILE* report = fopen(pair.folder.File("report" + std::to_string(p)).c_str(), "r");
+    *problem = RunProcessRound(tag, arguments, r.readers, [&](int number) -> std::string {
+        FILE* report = fopen(RoundReport(pair, number).c_str(), "r");
         Tally t;
         int read = report ? fscanf(report, "%ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", &t.rewrites, &t.done, &t.gone,
                                    &t.stillThere, &t.marked, &t.other, &t.longestMs, &t.reads, &t.mixed, &t.changed,
@@ -336,12 +312,13 @@ Tally RunRound(const Round& r, std::string* problem)
                           : 0;
         if (report)
             fclose(report);
-        if (read != 11) {
-            *problem = "process " + std::to_string(p) + " left no tally";
-            return sum;
-        }
+        if (read != 11)
+            return "process " + std::to_string(number) + " left no tally";
         sum.Add(t);
-    }
+        return "";
+    });
+    if (!problem->empty())
+        return sum;
     if (int opened = a.Open(true)) {
         *problem = "the open after the round answered " + std::to_string(opened);
         return sum;
@@ -369,6 +346,7 @@ const Round kRounds[] = {
 
 TEST(OneRecordRound, EveryReadIsOneVersionAndNoRewriteMarksTheSet)
 {
+    using namespace onerecord;
     InstallHooks();
     for (const Round& r : kRounds) {
         SCOPED_TRACE(RoundName(r));

@@ -15,28 +15,13 @@
 
 #include "current_record_support.h"
 #include "database/mgErrors.h"
+#include "read_kinds.h"
 
 using namespace dbtest;
 
 namespace readtries {
 
-enum class Loop { Keyed, IndexStep, IndexFirst, PhysicalStep, PhysicalFirst, AtPosition, Whole, Length };
 enum class Cause { Deleted, Replaced, Moved };
-
-const char* LoopName(Loop loop)
-{
-    switch (loop) {
-    case Loop::Keyed: return "keyed read";
-    case Loop::IndexStep: return "step in key order";
-    case Loop::IndexFirst: return "first record in key order";
-    case Loop::PhysicalStep: return "step in physical order";
-    case Loop::PhysicalFirst: return "first record in physical order";
-    case Loop::AtPosition: return "read at the current record's position";
-    case Loop::Whole: return "whole read of the current record";
-    case Loop::Length: return "length of the current record";
-    }
-    return "";
-}
 
 const char* CauseName(Cause cause)
 {
@@ -50,49 +35,24 @@ const char* CauseName(Cause cause)
 
 struct Row {
     GoneLayout layout;
-    Loop loop;
+    ReadKind loop;
     Cause cause;
 };
-
-bool ThroughIndex(Loop loop)
-{
-    return loop == Loop::Keyed || loop == Loop::IndexStep || loop == Loop::IndexFirst;
-}
-
-bool OfTheCurrentRecord(Loop loop)
-{
-    return loop == Loop::AtPosition || loop == Loop::Whole || loop == Loop::Length;
-}
 
 std::vector<Row> Rows()
 {
     std::vector<Row> rows;
     for (GoneLayout layout : {GoneLayout::Fixed, GoneLayout::Member, GoneLayout::Variable})
-        for (Loop loop : {Loop::Keyed, Loop::IndexStep, Loop::IndexFirst, Loop::PhysicalStep, Loop::PhysicalFirst,
-                          Loop::AtPosition, Loop::Whole, Loop::Length})
-            for (Cause cause : {Cause::Deleted, Cause::Replaced, Cause::Moved}) {
-                bool variableOnly = cause == Cause::Moved || loop == Loop::Whole || loop == Loop::Length;
-                if (!variableOnly || layout == GoneLayout::Variable)
+        for (ReadKind loop : ReadKindsOf(layout))
+            for (Cause cause : {Cause::Deleted, Cause::Replaced, Cause::Moved})
+                if (cause != Cause::Moved || layout == GoneLayout::Variable)
                     rows.push_back({layout, loop, cause});
-            }
     return rows;
 }
 
 std::string RowName(const Row& r)
 {
-    return std::string(GoneLayoutName(r.layout)) + ", " + LoopName(r.loop) + ", the record " + CauseName(r.cause);
-}
-
-// The ids of the records of the set in physical order.
-std::vector<uint32_t> PhysicalOrder(GoneHandle& h)
-{
-    h.Use();
-    std::vector<uint32_t> ids;
-    GoneBytes record(2061 + 64);
-    for (int16_t answer = mgFirstRecord(uint16_t(h.data), record.data()); answer == 0;
-         answer = mgNextRecord(uint16_t(h.data), record.data()))
-        ids.push_back(GoneIdOf(record));
-    return ids;
+    return std::string(GoneLayoutName(r.layout)) + ", " + ReadKindName(r.loop) + ", the record " + CauseName(r.cause);
 }
 
 struct Outcome {
@@ -117,9 +77,8 @@ Outcome RunRow(const Row& row)
         return out;
     std::vector<uint32_t> physical = PhysicalOrder(a);
     // The record the read is led to: the first in the order the loop reads in, or the third.
-    bool first = row.loop == Loop::IndexFirst || row.loop == Loop::PhysicalFirst;
-    bool inPhysicalOrder = row.loop == Loop::PhysicalStep || row.loop == Loop::PhysicalFirst;
-    std::vector<uint32_t> order = inPhysicalOrder ? physical : std::vector<uint32_t>{1, 2, 3, 4, 5, 6};
+    bool first = row.loop == ReadKind::IndexFirst || row.loop == ReadKind::PhysicalFirst;
+    std::vector<uint32_t> order = InPhysicalOrder(row.loop) ? physical : std::vector<uint32_t>{1, 2, 3, 4, 5, 6};
     size_t at = first ? 0 : 2;
     uint32_t target = order[at];
     if (a.Read(target) != 0) {
@@ -128,7 +87,7 @@ Outcome RunRow(const Row& row)
     }
     uint32_t place = a.Current();
     // The reader stands on the record before (a step) or on the target (its current record).
-    if (row.loop == Loop::IndexStep || row.loop == Loop::PhysicalStep ? b.Read(order[at - 1]) != 0
+    if (row.loop == ReadKind::IndexStep || row.loop == ReadKind::PhysicalStep ? b.Read(order[at - 1]) != 0
         : OfTheCurrentRecord(row.loop)                                 ? b.Read(target) != 0
                                                                        : false) {
         out.problem = "the reader's first read failed";
@@ -163,30 +122,7 @@ Outcome RunRow(const Row& row)
     pair.io.Plan(plan);
     b.Use();
     GoneBytes bytes(3000, 0);
-    GoneBytes key(kMgMaxKeyLength + 8);
-    GoneBytes probe = GoneRecordOf(row.layout, target, 0);
-    auto read = [&](GoneHandle& h) -> int16_t {
-        h.Use();
-        uint16_t index = uint16_t(h.data + 1);
-        uint16_t data = uint16_t(h.data);
-        std::fill(bytes.begin(), bytes.end(), uint8_t(0));
-        switch (row.loop) {
-        case Loop::Keyed:
-            mgBuildKey(int16_t(index), probe.data(), key.data(), 0, uint32_t(probe.size()));
-            return mgGetEqualRecord(index, key.data(), bytes.data());
-        case Loop::IndexStep: return mgNextRecord(index, bytes.data());
-        case Loop::IndexFirst: return mgFirstRecord(index, bytes.data());
-        case Loop::PhysicalStep: return mgNextRecord(data, bytes.data());
-        case Loop::PhysicalFirst: return mgFirstRecord(data, bytes.data());
-        case Loop::AtPosition: return mgReadRecordAt(data, place, bytes.data());
-        case Loop::Whole: return mgReadVariableRecord(data, bytes.data(), int32_t(bytes.size()));
-        case Loop::Length: {
-            uint32_t length = mgVariableRecordLength(data);
-            return length ? int16_t(0) : int16_t(mgCtx()->isam_code);
-        }
-        }
-        return -1;
-    };
+    auto read = [&](GoneHandle& h) { return ReadOfKind(h, row.loop, target, place, bytes); };
     out.answer = read(b);
     out.id = GoneIdOf(bytes);
     pair.io.Plan(FaultPlan{});
@@ -195,16 +131,16 @@ Outcome RunRow(const Row& row)
         return out;
     }
     GoneBytes last = out.id == target && row.cause == Cause::Moved ? moved : GoneRecordOf(row.layout, out.id, 0);
-    size_t compared = row.loop == Loop::Whole ? last.size() : GoneReadLength(row.layout);
+    size_t compared = row.loop == ReadKind::Whole ? last.size() : GoneReadLength(row.layout);
     out.asWritten = std::equal(last.begin(), last.begin() + long(std::min(compared, last.size())), bytes.begin());
     // The same read made after the change, from the same start, on the handle that changed it.
-    if (row.loop == Loop::IndexStep || row.loop == Loop::PhysicalStep) {
+    if (row.loop == ReadKind::IndexStep || row.loop == ReadKind::PhysicalStep) {
         if (a.Read(order[at - 1]) != 0) {
             out.problem = "the read of the record before failed";
             return out;
         }
     }
-    if (row.loop == Loop::Whole || row.loop == Loop::Length) {
+    if (row.loop == ReadKind::Whole || row.loop == ReadKind::Length) {
         // The record the reader made current is gone from its place.
         out.expected = kMgRecordChanged;
         b.Close();
@@ -230,7 +166,7 @@ TEST(ReadTries, ATryThatMetAChangeLeavesNothingToTheNext)
         Outcome out = RunRow(row);
         ASSERT_EQ("", out.problem);
         EXPECT_EQ(out.expected, out.answer) << "a read after the change answers " << out.expected;
-        if (out.answer == 0 && row.loop != Loop::Length) {
+        if (out.answer == 0 && row.loop != ReadKind::Length) {
             EXPECT_EQ(out.expectedId, out.id) << "the record read";
             EXPECT_TRUE(out.asWritten) << "record " << out.id << "'s bytes";
         }

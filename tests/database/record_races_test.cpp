@@ -20,6 +20,7 @@
 #include "current_record_support.h"
 #include "database/mgCheck.h"
 #include "database/mgOs.h"
+#include "read_kinds.h"
 
 using namespace dbtest;
 
@@ -277,24 +278,8 @@ namespace {
 // Makes record `id` of a set without indexes current by a walk of its data file.
 int16_t ReadUnindexed(GoneHandle& h, uint32_t id)
 {
-    h.Use();
     GoneBytes record(400);
-    int16_t answer = mgFirstRecord(uint16_t(h.data), record.data());
-    while (answer == 0 && GoneIdOf(record) != id)
-        answer = mgNextRecord(uint16_t(h.data), record.data());
-    return answer;
-}
-
-// The ids of a set without indexes, in the order of its data file.
-std::vector<uint32_t> UnindexedIds(GoneHandle& h)
-{
-    h.Use();
-    std::vector<uint32_t> ids;
-    GoneBytes record(400);
-    for (int16_t answer = mgFirstRecord(uint16_t(h.data), record.data()); answer == 0;
-         answer = mgNextRecord(uint16_t(h.data), record.data()))
-        ids.push_back(GoneIdOf(record));
-    return ids;
+    return WalkPhysicallyUntil(h, record, [id](const GoneBytes& read) { return GoneIdOf(read) == id; });
 }
 
 } // namespace
@@ -382,14 +367,14 @@ TEST(RecordRaces, ACallFreeingAnUnindexedRecordFreedMeanwhileFreesNothingTwice)
                 held = older ? std::vector<uint32_t>{1, 4, 5, 6, 99} : std::vector<uint32_t>{1, 3, 4, 5, 6, 99};
             }
 
-            std::vector<uint32_t> ids = UnindexedIds(a);
+            std::vector<uint32_t> ids = PhysicalOrder(a);
             std::sort(ids.begin(), ids.end());
             EXPECT_EQ(held, ids);
             mgCheckReport report{};
             EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
             for (uint32_t id : {7u, 8u})
                 EXPECT_EQ(0, a.Add(GoneRecordOf(c.layout, id, 0))) << "an add after the calls";
-            EXPECT_EQ(held.size() + 2, UnindexedIds(a).size()) << "records after two adds";
+            EXPECT_EQ(held.size() + 2, PhysicalOrder(a).size()) << "records after two adds";
             EXPECT_EQ(0, mgCheckFileSet(uint16_t(a.data), &report)) << report.first;
             EXPECT_EQ(0, b.Close());
             EXPECT_EQ(0, a.Close());

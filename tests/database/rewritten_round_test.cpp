@@ -19,7 +19,9 @@
 #include "current_record_support.h"
 #include "database/mgCheck.h"
 #include "database/mgErrors.h"
+#include "read_kinds.h"
 #include "same_keys_set.h"
+#include "set_round_support.h"
 
 using namespace dbtest;
 
@@ -62,13 +64,10 @@ int16_t ReadInGroup(GoneHandle& h, uint32_t id, uint32_t group)
 // The place of record `id` by a walk of the data file, 0 when it is not there.
 uint32_t PlaceOf(GoneHandle& h, uint32_t id)
 {
-    h.Use();
     GoneBytes record(400);
-    for (int16_t answer = mgFirstRecord(uint16_t(h.data), record.data()); answer == 0;
-         answer = mgNextRecord(uint16_t(h.data), record.data()))
-        if (SameKeysId(record) == id)
-            return h.Current();
-    return 0;
+    if (WalkPhysicallyUntil(h, record, [id](const GoneBytes& read) { return SameKeysId(read) == id; }) != 0)
+        return 0;
+    return h.Current();
 }
 
 struct RoundTally {
@@ -88,8 +87,7 @@ int RunRewrittenRoundChild(int argc, char** argv)
 {
     if (argc < 8)
         return 100;
-    TaggedEvent ready("ready", ReadyTag(argv[7], atoi(argv[4])));
-    TaggedEvent go("go", argv[7]);
+    RoundEvents events(argv[7], argv[4]);
     InstallHooks();
     std::string path = argv[3];
     uint32_t seed = uint32_t(atol(argv[4]));
@@ -109,8 +107,7 @@ int RunRewrittenRoundChild(int argc, char** argv)
         known.push_back({id, id % kRoundGroups});
     uint32_t next = seed * 100000;
     RoundTally t;
-    SetEvent(ready.handle);
-    if (WaitForSingleObject(go.handle, kRoundStartWaitMs) != WAIT_OBJECT_0)
+    if (!events.ReadyAndGo())
         return 105;
     for (long step = 0; step < steps; ++step) {
         int action = int(random() % 100);
@@ -173,34 +170,28 @@ TEST(RewrittenRound, NoRecordOnlyRewrittenIsCalledGoneAndNoAddIsCalledADuplicate
     ASSERT_EQ(0, a.Close());
     constexpr int kProcesses = 8;
     std::string tag = std::to_string(GetCurrentProcessId()) + "-idround";
-    TaggedEvent go("go", tag);
-    std::vector<std::unique_ptr<ChildProcess>> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        children.push_back(std::make_unique<ChildProcess>());
-        std::string report = pair.folder.File("report" + std::to_string(p));
-        ASSERT_TRUE(children.back()->Start("idround \"" + a.path + "\" " + std::to_string(p + 1) + " 1000 \"" +
-                                           report + "\" " + tag));
-    }
-    // Once every process has opened the set: they start their steps together.
-    ASSERT_EQ("", WaitUntilAllReady(children, tag));
-    SetEvent(go.handle);
+    std::vector<std::string> arguments;
+    for (int p = 1; p <= kProcesses; ++p)
+        arguments.push_back("idround \"" + a.path + "\" " + std::to_string(p) + " 1000 \"" + RoundReport(pair, p) +
+                            "\" " + tag);
     RoundTally sum;
-    for (int p = 0; p < kProcesses; ++p) {
-        std::optional<DWORD> code = children[size_t(p)]->WaitForEnd(120000);
-        ASSERT_TRUE(code.has_value()) << "process " << p << " did not end";
-        ASSERT_EQ(0u, *code) << "process " << p;
-        FILE* report = fopen(pair.folder.File("report" + std::to_string(p)).c_str(), "r");
-        ASSERT_NE(nullptr, report);
+    ASSERT_EQ("", RunProcessRound(tag, arguments, 0, [&](int number) -> std::string {
+        FILE* report = fopen(RoundReport(pair, number).c_str(), "r");
         RoundTally t;
-        int read = fscanf(report, "%ld %ld %ld %ld %ld", &t.calls, &t.gone, &t.stillThere, &t.duplicates, &t.others);
-        fclose(report);
-        ASSERT_EQ(5, read);
+        int read = report ? fscanf(report, "%ld %ld %ld %ld %ld", &t.calls, &t.gone, &t.stillThere, &t.duplicates,
+                                   &t.others)
+                          : 0;
+        if (report)
+            fclose(report);
+        if (read != 5)
+            return "process " + std::to_string(number) + " left no tally";
         sum.calls += t.calls;
         sum.gone += t.gone;
         sum.stillThere += t.stillThere;
         sum.duplicates += t.duplicates;
         sum.others += t.others;
-    }
+        return "";
+    }));
     printf("[ round    ] %ld calls, %ld answered 4, %ld of them on a record still there; %ld answered 2, %ld "
            "otherwise\n",
            sum.calls, sum.gone, sum.stillThere, sum.duplicates, sum.others);

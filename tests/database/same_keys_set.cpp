@@ -4,6 +4,7 @@
 #include "database/mgBytes.h"
 #include "database/mgErrors.h"
 #include "database/mgFile.h"
+#include "read_kinds.h"
 
 namespace dbtest {
 
@@ -70,13 +71,8 @@ std::map<uint32_t, GoneBytes> RecordsOf(GoneHandle& h, int16_t file, int* end)
 
 int16_t ReadById(GoneHandle& h, uint32_t id)
 {
-    h.Use();
     GoneBytes record(400);
-    int16_t answer = mgFirstRecord(uint16_t(h.data), record.data());
-    for (; answer == 0; answer = mgNextRecord(uint16_t(h.data), record.data()))
-        if (SameKeysId(record) == id)
-            return 0;
-    return answer ? answer : int16_t(kMgNoRecord);
+    return WalkPhysicallyUntil(h, record, [id](const GoneBytes& read) { return SameKeysId(read) == id; });
 }
 
 GoneBytes SameKeysRecord(GoneLayout layout, uint32_t id, uint32_t key, const char* text, uint8_t version,

@@ -22,6 +22,7 @@
 #include "database/mgCheck.h"
 #include "database/mgDamage.h"
 #include "database/mgErrors.h"
+#include "set_round_support.h"
 
 using namespace dbtest;
 
@@ -174,19 +175,16 @@ void Reader(GoneHandle& h, HANDLE stop, bool oneRecord, size_t length, bool walk
 
 } // namespace readstress
 
-using namespace readstress;
-
 // One process of a round: "--child readstress <path> <layout> <length> <role> <writer> <writers>
 // <steps> <report> <tag>", role "one", "churn", "read-one" or "read-all"; it opens the set,
 // says so by its "ready" event, starts at the round's "go" event, and a reader stops at its
 // "stop" event. Exit code 0 once its tally is written.
 int RunReadStressChild(int argc, char** argv)
 {
+    using namespace readstress;
     if (argc < 12)
         return 100;
-    TaggedEvent ready("ready", ReadyTag(argv[11], atoi(argv[7])));
-    TaggedEvent go("go", argv[11]);
-    TaggedEvent stop("stop", argv[11]);
+    RoundEvents events(argv[11], argv[7]);
     InstallHooks();
     GoneInstances instances;
     GoneHandle h{"readstress", GoneLayout(atoi(argv[4])), argv[3]};
@@ -198,15 +196,14 @@ int RunReadStressChild(int argc, char** argv)
     size_t length = size_t(atol(argv[5]));
     std::string role = argv[6];
     Tally t;
-    SetEvent(ready.handle);
-    if (WaitForSingleObject(go.handle, kRoundStartWaitMs) != WAIT_OBJECT_0)
+    if (!events.ReadyAndGo())
         return 102;
     if (role == "one")
         OneRecordWriter(h, uint32_t(atoi(argv[7])), length, atol(argv[9]), t);
     else if (role == "churn")
         ChurnWriter(h, uint32_t(atoi(argv[7])), uint32_t(atoi(argv[8])), atol(argv[9]), t);
     else
-        Reader(h, stop.handle, role == "read-one", role == "read-one" ? length : kFixedPart, role == "read-all", t);
+        Reader(h, events.stop.handle, role == "read-one", role == "read-one" ? length : kFixedPart, role == "read-all", t);
     if (h.Close() != 0)
         return 103;
     FILE* report = fopen(argv[10], "w");
@@ -271,49 +268,32 @@ Tally RunRound(const Round& r, std::string* problem)
         *problem = "an add answered " + std::to_string(added);
         return sum;
     }
+    // The readers first: they read until the writers are done and the round's "stop" is set.
     std::string tag = std::to_string(GetCurrentProcessId()) + "-readstress";
-    TaggedEvent go("go", tag);
-    TaggedEvent stop("stop", tag);
-    std::vector<std::unique_ptr<ChildProcess>> children;
-    for (int p = 0; p < r.writers + r.readers; ++p) {
-        bool writer = p < r.writers;
+    std::vector<std::string> arguments;
+    for (int p = 0; p < r.readers + r.writers; ++p) {
+        const bool writer = p >= r.readers;
         const char* role = writer ? (r.length ? "one" : "churn") : (r.length ? "read-one" : "read-all");
-        children.push_back(std::make_unique<ChildProcess>());
-        std::string report = pair.folder.File("report" + std::to_string(p));
-        if (!children.back()->Start("readstress \"" + a.path + "\" " + std::to_string(int(r.layout)) + " " +
-                                    std::to_string(r.length ? r.length : kFixedPart) + " " + role + " " +
-                                    std::to_string(p + 1) + " " + std::to_string(r.writers) + " " +
-                                    std::to_string(Steps()) + " \"" + report + "\" " + tag)) {
-            *problem = "process " + std::to_string(p) + " did not start";
-            return sum;
-        }
+        arguments.push_back("readstress \"" + a.path + "\" " + std::to_string(int(r.layout)) + " " +
+                            std::to_string(r.length ? r.length : kFixedPart) + " " + role + " " +
+                            std::to_string(p + 1) + " " + std::to_string(r.writers) + " " + std::to_string(Steps()) +
+                            " \"" + RoundReport(pair, p + 1) + "\" " + tag);
     }
-    // Once every process has opened the set: they start together.
-    *problem = WaitUntilAllReady(children, tag);
-    if (!problem->empty())
-        return sum;
-    SetEvent(go.handle);
-    for (int p = 0; p < r.writers + r.readers; ++p) {
-        if (p == r.writers)
-            SetEvent(stop.handle);
-        std::optional<DWORD> code = children[size_t(p)]->WaitForEnd(900000);
-        if (!code || *code != 0) {
-            *problem = "process " + std::to_string(p) + (code ? " ended with " + std::to_string(*code) : " did not end");
-            return sum;
-        }
-        FILE* report = fopen(pair.folder.File("report" + std::to_string(p)).c_str(), "r");
+    *problem = RunProcessRound(tag, arguments, r.readers, [&](int number) -> std::string {
+        FILE* report = fopen(RoundReport(pair, number).c_str(), "r");
         Tally t;
         int read = report ? fscanf(report, "%ld %ld %ld %ld %ld %ld %ld %ld", &t.changes, &t.changeFailed, &t.reads,
                                    &t.mixed, &t.damage, &t.walks, &t.walkDamage, &t.other)
                           : 0;
         if (report)
             fclose(report);
-        if (read != 8) {
-            *problem = "process " + std::to_string(p) + " left no tally";
-            return sum;
-        }
+        if (read != 8)
+            return "process " + std::to_string(number) + " left no tally";
         sum.Add(t);
-    }
+        return "";
+    });
+    if (!problem->empty())
+        return sum;
     if (int opened = a.Open(true)) {
         *problem = "the open after the round answered " + std::to_string(opened);
         return sum;
@@ -342,6 +322,7 @@ double PerMillion(long count, long of)
 
 TEST(SharedReadStress, EveryReadBesideWritersIsOneVersionAndNoneAnswersDamage)
 {
+    using namespace readstress;
     InstallHooks();
     for (const Round& r : kRounds) {
         SCOPED_TRACE(RoundName(r));
