@@ -35,25 +35,30 @@ using workspace_test::WorkspaceTest;
 
 struct PassesCase {
     const char* why;
-    double newWidth, newHeight, newResolution;
+    int madeWidth, madeHeight;
+    Quotient newResolution;
     int expected;
 };
 
 const PassesCase kPassesCases[] = {
-    {"200 % at the same resolution", 2000, 2000, 72, 2},
-    {"150 %", 1500, 1500, 72, 1},
-    {"50 %: no sharpening", 500, 500, 72, 0},
-    {"400 % at half the resolution", 4000, 4000, 36, 2},
-    {"a higher resolution does not raise it", 2000, 2000, 144, 2},
-    {"the mean of the two scale factors", 3000, 1000, 72, 2},
-    {"just below 1", 999, 999, 72, 0},
+    {"200 % at the same resolution", 2000, 2000, {72, 1}, 2},
+    {"150 %", 1500, 1500, {72, 1}, 1},
+    {"50 %: no sharpening", 500, 500, {72, 1}, 0},
+    {"400 % at half the resolution", 4000, 4000, {36, 1}, 2},
+    {"a higher resolution does not raise it", 2000, 2000, {144, 1}, 2},
+    {"the mean of the two scale factors", 3000, 1000, {72, 1}, 2},
+    {"just below 1", 999, 999, {72, 1}, 0},
+    {"288 % at 25 of 72 per inch: exactly 1, not 0.99999", 2880, 2880, {25, 1}, 1},
+    {"576 % at 25 of 72 per inch: exactly 2", 5760, 5760, {25, 1}, 2},
+    {"144 % at 50 of 72 per inch: exactly 1", 1440, 1440, {50, 1}, 1},
+    {"10 per centimetre are 25.4 per inch: 576 % makes 2.03", 5760, 5760, {10 * 254, 100}, 2},
 };
 
 TEST(ProgressivePasses, MeanScaleTimesAResolutionFactorOfAtMostOne)
 {
     for (const PassesCase& c : kPassesCases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(c.expected, Workspace::ProgressivePasses(c.newWidth, c.newHeight, c.newResolution, 1000, 1000, 72));
+        EXPECT_EQ(c.expected, Workspace::ProgressivePasses(c.madeWidth, c.madeHeight, c.newResolution, 1000, 1000, 72));
     }
 }
 
