@@ -163,8 +163,9 @@ void Workspace::OnResize(CWnd*)
     // At least 1: the file's, or a new one taken from the resolution edit.
     const int resolution = bitmap.GetResolution();
     // The new size is what the size edits show: a change of resolution alone has made it
-    // keep the printed size already.
-    if (m_newWidth.Value() == width && m_newHeight.Value() == height)
+    // keep the printed size already. What Resize would make is compared, not the fraction
+    // the size has: a second click at 200.5 x 143.5 pixels, made 200 x 143, makes nothing.
+    if (MadePixels(m_newWidth) == width && MadePixels(m_newHeight) == height)
         return;
     if (!IsNewSizePossible())
         return;

@@ -399,6 +399,55 @@ TEST_F(ResizeMethods, AnUnchangedSizeAndResolutionDoNothing)
     EXPECT_TRUE(m_frame->passCounts.empty());
 }
 
+// A new size with a fraction, made in whole pixels by the first click: a second click finds
+// the picture at the size it would make and makes nothing, whatever the method (the house
+// methods would sharpen the picture once more).
+TEST_F(ResizeMethods, ASecondClickMakesNothingWhereTheSizeHasAFraction)
+{
+    struct Case {
+        const char* why;
+        DWORD unit;
+        const char* typedWidth;  // null: none
+        const char* typedResolution;  // null: none
+        unsigned madeWidth, madeHeight;
+    };
+    const Case cases[] = {
+        {"the printed size kept at 100 per inch: 55.6 x 41.7 pixels", Workspace::kPercent, nullptr, "100", 55, 41},
+        {"133 percent: 53.2 x 39.9 pixels", Workspace::kPercent, "133", nullptr, 53, 39},
+        {"3 centimetres at 72 per inch: 85.04 x 63.78 pixels", Workspace::kCentimetre, "3", nullptr, 85, 63},
+    };
+    const struct {
+        Workspace::Method method;
+        const char* name;
+    } methods[] = {{Workspace::kNormal, "Normal"},
+                   {Workspace::kBilinear, "Bilinear"},
+                   {Workspace::kBicubic, "Bicubic"},
+                   {Workspace::kTamrow, "Tamrow"},
+                   {Workspace::kTamrowProgressive, "Tamrow Progressive"}};
+    for (const Case& c : cases) {
+        for (const auto& method : methods) {
+            SCOPED_TRACE(std::string(c.why) + ", " + method.name);
+            Click(m_workspace->GetResetButton());
+            ChooseMethod(method.method);
+            Choose(m_workspace->GetWidthUnit(), c.unit);
+            if (c.typedWidth)
+                Type(m_workspace->GetWidthEdit(), c.typedWidth);
+            if (c.typedResolution)
+                Type(m_workspace->GetResolutionEdit(), c.typedResolution);
+            PressResize();
+            ASSERT_EQ(c.madeWidth, ResultWidth());
+            ASSERT_EQ(c.madeHeight, ResultHeight());
+            const std::vector<char> first = Result();
+            m_frame->passCounts.clear();
+            LibraryOperations operations;
+            PressResize();
+            EXPECT_EQ(0, operations.Count());
+            EXPECT_TRUE(m_frame->passCounts.empty());
+            EXPECT_TRUE(first == Result()) << "the pixels are not as the first click made them";
+        }
+    }
+}
+
 TEST_F(ResizeMethods, TheAutomaticPreviewShowsTheResultOtherwiseOnlyItsFrameMoves)
 {
     ChooseMethod(Workspace::kBicubic);
