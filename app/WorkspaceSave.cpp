@@ -9,6 +9,7 @@
 #include "Workspace.h"
 
 #include "BackupCopy.h"
+#include "FileIdentity.h"
 #include "FileTypeTable.h"
 #include "Option.h"
 #include "ReducedAhead.h"
@@ -104,29 +105,14 @@ bool MaySaveLosing(HWND owner, const imaging::FileInfo& info, bool isOverOpened)
     return (!isOverOpened || MayKeepOnlyFirstPicture(owner, info)) && MayDropTransparency(owner, info);
 }
 
-// The volume and the number on it of the file the path names, which every name of the file
-// shares; false when no file is there.
-bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& details)
-{
-    HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    const bool isKnown = GetFileInformationByHandle(file, &details) != FALSE;
-    CloseHandle(file);
-    return isKnown;
-}
-
 // Whether the two names lead to one file: by another letter case, a short name, trailing
 // dots or blanks the system drops, or a second name (a hard link) of the file. Names that
 // differ only in case lead to two files where the folder holds both (a Unix file system's
-// under Wine, a share's).
+// under Wine, a share's) and the file system numbers its files.
 bool IsSameFile(const char* one, const char* other)
 {
-    BY_HANDLE_FILE_INFORMATION oneFile = {}, otherFile = {};
-    return FileIdentity(one, oneFile) && FileIdentity(other, otherFile) &&
-           oneFile.dwVolumeSerialNumber == otherFile.dwVolumeSerialNumber &&
-           oneFile.nFileIndexHigh == otherFile.nFileIndexHigh && oneFile.nFileIndexLow == otherFile.nFileIndexLow;
+    FileIdentity oneFile, otherFile;
+    return ReadFileIdentity(one, oneFile) && ReadFileIdentity(other, otherFile) && IsOneFile(oneFile, otherFile);
 }
 
 // Whether the user lets the save replace the file that has the name: asked of the name the
