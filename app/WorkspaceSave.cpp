@@ -3,9 +3,9 @@
 // the replacement, BackupCopy.h), in the type its name's extension says (FileTypeOfName),
 // else in its own format; or under a name chosen as one of the types the Save As box offers,
 // the name made to end in its type's extension, and asked about before a file of that name
-// is replaced. A name that leads to the opened file, however spelt, makes a Save. The
-// imaging library writes beside the target and replaces it only once the new file is
-// complete, so a failed save leaves the original as it was.
+// is replaced (a folder of that name is refused). A name that leads to the opened file,
+// however spelt, makes a Save. The imaging library writes beside the target and replaces
+// it only once the new file is complete, so a failed save leaves the original as it was.
 #include "Workspace.h"
 
 #include "BackupCopy.h"
@@ -115,15 +115,22 @@ bool IsSameFile(const char* one, const char* other)
     return ReadFileIdentity(one, oneFile) && ReadFileIdentity(other, otherFile) && IsOneFile(oneFile, otherFile);
 }
 
-// Whether the user lets the save replace the file that has the name: asked of the name the
-// file is written under, whatever was typed. No file there, no question.
-bool MayReplace(HWND owner, const char* path)
+// Whether the save may write under the name the file will have, whatever was typed: where
+// nothing has the name, or a file the user lets it replace. A folder of the name is never
+// replaced: the user is told so and asked nothing.
+bool MayWriteUnder(HWND owner, const char* path)
 {
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
-    const char* name = std::max(std::strrchr(path, '\\'), std::strrchr(path, '/'));
+    const char* slash = std::max(std::strrchr(path, '\\'), std::strrchr(path, '/'));
+    const char* name = slash ? slash + 1 : path;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        MsgBoxExclamation(MB_OK, "Save As", owner, "%s is a folder. Please choose another name.", name);
+        return false;
+    }
     return MsgBoxQuestion(MB_YESNO | MB_DEFBUTTON2, "Save As", owner, "%s already exists.\nDo you want to replace it?",
-                          name ? name + 1 : path) == IDYES;
+                          name) == IDYES;
 }
 
 } // namespace
@@ -228,7 +235,7 @@ bool Workspace::SaveFileAs()
     // backup and replacement.
     if (IsSameFile(path, m_fileInfo.GetPath()))
         return SaveFile();
-    if (!MayReplace(m_hWnd, path) || !MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), false))
+    if (!MayWriteUnder(m_hWnd, path) || !MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), false))
         return false;
     const FileTypeRow& type = FileTypeTable[filter.rows[dialog.m_ofn.nFilterIndex - 1]];
     const int result = m_result->GetBitmap().Save(path, type.imagingFormat, 0, type.quality, nullptr);
