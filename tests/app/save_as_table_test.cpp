@@ -1,11 +1,11 @@
 // Save As over the names users type: no extension, each of the box's types' extensions, one
 // of no type the program writes, a date, version or scale with dots, a trailing blank or dot,
 // the opened file's name and other names of it (capitals, its short name, a second name of
-// the file); over what the folder holds under the name the file will have (nothing, a file of
-// the type written, a file of another type, the opened file itself, a folder); with the box
-// at each type. Each row: the questions asked (No first, writing nothing, where one is asked), the file
-// written and its format by its first bytes, the backup, and the Files list's rows beside the
-// folder's files.
+// the file, its name without the extension); over what the folder holds under the name the
+// file will have (nothing, a file of the type written, a file of another type, the opened
+// file itself, a folder); with the box at each type. Each row: the questions asked (No
+// first, writing nothing, where one is asked), the file written and its format by its first
+// bytes, the backup, and the Files list's rows beside the folder's files.
 #include "file_format_support.h"
 #include "workspace_test_support.h"
 
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,15 @@ std::vector<Row> Rows()
                             box == turn % boxCount});
         ++turn;
     }
+    // Its name without the extension, as names are usually typed, with the box at its type:
+    // the name the file will have is the opened file's. (At another type it is a new file.)
+    const int openedBox = static_cast<int>(
+        std::find_if(std::begin(kBoxTypes), std::end(kBoxTypes),
+                     [](const auto& type) { return type.format == imaging::kFormatBmp; }) -
+        std::begin(kBoxTypes));
+    const std::string opened = kOpened;
+    rows.push_back({"typed its name without the extension", opened.substr(0, opened.rfind('.')), openedBox,
+                    There::kOpened, true});
     return rows;
 }
 
