@@ -2,8 +2,8 @@
 // read: every product comes before the one division, so a result that is whole comes out
 // whole (180 pixels at 72 per inch are 875 at 350 per inch, where 350 / 72 taken first
 // makes 874.99999 and a pixel less). Whole numbers and their products are exact in a
-// double up to 2^53, past what any size the library can make meets at a resolution below
-// ten million pixels per inch.
+// double up to 2^53: every product met for a size the library can make, at a resolution
+// below ten thousand pixels per inch, stays below it.
 #pragma once
 
 #include <cmath>
