@@ -6,11 +6,11 @@
 #pragma once
 
 #include "BitmapCtrl.h"
+#include "Quotient.h"
 
 #include "lib/src/Win2/Wnd/iLFileInfo.h"
 #include "lib/src/Win2/Wnd/iView.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,11 +118,12 @@ public:
     void OnResolutionUnitChanged(CWnd* sender);
     // A size edit the user typed into shows its value in its unit's format once left.
     void OnSizeEditLeft(CWnd* sender);
-    // A value in the unit to pixels and back, with the new resolution.
-    double ToPixels(double value, int unit, int originalPixels) const;
-    double FromPixels(double pixels, int unit, int originalPixels) const;
+    // A value typed in the unit to pixels, and whole pixels to the unit, with the new
+    // resolution: products of whole numbers first, one division last (Quotient.h).
+    Quotient ToPixels(int value, int unit, int originalPixels) const;
+    double FromPixels(double wholePixels, int unit, int originalPixels) const;
     // The pixels Resize makes of a new size: its fraction dropped.
-    static double MadePixels(double pixels) { return std::trunc(pixels); }
+    static double MadePixels(const Quotient& pixels) { return pixels.Whole(); }
 
     // "Resize" and "Reset".
     void OnResize(CWnd* sender);
@@ -137,9 +138,10 @@ public:
     // fractions and each limit it breaks. Empty for a size within the limits.
     static iString RefusedSizeText(double width, double height, int bitsPerPixel);
     // The number of sharpen passes "Tamrow Progressive" makes from a w x h image at
-    // resolution r to the new size at the new resolution.
-    static int ProgressivePasses(double newWidth, double newHeight, double newResolution, double width,
-                                 double height, double resolution);
+    // resolution r to the whole pixels it makes at the new resolution: the mean of the two
+    // scales times the new resolution over r where that is below 1, its fraction dropped.
+    static int ProgressivePasses(int madeWidth, int madeHeight, const Quotient& newResolution, int width, int height,
+                                 int resolution);
 
     // The file commands; each answers true when it acted.
     bool OpenSelectedFile();
@@ -153,9 +155,9 @@ public:
 
     bool IsOpen() const { return m_isOpen; }
     bool IsModified() const { return m_isModified; }
-    double GetNewWidth() const { return m_newWidth; }
-    double GetNewHeight() const { return m_newHeight; }
-    double GetNewResolution() const { return m_newResolution; }
+    double GetNewWidth() const { return m_newWidth.Value(); }
+    double GetNewHeight() const { return m_newHeight.Value(); }
+    double GetNewResolution() const { return m_newResolution.Value(); }
     const iLFileInfo& GetFileInfo() const { return m_fileInfo; }
     BitmapCtrl* GetPreview() const { return m_preview; }
     BitmapCtrl* GetResultPicture() const { return m_result; }
@@ -200,13 +202,13 @@ protected:
     // The Options command: the sheet, then the store saved and applied, or reloaded.
     void RunOptions();
     // Reads a size edit in its unit; an empty edit is the original size of its side.
-    double ReadSize(iEdit* edit, iComboBox* unit, int originalPixels) const;
-    void ShowSize(iEdit* edit, iComboBox* unit, double pixels, int originalPixels);
+    Quotient ReadSize(iEdit* edit, iComboBox* unit, int originalPixels) const;
+    void ShowSize(iEdit* edit, iComboBox* unit, const Quotient& pixels, int originalPixels);
     // Both size edits show the new size in their units: what Resize will make.
     void ShowSizes();
-    // The new size is the picture's own at the new resolution: until the user gives a size,
-    // a change of resolution keeps its printed size.
-    void KeepPrintedSize();
+    // The picture's size, its whole pixels, at the new resolution: until the user gives a
+    // size, a change of resolution keeps its printed size.
+    void KeepPrintedSize(int width, int height);
     // The file's resolution in pixels per inch (the library answers its default for a file
     // without one, never 0); kFallbackResolution while no readable file is shown.
     int GetFileResolution() const;
@@ -302,17 +304,19 @@ protected:
     // The file's last write time and length as they were before the preview was loaded
     // from it: a file that differs in either may hold another picture.
     WIN32_FILE_ATTRIBUTE_DATA m_previewFileState = {};
-    double m_newResolution = kFallbackResolution;
+    // In pixels per inch: a resolution typed per centimetre is 254 / 100 times it.
+    Quotient m_newResolution = {kFallbackResolution, 1};
     bool m_isResolutionGuarded = false;
-    double m_newWidth = 0;
-    double m_newHeight = 0;
+    // In pixels, with the fraction a unit's conversion gives them: Resize makes MadePixels.
+    Quotient m_newWidth;
+    Quotient m_newHeight;
     bool m_isDimensionGuarded = false;
     // While set, the new size is the picture's own printed at another resolution: the size
     // and resolution it was kept at (KeepPrintedSize), scaled by the new resolution over it.
     bool m_isPrintedSizeKept = false;
-    double m_keptWidth = 0;
-    double m_keptHeight = 0;
-    double m_keptResolution = 0;
+    int m_keptWidth = 0;
+    int m_keptHeight = 0;
+    Quotient m_keptResolution;
     // The size edit the user typed into since the sizes were last shown; null when none.
     iEdit* m_typedSizeEdit = nullptr;
     bool m_isOpen = false;

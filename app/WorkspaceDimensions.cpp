@@ -2,7 +2,8 @@
 // pixels per inch, shown in the unit each combo box chooses, with the other side
 // following while "Contrain Proportions" is checked. After every change each size edit
 // states, in its unit, the size Resize will make; a change of resolution alone keeps the
-// picture's printed size.
+// picture's printed size. Every size is a quotient of whole numbers, divided once where it
+// is read (Quotient.h), so that what the edits state is what Resize makes.
 #include "Workspace.h"
 
 #include "lib/src/Win2/Wnd/iCheckBox.h"
@@ -13,9 +14,11 @@
 
 namespace {
 
-constexpr double kCentimetresPerInch = 2.54;
+// 2.54 centimetres to the inch, as whole numbers.
+constexpr Quotient kCentimetresPerInch = {254, 100};
 constexpr double kPicasPerInch = 6;
 constexpr double kPointsPerInch = 72;
+constexpr double kWholeInPercent = 100;
 
 const char* FormatOf(int unit)
 {
@@ -38,53 +41,55 @@ bool IsEmpty(const iEdit* edit)
 
 } // namespace
 
-double Workspace::ToPixels(double value, int unit, int originalPixels) const
+Quotient Workspace::ToPixels(int value, int unit, int originalPixels) const
 {
-    const double r = m_newResolution;
+    const Quotient typed = {static_cast<double>(value), 1};
+    const Quotient& r = m_newResolution;
     switch (unit) {
     case kInch:
-        return value * r;
+        return typed * r;
     case kCentimetre:
-        return value * r / kCentimetresPerInch;
+        return typed * r / kCentimetresPerInch;
     case kPercent:
-        return originalPixels * value / 100;
+        return typed * Quotient{static_cast<double>(originalPixels), kWholeInPercent};
     case kPicas:
-        return value * r / kPicasPerInch;
+        return typed * r / Quotient{kPicasPerInch, 1};
     case kPoints:
-        return value * r / kPointsPerInch;
+        return typed * r / Quotient{kPointsPerInch, 1};
     default:
-        return value;
+        return typed;
     }
 }
 
-double Workspace::FromPixels(double pixels, int unit, int originalPixels) const
+double Workspace::FromPixels(double wholePixels, int unit, int originalPixels) const
 {
-    const double r = m_newResolution;
+    const Quotient pixels = {wholePixels, 1};
+    const Quotient& r = m_newResolution;
     switch (unit) {
     case kInch:
-        return pixels / r;
+        return (pixels / r).Value();
     case kCentimetre:
-        return pixels / r * kCentimetresPerInch;
+        return (pixels / r * kCentimetresPerInch).Value();
     case kPercent:
-        return originalPixels ? pixels / originalPixels * 100 : 0;
+        return originalPixels ? (pixels * Quotient{kWholeInPercent, static_cast<double>(originalPixels)}).Value() : 0;
     case kPicas:
-        return pixels / r * kPicasPerInch;
+        return (pixels / r * Quotient{kPicasPerInch, 1}).Value();
     case kPoints:
-        return pixels / r * kPointsPerInch;
+        return (pixels / r * Quotient{kPointsPerInch, 1}).Value();
     default:
-        return pixels;
+        return wholePixels;
     }
 }
 
-double Workspace::ReadSize(iEdit* edit, iComboBox* unit, int originalPixels) const
+Quotient Workspace::ReadSize(iEdit* edit, iComboBox* unit, int originalPixels) const
 {
     // An emptied edit stands for the original size, whatever unit it shows.
     if (IsEmpty(edit))
-        return originalPixels;
+        return {static_cast<double>(originalPixels), 1};
     return ToPixels(edit->GetInt(0, 10), static_cast<int>(unit->GetSelectedData()), originalPixels);
 }
 
-void Workspace::ShowSize(iEdit* edit, iComboBox* unit, double pixels, int originalPixels)
+void Workspace::ShowSize(iEdit* edit, iComboBox* unit, const Quotient& pixels, int originalPixels)
 {
     const int unitData = static_cast<int>(unit->GetSelectedData());
     edit->SetDouble(FromPixels(MadePixels(pixels), unitData, originalPixels), FormatOf(unitData));
@@ -103,11 +108,11 @@ void Workspace::ShowSizes()
     m_isDimensionGuarded = wasGuarded;
 }
 
-void Workspace::KeepPrintedSize()
+void Workspace::KeepPrintedSize(int width, int height)
 {
     m_isPrintedSizeKept = true;
-    m_keptWidth = m_newWidth;
-    m_keptHeight = m_newHeight;
+    m_keptWidth = width;
+    m_keptHeight = height;
     m_keptResolution = m_newResolution;
 }
 
@@ -130,16 +135,17 @@ void Workspace::OnDimensionChanged(CWnd* sender)
         m_isPrintedSizeKept = false;
     }
     const bool keepsProportions = m_proportions->GetCheck() == BST_CHECKED;
+    const Quotient heightOverWidth = {static_cast<double>(originalHeight), static_cast<double>(originalWidth)};
     if (sender == m_widthEdit) {
         m_newWidth = ReadSize(m_widthEdit, m_widthUnit, originalWidth);
         if (keepsProportions) {
-            m_newHeight = m_newWidth * originalHeight / originalWidth;
+            m_newHeight = m_newWidth * heightOverWidth;
             ShowSize(m_heightEdit, m_heightUnit, m_newHeight, originalHeight);
         }
     } else if (sender == m_heightEdit) {
         m_newHeight = ReadSize(m_heightEdit, m_heightUnit, originalHeight);
         if (keepsProportions) {
-            m_newWidth = m_newHeight * originalWidth / originalHeight;
+            m_newWidth = m_newHeight / heightOverWidth;
             ShowSize(m_widthEdit, m_widthUnit, m_newWidth, originalWidth);
         }
     }
@@ -184,24 +190,25 @@ void Workspace::OnResolutionChanged(CWnd*)
     if (m_isResolutionGuarded)
         return;
     m_isResolutionGuarded = true;
-    const double before = m_newResolution;
+    const Quotient before = m_newResolution;
     if (IsEmpty(m_resolutionEdit)) {
         // The file's own resolution, whichever unit shows it.
-        m_newResolution = GetFileResolution();
+        m_newResolution = {static_cast<double>(GetFileResolution()), 1};
     } else {
-        const int typed = m_resolutionEdit->GetInt(0, 10);
-        const double pixelsPerInch =
+        const Quotient typed = {static_cast<double>(m_resolutionEdit->GetInt(0, 10)), 1};
+        const Quotient pixelsPerInch =
             m_resolutionUnit->GetSelectedData() == kPixelsPerCentimetre ? typed * kCentimetresPerInch : typed;
         // A resolution below 1 would make every physical unit divide by zero, and one past
         // the largest whole number the image keeps would reach it as nonsense: not taken.
-        if (typed >= 1 && pixelsPerInch <= std::numeric_limits<int>::max())
+        const Quotient largest = {static_cast<double>(std::numeric_limits<int>::max()), 1};
+        if (typed.numerator >= 1 && !(largest < pixelsPerInch))
             m_newResolution = pixelsPerInch;
     }
     if (m_newResolution != before) {
         if (m_isPrintedSizeKept) {
-            // The quotient first: back at the kept resolution it is exactly 1.
-            m_newWidth = m_keptWidth * (m_newResolution / m_keptResolution);
-            m_newHeight = m_keptHeight * (m_newResolution / m_keptResolution);
+            const Quotient scale = m_newResolution / m_keptResolution;
+            m_newWidth = Quotient{static_cast<double>(m_keptWidth), 1} * scale;
+            m_newHeight = Quotient{static_cast<double>(m_keptHeight), 1} * scale;
         }
         ShowSizes();
     }
@@ -214,6 +221,7 @@ void Workspace::OnResolutionUnitChanged(CWnd*)
         return;
     m_isResolutionGuarded = true;
     const bool isPerCentimetre = m_resolutionUnit->GetSelectedData() == kPixelsPerCentimetre;
-    m_resolutionEdit->SetDouble(isPerCentimetre ? m_newResolution / kCentimetresPerInch : m_newResolution, "%.3f");
+    const Quotient shown = isPerCentimetre ? m_newResolution / kCentimetresPerInch : m_newResolution;
+    m_resolutionEdit->SetDouble(shown.Value(), "%.3f");
     m_isResolutionGuarded = false;
 }

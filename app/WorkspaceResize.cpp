@@ -123,11 +123,17 @@ iString Workspace::RefusedSizeText(double width, double height, int bitsPerPixel
     return iString(text.c_str());
 }
 
-int Workspace::ProgressivePasses(double newWidth, double newHeight, double newResolution, double width,
-                                 double height, double resolution)
+int Workspace::ProgressivePasses(int madeWidth, int madeHeight, const Quotient& newResolution, int width, int height,
+                                 int resolution)
 {
-    const double scale = (newWidth / width + newHeight / height) / 2.0;
-    return static_cast<int>(scale * std::min(newResolution / resolution, 1.0));
+    // (madeWidth / width + madeHeight / height) / 2 over one denominator: 2880 x 2880 of
+    // 1000 x 1000 at 25 of 72 pixels per inch is one pass, where the scales' quotients
+    // taken first make 0.99999.
+    const double w = width, h = height;
+    const Quotient meanScale = {madeWidth * h + madeHeight * w, 2 * w * h};
+    const Quotient resolutionFactor = newResolution / Quotient{static_cast<double>(resolution), 1};
+    const Quotient one = {1, 1};
+    return static_cast<int>((resolutionFactor < one ? meanScale * resolutionFactor : meanScale).Whole());
 }
 
 void Workspace::SetProgress(int passCount)
@@ -139,7 +145,8 @@ void Workspace::SetProgress(int passCount)
 bool Workspace::IsNewSizePossible() const
 {
     // The new image keeps the open one's depth: a grey image takes a third of the bytes.
-    const iString refusal = RefusedSizeText(m_newWidth, m_newHeight, m_result->GetBitmap().GetBitsPerPixel());
+    const iString refusal =
+        RefusedSizeText(m_newWidth.Value(), m_newHeight.Value(), m_result->GetBitmap().GetBitsPerPixel());
     if (refusal.IsEmpty())
         return true;
     MsgBoxExclamation(MB_OK, "Resize", m_hWnd, "%s", static_cast<LPCSTR>(refusal));
@@ -151,13 +158,14 @@ void Workspace::OnResize(CWnd*)
     if (!m_isOpen)
         return;
     iLBitmap& bitmap = m_result->GetBitmap();
-    const double width = bitmap.GetWidth();
-    const double height = bitmap.GetHeight();
+    const int width = static_cast<int>(bitmap.GetWidth());
+    const int height = static_cast<int>(bitmap.GetHeight());
     // At least 1: the file's, or a new one taken from the resolution edit.
-    const double resolution = bitmap.GetResolution();
+    const int resolution = bitmap.GetResolution();
     // The new size is what the size edits show: a change of resolution alone has made it
-    // keep the printed size already.
-    if (m_newWidth == width && m_newHeight == height)
+    // keep the printed size already. What Resize would make is compared, not the fraction
+    // the size has: a second click at 200.5 x 143.5 pixels, made 200 x 143, makes nothing.
+    if (MadePixels(m_newWidth) == width && MadePixels(m_newHeight) == height)
         return;
     if (!IsNewSizePossible())
         return;
@@ -165,16 +173,18 @@ void Workspace::OnResize(CWnd*)
     // takes the pages the one before gave up.
     imaging::ScopedPixelBufferReuse reuse;
     const int method = static_cast<int>(m_method->GetSelectedData());
-    const int passes = method == kTamrowProgressive ? ProgressivePasses(m_newWidth, m_newHeight, m_newResolution,
-                                                                        width, height, resolution)
-                                                    : 0;
-    if (!RunMethod(method, static_cast<int>(MadePixels(m_newWidth)), static_cast<int>(MadePixels(m_newHeight)),
-                   passes)) {
+    const int madeWidth = static_cast<int>(MadePixels(m_newWidth));
+    const int madeHeight = static_cast<int>(MadePixels(m_newHeight));
+    const int passes =
+        method == kTamrowProgressive
+            ? ProgressivePasses(madeWidth, madeHeight, m_newResolution, width, height, resolution)
+            : 0;
+    if (!RunMethod(method, madeWidth, madeHeight, passes)) {
         RefreshPreview();
         return;
     }
     // The picture now has the new size: a new resolution keeps its printed size in turn.
-    KeepPrintedSize();
+    KeepPrintedSize(madeWidth, madeHeight);
     if (g_pOption->m_common.m_automaticPreviewDisplay.Value()) {
         m_preview->ShowCopy(bitmap, false);
         // It shows the file's picture no more: Reset gives it back.
@@ -209,7 +219,7 @@ bool Workspace::RunMethod(int method, int width, int height, int passes)
     const bool isResized = result == imaging::kSuccess;
     if (isResized) {
         // Only a resized bitmap takes the new resolution.
-        m_result->GetBitmap().SetResolution(static_cast<int>(m_newResolution));
+        m_result->GetBitmap().SetResolution(static_cast<int>(m_newResolution.Whole()));
         if (method == kTamrow) {
             result = m_result->Sharpen(kSoften);
             if (result == imaging::kSuccess)

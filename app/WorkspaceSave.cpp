@@ -3,12 +3,13 @@
 // the replacement, BackupCopy.h), in the type its name's extension says (FileTypeOfName),
 // else in its own format; or under a name chosen as one of the types the Save As box offers,
 // the name made to end in its type's extension, and asked about before a file of that name
-// is replaced. A name that leads to the opened file, however spelt, makes a Save. The
-// imaging library writes beside the target and replaces it only once the new file is
-// complete, so a failed save leaves the original as it was.
+// is replaced (a folder of that name is refused). A name that leads to the opened file,
+// however spelt, makes a Save. The imaging library writes beside the target and replaces
+// it only once the new file is complete, so a failed save leaves the original as it was.
 #include "Workspace.h"
 
 #include "BackupCopy.h"
+#include "FileIdentity.h"
 #include "FileTypeTable.h"
 #include "Option.h"
 #include "ReducedAhead.h"
@@ -104,40 +105,32 @@ bool MaySaveLosing(HWND owner, const imaging::FileInfo& info, bool isOverOpened)
     return (!isOverOpened || MayKeepOnlyFirstPicture(owner, info)) && MayDropTransparency(owner, info);
 }
 
-// The volume and the number on it of the file the path names, which every name of the file
-// shares; false when no file is there.
-bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& details)
-{
-    HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    const bool isKnown = GetFileInformationByHandle(file, &details) != FALSE;
-    CloseHandle(file);
-    return isKnown;
-}
-
 // Whether the two names lead to one file: by another letter case, a short name, trailing
 // dots or blanks the system drops, or a second name (a hard link) of the file. Names that
 // differ only in case lead to two files where the folder holds both (a Unix file system's
-// under Wine, a share's).
+// under Wine, a share's) and the file system numbers its files.
 bool IsSameFile(const char* one, const char* other)
 {
-    BY_HANDLE_FILE_INFORMATION oneFile = {}, otherFile = {};
-    return FileIdentity(one, oneFile) && FileIdentity(other, otherFile) &&
-           oneFile.dwVolumeSerialNumber == otherFile.dwVolumeSerialNumber &&
-           oneFile.nFileIndexHigh == otherFile.nFileIndexHigh && oneFile.nFileIndexLow == otherFile.nFileIndexLow;
+    FileIdentity oneFile, otherFile;
+    return ReadFileIdentity(one, oneFile) && ReadFileIdentity(other, otherFile) && IsOneFile(oneFile, otherFile);
 }
 
-// Whether the user lets the save replace the file that has the name: asked of the name the
-// file is written under, whatever was typed. No file there, no question.
-bool MayReplace(HWND owner, const char* path)
+// Whether the save may write under the name the file will have, whatever was typed: where
+// nothing has the name, or a file the user lets it replace. A folder of the name is never
+// replaced: the user is told so and asked nothing.
+bool MayWriteUnder(HWND owner, const char* path)
 {
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
-    const char* name = std::max(std::strrchr(path, '\\'), std::strrchr(path, '/'));
+    const char* slash = std::max(std::strrchr(path, '\\'), std::strrchr(path, '/'));
+    const char* name = slash ? slash + 1 : path;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        MsgBoxExclamation(MB_OK, "Save As", owner, "%s is a folder. Please choose another name.", name);
+        return false;
+    }
     return MsgBoxQuestion(MB_YESNO | MB_DEFBUTTON2, "Save As", owner, "%s already exists.\nDo you want to replace it?",
-                          name ? name + 1 : path) == IDYES;
+                          name) == IDYES;
 }
 
 } // namespace
@@ -242,7 +235,7 @@ bool Workspace::SaveFileAs()
     // backup and replacement.
     if (IsSameFile(path, m_fileInfo.GetPath()))
         return SaveFile();
-    if (!MayReplace(m_hWnd, path) || !MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), false))
+    if (!MayWriteUnder(m_hWnd, path) || !MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), false))
         return false;
     const FileTypeRow& type = FileTypeTable[filter.rows[dialog.m_ofn.nFilterIndex - 1]];
     const int result = m_result->GetBitmap().Save(path, type.imagingFormat, 0, type.quality, nullptr);

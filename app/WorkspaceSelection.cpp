@@ -93,8 +93,8 @@ void Workspace::ShowFileInfo()
     dimensions.Format("%d x %d x %db", info.width, info.height, info.bitsPerPixel);
     m_dimensionsValue->SetWindowText(dimensions);
 
-    m_newWidth = info.width;
-    m_newHeight = info.height;
+    m_newWidth = {static_cast<double>(info.width), 1};
+    m_newHeight = {static_cast<double>(info.height), 1};
     m_isDimensionGuarded = true;
     m_widthUnit->SelectByData(kPercent);
     m_heightUnit->SelectByData(kPercent);
@@ -102,8 +102,8 @@ void Workspace::ShowFileInfo()
     m_heightEdit->SetInt(100, 10);
     m_isDimensionGuarded = false;
 
-    m_newResolution = GetFileResolution();
-    KeepPrintedSize();
+    m_newResolution = {static_cast<double>(GetFileResolution()), 1};
+    KeepPrintedSize(info.width, info.height);
     m_isResolutionGuarded = false;
     m_resolutionUnit->SelectByData(kPixelsPerInch);
     // Read back unchanged by the resolution handler.

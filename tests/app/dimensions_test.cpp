@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 // The file's own namespace keeps its names apart from the files compiled with it.
 namespace dimensions_test {
@@ -216,83 +218,265 @@ TEST_F(Dimensions, TheResolutionInPixelsPerInchOrPerCentimetre)
     EXPECT_EQ("300.000", Text(m_workspace->GetResolutionEdit()));
 }
 
-// The text a size edit should show for a size in whole pixels: the unit's conversion and
-// format, at the resolution in pixels per inch, a percentage of the original side.
-std::string Shown(double pixels, DWORD unit, double resolution, int originalPixels)
+// The reference for what the size edits state: exact fractions of whole numbers, rounded
+// as the edits show them, never the view's own arithmetic.
+struct Exact {
+    long long numerator;
+    long long denominator;
+};
+
+long long WholePart(const Exact& e)
 {
-    struct Unit {
-        DWORD data;
-        double perPixel;  // units per pixel, per pixel per inch of resolution for the physical ones
-        bool isPhysical;
-        const char* format;
-    };
-    const Unit kUnits[] = {
-        {Workspace::kPixels, 1, false, "%.0f"},  {Workspace::kInch, 1, true, "%.3f"},
-        {Workspace::kCentimetre, 2.54, true, "%.2f"}, {Workspace::kPercent, 0, false, "%.2f"},
-        {Workspace::kPicas, 6, true, "%.2f"},    {Workspace::kPoints, 72, true, "%.0f"},
-    };
-    for (const Unit& u : kUnits) {
-        if (u.data != unit)
-            continue;
-        const double value = u.data == Workspace::kPercent ? pixels / originalPixels * 100
-                             : u.isPhysical                 ? pixels / resolution * u.perPixel
-                                                            : pixels;
-        char text[64];
-        std::snprintf(text, sizeof text, u.format, value);
-        return text;
-    }
-    return "?";
+    return e.numerator / e.denominator;
 }
 
-// A 401 x 287 picture at 300 pixels per inch, with each pair of size units, after the
-// resolution is changed: typed per inch or per centimetre, the picture's printed size is
-// kept, and after a size the user typed its pixels are; either way both edits state, in
-// their units, the size Resize then makes (whole pixels, the fraction dropped), and Resize
-// makes it.
+// The texts a number shows with the decimals: the nearest, or either one at an exact tie
+// (how a tie rounds is the formatter's).
+std::vector<std::string> Rounded(const Exact& e, int decimals)
+{
+    long long scale = 1;
+    for (int d = 0; d < decimals; ++d)
+        scale *= 10;
+    const long long scaled = e.numerator * scale / e.denominator;
+    const long long twiceLeft = 2 * (e.numerator * scale % e.denominator);
+    std::vector<long long> nearest;
+    if (twiceLeft <= e.denominator)
+        nearest.push_back(scaled);
+    if (twiceLeft >= e.denominator)
+        nearest.push_back(scaled + 1);
+    std::vector<std::string> texts;
+    for (const long long n : nearest) {
+        std::string text = std::to_string(n / scale);
+        if (decimals > 0) {
+            std::string fraction = std::to_string(n % scale);
+            text += "." + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') + fraction;
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// A typed value in the unit, in pixels: at the resolution in pixels per inch, a percentage of
+// the original side. 2.54 cm, 6 picas and 72 points to the inch.
+Exact TypedPixels(long long typed, DWORD unit, const Exact& ppi, long long originalPixels)
+{
+    switch (unit) {
+    case Workspace::kInch: return {typed * ppi.numerator, ppi.denominator};
+    case Workspace::kCentimetre: return {typed * ppi.numerator * 100, ppi.denominator * 254};
+    case Workspace::kPercent: return {typed * originalPixels, 100};
+    case Workspace::kPicas: return {typed * ppi.numerator, ppi.denominator * 6};
+    case Workspace::kPoints: return {typed * ppi.numerator, ppi.denominator * 72};
+    default: return {typed, 1};
+    }
+}
+
+// The texts a size edit may show for whole pixels in its unit.
+std::vector<std::string> Shown(long long pixels, DWORD unit, const Exact& ppi, long long originalPixels)
+{
+    switch (unit) {
+    case Workspace::kInch: return Rounded({pixels * ppi.denominator, ppi.numerator}, 3);
+    case Workspace::kCentimetre: return Rounded({pixels * ppi.denominator * 254, ppi.numerator * 100}, 2);
+    case Workspace::kPercent: return Rounded({pixels * 100, originalPixels}, 2);
+    case Workspace::kPicas: return Rounded({pixels * ppi.denominator * 6, ppi.numerator}, 2);
+    case Workspace::kPoints: return Rounded({pixels * ppi.denominator * 72, ppi.numerator}, 0);
+    default: return {std::to_string(pixels)};
+    }
+}
+
+std::string UnitName(DWORD unit)
+{
+    const char* const kNames[] = {"pixels", "inches", "centimetres", "percent", "picas", "points"};
+    return unit < std::size(kNames) ? kNames[unit] : "?";
+}
+
+bool IsAmong(const std::string& text, const std::vector<std::string>& texts)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (joined.empty() ? "" : " or ") + text;
+    return joined;
+}
+
+// What the user does before Resize.
+enum class Steps {
+    kResolution,               // a resolution typed alone: the printed size is kept
+    kResolutionThenWidth,      // then a width typed in its unit, at the new resolution
+    kWidthThenResolution,      // a width typed at the file's resolution: its pixels are kept
+};
+
+struct Picture {
+    int width, height, ppi;
+};
+
+struct TypedResolution {
+    DWORD unit;
+    int typed;
+};
+
+constexpr DWORD kSizeUnits[] = {Workspace::kPixels, Workspace::kInch,   Workspace::kCentimetre,
+                                 Workspace::kPercent, Workspace::kPicas, Workspace::kPoints};
+
+struct SizeRow {
+    std::string why;
+    Picture picture;
+    TypedResolution resolution;
+    Steps steps;
+    bool keepsProportions;
+    int typedWidth;
+    DWORD widthUnit;
+    DWORD heightUnit;  // chosen before the steps; every other one is switched to after them
+};
+
+// Pictures whose printed size at a new resolution comes out whole (180 at 72 per inch are
+// 875 at 350) or not, resolutions typed per inch and per centimetre (a width in centimetres
+// at 10 per centimetre: 7 cm are 70 pixels exactly), each width unit with the height units
+// taking turns, proportions kept or not.
+std::vector<SizeRow> SizeRows()
+{
+    const Picture kPictures[] = {{180, 120, 72}, {401, 287, 300}};
+    const TypedResolution kResolutions[] = {
+        {Workspace::kPixelsPerInch, 350},      {Workspace::kPixelsPerInch, 150},
+        {Workspace::kPixelsPerInch, 97},       {Workspace::kPixelsPerCentimetre, 10},
+        {Workspace::kPixelsPerCentimetre, 40}, {Workspace::kPixelsPerCentimetre, 59},
+    };
+    const struct {
+        Steps steps;
+        const char* why;
+    } kSteps[] = {{Steps::kResolution, "resolution typed"},
+                  {Steps::kResolutionThenWidth, "resolution, then a width typed"},
+                  {Steps::kWidthThenResolution, "a width typed, then the resolution"}};
+    std::vector<SizeRow> rows;
+    std::size_t group = 0;
+    for (const Picture& picture : kPictures)
+        for (const TypedResolution& resolution : kResolutions)
+            for (const auto& steps : kSteps)
+                for (const bool keepsProportions : {true, false}) {
+                    // The height's first unit a step further on in each group: every pair comes.
+                    for (std::size_t width = 0; width < std::size(kSizeUnits); ++width) {
+                        const DWORD widthUnit = kSizeUnits[width];
+                        const DWORD heightUnit = kSizeUnits[(width + group) % std::size(kSizeUnits)];
+                        const int typedWidth = rows.size() % 2 ? 7 : 12;
+                        rows.push_back(
+                            {std::to_string(picture.width) + " x " + std::to_string(picture.height) + " at " +
+                                 std::to_string(picture.ppi) + " per inch, " + steps.why +
+                                 (steps.steps == Steps::kResolution ? "" : " (" + std::to_string(typedWidth) + ")") +
+                                 ", " + std::to_string(resolution.typed) +
+                                 (resolution.unit == Workspace::kPixelsPerInch ? " per inch" : " per cm") +
+                                 (keepsProportions ? ", proportions kept" : ", proportions not kept") +
+                                 ", width in " + UnitName(widthUnit) + ", height first in " + UnitName(heightUnit),
+                             picture, resolution, steps.steps, keepsProportions, typedWidth, widthUnit, heightUnit});
+                    }
+                    ++group;
+                }
+    return rows;
+}
+
+// After a change of resolution and sizes typed in any unit, both edits state, in their
+// units, the whole pixels Resize then makes, before and after it makes them, and Resize
+// makes them at the new resolution's whole pixels per inch. The height, whose unit only
+// changes what it shows, is read in each unit in turn.
 TEST_F(Dimensions, AfterAChangeOfResolutionEverySizeSaysWhatResizeMakes)
 {
-    OpenImage(MakeImage("print.bmp", 401, 287, imaging::kFormatBmp, 300));
-    const DWORD kUnits[] = {Workspace::kPixels, Workspace::kInch,   Workspace::kCentimetre,
-                            Workspace::kPercent, Workspace::kPicas, Workspace::kPoints};
-    struct Change {
-        const char* why;
-        const char* typedWidthPercent;  // null: no size typed
-        DWORD resolutionUnit;
-        const char* typedResolution;
-        double resolution;  // pixels per inch
-    };
-    const Change kChanges[] = {
-        {"150 per inch", nullptr, Workspace::kPixelsPerInch, "150", 150},
-        {"59 per centimetre", nullptr, Workspace::kPixelsPerCentimetre, "59", 59 * 2.54},
-        {"600 per inch", nullptr, Workspace::kPixelsPerInch, "600", 600},
-        {"200 % typed, then 150 per inch", "200", Workspace::kPixelsPerInch, "150", 150},
-    };
-    for (const Change& change : kChanges) {
-        for (const DWORD widthUnit : kUnits) {
-            for (const DWORD heightUnit : kUnits) {
-                SCOPED_TRACE(std::string(change.why) + ", width in " + std::to_string(widthUnit) + ", height in " +
-                             std::to_string(heightUnit));
-                Click(m_workspace->GetResetButton());
-                if (change.typedWidthPercent)
-                    Type(m_workspace->GetWidthEdit(), change.typedWidthPercent);
-                Choose(m_workspace->GetWidthUnit(), widthUnit);
-                Choose(m_workspace->GetHeightUnit(), heightUnit);
-                Choose(m_workspace->GetResolutionUnit(), change.resolutionUnit);
-                Type(m_workspace->GetResolutionEdit(), change.typedResolution);
-                // The printed size kept, or the pixels typed.
-                const double scale = change.typedWidthPercent ? 2 : change.resolution / 300;
-                const double width = 401 * scale, height = 287 * scale;
-                const int madeWidth = static_cast<int>(width), madeHeight = static_cast<int>(height);
-                EXPECT_EQ(Shown(madeWidth, widthUnit, change.resolution, 401), Text(m_workspace->GetWidthEdit()));
-                EXPECT_EQ(Shown(madeHeight, heightUnit, change.resolution, 287), Text(m_workspace->GetHeightEdit()));
-                Click(m_workspace->GetResizeButton());
-                const iLBitmap& made = m_workspace->GetResultPicture()->GetBitmap();
-                EXPECT_EQ(static_cast<unsigned>(madeWidth), made.GetWidth());
-                EXPECT_EQ(static_cast<unsigned>(madeHeight), made.GetHeight());
-                EXPECT_EQ(static_cast<int>(change.resolution), made.GetResolution());
-            }
+    Choose(m_workspace->GetMethodCombo(), Workspace::kNormal);
+    std::string opened;
+    for (const SizeRow& row : SizeRows()) {
+        SCOPED_TRACE(row.why);
+        const Picture& p = row.picture;
+        const std::string name = "print" + std::to_string(p.width) + ".bmp";
+        if (opened != name) {
+            m_workspace->CloseFile();
+            OpenImage(MakeImage(name.c_str(), p.width, p.height, imaging::kFormatBmp, p.ppi));
+            opened = name;
         }
+        const Exact filePpi = {p.ppi, 1};
+        const Exact ppi = row.resolution.unit == Workspace::kPixelsPerInch ? Exact{row.resolution.typed, 1}
+                                                                           : Exact{row.resolution.typed * 254LL, 100};
+        // The printed size kept at the new resolution; or the width typed at the resolution
+        // then in force, the height following it or keeping its pixels.
+        const Exact printedWidth = {p.width * ppi.numerator, ppi.denominator * p.ppi};
+        const Exact printedHeight = {p.height * ppi.numerator, ppi.denominator * p.ppi};
+        Exact width = printedWidth, height = printedHeight;
+        if (row.steps != Steps::kResolution) {
+            const bool isTypedAtNew = row.steps == Steps::kResolutionThenWidth;
+            width = TypedPixels(row.typedWidth, row.widthUnit, isTypedAtNew ? ppi : filePpi, p.width);
+            height = row.keepsProportions ? Exact{width.numerator * p.height, width.denominator * p.width}
+                     : isTypedAtNew       ? printedHeight
+                                          : Exact{p.height, 1};
+        }
+        const long long madeWidth = WholePart(width), madeHeight = WholePart(height);
+
+        Click(m_workspace->GetResetButton());
+        m_workspace->GetProportions()->SetCheck(row.keepsProportions ? BST_CHECKED : BST_UNCHECKED);
+        Choose(m_workspace->GetWidthUnit(), row.widthUnit);
+        Choose(m_workspace->GetHeightUnit(), row.heightUnit);
+        const auto typeWidth = [&] {
+            m_workspace->GetWidthEdit()->SetFocus();
+            Type(m_workspace->GetWidthEdit(), std::to_string(row.typedWidth).c_str());
+            PressKey(VK_TAB);
+        };
+        if (row.steps == Steps::kWidthThenResolution)
+            typeWidth();
+        Choose(m_workspace->GetResolutionUnit(), row.resolution.unit);
+        Type(m_workspace->GetResolutionEdit(), std::to_string(row.resolution.typed).c_str());
+        if (row.steps == Steps::kResolutionThenWidth)
+            typeWidth();
+
+        const std::string madeText = std::to_string(madeWidth) + " x " + std::to_string(madeHeight);
+        const auto expectSizes = [&](const char* when) {
+            const std::vector<std::string> widthTexts = Shown(madeWidth, row.widthUnit, ppi, p.width);
+            EXPECT_PRED2(IsAmong, Text(m_workspace->GetWidthEdit()), widthTexts)
+                << when << ", " << madeText << " as " << Joined(widthTexts);
+            std::vector<DWORD> heightUnits = {row.heightUnit};
+            for (const DWORD unit : kSizeUnits)
+                if (unit != row.heightUnit)
+                    heightUnits.push_back(unit);
+            for (const DWORD unit : heightUnits) {
+                Choose(m_workspace->GetHeightUnit(), unit);
+                const std::vector<std::string> heightTexts = Shown(madeHeight, unit, ppi, p.height);
+                EXPECT_PRED2(IsAmong, Text(m_workspace->GetHeightEdit()), heightTexts)
+                    << when << ", height in " << UnitName(unit) << ", " << madeText << " as " << Joined(heightTexts);
+            }
+        };
+        expectSizes("before Resize");
+        Click(m_workspace->GetResizeButton());
+        const iLBitmap& made = m_workspace->GetResultPicture()->GetBitmap();
+        EXPECT_EQ(madeText, std::to_string(made.GetWidth()) + " x " + std::to_string(made.GetHeight()));
+        EXPECT_EQ(WholePart(ppi), made.GetResolution());
+        expectSizes("after Resize");
     }
+}
+
+// The case the fields were first found wrong in: a 401 x 287 picture at 300 pixels per
+// inch, the width in inches and the height in percent, 150 typed as the resolution and
+// left with Tab. Resize makes 200 x 143 (200.5 x 143.5 with the fraction dropped).
+TEST_F(Dimensions, TheWidthInInchesAndTheHeightInPercentSayWhatResizeMakesAtHalfTheResolution)
+{
+    OpenImage(MakeImage("print.bmp", 401, 287, imaging::kFormatBmp, 300));
+    Choose(m_workspace->GetWidthUnit(), Workspace::kInch);
+    Choose(m_workspace->GetHeightUnit(), Workspace::kPercent);
+    m_workspace->GetResolutionEdit()->SetFocus();
+    Type(m_workspace->GetResolutionEdit(), "150");
+    PressKey(VK_TAB);
+    EXPECT_EQ("1.333", Text(m_workspace->GetWidthEdit()));
+    EXPECT_EQ("49.83", Text(m_workspace->GetHeightEdit()));
+    Click(m_workspace->GetResizeButton());
+    const iLBitmap& made = m_workspace->GetResultPicture()->GetBitmap();
+    EXPECT_EQ(200u, made.GetWidth());
+    EXPECT_EQ(143u, made.GetHeight());
+    EXPECT_EQ(150, made.GetResolution());
+    EXPECT_EQ("1.333", Text(m_workspace->GetWidthEdit()));
+    EXPECT_EQ("49.83", Text(m_workspace->GetHeightEdit()));
+    // Back at 300 per inch the picture made, 200 x 143 at 150, keeps its printed size.
+    Type(m_workspace->GetResolutionEdit(), "300");
+    EXPECT_EQ(400, m_workspace->GetNewWidth());
+    EXPECT_EQ(286, m_workspace->GetNewHeight());
+    EXPECT_EQ("1.333", Text(m_workspace->GetWidthEdit()));
+    EXPECT_EQ("99.65", Text(m_workspace->GetHeightEdit()));
 }
 
 TEST_F(Dimensions, AResolutionBelowOneIsNotTaken)

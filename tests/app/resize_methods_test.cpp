@@ -35,25 +35,30 @@ using workspace_test::WorkspaceTest;
 
 struct PassesCase {
     const char* why;
-    double newWidth, newHeight, newResolution;
+    int madeWidth, madeHeight;
+    Quotient newResolution;
     int expected;
 };
 
 const PassesCase kPassesCases[] = {
-    {"200 % at the same resolution", 2000, 2000, 72, 2},
-    {"150 %", 1500, 1500, 72, 1},
-    {"50 %: no sharpening", 500, 500, 72, 0},
-    {"400 % at half the resolution", 4000, 4000, 36, 2},
-    {"a higher resolution does not raise it", 2000, 2000, 144, 2},
-    {"the mean of the two scale factors", 3000, 1000, 72, 2},
-    {"just below 1", 999, 999, 72, 0},
+    {"200 % at the same resolution", 2000, 2000, {72, 1}, 2},
+    {"150 %", 1500, 1500, {72, 1}, 1},
+    {"50 %: no sharpening", 500, 500, {72, 1}, 0},
+    {"400 % at half the resolution", 4000, 4000, {36, 1}, 2},
+    {"a higher resolution does not raise it", 2000, 2000, {144, 1}, 2},
+    {"the mean of the two scale factors", 3000, 1000, {72, 1}, 2},
+    {"just below 1", 999, 999, {72, 1}, 0},
+    {"288 % at 25 of 72 per inch: exactly 1, not 0.99999", 2880, 2880, {25, 1}, 1},
+    {"576 % at 25 of 72 per inch: exactly 2", 5760, 5760, {25, 1}, 2},
+    {"144 % at 50 of 72 per inch: exactly 1", 1440, 1440, {50, 1}, 1},
+    {"10 per centimetre are 25.4 per inch: 576 % makes 2.03", 5760, 5760, {10 * 254, 100}, 2},
 };
 
 TEST(ProgressivePasses, MeanScaleTimesAResolutionFactorOfAtMostOne)
 {
     for (const PassesCase& c : kPassesCases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(c.expected, Workspace::ProgressivePasses(c.newWidth, c.newHeight, c.newResolution, 1000, 1000, 72));
+        EXPECT_EQ(c.expected, Workspace::ProgressivePasses(c.madeWidth, c.madeHeight, c.newResolution, 1000, 1000, 72));
     }
 }
 
@@ -392,6 +397,55 @@ TEST_F(ResizeMethods, AnUnchangedSizeAndResolutionDoNothing)
     EXPECT_EQ(0, operations.Count());
     EXPECT_FALSE(m_workspace->IsModified());
     EXPECT_TRUE(m_frame->passCounts.empty());
+}
+
+// A new size with a fraction, made in whole pixels by the first click: a second click finds
+// the picture at the size it would make and makes nothing, whatever the method (the house
+// methods would sharpen the picture once more).
+TEST_F(ResizeMethods, ASecondClickMakesNothingWhereTheSizeHasAFraction)
+{
+    struct Case {
+        const char* why;
+        DWORD unit;
+        const char* typedWidth;  // null: none
+        const char* typedResolution;  // null: none
+        unsigned madeWidth, madeHeight;
+    };
+    const Case cases[] = {
+        {"the printed size kept at 100 per inch: 55.6 x 41.7 pixels", Workspace::kPercent, nullptr, "100", 55, 41},
+        {"133 percent: 53.2 x 39.9 pixels", Workspace::kPercent, "133", nullptr, 53, 39},
+        {"3 centimetres at 72 per inch: 85.04 x 63.78 pixels", Workspace::kCentimetre, "3", nullptr, 85, 63},
+    };
+    const struct {
+        Workspace::Method method;
+        const char* name;
+    } methods[] = {{Workspace::kNormal, "Normal"},
+                   {Workspace::kBilinear, "Bilinear"},
+                   {Workspace::kBicubic, "Bicubic"},
+                   {Workspace::kTamrow, "Tamrow"},
+                   {Workspace::kTamrowProgressive, "Tamrow Progressive"}};
+    for (const Case& c : cases) {
+        for (const auto& method : methods) {
+            SCOPED_TRACE(std::string(c.why) + ", " + method.name);
+            Click(m_workspace->GetResetButton());
+            ChooseMethod(method.method);
+            Choose(m_workspace->GetWidthUnit(), c.unit);
+            if (c.typedWidth)
+                Type(m_workspace->GetWidthEdit(), c.typedWidth);
+            if (c.typedResolution)
+                Type(m_workspace->GetResolutionEdit(), c.typedResolution);
+            PressResize();
+            ASSERT_EQ(c.madeWidth, ResultWidth());
+            ASSERT_EQ(c.madeHeight, ResultHeight());
+            const std::vector<char> first = Result();
+            m_frame->passCounts.clear();
+            LibraryOperations operations;
+            PressResize();
+            EXPECT_EQ(0, operations.Count());
+            EXPECT_TRUE(m_frame->passCounts.empty());
+            EXPECT_TRUE(first == Result()) << "the pixels are not as the first click made them";
+        }
+    }
 }
 
 TEST_F(ResizeMethods, TheAutomaticPreviewShowsTheResultOtherwiseOnlyItsFrameMoves)

@@ -1,11 +1,11 @@
 // Save As over the names users type: no extension, each of the box's types' extensions, one
 // of no type the program writes, a date, version or scale with dots, a trailing blank or dot,
 // the opened file's name and other names of it (capitals, its short name, a second name of
-// the file); over what the folder holds under the name the file will have (nothing, a file of
-// the type written, a file of another type, the opened file itself); with the box at each
-// type. Each row: the questions asked (No first, writing nothing, where one is asked), the file
-// written and its format by its first bytes, the backup, and the Files list's rows beside the
-// folder's files.
+// the file, its name without the extension); over what the folder holds under the name the
+// file will have (nothing, a file of the type written, a file of another type, the opened
+// file itself, a folder); with the box at each type. Each row: the questions asked (No
+// first, writing nothing, where one is asked), the file written and its format by its first
+// bytes, the backup, and the Files list's rows beside the folder's files.
 #include "file_format_support.h"
 #include "workspace_test_support.h"
 
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ constexpr const char* kBackup = "opened picture_20030302_090507 45.bmp";
 constexpr const char* kOverwrite = "Overwrite original?";
 
 // What the folder holds under the name the file will have.
-enum class There { kNothing, kSameType, kOtherType, kOpened };
+enum class There { kNothing, kSameType, kOtherType, kOpened, kFolder };
 
 const char* Describe(There there)
 {
@@ -49,6 +50,7 @@ const char* Describe(There there)
     case There::kNothing: return "nothing there";
     case There::kSameType: return "a file of the type written there";
     case There::kOtherType: return "a file of another type there";
+    case There::kFolder: return "a folder there";
     default: return "the opened file there";
     }
 }
@@ -161,6 +163,11 @@ std::string ReplaceQuestion(const std::string& name)
     return name + " already exists.\nDo you want to replace it?";
 }
 
+std::string FolderRefusal(const std::string& name)
+{
+    return name + " is a folder. Please choose another name.";
+}
+
 std::vector<std::string> Sorted(std::vector<std::string> names)
 {
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
@@ -264,6 +271,13 @@ std::vector<Row> Rows()
             }
             ++turn;
         }
+        // A folder of the name the file will have. Only where that is not the name typed: a
+        // typed name that is a folder's opens the folder in the dialog.
+        if (!TypeNamed(Stored(std::string("n") + kind.ending))) {
+            for (int box = 0; box < boxCount; ++box)
+                rows.push_back({std::string("typed ") + kind.why, "n" + std::to_string(stem++) + kind.ending, box,
+                                There::kFolder, false});
+        }
     }
     for (const OpenedName& opened : kOpenedNames) {
         for (int box = 0; box < boxCount; ++box)
@@ -271,6 +285,15 @@ std::vector<Row> Rows()
                             box == turn % boxCount});
         ++turn;
     }
+    // Its name without the extension, as names are usually typed, with the box at its type:
+    // the name the file will have is the opened file's. (At another type it is a new file.)
+    const int openedBox = static_cast<int>(
+        std::find_if(std::begin(kBoxTypes), std::end(kBoxTypes),
+                     [](const auto& type) { return type.format == imaging::kFormatBmp; }) -
+        std::begin(kBoxTypes));
+    const std::string opened = kOpened;
+    rows.push_back({"typed its name without the extension", opened.substr(0, opened.rfind('.')), openedBox,
+                    There::kOpened, true});
     return rows;
 }
 
@@ -310,9 +333,27 @@ TEST_F(SaveAsTable, EveryFileIsNamedForItsFormatAndNothingIsReplacedUnasked)
             thereBytes = FileBytes(m_folder.Path(written.c_str()));
             before.push_back(written);
         }
+        if (row.there == There::kFolder) {
+            ASSERT_TRUE(CreateDirectoryA(m_folder.Path(written.c_str()).c_str(), nullptr));
+        }
         // The rows show the folder as the row starts.
         ASSERT_TRUE(List().UpdateRows());
         ASSERT_EQ(Sorted(before), RowNames());
+        if (row.there == There::kFolder) {
+            // Told, not asked; nothing written, the changes kept.
+            Outcome expected;
+            expected.questions = {FolderRefusal(written)};
+            expected.files = Sorted(before);
+            expected.rows = Sorted(before);
+            const Outcome outcome = SaveAs(row, IDYES, written);
+            EXPECT_EQ(expected.Text(), outcome.Text());
+            EXPECT_TRUE(m_workspace->IsModified());
+            EXPECT_EQ(m_openedBytes, FileBytes(m_opened));
+            EXPECT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY),
+                      GetFileAttributesA(m_folder.Path(written.c_str()).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+            ASSERT_TRUE(RemoveDirectoryA(m_folder.Path(written.c_str()).c_str())) << "the folder is left empty";
+            continue;
+        }
         const std::vector<std::string> asked = isOverOpened          ? std::vector<std::string>{kOverwrite}
                                                : thereBytes.empty() ? std::vector<std::string>{}
                                                                      : std::vector<std::string>{ReplaceQuestion(written)};

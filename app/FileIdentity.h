@@ -1,0 +1,27 @@
+// Whether two names lead to one file, as a Save As onto the opened file must tell: every
+// name of a file (another letter case, its short name, trailing dots or blanks the system
+// drops, a second name of it) shares the file's volume and the number the file system
+// gives the file there.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// What tells a file from the others: its volume, its number there, and the name it is
+// found by, in full and with long names.
+struct FileIdentity {
+    DWORD volumeSerial = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    std::string fullName;
+};
+
+// The identity of the file (or folder) the path names; false when none is there.
+[[nodiscard]] bool ReadFileIdentity(const char* path, FileIdentity& identity);
+
+// Whether the two are one file: on one volume, by the file's number. Where a file system
+// numbers its files 0 (some shares and file systems do, every file of the volume alike),
+// the number tells nothing and the full names decide, compared as the system compares
+// names: letter case aside, character by character.
+[[nodiscard]] bool IsOneFile(const FileIdentity& one, const FileIdentity& other);
