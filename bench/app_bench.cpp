@@ -146,6 +146,7 @@ public:
             return false;
         // The folders are there before the folder tree is made, which lists a folder's
         // subfolders once.
+        bench::MakeCameraFolder(m_saveFolder, 0);
         for (int pictures : {0, kCameraPictures})
             CaseFolder(pictures);
         g_pOption = new Option;
@@ -533,9 +534,9 @@ private:
     std::string CaseFolder(int pictures)
     {
         const std::string folder = m_saveFolder + "_" + std::to_string(pictures);
-        if (CreateDirectoryA(folder.c_str(), nullptr)) {
+        if (std::find(m_caseFolders.begin(), m_caseFolders.end(), folder) == m_caseFolders.end()) {
+            bench::MakeCameraFolder(folder, pictures);
             m_caseFolders.push_back(folder);
-            bench::MakeCameraPictures(folder, pictures);
         }
         return folder;
     }

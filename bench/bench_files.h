@@ -42,4 +42,14 @@ inline void MakeCameraPictures(const std::string& folder, int pictures)
     }
 }
 
+// A case's folder of that many camera-named pictures and nothing else. A run cut short leaves
+// its folder behind, full or half made: it is emptied and filled again, so that the case
+// measures what it says and this run's end removes it.
+inline void MakeCameraFolder(const std::string& folder, int pictures)
+{
+    CreateDirectoryA(folder.c_str(), nullptr);
+    DeleteFilesIn(folder);
+    MakeCameraPictures(folder, pictures);
+}
+
 } // namespace bench

@@ -29,6 +29,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -244,9 +245,9 @@ private:
     std::string FolderFor(const SaveCase& saveCase)
     {
         const std::string folder = m_temp + "save_wait_" + std::to_string(saveCase.pictures);
-        if (CreateDirectoryA(folder.c_str(), nullptr)) {
+        if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end()) {
+            bench::MakeCameraFolder(folder, saveCase.pictures);
             m_folders.push_back(folder);
-            bench::MakeCameraPictures(folder, saveCase.pictures);
         }
         return folder;
     }

@@ -14,6 +14,7 @@
 #include "winlib/scratch_folder.h"
 
 #include "framework/event_wait_test_support.h"
+#include "framework/process_start_test_support.h"
 
 #include <shlobj.h>
 
@@ -531,7 +532,8 @@ bool MakeFolderOfExactName(const std::string& path)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!test_support::StartTestProcess(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                        &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

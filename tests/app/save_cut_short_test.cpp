@@ -16,6 +16,8 @@
 #include "winlib/deep_folder.h"
 #include "winlib/file_bytes.h"
 
+#include "framework/process_start_test_support.h"
+
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -103,8 +105,8 @@ public:
         std::string command = "\"" + path + "save_probe.exe\" " + arguments;
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        m_isStarted = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                     &m_process) != FALSE;
+        m_isStarted = test_support::StartTestProcess(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                                     &startup, &m_process) != FALSE;
     }
     ~SaveProbe()
     {

@@ -1,6 +1,8 @@
 // Other processes of the engine's cross-process tests.
 #include "child_process_support.h"
 
+#include "tests/framework/process_start_test_support.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -35,7 +37,8 @@ bool ChildProcess::Start(const std::string& arguments)
     std::string command = std::string("\"") + program + "\" --child " + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    return CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_info);
+    return test_support::StartTestProcess(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                          &m_info);
 }
 
 bool ChildProcess::WaitFor(const TaggedEvent& event, DWORD milliseconds) const
@@ -83,15 +86,8 @@ std::string RunProcessRound(const std::string& tag, const std::vector<std::strin
     std::vector<std::unique_ptr<ChildProcess>> children;
     for (int p = 0; p < processes; ++p) {
         children.push_back(std::make_unique<ChildProcess>());
-        // A machine loaded by other work may refuse a process now and then: asked again.
-        bool started = false;
-        for (int tries = 0; tries < 5 && !started; ++tries) {
-            started = children.back()->Start(arguments[size_t(p)]);
-            if (!started)
-                Sleep(1000);
-        }
-        if (!started)
-            return "process " + std::to_string(p + 1) + " did not start";
+        if (!children.back()->Start(arguments[size_t(p)]))
+            return "process " + std::to_string(p + 1) + " did not start: error " + std::to_string(GetLastError());
     }
     if (std::string problem = WaitUntilAllReady(children, tag); !problem.empty())
         return problem;
@@ -197,7 +193,8 @@ std::string RunInAnotherPrefix(const std::vector<std::string>& arguments)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info))
+    if (!test_support::StartTestProcess(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                                        &startup, &info))
         return "the shell did not start";
     CloseHandle(info.hProcess);
     CloseHandle(info.hThread);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "process_start_test_support.h"
+
 #include <cstdio>
 #include <string>
 
@@ -39,7 +41,7 @@ inline bool RunProbe(const std::string& probe, const std::string& arguments, std
     start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION process{};
     const BOOL isStarted =
-        CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
+        StartTestProcess(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
     CloseHandle(file);
     output.clear();
     if (isStarted) {

@@ -4,6 +4,7 @@
 // end with a defined result within its bound, and no socket may be left open.
 #include "net/iHTTPClient.h"
 
+#include "framework/event_wait_test_support.h"
 #include "http_test_support.h"
 #include "net_test_support.h"
 #include "tests/net/servers/http_server_test_support.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -324,14 +326,17 @@ TEST(HttpHostile, AResolverThatNeverAnswersHoldsTheFetchNoLongerThanItsBoundOrIt
         client.SetConnectTimeOut(10000);
         client.SetCancelFlag(&cancel);
         std::atomic<ULONGLONG> setAt{0};
+        bool isLookingUp = false;
         std::thread canceller([&] {
-            Sleep(300);
+            // Once the look-up is under way: only a hang keeps it from starting.
+            isLookingUp = PollUntil([&] { return resolver.LookUpsBegun() == 2; }, test_support::kEventWaitMs);
             setAt = GetTickCount64();
             cancel = true;
         });
         EXPECT_EQ(8, client.Get("http://banner.sorvanta.test/"));
         const ULONGLONG returnedAt = GetTickCount64();
         canceller.join();
+        EXPECT_TRUE(isLookingUp) << "the look-up began";
         ASSERT_NE(0u, setAt.load()) << "returned before the flag was set";
         // Counted from the flag: polled every 50 ms, where the look-up would take the connect
         // bound (10 s) without it.
@@ -360,32 +365,44 @@ TEST(HttpCancel, CancelFlagEndsEveryWaitWithinAboutATenthOfASecond)
     HangingPort hanging;
     HttpServer silent;
     silent.Route("/", {Pause(15000)});
+    const std::string begun = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nbegun";
     HttpServer silentBody;
-    silentBody.Route("/", {Send("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nbegun"), Pause(15000)});
+    silentBody.Route("/", {Send(begun), Pause(15000)});
     ASSERT_TRUE(silent.Start());
     ASSERT_TRUE(silentBody.Start());
     struct Case {
         const char* why;
         int port;
+        // The client is in the wait the case is about (a spy of the case's own socket calls).
+        std::function<bool(const SocketCallSpy& spy)> isWaiting;
     };
-    std::vector<Case> cases = {{"waiting for a header line", silent.Port()}, {"waiting for the body", silentBody.Port()}};
+    std::vector<Case> cases = {
+        {"waiting for a header line", silent.Port(),
+         [&silent](const SocketCallSpy&) { return !silent.Requests().empty(); }},
+        {"waiting for the body", silentBody.Port(),
+         [&begun](const SocketCallSpy& spy) { return spy.bytesReceived.load() >= static_cast<long long>(begun.size()); }},
+    };
     if (hanging.IsHanging())
-        cases.push_back({"waiting for the connect", hanging.Port()});
+        cases.push_back({"waiting for the connect", hanging.Port(), [](const SocketCallSpy& spy) { return spy.opened > 0; }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        SocketCallSpy spy;
         std::atomic<bool> cancel{false};
         TestHttpClient client(c.port, 10000);
         client.SetConnectTimeOut(10000);
         client.SetCancelFlag(&cancel);
         std::atomic<ULONGLONG> setAt{0};
+        bool isWaiting = false;
         std::thread canceller([&] {
-            Sleep(400);
+            // Once the client is in the case's wait: only a hang keeps it from getting there.
+            isWaiting = PollUntil([&] { return c.isWaiting(spy); }, test_support::kEventWaitMs);
             setAt = GetTickCount64();
             cancel = true;
         });
         int result = client.Get("http://127.0.0.1/");
         ULONGLONG returnedAt = GetTickCount64();
         canceller.join();
+        EXPECT_TRUE(isWaiting) << "the client came to the wait";
         EXPECT_EQ(8, result);
         ASSERT_NE(0u, setAt.load()) << "returned before the flag was set";
         // Polled every 50 ms; each wait would last 10 s or more without the flag.

@@ -1,6 +1,8 @@
 // Starting the program and finding its main window.
 #include "program_start.h"
 
+#include "tests/framework/process_start_test_support.h"
+
 #include <cstring>
 
 namespace end_to_end {
@@ -38,8 +40,8 @@ bool StartProgram(const std::string& exe, const std::string& arguments, const st
     std::string commandLine = "\"" + exe + "\" " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.empty() ? nullptr : folder.c_str(), &startup, &process) != FALSE;
+    return test_support::StartTestProcess(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                          folder.empty() ? nullptr : folder.c_str(), &startup, &process) != FALSE;
 }
 
 HWND WaitForMainWindow(const PROCESS_INFORMATION& process, DWORD timeoutMs, DWORD pollMs)
