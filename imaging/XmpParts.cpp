@@ -5,6 +5,7 @@
 #include "imaging/Md5Digest.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace imaging {
@@ -34,6 +35,27 @@ std::vector<XmpEdit> EditsWithoutNaming(const XmpPacketReading& reading)
     std::vector<XmpEdit> edits = reading.edits;
     edits.insert(edits.end(), reading.guidProperties.begin(), reading.guidProperties.end());
     return edits;
+}
+
+// The edits with the ranges taken out whatever else edits them: an edit within a range is
+// left out, since the text it writes goes with the range (a property moved to the extension
+// is moved as it was set right, and an edit of its bytes that stayed would keep them here).
+std::vector<XmpEdit> WithRangesRemoved(const std::vector<XmpEdit>& edits, std::vector<XmpDescription::Range> ranges)
+{
+    std::sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    const auto isWithinRange = [&](const XmpEdit& edit) {
+        const auto after = std::upper_bound(ranges.begin(), ranges.end(), edit.at,
+                                            [](std::size_t at, const auto& range) { return at < range.at; });
+        return after != ranges.begin() && edit.at < std::prev(after)->end;
+    };
+    std::vector<XmpEdit> kept;
+    for (const XmpEdit& edit : edits) {
+        if (!isWithinRange(edit))
+            kept.push_back(edit);
+    }
+    for (const XmpDescription::Range& range : ranges)
+        kept.push_back({range.at, range.end - range.at, {}});
+    return kept;
 }
 
 } // namespace
@@ -101,14 +123,14 @@ std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBy
 
     // The extension: each description's moved properties under its own subject and namespaces.
     std::string extension = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='" + std::string(kRdfNamespace) + "'>";
-    std::vector<XmpEdit> mainEdits = edits;
+    std::vector<XmpDescription::Range> movedRanges;
     for (std::size_t d = 0; d < reading.descriptions.size(); ++d) {
         std::string moved;
         for (std::size_t p = 0; p < properties.size(); ++p) {
             if (!isMoved[p] || properties[p].description != d)
                 continue;
             moved += properties[p].text;
-            mainEdits.push_back({properties[p].range.at, properties[p].range.end - properties[p].range.at, {}});
+            movedRanges.push_back(properties[p].range);
         }
         if (!moved.empty())
             extension += "<rdf:Description rdf:about='" + InSingleQuotes(reading.descriptions[d].about) + "'"
@@ -121,6 +143,7 @@ std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBy
     if (!digest)
         return std::nullopt;
     split.digest = *digest;
+    std::vector<XmpEdit> mainEdits = WithRangesRemoved(edits, std::move(movedRanges));
     mainEdits.push_back({reading.rdfEndAt, 0, naming(split.digest)});
     split.main = EditedPacket(packet.bytes, packet.size, std::move(mainEdits));
     return split;
