@@ -157,9 +157,13 @@ public:
                 written.insert(written.end(), mainsWritten[i].begin(), mainsWritten[i].end());
             } else if (!IsExtensionPiece(view)) {
                 written.push_back(m_segments[i]);
-            } else if (m_picture.format == kFormatJpeg && !m_isCountingAbsorbed) {
+            } else if (m_picture.format == kFormatJpeg) {
                 // TIFF holds no extension: the one that counts is joined to its main packet.
-                const ExtensionFate fate = m_fates.at(DigestOf(view));
+                // In a JPEG it goes only beside a main packet that names it.
+                const std::string digest = DigestOf(view);
+                if (digest == m_digest && !m_isCountingNamed)
+                    continue;
+                const ExtensionFate fate = m_fates.at(digest);
                 if (fate == ExtensionFate::kKept)
                     written.push_back(m_segments[i]);
                 else if (fate == ExtensionFate::kRewritten && !isRewrittenPlaced)
@@ -213,7 +217,8 @@ private:
     }
 
     // The extension that counts is read where it names a field to set right, or is to be
-    // joined to its main packet (a TIFF's, or one too long for a segment).
+    // joined to a TIFF's main packet; a JPEG's main packet that must be split reads it as it
+    // joins it (SplitForJpeg).
     std::optional<ExtensionFate> PlanCounting()
     {
         std::optional<std::vector<std::uint8_t>> bytes = ExtensionNamed(m_views, m_digest);
@@ -222,10 +227,7 @@ private:
         m_countingBytes = std::move(*bytes);
         m_counting.bytes = m_countingBytes.data();
         m_counting.size = m_countingBytes.size();
-        const bool isJoined = m_picture.format == kFormatTif
-                              || std::any_of(m_mains.begin(), m_mains.end(), [](const auto& main) {
-                                     return main.second.size > kMainPacketBytes;
-                                 });
+        const bool isJoined = m_picture.format == kFormatTif;
         if ((MayStatePicture(m_counting.bytes, m_counting.size, m_picture) || isJoined) && !Read(m_counting))
             return std::nullopt;
         if (m_counting.IsLeftOut(m_picture))
@@ -291,6 +293,8 @@ private:
         if (!main.isRead || !main.reading.isWellFormed) {
             if (main.size > kMainPacketBytes)
                 return std::vector<Segment>{};
+            // Written as it is, it names the extension that counts only as that was.
+            m_isCountingNamed = m_isCountingNamed || (NamesCounting(main) && m_fates.at(m_digest) == ExtensionFate::kKept);
             return std::vector<Segment>{MainSegment({main.bytes, main.bytes + main.size})};
         }
         std::vector<XmpEdit> edits = main.reading.edits;
@@ -303,19 +307,26 @@ private:
         if (!isNamingKept)
             edits.insert(edits.end(), main.reading.guidProperties.begin(), main.reading.guidProperties.end());
         const std::vector<std::uint8_t> packet = EditedPacket(main.bytes, main.size, edits);
-        if (packet.size() <= kMainPacketBytes)
+        if (packet.size() <= kMainPacketBytes) {
+            m_isCountingNamed = m_isCountingNamed || isNamingKept;
             return std::vector<Segment>{MainSegment(packet)};
+        }
         return SplitForJpeg(main, isNamingKept);
     }
 
-    // A main packet too long for a segment, with the extension it names, split anew.
+    // A main packet too long for a segment, set right, split anew with the extension it
+    // names: a packet that grew past its segment as it was set right joins that extension
+    // first, whatever it holds, so that the one extension written holds both, and the old
+    // one, named no more, is not written. An extension that is not well-formed XML cannot be
+    // joined: the main packet is split alone.
     std::optional<std::vector<Segment>> SplitForJpeg(ReadPacket& main, bool isNamingCounting)
     {
+        if (isNamingCounting && !m_counting.isRead && !Read(m_counting))
+            return std::nullopt;
+        const std::optional<std::vector<std::uint8_t>> joined =
+            isNamingCounting ? JoinedXmp(main.Part(), m_counting.Part()) : std::nullopt;
         std::optional<SplitXmp> split;
-        if (isNamingCounting && m_counting.isRead) {
-            const std::optional<std::vector<std::uint8_t>> joined = JoinedXmp(main.Part(), m_counting.Part());
-            if (!joined)
-                return std::vector<Segment>{};
+        if (joined) {
             ReadPacket whole;
             whole.bytes = joined->data();
             whole.size = joined->size();
@@ -323,7 +334,6 @@ private:
             if (whole.reading.isCancelled)
                 return std::nullopt;
             split = SplitXmpPacket(whole.Part(), kMainPacketBytes);
-            m_isCountingAbsorbed = split.has_value();
         } else {
             split = SplitXmpPacket(main.Part(), kMainPacketBytes);
         }
@@ -346,7 +356,7 @@ private:
     std::map<std::string, ExtensionFate> m_fates;  // of every extension, by its digest
     std::string m_newDigest;
     std::vector<Segment> m_rewritten;
-    bool m_isCountingAbsorbed = false;  // split anew with a main packet
+    bool m_isCountingNamed = false;  // by a main packet written
 };
 
 } // namespace

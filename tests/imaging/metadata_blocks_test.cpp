@@ -385,6 +385,87 @@ TEST(MetadataBlocks, WhatASplitMovesLeavesTheMainPacketWhateverEditsIt)
     }
 }
 
+// The digests of the extension pieces a JPEG holds, each piece once.
+std::vector<std::string> ExtensionDigestsOf(const Bytes& file)
+{
+    std::vector<std::string> digests;
+    for (const JpegSegmentBytes& s : AddedSegments(file)) {
+        if (s.marker == kApp1 && s.bytes.size() >= kExtensionHeader.size() + 40
+            && std::equal(kExtensionHeader.begin(), kExtensionHeader.end(), s.bytes.begin()))
+            digests.emplace_back(s.bytes.begin() + static_cast<std::ptrdiff_t>(kExtensionHeader.size()),
+                                 s.bytes.begin() + static_cast<std::ptrdiff_t>(kExtensionHeader.size() + 32));
+    }
+    return digests;
+}
+
+// A JPEG's main packet near its segment's length naming its extension, which holds more
+// properties (and a field set right, where asked), beside another extension no main packet
+// names. A main packet that grows past its segment as it is set right joins the extension
+// it names before it is split, so that it names exactly the one extension written for it,
+// which holds every property of both; the other extension is carried as it was.
+TEST(MetadataBlocks, AMainPacketThatOutgrowsItsSegmentJoinsItsExtensionBeforeTheSplit)
+{
+    const std::size_t grownBytes = std::size(kStatedFields);
+    struct Case {
+        const char* why;
+        std::size_t mainBytes;
+        bool isExtensionSetRight;
+        bool isSplit;
+    } const cases[] = {
+        {"a segment's length once set right: its extension kept as it was", kMainPacketBytes - grownBytes, false, false},
+        {"a byte past its segment once set right", kMainPacketBytes - grownBytes + 1, false, true},
+        {"a byte past its segment once set right, the extension set right too", kMainPacketBytes - grownBytes + 1, true, true},
+        {"a segment's length, the extension set right too", kMainPacketBytes, true, true},
+    };
+    const std::vector<std::string> others = Fillers("o", 10, 300);
+    const std::vector<JpegSegmentBytes> otherPieces = ExtensionPieces(XmpMeta(DescriptionHolding(others)));
+    const std::string otherDigest = Md5Of(Text(XmpMeta(DescriptionHolding(others))));
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> extended = Fillers("e", 300, 300);
+        if (c.isExtensionSetRight)
+            extended.push_back("<xmpTPg:NPages>3</xmpTPg:NPages>");
+        const std::string extension = XmpMeta(DescriptionHolding(extended));
+        const std::string digest = Md5Of(Text(extension));
+        std::vector<std::string> properties = StatedFieldElements(0);
+        const std::vector<std::string> fillers = FillersUpTo("m", c.mainBytes, properties);
+        properties.insert(properties.end(), fillers.begin(), fillers.end());
+        const std::string main = PacketOf(DescriptionHolding(properties, " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'"
+                                                                          " xmpNote:HasExtendedXMP='" + digest + "'"),
+                                          c.mainBytes);
+        ASSERT_EQ(c.mainBytes, main.size());
+        std::vector<JpegSegmentBytes> segments = {{kApp1, Joined({kXmpHeader, Text(main)})}};
+        for (const std::vector<JpegSegmentBytes>& pieces : {ExtensionPieces(extension), otherPieces})
+            segments.insert(segments.end(), pieces.begin(), pieces.end());
+        const std::string source = folder.Path("source.jpg");
+        ASSERT_NO_FATAL_FAILURE(WriteJpeg(source, segments));
+        const Bytes saved = ReadBytes(SavedTenfold(folder, source, kFormatJpeg, kFormatJpeg));
+        const JpegXmp xmp = JpegXmpOf(saved);
+        std::vector<std::string> names = NamesOf(properties);
+        for (const std::string& name : NamesOf(extended))
+            names.push_back(name);
+        ExpectEachPropertyOnce(xmp, names);
+        if (c.isExtensionSetRight) {
+            EXPECT_NE(std::string::npos, (xmp.main + xmp.extension).find(">1</xmpTPg:NPages>"));
+        }
+        if (!c.isSplit) {
+            EXPECT_EQ(extension, xmp.extension);
+        }
+        // The one extension named, and the other as it was.
+        const std::string named = Md5Of(Text(xmp.extension));
+        std::vector<std::string> digests = ExtensionDigestsOf(saved);
+        digests.erase(std::unique(digests.begin(), digests.end()), digests.end());
+        EXPECT_EQ((std::vector<std::string>{named, otherDigest}), digests);
+        std::vector<JpegSegmentBytes> otherWritten;
+        for (const JpegSegmentBytes& s : AddedSegments(saved)) {
+            if (std::search(s.bytes.begin(), s.bytes.end(), otherDigest.begin(), otherDigest.end()) != s.bytes.end())
+                otherWritten.push_back(s);
+        }
+        EXPECT_EQ(otherPieces, otherWritten);
+    }
+}
+
 // Photoshop's resources as Photoshop and exiftool split them over APP13 segments, a resource
 // running on from one into the next: IPTC after an 80 KB clipping path, a caption and 1,300
 // keywords. Read together, they reach every format: a JPEG holds them in as many segments
