@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 namespace imaging {
@@ -102,10 +103,22 @@ std::vector<Segment> ExtensionSegments(const std::vector<std::uint8_t>& extensio
     return segments;
 }
 
-Segment MainSegment(std::vector<std::uint8_t> packet)
+// A main packet's segment with its header alone, the packet to be appended.
+Segment MainHeader() { return {kJpegMarkerApp1, {kXmpHeader, kXmpHeader + kXmpHeaderBytes}}; }
+
+Segment MainSegment(const std::uint8_t* packet, std::size_t size)
 {
-    packet.insert(packet.begin(), kXmpHeader, kXmpHeader + kXmpHeaderBytes);
-    return {kJpegMarkerApp1, std::move(packet)};
+    Segment segment = MainHeader();
+    segment.bytes.insert(segment.bytes.end(), packet, packet + size);
+    return segment;
+}
+
+// The segment alone, moved: a list made by braces would copy it.
+std::vector<Segment> Alone(Segment segment)
+{
+    std::vector<Segment> alone;
+    alone.push_back(std::move(segment));
+    return alone;
 }
 
 // A packet and what reading it found; unread where its bytes name nothing to read it for.
@@ -145,7 +158,8 @@ public:
             if (!IsXmpSegment(m_views[i]))
                 continue;
             std::optional<std::vector<Segment>> written = m_picture.format == kFormatTif ? MainForTiff(i) : MainForJpeg(i);
-            if (!written)
+            // A packet read is made anew, a pass over its bytes; the save writes it in another.
+            if (!written || (m_mains.at(i).isRead && m_keepGoing && !m_keepGoing()))
                 return std::nullopt;
             mainsWritten[i] = std::move(*written);
         }
@@ -154,7 +168,8 @@ public:
         for (std::size_t i = 0; i < m_views.size(); ++i) {
             const JpegSegmentView& view = m_views[i];
             if (IsXmpSegment(view)) {
-                written.insert(written.end(), mainsWritten[i].begin(), mainsWritten[i].end());
+                written.insert(written.end(), std::make_move_iterator(mainsWritten[i].begin()),
+                               std::make_move_iterator(mainsWritten[i].end()));
             } else if (!IsExtensionPiece(view)) {
                 written.push_back(m_segments[i]);
             } else if (m_picture.format == kFormatJpeg) {
@@ -167,7 +182,8 @@ public:
                 if (fate == ExtensionFate::kKept)
                     written.push_back(m_segments[i]);
                 else if (fate == ExtensionFate::kRewritten && !isRewrittenPlaced)
-                    written.insert(written.end(), m_rewritten.begin(), m_rewritten.end());
+                    written.insert(written.end(), std::make_move_iterator(m_rewritten.begin()),
+                                   std::make_move_iterator(m_rewritten.end()));
                 isRewrittenPlaced = isRewrittenPlaced || fate == ExtensionFate::kRewritten;
             }
         }
@@ -277,12 +293,11 @@ private:
         if (main.IsLeftOut(m_picture))
             return std::vector<Segment>{};
         if (!main.isRead || !main.reading.isWellFormed)
-            return std::vector<Segment>{MainSegment({main.bytes, main.bytes + main.size})};
-        if (NamesCounting(main) && m_counting.isRead) {
-            if (std::optional<std::vector<std::uint8_t>> joined = JoinedXmp(main.Part(), m_counting.Part()))
-                return std::vector<Segment>{MainSegment(*joined)};
-        }
-        return std::vector<Segment>{MainSegment(XmpWithoutExtension(main.Part()))};
+            return Alone(MainSegment(main.bytes, main.size));
+        Segment segment = MainHeader();
+        if (!(NamesCounting(main) && m_counting.isRead && AppendJoinedXmp(segment.bytes, main.Part(), m_counting.Part())))
+            AppendXmpWithoutExtension(segment.bytes, main.Part());
+        return Alone(std::move(segment));
     }
 
     std::optional<std::vector<Segment>> MainForJpeg(std::size_t index)
@@ -295,7 +310,7 @@ private:
                 return std::vector<Segment>{};
             // Written as it is, it names the extension that counts only as that was.
             m_isCountingNamed = m_isCountingNamed || (NamesCounting(main) && m_fates.at(m_digest) == ExtensionFate::kKept);
-            return std::vector<Segment>{MainSegment({main.bytes, main.bytes + main.size})};
+            return Alone(MainSegment(main.bytes, main.size));
         }
         std::vector<XmpEdit> edits = main.reading.edits;
         const bool isNamingKept = NamesCounting(main);
@@ -306,10 +321,12 @@ private:
         }
         if (!isNamingKept)
             edits.insert(edits.end(), main.reading.guidProperties.begin(), main.reading.guidProperties.end());
-        const std::vector<std::uint8_t> packet = EditedPacket(main.bytes, main.size, edits);
-        if (packet.size() <= kMainPacketBytes) {
+        // Only a packet that fits is made here; a longer one is made once, split.
+        if (EditedPacketBytes(main.size, edits) <= kMainPacketBytes) {
             m_isCountingNamed = m_isCountingNamed || isNamingKept;
-            return std::vector<Segment>{MainSegment(packet)};
+            Segment segment = MainHeader();
+            AppendEditedPacket(segment.bytes, main.bytes, main.size, std::move(edits));
+            return Alone(std::move(segment));
         }
         return SplitForJpeg(main, isNamingKept);
     }
@@ -323,13 +340,12 @@ private:
     {
         if (isNamingCounting && !m_counting.isRead && !Read(m_counting))
             return std::nullopt;
-        const std::optional<std::vector<std::uint8_t>> joined =
-            isNamingCounting ? JoinedXmp(main.Part(), m_counting.Part()) : std::nullopt;
+        std::vector<std::uint8_t> joined;
         std::optional<SplitXmp> split;
-        if (joined) {
+        if (isNamingCounting && AppendJoinedXmp(joined, main.Part(), m_counting.Part())) {
             ReadPacket whole;
-            whole.bytes = joined->data();
-            whole.size = joined->size();
+            whole.bytes = joined.data();
+            whole.size = joined.size();
             whole.reading = ReadXmpPacket(whole.bytes, whole.size, nullptr, m_keepGoing);
             if (whole.reading.isCancelled)
                 return std::nullopt;
@@ -339,9 +355,12 @@ private:
         }
         if (!split)
             return std::vector<Segment>{};
-        std::vector<Segment> segments = {MainSegment(split->main)};
-        const std::vector<Segment> extension = ExtensionSegments(split->extension, split->digest);
-        segments.insert(segments.end(), extension.begin(), extension.end());
+        // The split made the extension and its digest, a pass each; its segments are another.
+        if (m_keepGoing && !m_keepGoing())
+            return std::nullopt;
+        std::vector<Segment> segments = Alone(MainSegment(split->main.data(), split->main.size()));
+        std::vector<Segment> extension = ExtensionSegments(split->extension, split->digest);
+        segments.insert(segments.end(), std::make_move_iterator(extension.begin()), std::make_move_iterator(extension.end()));
         return segments;
     }
 

@@ -6,8 +6,11 @@
 // saved over itself and as the other format; what the saved file holds is read by the
 // tests' own readers (MetadataFixtures.h) and by libtiff, and must be what the source held,
 // set right where the picture changed.
+#include "CommittedMemory.h"
 #include "MetadataFixtures.h"
 #include "TiffWriter.h"
+
+#include "imaging/JpegMetadata.h"
 
 #include <tiffio.h>
 
@@ -463,6 +466,33 @@ TEST(MetadataBlocks, AMainPacketThatOutgrowsItsSegmentJoinsItsExtensionBeforeThe
                 otherWritten.push_back(s);
         }
         EXPECT_EQ(otherPieces, otherWritten);
+    }
+}
+
+// A long packet costs a save no more than its bytes: it is made once, where it goes, so that
+// each pass over it is a stretch of its own between reports. A save of a picture carrying
+// 16 MB of XMP (its width to set right, then Photoshop's document ancestors) holds less than
+// three times the packet above what it held: the packet made anew in the form the format
+// holds it (as TIFF one packet, as JPEG the split's extension), the writer's copy of it
+// (libtiff's tag, the extension's segments) and the file's buffers. Copies on the way (to
+// find its length, to make its properties' texts, to move it from list to list) held it
+// four and seven times, and left a save of 22 MB unheard for 0.86 s on a quiet core.
+TEST(MetadataBlocks, ALongPacketIsMadeOnceWhereItGoes)
+{
+    constexpr std::size_t kPacketBytes = std::size_t{16} << 20;
+    const std::string packet = LongPacket(kPacketBytes);
+    ScratchFolder folder;
+    for (const int format : {kFormatTif, kFormatJpeg}) {
+        SCOPED_TRACE(format == kFormatTif ? "saved as TIFF" : "saved as JPEG");
+        TestBitmap picture;
+        MakePicture(picture);
+        KeepMetadata({XmpSegment(reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size())}, picture.handle);
+        const std::string path = folder.Path(std::string("carrying") + ExtensionOf(format));
+        int result = kErrorCodec;
+        const std::size_t grown = PeakCommittedGrowth(
+            [&] { result = L_SaveBitmap(path.c_str(), &picture.handle, format, 0, 2, nullptr); });
+        ASSERT_EQ(kSuccess, result);
+        EXPECT_LT(grown, 3 * kPacketBytes) << static_cast<double>(grown) / kPacketBytes << " packets";
     }
 }
 
