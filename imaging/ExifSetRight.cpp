@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace imaging {
@@ -209,23 +211,17 @@ std::vector<std::uint8_t> NumberBytes(std::uint64_t value, int bytes, bool isBig
     return out;
 }
 
-// Writes the directory at `at` anew after the structure with the entries added in tag order,
-// its own entries as they are (their values stay where they lie), and points `linkAt` (the
-// header's word or a linking entry's value) at it. Nothing is written where the segment
-// would outgrow a JPEG segment.
-void AddEntries(std::vector<std::uint8_t>& segment, std::uint64_t at, std::size_t linkAt, std::vector<NewEntry> added)
+// The directory at `at` as it is written anew at `directoryAt`, after the structure: the
+// entries added in tag order among its own as they are (their values stay where they lie),
+// the link to the next directory, then the added values too long for their entries.
+std::vector<std::uint8_t> DirectoryAnew(const ByteReader& structure, std::uint64_t at, std::size_t directoryAt,
+                                        std::vector<NewEntry> added)
 {
-    const std::optional<ByteReader> opened = OpenExifStructure(segment.data(), segment.size());
-    if (!opened || added.empty())
-        return;
-    const ByteReader& structure = *opened;
     const bool isBigEndian = structure.IsBigEndian();
     const std::vector<std::size_t> entries = ExifEntriesOf(structure, at);
     const std::optional<std::size_t> link = ExifNextLinkOf(structure, at);
     const std::size_t count = entries.size() + added.size();
-    std::size_t directoryAt = segment.size() - kExifHeaderBytes;
-    directoryAt += directoryAt % 2;
-    std::size_t valuesAt = directoryAt + 2 + kExifEntryBytes * count + 4;
+    const std::size_t valuesAt = directoryAt + 2 + kExifEntryBytes * count + 4;
     struct Placed {
         std::uint16_t tag;
         std::vector<std::uint8_t> bytes;
@@ -249,19 +245,47 @@ void AddEntries(std::vector<std::uint8_t>& segment, std::uint64_t at, std::size_
         }
         placed.push_back({entry.tag, std::move(bytes)});
     }
-    if (kExifHeaderBytes + valuesAt + values.size() > kJpegMaxSegmentBytes)
-        return;
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.tag < b.tag; });
-    segment.resize(kExifHeaderBytes + directoryAt, 0);
-    const std::vector<std::uint8_t> countBytes = NumberBytes(count, 2, isBigEndian);
-    segment.insert(segment.end(), countBytes.begin(), countBytes.end());
+    std::vector<std::uint8_t> directory = NumberBytes(count, 2, isBigEndian);
     for (const Placed& entry : placed)
-        segment.insert(segment.end(), entry.bytes.begin(), entry.bytes.end());
-    const std::vector<std::uint8_t> next = link ? std::vector<std::uint8_t>(structure.At(*link), structure.At(*link) + 4)
-                                                : std::vector<std::uint8_t>(4, 0);
-    segment.insert(segment.end(), next.begin(), next.end());
-    segment.insert(segment.end(), values.begin(), values.end());
-    ExifEntryWriter(segment, isBigEndian).Put(linkAt, static_cast<std::uint32_t>(directoryAt), 4);
+        directory.insert(directory.end(), entry.bytes.begin(), entry.bytes.end());
+    if (link)
+        directory.insert(directory.end(), structure.At(*link), structure.At(*link) + 4);
+    else
+        directory.resize(directory.size() + 4, 0);
+    directory.insert(directory.end(), values.begin(), values.end());
+    return directory;
+}
+
+// What a directory lacks of what JPEG's readers require: the entries to add, and where the
+// link to it lies (the header's word or a linking entry's value).
+struct Addition {
+    std::uint64_t at;
+    std::size_t linkAt;
+    std::vector<NewEntry> entries;
+};
+
+// Writes the directory anew after the structure with the entries added, and points its link
+// at it. Nothing is written where the segment would outgrow a JPEG segment. The directory is
+// made while the segment is as it was: growing it may move its bytes, so no reader over them
+// lives on past here.
+void AddEntries(std::vector<std::uint8_t>& segment, const Addition& addition)
+{
+    if (addition.entries.empty())
+        return;
+    std::size_t directoryAt = segment.size() - kExifHeaderBytes;
+    directoryAt += directoryAt % 2;
+    std::vector<std::uint8_t> directory;
+    bool isBigEndian = false;
+    if (const std::optional<ByteReader> structure = OpenExifStructure(segment.data(), segment.size())) {
+        isBigEndian = structure->IsBigEndian();
+        directory = DirectoryAnew(*structure, addition.at, directoryAt, addition.entries);
+    }
+    if (directory.empty() || kExifHeaderBytes + directoryAt + directory.size() > kJpegMaxSegmentBytes)
+        return;
+    segment.resize(kExifHeaderBytes + directoryAt, 0);
+    segment.insert(segment.end(), directory.begin(), directory.end());
+    ExifEntryWriter(segment, isBigEndian).Put(addition.linkAt, static_cast<std::uint32_t>(directoryAt), 4);
 }
 
 bool Has(const ByteReader& structure, std::uint64_t at, std::uint16_t tag)
@@ -270,64 +294,80 @@ bool Has(const ByteReader& structure, std::uint64_t at, std::uint16_t tag)
     return std::any_of(entries.begin(), entries.end(), [&](std::size_t entry) { return structure.U16(entry) == tag; });
 }
 
-// What JPEG's readers require of EXIF, where it is missing: EXIF's directory first, since
-// the first directory, written anew after it, carries the link to where it now lies.
-void AddWhatJpegRequires(std::vector<std::uint8_t>& segment, const WrittenPicture& picture)
+std::vector<NewEntry> Lacking(const ByteReader& structure, std::uint64_t at, std::initializer_list<NewEntry> required)
 {
-    std::optional<ByteReader> opened = OpenExifStructure(segment.data(), segment.size());
-    if (!opened)
-        return;
-    const bool isBigEndian = opened->IsBigEndian();
-    const auto number = [&](std::uint64_t value, int bytes) { return NumberBytes(value, bytes, isBigEndian); };
-    const auto rational = [&](int value) {
-        std::vector<std::uint8_t> bytes = number(static_cast<std::uint32_t>(value), 4);
-        const std::vector<std::uint8_t> one = number(1, 4);
-        bytes.insert(bytes.end(), one.begin(), one.end());
-        return bytes;
-    };
-    // A directory is added to only where it can be read whole: a link that leads nowhere is
-    // left as it lies.
-    const std::uint64_t first = opened->U32(4);
-    const std::uint64_t exif = ExifLinkedDirectory(*opened, first, kExifDirectoryTag);
-    if (!ExifNextLinkOf(*opened, first))
-        return;
-    if (exif != 0 && ExifNextLinkOf(*opened, exif)) {
-        std::vector<NewEntry> added;
-        const NewEntry required[] = {
-            {kTagComponents, kExifTypeUndefined, 4, number(ComponentsOf(picture, isBigEndian), 4)},
-            {kTagPixelXDimension, kExifTypeLong, 1, number(static_cast<std::uint32_t>(picture.width), 4)},
-            {kTagPixelYDimension, kExifTypeLong, 1, number(static_cast<std::uint32_t>(picture.height), 4)},
-        };
-        for (const NewEntry& entry : required) {
-            if (!Has(*opened, exif, entry.tag))
-                added.push_back(entry);
-        }
-        std::optional<std::size_t> linkAt;
-        for (const std::size_t entry : ExifEntriesOf(*opened, first)) {
-            if (opened->U16(entry) == kExifDirectoryTag && IsSingleExifValue(*opened, entry, kExifTypeLong))
-                linkAt = entry + 8;
-        }
-        if (linkAt)
-            AddEntries(segment, exif, *linkAt, std::move(added));
-        opened = OpenExifStructure(segment.data(), segment.size());
-    }
-    std::vector<NewEntry> added;
-    const NewEntry required[] = {
-        {kExifTagXResolution, kExifTypeRational, 1, rational(picture.xPpi)},
-        {kExifTagYResolution, kExifTypeRational, 1, rational(picture.yPpi)},
-        {kExifTagResolutionUnit, kExifTypeShort, 1, number(kExifUnitInch, 2)},
-        {kTagChromaPositioning, kExifTypeShort, 1, number(kChromaCentred, 2)},
-    };
+    std::vector<NewEntry> lacking;
     for (const NewEntry& entry : required) {
-        if (!Has(*opened, first, entry.tag))
-            added.push_back(entry);
+        if (!Has(structure, at, entry.tag))
+            lacking.push_back(entry);
     }
-    AddEntries(segment, first, 4, std::move(added));
+    return lacking;
 }
 
-} // namespace
+std::vector<std::uint8_t> RationalBytes(int value, bool isBigEndian)
+{
+    std::vector<std::uint8_t> bytes = NumberBytes(static_cast<std::uint32_t>(value), 4, isBigEndian);
+    const std::vector<std::uint8_t> one = NumberBytes(1, 4, isBigEndian);
+    bytes.insert(bytes.end(), one.begin(), one.end());
+    return bytes;
+}
 
-void SetExifRight(std::vector<std::uint8_t>& segment, const WrittenPicture& picture)
+// A directory is added to only where the first can be read whole: a link that leads nowhere
+// is left as it lies.
+bool IsFirstReadable(const ByteReader& structure) { return ExifNextLinkOf(structure, structure.U32(4)).has_value(); }
+
+// What EXIF's directory lacks, linked from the first directory's entry.
+std::optional<Addition> ExifAddition(const ByteReader& structure, const WrittenPicture& picture)
+{
+    const std::uint64_t first = structure.U32(4);
+    const std::uint64_t exif = ExifLinkedDirectory(structure, first, kExifDirectoryTag);
+    if (!IsFirstReadable(structure) || exif == 0 || !ExifNextLinkOf(structure, exif))
+        return std::nullopt;
+    const bool isBigEndian = structure.IsBigEndian();
+    std::optional<std::size_t> linkAt;
+    for (const std::size_t entry : ExifEntriesOf(structure, first)) {
+        if (structure.U16(entry) == kExifDirectoryTag && IsSingleExifValue(structure, entry, kExifTypeLong))
+            linkAt = entry + 8;
+    }
+    if (!linkAt)
+        return std::nullopt;
+    return Addition{exif, *linkAt,
+                    Lacking(structure, exif,
+                            {{kTagComponents, kExifTypeUndefined, 4, NumberBytes(ComponentsOf(picture, isBigEndian), 4, isBigEndian)},
+                             {kTagPixelXDimension, kExifTypeLong, 1, NumberBytes(static_cast<std::uint32_t>(picture.width), 4, isBigEndian)},
+                             {kTagPixelYDimension, kExifTypeLong, 1, NumberBytes(static_cast<std::uint32_t>(picture.height), 4, isBigEndian)}})};
+}
+
+// What the first directory lacks, linked from the header.
+std::optional<Addition> FirstAddition(const ByteReader& structure, const WrittenPicture& picture)
+{
+    if (!IsFirstReadable(structure))
+        return std::nullopt;
+    const bool isBigEndian = structure.IsBigEndian();
+    return Addition{structure.U32(4), 4,
+                    Lacking(structure, structure.U32(4),
+                            {{kExifTagXResolution, kExifTypeRational, 1, RationalBytes(picture.xPpi, isBigEndian)},
+                             {kExifTagYResolution, kExifTypeRational, 1, RationalBytes(picture.yPpi, isBigEndian)},
+                             {kExifTagResolutionUnit, kExifTypeShort, 1, NumberBytes(kExifUnitInch, 2, isBigEndian)},
+                             {kTagChromaPositioning, kExifTypeShort, 1, NumberBytes(kChromaCentred, 2, isBigEndian)}})};
+}
+
+// What JPEG's readers require of EXIF, where it is missing: EXIF's directory first, since
+// the first directory, written anew after it, carries the link to where it now lies. Each
+// step reads the segment as the step before left it.
+void AddWhatJpegRequires(std::vector<std::uint8_t>& segment, const WrittenPicture& picture)
+{
+    for (const auto additionOf : {ExifAddition, FirstAddition}) {
+        std::optional<Addition> addition;
+        if (const std::optional<ByteReader> structure = OpenExifStructure(segment.data(), segment.size()))
+            addition = additionOf(*structure, picture);
+        if (addition)
+            AddEntries(segment, *addition);
+    }
+}
+
+// Sets right or drops, where they lie, the fields the table names; the segment keeps its size.
+void SetFieldsRight(std::vector<std::uint8_t>& segment, const WrittenPicture& picture)
 {
     const std::optional<ByteReader> opened = OpenExifStructure(segment.data(), segment.size());
     if (!opened)
@@ -357,6 +397,13 @@ void SetExifRight(std::vector<std::uint8_t>& segment, const WrittenPicture& pict
             return rule != nullptr && IsDroppedAfterPatching(structure, writer, entry, *rule, picture);
         });
     }
+}
+
+} // namespace
+
+void SetExifRight(std::vector<std::uint8_t>& segment, const WrittenPicture& picture)
+{
+    SetFieldsRight(segment, picture);
     if (picture.format == kFormatJpeg)
         AddWhatJpegRequires(segment, picture);
 }

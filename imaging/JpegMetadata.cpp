@@ -157,16 +157,16 @@ WrittenPicture PictureWritten(const BitmapHandle& bitmap, int format)
 
 // The segments with Photoshop's resources joined into one at the first's place: a resource
 // may run on from one segment into the next.
-std::vector<Segment> WithPhotoshopJoined(const std::vector<Segment>& segments)
+std::vector<Segment> WithPhotoshopJoined(std::vector<Segment> segments)
 {
     std::vector<Segment> joined;
     std::optional<std::size_t> photoshop;
-    for (const Segment& segment : segments) {
+    for (Segment& segment : segments) {
         if (!IsPhotoshopSegment(ViewOf(segment))) {
-            joined.push_back(segment);
+            joined.push_back(std::move(segment));
         } else if (!photoshop) {
             photoshop = joined.size();
-            joined.push_back(segment);
+            joined.push_back(std::move(segment));
         } else {
             std::vector<std::uint8_t>& bytes = joined[*photoshop].bytes;
             bytes.insert(bytes.end(), segment.bytes.begin() + sizeof kPhotoshopHeader, segment.bytes.end());
@@ -222,11 +222,12 @@ int MetadataToWrite(const BitmapHandle& bitmap, int format, const std::function<
     if (bitmap.metadata == nullptr)
         return kSuccess;
     const WrittenPicture picture = PictureWritten(bitmap, format);
-    std::optional<std::vector<Segment>> carried =
-        WithXmpSetRight(WithPhotoshopJoined(bitmap.metadata->jpegSegments), picture, keepGoing);
-    if (!carried)
+    // The bitmap's blocks are copied once, as XMP is set right: a long packet is not copied
+    // before it is read.
+    std::optional<std::vector<Segment>> xmpSetRight = WithXmpSetRight(bitmap.metadata->jpegSegments, picture, keepGoing);
+    if (!xmpSetRight)
         return kErrorCancelled;
-    for (Segment& segment : *carried) {
+    for (Segment& segment : WithPhotoshopJoined(std::move(*xmpSetRight))) {
         const BlockRow* row = RowOf(ViewOf(segment));
         if (row == nullptr || !row->setRight(segment.bytes, picture))
             continue;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 namespace imaging {
@@ -102,10 +103,22 @@ std::vector<Segment> ExtensionSegments(const std::vector<std::uint8_t>& extensio
     return segments;
 }
 
-Segment MainSegment(std::vector<std::uint8_t> packet)
+// A main packet's segment with its header alone, the packet to be appended.
+Segment MainHeader() { return {kJpegMarkerApp1, {kXmpHeader, kXmpHeader + kXmpHeaderBytes}}; }
+
+Segment MainSegment(const std::uint8_t* packet, std::size_t size)
 {
-    packet.insert(packet.begin(), kXmpHeader, kXmpHeader + kXmpHeaderBytes);
-    return {kJpegMarkerApp1, std::move(packet)};
+    Segment segment = MainHeader();
+    segment.bytes.insert(segment.bytes.end(), packet, packet + size);
+    return segment;
+}
+
+// The segment alone, moved: a list made by braces would copy it.
+std::vector<Segment> Alone(Segment segment)
+{
+    std::vector<Segment> alone;
+    alone.push_back(std::move(segment));
+    return alone;
 }
 
 // A packet and what reading it found; unread where its bytes name nothing to read it for.
@@ -145,7 +158,8 @@ public:
             if (!IsXmpSegment(m_views[i]))
                 continue;
             std::optional<std::vector<Segment>> written = m_picture.format == kFormatTif ? MainForTiff(i) : MainForJpeg(i);
-            if (!written)
+            // A packet read is made anew, a pass over its bytes; the save writes it in another.
+            if (!written || (m_mains.at(i).isRead && m_keepGoing && !m_keepGoing()))
                 return std::nullopt;
             mainsWritten[i] = std::move(*written);
         }
@@ -154,16 +168,22 @@ public:
         for (std::size_t i = 0; i < m_views.size(); ++i) {
             const JpegSegmentView& view = m_views[i];
             if (IsXmpSegment(view)) {
-                written.insert(written.end(), mainsWritten[i].begin(), mainsWritten[i].end());
+                written.insert(written.end(), std::make_move_iterator(mainsWritten[i].begin()),
+                               std::make_move_iterator(mainsWritten[i].end()));
             } else if (!IsExtensionPiece(view)) {
                 written.push_back(m_segments[i]);
-            } else if (m_picture.format == kFormatJpeg && !m_isCountingAbsorbed) {
+            } else if (m_picture.format == kFormatJpeg) {
                 // TIFF holds no extension: the one that counts is joined to its main packet.
-                const ExtensionFate fate = m_fates.at(DigestOf(view));
+                // In a JPEG it goes only beside a main packet that names it.
+                const std::string digest = DigestOf(view);
+                if (digest == m_digest && !m_isCountingNamed)
+                    continue;
+                const ExtensionFate fate = m_fates.at(digest);
                 if (fate == ExtensionFate::kKept)
                     written.push_back(m_segments[i]);
                 else if (fate == ExtensionFate::kRewritten && !isRewrittenPlaced)
-                    written.insert(written.end(), m_rewritten.begin(), m_rewritten.end());
+                    written.insert(written.end(), std::make_move_iterator(m_rewritten.begin()),
+                                   std::make_move_iterator(m_rewritten.end()));
                 isRewrittenPlaced = isRewrittenPlaced || fate == ExtensionFate::kRewritten;
             }
         }
@@ -213,7 +233,8 @@ private:
     }
 
     // The extension that counts is read where it names a field to set right, or is to be
-    // joined to its main packet (a TIFF's, or one too long for a segment).
+    // joined to a TIFF's main packet; a JPEG's main packet that must be split reads it as it
+    // joins it (SplitForJpeg).
     std::optional<ExtensionFate> PlanCounting()
     {
         std::optional<std::vector<std::uint8_t>> bytes = ExtensionNamed(m_views, m_digest);
@@ -222,10 +243,7 @@ private:
         m_countingBytes = std::move(*bytes);
         m_counting.bytes = m_countingBytes.data();
         m_counting.size = m_countingBytes.size();
-        const bool isJoined = m_picture.format == kFormatTif
-                              || std::any_of(m_mains.begin(), m_mains.end(), [](const auto& main) {
-                                     return main.second.size > kMainPacketBytes;
-                                 });
+        const bool isJoined = m_picture.format == kFormatTif;
         if ((MayStatePicture(m_counting.bytes, m_counting.size, m_picture) || isJoined) && !Read(m_counting))
             return std::nullopt;
         if (m_counting.IsLeftOut(m_picture))
@@ -275,12 +293,11 @@ private:
         if (main.IsLeftOut(m_picture))
             return std::vector<Segment>{};
         if (!main.isRead || !main.reading.isWellFormed)
-            return std::vector<Segment>{MainSegment({main.bytes, main.bytes + main.size})};
-        if (NamesCounting(main) && m_counting.isRead) {
-            if (std::optional<std::vector<std::uint8_t>> joined = JoinedXmp(main.Part(), m_counting.Part()))
-                return std::vector<Segment>{MainSegment(*joined)};
-        }
-        return std::vector<Segment>{MainSegment(XmpWithoutExtension(main.Part()))};
+            return Alone(MainSegment(main.bytes, main.size));
+        Segment segment = MainHeader();
+        if (!(NamesCounting(main) && m_counting.isRead && AppendJoinedXmp(segment.bytes, main.Part(), m_counting.Part())))
+            AppendXmpWithoutExtension(segment.bytes, main.Part());
+        return Alone(std::move(segment));
     }
 
     std::optional<std::vector<Segment>> MainForJpeg(std::size_t index)
@@ -291,7 +308,9 @@ private:
         if (!main.isRead || !main.reading.isWellFormed) {
             if (main.size > kMainPacketBytes)
                 return std::vector<Segment>{};
-            return std::vector<Segment>{MainSegment({main.bytes, main.bytes + main.size})};
+            // Written as it is, it names the extension that counts only as that was.
+            m_isCountingNamed = m_isCountingNamed || (NamesCounting(main) && m_fates.at(m_digest) == ExtensionFate::kKept);
+            return Alone(MainSegment(main.bytes, main.size));
         }
         std::vector<XmpEdit> edits = main.reading.edits;
         const bool isNamingKept = NamesCounting(main);
@@ -302,36 +321,46 @@ private:
         }
         if (!isNamingKept)
             edits.insert(edits.end(), main.reading.guidProperties.begin(), main.reading.guidProperties.end());
-        const std::vector<std::uint8_t> packet = EditedPacket(main.bytes, main.size, edits);
-        if (packet.size() <= kMainPacketBytes)
-            return std::vector<Segment>{MainSegment(packet)};
+        // Only a packet that fits is made here; a longer one is made once, split.
+        if (EditedPacketBytes(main.size, edits) <= kMainPacketBytes) {
+            m_isCountingNamed = m_isCountingNamed || isNamingKept;
+            Segment segment = MainHeader();
+            AppendEditedPacket(segment.bytes, main.bytes, main.size, std::move(edits));
+            return Alone(std::move(segment));
+        }
         return SplitForJpeg(main, isNamingKept);
     }
 
-    // A main packet too long for a segment, with the extension it names, split anew.
+    // A main packet too long for a segment, set right, split anew with the extension it
+    // names: a packet that grew past its segment as it was set right joins that extension
+    // first, whatever it holds, so that the one extension written holds both, and the old
+    // one, named no more, is not written. An extension that is not well-formed XML cannot be
+    // joined: the main packet is split alone.
     std::optional<std::vector<Segment>> SplitForJpeg(ReadPacket& main, bool isNamingCounting)
     {
+        if (isNamingCounting && !m_counting.isRead && !Read(m_counting))
+            return std::nullopt;
+        std::vector<std::uint8_t> joined;
         std::optional<SplitXmp> split;
-        if (isNamingCounting && m_counting.isRead) {
-            const std::optional<std::vector<std::uint8_t>> joined = JoinedXmp(main.Part(), m_counting.Part());
-            if (!joined)
-                return std::vector<Segment>{};
+        if (isNamingCounting && AppendJoinedXmp(joined, main.Part(), m_counting.Part())) {
             ReadPacket whole;
-            whole.bytes = joined->data();
-            whole.size = joined->size();
+            whole.bytes = joined.data();
+            whole.size = joined.size();
             whole.reading = ReadXmpPacket(whole.bytes, whole.size, nullptr, m_keepGoing);
             if (whole.reading.isCancelled)
                 return std::nullopt;
             split = SplitXmpPacket(whole.Part(), kMainPacketBytes);
-            m_isCountingAbsorbed = split.has_value();
         } else {
             split = SplitXmpPacket(main.Part(), kMainPacketBytes);
         }
         if (!split)
             return std::vector<Segment>{};
-        std::vector<Segment> segments = {MainSegment(split->main)};
-        const std::vector<Segment> extension = ExtensionSegments(split->extension, split->digest);
-        segments.insert(segments.end(), extension.begin(), extension.end());
+        // The split made the extension and its digest, a pass each; its segments are another.
+        if (m_keepGoing && !m_keepGoing())
+            return std::nullopt;
+        std::vector<Segment> segments = Alone(MainSegment(split->main.data(), split->main.size()));
+        std::vector<Segment> extension = ExtensionSegments(split->extension, split->digest);
+        segments.insert(segments.end(), std::make_move_iterator(extension.begin()), std::make_move_iterator(extension.end()));
         return segments;
     }
 
@@ -346,7 +375,7 @@ private:
     std::map<std::string, ExtensionFate> m_fates;  // of every extension, by its digest
     std::string m_newDigest;
     std::vector<Segment> m_rewritten;
-    bool m_isCountingAbsorbed = false;  // split anew with a main packet
+    bool m_isCountingNamed = false;  // by a main packet written
 };
 
 } // namespace

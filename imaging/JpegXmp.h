@@ -26,12 +26,14 @@ namespace imaging {
 // The segments with their XMP set right for the picture (XmpPacket.h) and in the form its
 // format holds: for JPEG, a main packet that fits a segment with the extension it names,
 // written anew under a new digest where anything in it changed, and a longer one (a
-// TIFF's) split into a main packet and its extension; for TIFF, one packet, the extension
+// TIFF's, or one that grew past its segment as it was set right) split, joined first to the
+// extension it names, into a main packet and one extension; for TIFF, one packet, the extension
 // joined to the main packet that names it. A packet that is not well-formed XML and names a
 // field to set right is left out, as is an extension whose pieces are not a clean set, and
 // one no main packet names that holds such a field: what they say would stand. A main
-// packet names no extension that is not written. Long packets are read with keepGoing
-// asked between pieces; none when it says no.
+// packet names no extension that is not written, and the extension the last main packet
+// names is written only beside a main packet that names it. Long packets are read with
+// keepGoing asked between pieces; none when it says no.
 [[nodiscard]] std::optional<std::vector<BitmapMetadata::JpegSegment>> WithXmpSetRight(
     const std::vector<BitmapMetadata::JpegSegment>& segments, const WrittenPicture& picture,
     const std::function<bool()>& keepGoing);

@@ -300,9 +300,14 @@ std::vector<std::uint8_t> WithIptc(const std::uint8_t* resources, std::size_t si
     return made;
 }
 
+[[nodiscard]] bool SetTagBytes(TIFF* tiff, ttag_t tag, const std::uint8_t* bytes, std::size_t size)
+{
+    return size == 0 || TIFFSetField(tiff, tag, static_cast<std::uint32_t>(size), bytes) == 1;
+}
+
 [[nodiscard]] bool SetTagBytes(TIFF* tiff, ttag_t tag, const std::vector<std::uint8_t>& bytes)
 {
-    return bytes.empty() || TIFFSetField(tiff, tag, static_cast<std::uint32_t>(bytes.size()), bytes.data()) == 1;
+    return SetTagBytes(tiff, tag, bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -366,7 +371,10 @@ std::vector<Segment> TiffMetadataBlocks(TiffStream& stream, TiffMetadataTags tag
 
 bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
 {
-    std::vector<std::uint8_t> xmp, resources, iptc;
+    // The packet is handed to libtiff from its block: a long one is not copied on the way.
+    const std::uint8_t* xmp = nullptr;
+    std::size_t xmpBytes = 0;
+    std::vector<std::uint8_t> resources, iptc;
     std::vector<ExifField> first, exif, gps, interop;
     bool hasExif = false;
     for (const Segment& block : blocks) {
@@ -378,8 +386,9 @@ bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
             exif = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kExif);
             gps = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kGps);
             interop = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kInterop);
-        } else if (kind == CarriedBlock::kXmp && xmp.empty()) {
-            xmp.assign(body, block.bytes.end());
+        } else if (kind == CarriedBlock::kXmp && xmpBytes == 0) {
+            xmp = block.bytes.data() + BlockHeaderBytes(*kind);
+            xmpBytes = block.bytes.size() - BlockHeaderBytes(*kind);
         } else if (kind == CarriedBlock::kPhotoshop) {
             resources.insert(resources.end(), body, block.bytes.end());
         }
@@ -414,7 +423,7 @@ bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
         if (!SetField(tiff, field, setCount))
             return false;
     }
-    return SetTagBytes(tiff, TIFFTAG_ICCPROFILE, IccProfileOf(blocks)) && SetTagBytes(tiff, TIFFTAG_XMLPACKET, xmp)
+    return SetTagBytes(tiff, TIFFTAG_ICCPROFILE, IccProfileOf(blocks)) && SetTagBytes(tiff, TIFFTAG_XMLPACKET, xmp, xmpBytes)
            && SetTagBytes(tiff, TIFFTAG_PHOTOSHOP, resources) && SetTagBytes(tiff, TIFFTAG_RICHTIFFIPTC, iptc);
 }
 

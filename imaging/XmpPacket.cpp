@@ -554,6 +554,30 @@ private:
     std::optional<GuidElement> m_guid;
 };
 
+// The edits in the order they are made: an edit that begins within an earlier one is not
+// made, that edit's text standing for it (the digest named inside a replaced Orientation
+// element). Of edits starting together an insertion goes first, then the longer: it holds
+// the others.
+std::vector<XmpEdit> EditsInOrder(std::vector<XmpEdit> edits)
+{
+    std::stable_sort(edits.begin(), edits.end(), [](const XmpEdit& a, const XmpEdit& b) {
+        if (a.at != b.at)
+            return a.at < b.at;
+        if ((a.length == 0) != (b.length == 0))
+            return a.length == 0;
+        return a.length > b.length;
+    });
+    std::vector<XmpEdit> made;
+    std::size_t at = 0;
+    for (XmpEdit& edit : edits) {
+        if (edit.at < at)
+            continue;
+        at = edit.at + edit.length;
+        made.push_back(std::move(edit));
+    }
+    return made;
+}
+
 } // namespace
 
 XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size, const WrittenPicture* picture,
@@ -582,29 +606,31 @@ bool MayNameExtension(const std::uint8_t* packet, std::size_t size)
     return NamesAny(packet, size, {"HasExtendedXMP"});
 }
 
-std::vector<std::uint8_t> EditedPacket(const std::uint8_t* packet, std::size_t size, std::vector<XmpEdit> edits)
+std::size_t EditedPacketBytes(std::size_t size, std::vector<XmpEdit> edits)
 {
-    // Of edits starting together an insertion goes first, then the longer: it holds the others.
-    std::stable_sort(edits.begin(), edits.end(), [](const XmpEdit& a, const XmpEdit& b) {
-        if (a.at != b.at)
-            return a.at < b.at;
-        if ((a.length == 0) != (b.length == 0))
-            return a.length == 0;
-        return a.length > b.length;
-    });
-    std::vector<std::uint8_t> edited;
-    edited.reserve(size);
+    std::size_t bytes = size;
+    for (const XmpEdit& edit : EditsInOrder(std::move(edits)))
+        bytes = bytes - edit.length + edit.text.size();
+    return bytes;
+}
+
+void AppendEditedPacket(std::vector<std::uint8_t>& out, const std::uint8_t* packet, std::size_t size,
+                        std::vector<XmpEdit> edits)
+{
     std::size_t at = 0;
-    for (const XmpEdit& edit : edits) {
-        // Within what an earlier edit writes anew (the digest named inside a replaced
-        // Orientation element): that edit's text stands for it.
-        if (edit.at < at)
-            continue;
-        edited.insert(edited.end(), packet + at, packet + edit.at);
-        edited.insert(edited.end(), edit.text.begin(), edit.text.end());
+    for (const XmpEdit& edit : EditsInOrder(std::move(edits))) {
+        out.insert(out.end(), packet + at, packet + edit.at);
+        out.insert(out.end(), edit.text.begin(), edit.text.end());
         at = edit.at + edit.length;
     }
-    edited.insert(edited.end(), packet + at, packet + size);
+    out.insert(out.end(), packet + at, packet + size);
+}
+
+std::vector<std::uint8_t> EditedPacket(const std::uint8_t* packet, std::size_t size, std::vector<XmpEdit> edits)
+{
+    std::vector<std::uint8_t> edited;
+    edited.reserve(EditedPacketBytes(size, edits));
+    AppendEditedPacket(edited, packet, size, std::move(edits));
     return edited;
 }
 

@@ -79,6 +79,11 @@ constexpr std::size_t kXmpReadPieceBytes = std::size_t{1} << 20;
 // the attributes and text inside it). Edits of no length insert their text.
 [[nodiscard]] std::vector<std::uint8_t> EditedPacket(const std::uint8_t* packet, std::size_t size,
                                                      std::vector<XmpEdit> edits);
+// The same appended to `out`: a long packet is made once, where it goes.
+void AppendEditedPacket(std::vector<std::uint8_t>& out, const std::uint8_t* packet, std::size_t size,
+                        std::vector<XmpEdit> edits);
+// The length of the packet with the edits made, found without making it.
+[[nodiscard]] std::size_t EditedPacketBytes(std::size_t size, std::vector<XmpEdit> edits);
 
 // The edits made to the bytes [from, to) of the packet alone, counted from `from`.
 [[nodiscard]] std::vector<XmpEdit> EditsWithin(const std::vector<XmpEdit>& edits, std::size_t from, std::size_t to);

@@ -5,18 +5,20 @@
 #include "imaging/Md5Digest.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace imaging {
 namespace {
 
-// The packet's bytes [from, to) with its edits there made, and `more` (counted from `from`).
-std::string PieceOf(const XmpPart& part, std::size_t from, std::size_t to, std::vector<XmpEdit> more = {})
+// Appends the part's bytes [from, to) with `edits` there made, and `more` (counted from
+// `from`): no edit runs over either end, since each lies within one element.
+void AppendPiece(std::vector<std::uint8_t>& out, const XmpPart& part, std::size_t from, std::size_t to,
+                 const std::vector<XmpEdit>& edits, std::vector<XmpEdit> more = {})
 {
-    std::vector<XmpEdit> edits = EditsWithin(part.reading->edits, from, to);
-    edits.insert(edits.end(), more.begin(), more.end());
-    const std::vector<std::uint8_t> piece = EditedPacket(part.bytes + from, to - from, std::move(edits));
-    return std::string(piece.begin(), piece.end());
+    std::vector<XmpEdit> within = EditsWithin(edits, from, to);
+    within.insert(within.end(), more.begin(), more.end());
+    AppendEditedPacket(out, part.bytes + from, to - from, std::move(within));
 }
 
 // An attribute's value as written between quotes of either kind, for single quotes.
@@ -36,25 +38,56 @@ std::vector<XmpEdit> EditsWithoutNaming(const XmpPacketReading& reading)
     return edits;
 }
 
-} // namespace
-
-std::vector<std::uint8_t> XmpWithoutExtension(const XmpPart& packet)
+// The edits with the ranges taken out whatever else edits them: an edit within a range is
+// left out, since the text it writes goes with the range (a property moved to the extension
+// is moved as it was set right, and an edit of its bytes that stayed would keep them here).
+std::vector<XmpEdit> WithRangesRemoved(const std::vector<XmpEdit>& edits, std::vector<XmpDescription::Range> ranges)
 {
-    return EditedPacket(packet.bytes, packet.size, EditsWithoutNaming(*packet.reading));
+    std::sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    const auto isWithinRange = [&](const XmpEdit& edit) {
+        const auto after = std::upper_bound(ranges.begin(), ranges.end(), edit.at,
+                                            [](std::size_t at, const auto& range) { return at < range.at; });
+        return after != ranges.begin() && edit.at < std::prev(after)->end;
+    };
+    std::vector<XmpEdit> kept;
+    for (const XmpEdit& edit : edits) {
+        if (!isWithinRange(edit))
+            kept.push_back(edit);
+    }
+    for (const XmpDescription::Range& range : ranges)
+        kept.push_back({range.at, range.end - range.at, {}});
+    return kept;
 }
 
-std::optional<std::vector<std::uint8_t>> JoinedXmp(const XmpPart& main, const XmpPart& extension)
+} // namespace
+
+void AppendXmpWithoutExtension(std::vector<std::uint8_t>& out, const XmpPart& packet)
+{
+    const std::vector<XmpEdit> edits = EditsWithoutNaming(*packet.reading);
+    out.reserve(out.size() + EditedPacketBytes(packet.size, edits));
+    AppendEditedPacket(out, packet.bytes, packet.size, edits);
+}
+
+bool AppendJoinedXmp(std::vector<std::uint8_t>& out, const XmpPart& main, const XmpPart& extension)
 {
     if (!main.reading->isWellFormed || main.reading->rdfEndAt == 0 || !extension.reading->isWellFormed)
-        return std::nullopt;
-    // Each of the extension's descriptions, declaring the namespaces it inherited there.
-    std::string descriptions;
+        return false;
+    // The extension's descriptions go before rdf:RDF's end tag, each declaring the
+    // namespaces it inherited there.
+    const std::vector<XmpEdit> edits = EditsWithoutNaming(*main.reading);
+    std::size_t bytes = EditedPacketBytes(main.size, edits);
+    for (const XmpDescription& description : extension.reading->descriptions) {
+        const std::vector<XmpEdit> within = EditsWithin(extension.reading->edits, description.at, description.end);
+        bytes += EditedPacketBytes(description.end - description.at, within) + description.inherited.size();
+    }
+    out.reserve(out.size() + bytes);
+    const std::size_t rdfEndAt = main.reading->rdfEndAt;
+    AppendPiece(out, main, 0, rdfEndAt, edits);
     for (const XmpDescription& description : extension.reading->descriptions)
-        descriptions += PieceOf(extension, description.at, description.end,
-                                {{description.nameEnd - description.at, 0, description.inherited}});
-    std::vector<XmpEdit> edits = EditsWithoutNaming(*main.reading);
-    edits.push_back({main.reading->rdfEndAt, 0, descriptions});
-    return EditedPacket(main.bytes, main.size, std::move(edits));
+        AppendPiece(out, extension, description.at, description.end, extension.reading->edits,
+                    {{description.nameEnd - description.at, 0, description.inherited}});
+    AppendPiece(out, main, rdfEndAt, main.size, edits);
+    return true;
 }
 
 std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBytes)
@@ -63,26 +96,26 @@ std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBy
     if (!reading.isWellFormed || reading.rdfEndAt == 0 || reading.descriptions.empty())
         return std::nullopt;
     const std::vector<XmpEdit> edits = EditsWithoutNaming(reading);
-    std::size_t size = EditedPacket(packet.bytes, packet.size, edits).size();
+    std::size_t size = EditedPacketBytes(packet.size, edits);
 
     // The properties to move: the longest first, until the main part and its naming fit.
+    // Their lengths are found without making them: a long packet is made once, where it goes.
     struct Property {
         std::size_t description;
         XmpDescription::Range range;
-        std::string text;
+        std::size_t bytes;
     };
     std::vector<Property> properties;
     for (std::size_t d = 0; d < reading.descriptions.size(); ++d) {
         for (const XmpDescription::Range& range : reading.descriptions[d].properties) {
-            std::vector<XmpEdit> within = EditsWithin(edits, range.at, range.end);
-            const std::vector<std::uint8_t> text = EditedPacket(packet.bytes + range.at, range.end - range.at, within);
-            properties.push_back({d, range, std::string(text.begin(), text.end())});
+            const std::vector<XmpEdit> within = EditsWithin(edits, range.at, range.end);
+            properties.push_back({d, range, EditedPacketBytes(range.end - range.at, within)});
         }
     }
     std::vector<std::size_t> longestFirst(properties.size());
     std::iota(longestFirst.begin(), longestFirst.end(), std::size_t{0});
     std::stable_sort(longestFirst.begin(), longestFirst.end(),
-                     [&](std::size_t a, std::size_t b) { return properties[a].text.size() > properties[b].text.size(); });
+                     [&](std::size_t a, std::size_t b) { return properties[a].bytes > properties[b].bytes; });
     const std::string about = InSingleQuotes(reading.descriptions.front().about);
     const auto naming = [&](const std::string& digest) {
         return "<rdf:Description xmlns:rdf='" + std::string(kRdfNamespace) + "' rdf:about='" + about
@@ -90,37 +123,54 @@ std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBy
     };
     const std::size_t namingBytes = naming(std::string(32, '0')).size();
     std::vector<bool> isMoved(properties.size(), false);
+    std::size_t movedBytes = 0;
     for (const std::size_t p : longestFirst) {
         if (size + namingBytes <= mainBytes)
             break;
         isMoved[p] = true;
-        size -= properties[p].text.size();
+        size -= properties[p].bytes;
+        movedBytes += properties[p].bytes;
     }
     if (size + namingBytes > mainBytes)
         return std::nullopt;
 
     // The extension: each description's moved properties under its own subject and namespaces.
-    std::string extension = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='" + std::string(kRdfNamespace) + "'>";
-    std::vector<XmpEdit> mainEdits = edits;
+    const std::string head = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='" + std::string(kRdfNamespace) + "'>";
+    const std::string tail = "</rdf:RDF></x:xmpmeta>";
+    const std::string descriptionEnd = "</rdf:Description>";
+    std::vector<std::string> descriptionStarts(reading.descriptions.size());
+    std::size_t extensionBytes = head.size() + movedBytes + tail.size();
+    for (std::size_t p = 0; p < properties.size(); ++p) {
+        std::string& start = descriptionStarts[properties[p].description];
+        // A description whose moved properties are all dropped has none to hold.
+        if (!isMoved[p] || properties[p].bytes == 0 || !start.empty())
+            continue;
+        const XmpDescription& description = reading.descriptions[properties[p].description];
+        start = "<rdf:Description rdf:about='" + InSingleQuotes(description.about) + "'" + description.inside + ">";
+        extensionBytes += start.size() + descriptionEnd.size();
+    }
+    SplitXmp split;
+    split.extension.reserve(extensionBytes);
+    split.extension.assign(head.begin(), head.end());
+    std::vector<XmpDescription::Range> movedRanges;
     for (std::size_t d = 0; d < reading.descriptions.size(); ++d) {
-        std::string moved;
+        if (descriptionStarts[d].empty())
+            continue;
+        split.extension.insert(split.extension.end(), descriptionStarts[d].begin(), descriptionStarts[d].end());
         for (std::size_t p = 0; p < properties.size(); ++p) {
             if (!isMoved[p] || properties[p].description != d)
                 continue;
-            moved += properties[p].text;
-            mainEdits.push_back({properties[p].range.at, properties[p].range.end - properties[p].range.at, {}});
+            AppendPiece(split.extension, packet, properties[p].range.at, properties[p].range.end, edits);
+            movedRanges.push_back(properties[p].range);
         }
-        if (!moved.empty())
-            extension += "<rdf:Description rdf:about='" + InSingleQuotes(reading.descriptions[d].about) + "'"
-                         + reading.descriptions[d].inside + ">" + moved + "</rdf:Description>";
+        split.extension.insert(split.extension.end(), descriptionEnd.begin(), descriptionEnd.end());
     }
-    extension += "</rdf:RDF></x:xmpmeta>";
-    SplitXmp split;
-    split.extension.assign(extension.begin(), extension.end());
+    split.extension.insert(split.extension.end(), tail.begin(), tail.end());
     const std::optional<std::string> digest = Md5Hex(split.extension.data(), split.extension.size());
     if (!digest)
         return std::nullopt;
     split.digest = *digest;
+    std::vector<XmpEdit> mainEdits = WithRangesRemoved(edits, std::move(movedRanges));
     mainEdits.push_back({reading.rdfEndAt, 0, naming(split.digest)});
     split.main = EditedPacket(packet.bytes, packet.size, std::move(mainEdits));
     return split;

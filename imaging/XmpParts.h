@@ -23,12 +23,13 @@ struct XmpPart {
     const XmpPacketReading* reading;
 };
 
-// One packet of the main part and its extension, each with its edits made, every naming of
-// an extension taken out; none when either is not well-formed XML.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> JoinedXmp(const XmpPart& main, const XmpPart& extension);
+// Appends one packet of the main part and its extension, each with its edits made, every
+// naming of an extension taken out; false, nothing appended, when either is not well-formed
+// XML.
+[[nodiscard]] bool AppendJoinedXmp(std::vector<std::uint8_t>& out, const XmpPart& main, const XmpPart& extension);
 
-// The packet with its edits made and every naming of an extension taken out.
-[[nodiscard]] std::vector<std::uint8_t> XmpWithoutExtension(const XmpPart& packet);
+// Appends the packet with its edits made and every naming of an extension taken out.
+void AppendXmpWithoutExtension(std::vector<std::uint8_t>& out, const XmpPart& packet);
 
 struct SplitXmp {
     std::vector<std::uint8_t> main;

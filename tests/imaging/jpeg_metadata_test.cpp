@@ -278,6 +278,90 @@ TEST(JpegMetadata, WhatIsCarriedSaysThePictureIsUpright)
     }
 }
 
+// EXIF as some programs leave it, lacking what JPEG's readers require: a first directory
+// with the orientation (upright) and, where `hasExifDirectory`, a link to EXIF's directory,
+// which holds only its version; the next directory the thumbnail's (its place and length),
+// then the small JPEG itself.
+Bytes ExifLackingWhatJpegRequires(bool hasExifDirectory)
+{
+    std::vector<ExifEntry> first = {{0x0112, 3, 1, 1}};
+    const std::uint32_t exifAt = ExifAfterDirectoryAt(hasExifDirectory ? 2 : 1);
+    if (hasExifDirectory)
+        first.push_back({0x8769, 4, 1, exifAt});
+    Bytes after = hasExifDirectory ? ExifDirectory(false, {{0x9000, 7, 4, 0x30333230}}) : Bytes{};
+    const auto thumbnailDirectoryAt = static_cast<std::uint32_t>(exifAt + after.size());
+    const Bytes directory = ExifDirectory(false, {{0x0201, 4, 1, thumbnailDirectoryAt + DirectoryBytes(2)}, {0x0202, 4, 1, 4}});
+    after.insert(after.end(), directory.begin(), directory.end());
+    after.insert(after.end(), {0xFF, 0xD8, 0xFF, 0xD9});
+    return Joined({kExifHeader, ExifStructure(false, first, thumbnailDirectoryAt, after)});
+}
+
+// The TIFF structure of a saved JPEG's EXIF segment.
+Bytes SavedExifStructure(const std::string& path)
+{
+    for (const JpegSegmentBytes& s : CarriedSegments(path)) {
+        if (s.marker == kApp1 && std::equal(kExifHeader.begin(), kExifHeader.end(), s.bytes.begin()))
+            return Bytes(s.bytes.begin() + static_cast<std::ptrdiff_t>(kExifHeader.size()), s.bytes.end());
+    }
+    ADD_FAILURE() << "no EXIF segment";
+    return {};
+}
+
+// The bytes the directory after the first gives as its thumbnail (its place and length);
+// none when it gives none within the structure.
+Bytes ThumbnailOf(const Bytes& tiff)
+{
+    const std::uint32_t firstAt = LittleEndianAt(tiff, 4, 4);
+    const std::size_t linkAt = firstAt + 2 + 12 * std::size_t{LittleEndianAt(tiff, firstAt, 2)};
+    if (linkAt + 4 > tiff.size())
+        return {};
+    const Tags thumbnail = TagsAt(tiff, LittleEndianAt(tiff, linkAt, 4));
+    const auto at = thumbnail.find(0x0201), length = thumbnail.find(0x0202);
+    if (at == thumbnail.end() || length == thumbnail.end() || at->second.numbers.size() != 1 || length->second.numbers.size() != 1)
+        return {};
+    const auto from = static_cast<std::size_t>(at->second.numbers[0]), bytes = static_cast<std::size_t>(length->second.numbers[0]);
+    if (from + bytes > tiff.size())
+        return {};
+    return Bytes(tiff.begin() + static_cast<std::ptrdiff_t>(from), tiff.begin() + static_cast<std::ptrdiff_t>(from + bytes));
+}
+
+// A directory given what JPEG requires is written anew after the structure; the structure's
+// bytes may move as the segment grows, and the new first directory must still link the
+// thumbnail's directory the old one linked, which must still find the small JPEG.
+TEST(JpegMetadata, ExifGivenWhatJpegRequiresKeepsItsThumbnailLinked)
+{
+    struct Case {
+        const char* why;
+        bool hasExifDirectory;
+    } const cases[] = {
+        {"the first directory lacks the resolution and the chroma's place", false},
+        {"EXIF's directory lacks the components and the pixel dimensions too", true},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.Path("thumbnailed.jpg");
+        WriteJpeg(path, {{kApp1, ExifLackingWhatJpegRequires(c.hasExifDirectory)}});
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+        const Bytes structure = SavedExifStructure(path);
+        const ExifDirectories saved = DirectoriesOf(structure);
+        // The picture keeps the resolution its JFIF segment gave the load, 300 per inch.
+        ExpectTags(saved.first, {{"XResolution", 0x011A, "", {300}},
+                                 {"YResolution", 0x011B, "", {300}},
+                                 {"ResolutionUnit", 0x0128, "", {2}},
+                                 {"YCbCrPositioning", 0x0213, "", {1}}});
+        if (c.hasExifDirectory) {
+            ExpectTags(saved.exif, {{"ExifVersion", 0x9000, "", {'0', '2', '3', '0'}},
+                                    {"ComponentsConfiguration", 0x9101, "", {1, 2, 3, 0}},
+                                    {"PixelXDimension", 0xA002, "", {kStoredWidth}},
+                                    {"PixelYDimension", 0xA003, "", {kStoredHeight}}});
+        }
+        EXPECT_EQ((Bytes{0xFF, 0xD8, 0xFF, 0xD9}), ThumbnailOf(structure));
+    }
+}
+
 TEST(JpegMetadata, CopiesAndEveryOperationInPlaceOrApartKeepWhatIsCarried)
 {
     ScratchFolder folder;

@@ -1,12 +1,16 @@
 // Every block of metadata crosses the formats whole, whatever its length and however its
-// file holds it: XMP of 1 KB to 5 MB, a JPEG's main packet with its extension, Photoshop's
-// resources over several APP13 segments, IPTC in a TIFF tag of any type in either byte
-// order, EXIF's Interoperability directory and Windows' tags, an ICC profile in pieces. Each
-// source is saved over itself and as the other format; what the saved file holds is read
-// by the tests' own readers (MetadataFixtures.h) and by libtiff, and must be what the
-// source held, set right where the picture changed.
+// file holds it: XMP of 1 KB to 5 MB, a JPEG's main packet with its extension (split anew
+// where it outgrows its segment as it is set right), Photoshop's resources over several
+// APP13 segments, IPTC in a TIFF tag of any type in either byte order, EXIF's
+// Interoperability directory and Windows' tags, an ICC profile in pieces. Each source is
+// saved over itself and as the other format; what the saved file holds is read by the
+// tests' own readers (MetadataFixtures.h) and by libtiff, and must be what the source held,
+// set right where the picture changed.
+#include "CommittedMemory.h"
 #include "MetadataFixtures.h"
 #include "TiffWriter.h"
+
+#include "imaging/JpegMetadata.h"
 
 #include <tiffio.h>
 
@@ -85,6 +89,22 @@ void WriteTiff(const std::string& path, const std::function<void(TIFF*)>& setTag
     TIFFClose(tiff);
 }
 
+// An extension's pieces as exiftool writes them, each named by the extension's digest.
+std::vector<JpegSegmentBytes> ExtensionPieces(const std::string& extension)
+{
+    const Bytes extensionBytes = Text(extension);
+    const std::string digest = Md5Of(extensionBytes);
+    std::vector<JpegSegmentBytes> segments;
+    const std::size_t pieceBytes = kMaxSegmentBytes - kExtensionHeader.size() - 40;
+    for (std::size_t at = 0; at < extensionBytes.size(); at += pieceBytes) {
+        const Bytes piece(extensionBytes.begin() + static_cast<std::ptrdiff_t>(at),
+                          extensionBytes.begin() + static_cast<std::ptrdiff_t>(std::min(extensionBytes.size(), at + pieceBytes)));
+        segments.push_back({kApp1, Joined({kExtensionHeader, Text(digest), BigEndian(static_cast<std::uint32_t>(extensionBytes.size()), 4),
+                                           BigEndian(static_cast<std::uint32_t>(at), 4), piece})});
+    }
+    return segments;
+}
+
 // The packet as a JPEG holds it: whole in one segment when it fits, else a main packet
 // naming an extension of the rest, as exiftool writes it.
 std::vector<JpegSegmentBytes> JpegXmpSegments(const std::string& packet)
@@ -93,19 +113,12 @@ std::vector<JpegSegmentBytes> JpegXmpSegments(const std::string& packet)
         return {{kApp1, Joined({kXmpHeader, Text(packet)})}};
     const std::string extension = "<x:xmpmeta xmlns:x='adobe:ns:meta/'>" + packet.substr(packet.find("<rdf:RDF"),
         packet.find("</x:xmpmeta>") - packet.find("<rdf:RDF")) + "</x:xmpmeta>";
-    const Bytes extensionBytes = Text(extension);
-    const std::string digest = Md5Of(extensionBytes);
     std::vector<JpegSegmentBytes> segments = {{kApp1, Joined({kXmpHeader, Text(
         "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
         "<rdf:Description rdf:about='' xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='"
-        + digest + "'/></rdf:RDF></x:xmpmeta>")})}};
-    const std::size_t pieceBytes = kMaxSegmentBytes - kExtensionHeader.size() - 40;
-    for (std::size_t at = 0; at < extensionBytes.size(); at += pieceBytes) {
-        const Bytes piece(extensionBytes.begin() + static_cast<std::ptrdiff_t>(at),
-                          extensionBytes.begin() + static_cast<std::ptrdiff_t>(std::min(extensionBytes.size(), at + pieceBytes)));
-        segments.push_back({kApp1, Joined({kExtensionHeader, Text(digest), BigEndian(static_cast<std::uint32_t>(extensionBytes.size()), 4),
-                                           BigEndian(static_cast<std::uint32_t>(at), 4), piece})});
-    }
+        + Md5Of(Text(extension)) + "'/></rdf:RDF></x:xmpmeta>")})}};
+    const std::vector<JpegSegmentBytes> pieces = ExtensionPieces(extension);
+    segments.insert(segments.end(), pieces.begin(), pieces.end());
     return segments;
 }
 
@@ -192,6 +205,294 @@ TEST(MetadataBlocks, XmpOfAnyLengthCrossesEveryFormatWhole)
                 }
             }
         }
+    }
+}
+
+// The longest main packet a JPEG segment holds: a segment less XMP's header.
+constexpr std::size_t kMainPacketBytes = kMaxSegmentBytes - 29;
+// The size and resolution the splitting saves write: ten times the picture's size, 300 per inch.
+constexpr int kTenfoldWidth = 10 * kWidth, kTenfoldHeight = 10 * kHeight;
+
+// The fields the generated packets state that a save sets right, with the value the
+// tenfold save writes: each grows by a byte.
+struct StatedField {
+    const char* name;
+    const char* stated;
+    const char* written;
+};
+const StatedField kStatedFields[] = {
+    {"tiff:ImageWidth", "48", "480"},
+    {"tiff:ImageLength", "32", "320"},
+    {"exif:PixelXDimension", "48", "480"},
+    {"exif:PixelYDimension", "32", "320"},
+    {"tiff:XResolution", "72/1", "300/1"},
+    {"tiff:YResolution", "72/1", "300/1"},
+};
+
+// The fields as elements, each start tag made `spaces` longer, which the save's rewriting of
+// the element keeps: with enough, they are the packet's longest properties.
+std::vector<std::string> StatedFieldElements(std::size_t spaces)
+{
+    std::vector<std::string> elements;
+    for (const StatedField& field : kStatedFields)
+        elements.push_back("<" + std::string(field.name) + std::string(spaces, ' ') + ">" + field.stated + "</" + field.name + ">");
+    return elements;
+}
+
+// `count` properties pad:<stem>NNNN of `bytes` each, text no save sets right.
+std::vector<std::string> Fillers(const std::string& stem, int count, std::size_t bytes)
+{
+    std::vector<std::string> fillers;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pad:%s%04d", stem.c_str(), i);
+        const std::size_t tags = 2 * std::strlen(name) + 5;
+        fillers.push_back("<" + std::string(name) + ">" + std::string(bytes - tags, 'x') + "</" + name + ">");
+    }
+    return fillers;
+}
+
+// The name of each property element, as its end tag gives it.
+std::vector<std::string> NamesOf(const std::vector<std::string>& properties)
+{
+    std::vector<std::string> names;
+    for (const std::string& property : properties) {
+        const std::size_t end = property.rfind("</");
+        names.push_back(property.substr(end + 2, property.size() - end - 3));
+    }
+    return names;
+}
+
+// The description of the generated packets: about '', the namespaces they use, `attributes`
+// on its start tag.
+std::string DescriptionHolding(const std::vector<std::string>& properties, const std::string& attributes = "")
+{
+    std::string description = "<rdf:Description rdf:about='' xmlns:tiff='http://ns.adobe.com/tiff/1.0/'"
+                              " xmlns:exif='http://ns.adobe.com/exif/1.0/' xmlns:xmpTPg='http://ns.adobe.com/xap/1.0/t/pg/'"
+                              " xmlns:pad='urn:example:pad/'" + attributes + ">";
+    for (const std::string& property : properties)
+        description += property;
+    return description + "</rdf:Description>";
+}
+
+std::string XmpMeta(const std::string& description)
+{
+    return "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+           + description + "</rdf:RDF></x:xmpmeta>";
+}
+
+// A packet's head, up to the padding of spaces writers leave before its trailer.
+std::string PacketHead(const std::string& description)
+{
+    return "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n" + XmpMeta(description) + "\n";
+}
+constexpr char kPacketTrailer[] = "<?xpacket end='w'?>";
+
+// A packet of the description, padded to `bytes` where it is shorter.
+std::string PacketOf(const std::string& description, std::size_t bytes)
+{
+    const std::string head = PacketHead(description);
+    const std::size_t unpadded = head.size() + std::strlen(kPacketTrailer);
+    return head + std::string(bytes - std::min(bytes, unpadded), ' ') + kPacketTrailer;
+}
+
+// The fillers of 300 bytes that take a packet holding the fields (and naming an extension)
+// near `bytes`, short of it by 300 to 600 bytes of padding.
+std::vector<std::string> FillersUpTo(const std::string& stem, std::size_t bytes, const std::vector<std::string>& fields)
+{
+    const std::size_t taken = PacketHead(DescriptionHolding(fields, " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'"
+                                                                    " xmpNote:HasExtendedXMP='" + std::string(32, '0') + "'")).size()
+                              + std::strlen(kPacketTrailer);
+    return Fillers(stem, static_cast<int>((bytes - std::min(bytes, taken)) / 300) - 1, 300);
+}
+
+// Loads the source, enlarges it tenfold at 300 per inch and saves it in `format`, over the
+// source when that is its format; the saved path.
+std::string SavedTenfold(const ScratchFolder& folder, const std::string& source, int sourceFormat, int format)
+{
+    TestBitmap bitmap;
+    EXPECT_EQ(kSuccess, L_LoadBitmap(source.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    EXPECT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, kTenfoldWidth, kTenfoldHeight, kSizeBicubic));
+    bitmap.handle.xResolution = bitmap.handle.yResolution = 300;
+    const std::string saved = format == sourceFormat ? source : folder.Path(std::string("saved") + ExtensionOf(format));
+    EXPECT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &bitmap.handle, format, 0, 2, nullptr));
+    return saved;
+}
+
+// A saved JPEG's XMP as readers put it together, each packet within its segment and
+// well-formed; every property named found once in it, the stated fields with the values
+// the tenfold save writes.
+void ExpectEachPropertyOnce(const JpegXmp& xmp, const std::vector<std::string>& names)
+{
+    EXPECT_EQ("", xmp.problem);
+    EXPECT_EQ(1u, xmp.mainSegments);
+    EXPECT_TRUE(IsWellFormedXml(xmp.main));
+    if (!xmp.extension.empty()) {
+        EXPECT_TRUE(IsWellFormedXml(xmp.extension));
+    }
+    const std::string whole = xmp.main + xmp.extension;
+    std::string notOnce;
+    std::size_t notOnceCount = 0;
+    for (const std::string& name : names) {
+        std::size_t count = 0;
+        for (std::size_t at = whole.find("</" + name + ">"); at != std::string::npos; at = whole.find("</" + name + ">", at + 1))
+            ++count;
+        if (count != 1 && ++notOnceCount <= 3)
+            notOnce += " " + name + " " + std::to_string(count) + " times;";
+    }
+    EXPECT_EQ(0u, notOnceCount) << "of " << names.size() << " properties, as" << notOnce << " ...";
+    for (const StatedField& field : kStatedFields) {
+        const std::size_t end = whole.find("</" + std::string(field.name) + ">");
+        const std::string value = ">" + std::string(field.written);
+        EXPECT_TRUE(end != std::string::npos && end >= value.size() && whole.compare(end - value.size(), value.size(), value) == 0)
+            << field.name;
+    }
+}
+
+// A TIFF's packet around a segment's length, split for a JPEG: the longest properties move to
+// the extension until the main packet fits, a field set right among them as it was set right,
+// and what moves leaves the main packet, which always fits its segment. Each property is
+// written once; the fields are the longest properties (their start tags long) or the
+// shortest. Every field grows by a byte as it is set right.
+TEST(MetadataBlocks, WhatASplitMovesLeavesTheMainPacketWhateverEditsIt)
+{
+    const std::size_t grownBytes = std::size(kStatedFields);
+    struct Case {
+        const char* why;
+        std::size_t bytes;
+        std::size_t fieldSpaces;
+        bool isSplit;
+    } const cases[] = {
+        {"a segment's length once set right: not split", kMainPacketBytes - grownBytes, 3000, false},
+        {"a byte past its segment once set right, the fields the longest", kMainPacketBytes - grownBytes + 1, 3000, true},
+        {"a kilobyte past, the fields the longest", kMainPacketBytes + 1000, 3000, true},
+        {"three segments' length, the fields the longest", 3 * kMainPacketBytes, 3000, true},
+        {"a byte past its segment once set right, the fields the shortest", kMainPacketBytes - grownBytes + 1, 0, true},
+        {"three segments' length, the fields the shortest", 3 * kMainPacketBytes, 0, true},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> properties = StatedFieldElements(c.fieldSpaces);
+        const std::vector<std::string> fillers = FillersUpTo("m", c.bytes, properties);
+        properties.insert(properties.end(), fillers.begin(), fillers.end());
+        const std::string packet = PacketOf(DescriptionHolding(properties), c.bytes);
+        ASSERT_EQ(c.bytes, packet.size());
+        const std::string source = folder.Path("source.tif");
+        ASSERT_NO_FATAL_FAILURE(WriteTiff(source, [&](TIFF* tiff) {
+            TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(packet.size()), packet.data());
+        }));
+        const JpegXmp xmp = JpegXmpOf(ReadBytes(SavedTenfold(folder, source, kFormatTif, kFormatJpeg)));
+        ExpectEachPropertyOnce(xmp, NamesOf(properties));
+        EXPECT_EQ(c.isSplit, !xmp.extension.empty());
+    }
+}
+
+// The digests of the extension pieces a JPEG holds, each piece once.
+std::vector<std::string> ExtensionDigestsOf(const Bytes& file)
+{
+    std::vector<std::string> digests;
+    for (const JpegSegmentBytes& s : AddedSegments(file)) {
+        if (s.marker == kApp1 && s.bytes.size() >= kExtensionHeader.size() + 40
+            && std::equal(kExtensionHeader.begin(), kExtensionHeader.end(), s.bytes.begin()))
+            digests.emplace_back(s.bytes.begin() + static_cast<std::ptrdiff_t>(kExtensionHeader.size()),
+                                 s.bytes.begin() + static_cast<std::ptrdiff_t>(kExtensionHeader.size() + 32));
+    }
+    return digests;
+}
+
+// A JPEG's main packet near its segment's length naming its extension, which holds more
+// properties (and a field set right, where asked), beside another extension no main packet
+// names. A main packet that grows past its segment as it is set right joins the extension
+// it names before it is split, so that it names exactly the one extension written for it,
+// which holds every property of both; the other extension is carried as it was.
+TEST(MetadataBlocks, AMainPacketThatOutgrowsItsSegmentJoinsItsExtensionBeforeTheSplit)
+{
+    const std::size_t grownBytes = std::size(kStatedFields);
+    struct Case {
+        const char* why;
+        std::size_t mainBytes;
+        bool isExtensionSetRight;
+        bool isSplit;
+    } const cases[] = {
+        {"a segment's length once set right: its extension kept as it was", kMainPacketBytes - grownBytes, false, false},
+        {"a byte past its segment once set right", kMainPacketBytes - grownBytes + 1, false, true},
+        {"a byte past its segment once set right, the extension set right too", kMainPacketBytes - grownBytes + 1, true, true},
+        {"a segment's length, the extension set right too", kMainPacketBytes, true, true},
+    };
+    const std::vector<std::string> others = Fillers("o", 10, 300);
+    const std::vector<JpegSegmentBytes> otherPieces = ExtensionPieces(XmpMeta(DescriptionHolding(others)));
+    const std::string otherDigest = Md5Of(Text(XmpMeta(DescriptionHolding(others))));
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> extended = Fillers("e", 300, 300);
+        if (c.isExtensionSetRight)
+            extended.push_back("<xmpTPg:NPages>3</xmpTPg:NPages>");
+        const std::string extension = XmpMeta(DescriptionHolding(extended));
+        const std::string digest = Md5Of(Text(extension));
+        std::vector<std::string> properties = StatedFieldElements(0);
+        const std::vector<std::string> fillers = FillersUpTo("m", c.mainBytes, properties);
+        properties.insert(properties.end(), fillers.begin(), fillers.end());
+        const std::string main = PacketOf(DescriptionHolding(properties, " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'"
+                                                                          " xmpNote:HasExtendedXMP='" + digest + "'"),
+                                          c.mainBytes);
+        ASSERT_EQ(c.mainBytes, main.size());
+        std::vector<JpegSegmentBytes> segments = {{kApp1, Joined({kXmpHeader, Text(main)})}};
+        for (const std::vector<JpegSegmentBytes>& pieces : {ExtensionPieces(extension), otherPieces})
+            segments.insert(segments.end(), pieces.begin(), pieces.end());
+        const std::string source = folder.Path("source.jpg");
+        ASSERT_NO_FATAL_FAILURE(WriteJpeg(source, segments));
+        const Bytes saved = ReadBytes(SavedTenfold(folder, source, kFormatJpeg, kFormatJpeg));
+        const JpegXmp xmp = JpegXmpOf(saved);
+        std::vector<std::string> names = NamesOf(properties);
+        for (const std::string& name : NamesOf(extended))
+            names.push_back(name);
+        ExpectEachPropertyOnce(xmp, names);
+        if (c.isExtensionSetRight) {
+            EXPECT_NE(std::string::npos, (xmp.main + xmp.extension).find(">1</xmpTPg:NPages>"));
+        }
+        if (!c.isSplit) {
+            EXPECT_EQ(extension, xmp.extension);
+        }
+        // The one extension named, and the other as it was.
+        const std::string named = Md5Of(Text(xmp.extension));
+        std::vector<std::string> digests = ExtensionDigestsOf(saved);
+        digests.erase(std::unique(digests.begin(), digests.end()), digests.end());
+        EXPECT_EQ((std::vector<std::string>{named, otherDigest}), digests);
+        std::vector<JpegSegmentBytes> otherWritten;
+        for (const JpegSegmentBytes& s : AddedSegments(saved)) {
+            if (std::search(s.bytes.begin(), s.bytes.end(), otherDigest.begin(), otherDigest.end()) != s.bytes.end())
+                otherWritten.push_back(s);
+        }
+        EXPECT_EQ(otherPieces, otherWritten);
+    }
+}
+
+// A long packet costs a save no more than its bytes: it is made once, where it goes, so that
+// each pass over it is a stretch of its own between reports. A save of a picture carrying
+// 16 MB of XMP (its width to set right, then Photoshop's document ancestors) holds less than
+// three times the packet above what it held: the packet made anew in the form the format
+// holds it (as TIFF one packet, as JPEG the split's extension), the writer's copy of it
+// (libtiff's tag, the extension's segments) and the file's buffers. Copies on the way (to
+// find its length, to make its properties' texts, to move it from list to list) held it
+// four and seven times, and left a save of 22 MB unheard for 0.86 s on a quiet core.
+TEST(MetadataBlocks, ALongPacketIsMadeOnceWhereItGoes)
+{
+    constexpr std::size_t kPacketBytes = std::size_t{16} << 20;
+    const std::string packet = LongPacket(kPacketBytes);
+    ScratchFolder folder;
+    for (const int format : {kFormatTif, kFormatJpeg}) {
+        SCOPED_TRACE(format == kFormatTif ? "saved as TIFF" : "saved as JPEG");
+        TestBitmap picture;
+        MakePicture(picture);
+        KeepMetadata({XmpSegment(reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size())}, picture.handle);
+        const std::string path = folder.Path(std::string("carrying") + ExtensionOf(format));
+        int result = kErrorCodec;
+        const std::size_t grown = PeakCommittedGrowth(
+            [&] { result = L_SaveBitmap(path.c_str(), &picture.handle, format, 0, 2, nullptr); });
+        ASSERT_EQ(kSuccess, result);
+        EXPECT_LT(grown, 3 * kPacketBytes) << static_cast<double>(grown) / kPacketBytes << " packets";
     }
 }
 
