@@ -14,8 +14,13 @@ std::wstring WideName(const std::string& name)
     return wide;
 }
 
-// The path in full, its short elements in their long form: relative parts resolved and the
-// dots and blanks that end it dropped, as the system resolves it. Empty when it cannot be.
+bool IsNumbered(const FileIdentity& identity)
+{
+    return identity.indexHigh != 0 || identity.indexLow != 0;
+}
+
+} // namespace
+
 std::string FullLongName(const char* path)
 {
     char full[MAX_PATH] = {};
@@ -28,13 +33,6 @@ std::string FullLongName(const char* path)
         return std::string();
     return longName;
 }
-
-bool IsNumbered(const FileIdentity& identity)
-{
-    return identity.indexHigh != 0 || identity.indexLow != 0;
-}
-
-} // namespace
 
 bool ReadFileIdentity(const char* path, FileIdentity& identity)
 {
@@ -50,7 +48,7 @@ bool ReadFileIdentity(const char* path, FileIdentity& identity)
     identity.volumeSerial = details.dwVolumeSerialNumber;
     identity.indexHigh = details.nFileIndexHigh;
     identity.indexLow = details.nFileIndexLow;
-    identity.fullName = FullLongName(path);
+    identity.fullName = IsNumbered(identity) ? std::string() : FullLongName(path);
     return true;
 }
 

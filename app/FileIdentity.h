@@ -8,8 +8,8 @@
 
 #include <string>
 
-// What tells a file from the others: its volume, its number there, and the name it is
-// found by, in full and with long names.
+// What tells a file from the others: its volume, its number there, and, where the volume
+// gives it no number, the name it is found by, in full and with long names.
 struct FileIdentity {
     DWORD volumeSerial = 0;
     DWORD indexHigh = 0;
@@ -17,8 +17,14 @@ struct FileIdentity {
     std::string fullName;
 };
 
-// The identity of the file (or folder) the path names; false when none is there.
+// The identity of the file (or folder) the path names; false when none is there. Its full
+// name is looked up only where its number is 0: resolving a name costs a look at each
+// folder of the path, which a numbered file does not need.
 [[nodiscard]] bool ReadFileIdentity(const char* path, FileIdentity& identity);
+
+// The path in full, its short elements in their long form: relative parts resolved and the
+// dots and blanks that end it dropped, as the system resolves it. Empty when it cannot be.
+std::string FullLongName(const char* path);
 
 // Whether the two are one file: on one volume, by the file's number. Where a file system
 // numbers its files 0 (some shares and file systems do, every file of the volume alike),

@@ -67,11 +67,13 @@ TEST(SameFile, TheNumberDecidesAndWhereEveryFileIsNumberedZeroTheNames)
     }
 }
 
-// The identity as a file system that numbers every file 0 gives it: only the names are left.
-FileIdentity Unnumbered(FileIdentity identity)
+// The identity as a file system that numbers every file 0 gives it: only the name the path
+// resolves to is left.
+FileIdentity Unnumbered(FileIdentity identity, const std::string& path)
 {
     identity.indexHigh = 0;
     identity.indexLow = 0;
+    identity.fullName = FullLongName(path.c_str());
     return identity;
 }
 
@@ -114,14 +116,16 @@ TEST(SameFile, EverySpellingOfAFileResolvesToItsFullLongName)
     };
     FileIdentity openedIdentity;
     ASSERT_TRUE(ReadFileIdentity(opened.c_str(), openedIdentity));
-    EXPECT_EQ(opened, openedIdentity.fullName);
+    EXPECT_EQ("", openedIdentity.fullName) << "a numbered file's name is not looked up";
+    EXPECT_EQ(opened, FullLongName(opened.c_str()));
     for (const Spelling& spelling : spellings) {
         SCOPED_TRACE(std::string(spelling.why) + ": " + spelling.path);
         FileIdentity identity;
         ASSERT_TRUE(ReadFileIdentity(spelling.path.c_str(), identity));
         EXPECT_EQ(spelling.isOpened, IsOneFile(openedIdentity, identity)) << "by number";
-        EXPECT_EQ(spelling.isOpened, IsOneFile(Unnumbered(openedIdentity), Unnumbered(identity)))
-            << "by name: " << identity.fullName;
+        EXPECT_EQ(spelling.isOpened,
+                  IsOneFile(Unnumbered(openedIdentity, opened), Unnumbered(identity, spelling.path)))
+            << "by name: " << FullLongName(spelling.path.c_str());
     }
     FileIdentity none;
     EXPECT_FALSE(ReadFileIdentity(folder.Path("no such picture.bmp").c_str(), none));
