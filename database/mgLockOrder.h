@@ -6,9 +6,10 @@
 // than wait for its change lock (mgOneVersionRead), and a moving rewrite, holding its record's
 // change lock, only tries the record lock of the place it has just taken. A node just made,
 // known to no other program yet, is locked under the header lock it was made under
-// (mgLockNewNode). So no two calls wait for each other across kinds. Within a kind: a second change lock only for a place the call
-// has just taken, which no other change holds; node locks from left to right along a level and
-// from a leaf up to its parent (mgNode.h); a member's header before its host's. Record locks
+// (mgLockNewNode). So no two calls wait for each other across kinds. Within a kind: a second
+// change lock only for a place the call has just taken, which no other change holds; node locks
+// from left to right along a level and from a leaf up to its parent (mgNode.h); a member's
+// header before its host's. Record locks
 // that a caller takes (the lock modes) outlive its calls: a program holding one while it waits
 // for another program's may wait out its lock wait, as two such callers always could.
 // Debug builds assert the order at every lock that waits (mgMayWaitFor).
