@@ -50,7 +50,7 @@ bool IsSupportedLayout(const PcxHeader& header)
     header.xResolution = reader.U16(12) != 0 ? reader.U16(12) : kDefaultResolution;
     header.yResolution = reader.U16(14) != 0 ? reader.U16(14) : kDefaultResolution;
     if (!IsSupportedLayout(header))
-        return kErrorFileFormat;
+        return kErrorPcxLayoutNotRead;
     // A picture beyond the limits is too large, whatever its runs: said before they are weighed.
     if (CheckImageSize(header.width, header.height, header.planes == 3 ? 3 : 1) == kErrorImageTooLarge)
         return kErrorImageTooLarge;
