@@ -117,9 +117,10 @@ constexpr int kTransparencyNone = 0;
 constexpr int kTransparentColour = 1;
 // An alpha channel: the first of a TIFF's extra samples that it states to be associated or
 // unassociated alpha, wherever it stands among them, a BMP's alpha mask (bitfields compression of 16 or 32 bits), a PNG's alpha samples
-// or its palette's tRNS; loaded, a pixel whose alpha is below its maximum. A 32-bit BMP
-// without bitfields has no alpha its headers declare; loaded, its fourth byte counts as
-// alpha unless every pixel's is 0, as browsers and ImageMagick read it.
+// or its palette's tRNS, a PCX's fourth plane of 8 bits; loaded, a pixel whose alpha is below
+// its maximum. A BMP's alpha, its mask's or, in a 32-bit file without one, the byte its
+// colour masks leave free, counts only where some pixel's is not 0, whatever its headers
+// declare, as browsers read it.
 constexpr int kTransparencyAlpha = 2;
 
 constexpr int kDefaultResolution = 96;
