@@ -59,6 +59,15 @@ Bytes TiffOf(std::uint32_t compression)
                                        Bytes(48, 0x5A));
 }
 
+// A 4 x 4 grey TIFF of 32-bit samples in one strip, which libtiff's conversion to RGBA does
+// not take.
+Bytes WideSampleTiff()
+{
+    return imaging_test::MakeStripTiff({{256, 3, 1, 4}, {257, 3, 1, 4}, {258, 3, 1, 32}, {259, 3, 1, 1},
+                                        {262, 3, 1, 1}, {277, 3, 1, 1}, {278, 3, 1, 4}, {284, 3, 1, 1}},
+                                       Bytes(64, 0x5A));
+}
+
 // A JPEG of the library's own writer with its frame header (SOF0) made another: its marker
 // `marker`, its sample precision `precision`.
 Bytes JpegOf(const std::string& path, int marker, int precision)
@@ -92,6 +101,7 @@ std::vector<Row> Rows(const std::string& scratchPath)
         {"TIFF in LZMA", TiffOf(34925), kTiffWords},
         {"TIFF in ZSTD", TiffOf(50000), kTiffWords},
         {"TIFF in WebP", TiffOf(50001), kTiffWords},
+        {"TIFF of 32-bit samples", WideSampleTiff(), kTiffWords},
         {"BMP holding a JPEG", BmpOf(0, 4), kBmpWords},
         {"BMP holding a PNG", BmpOf(0, 5), kBmpWords},
         {"BMP in CMYK", BmpOf(32, 11), kBmpWords},
