@@ -17,6 +17,14 @@ const char* LoadErrorReason(int result)
     case imaging::kErrorFileFormat:
     case imaging::kErrorFilterIgnored:
         return "The file is not in a format this program reads.";
+    case imaging::kErrorBmpLayoutNotRead:
+        return "The file is a BMP file in a layout this program does not read.";
+    case imaging::kErrorJpegLayoutNotRead:
+        return "The file is a JPEG file in a layout this program does not read.";
+    case imaging::kErrorPcxLayoutNotRead:
+        return "The file is a PCX file in a layout this program does not read.";
+    case imaging::kErrorTiffLayoutNotRead:
+        return "The file is a TIFF file in a layout this program does not read.";
     case imaging::kErrorFileOpen:
         return "The file could not be opened: it may have been moved, deleted or locked.";
     case imaging::kErrorFileRead:

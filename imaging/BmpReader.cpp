@@ -191,21 +191,30 @@ std::uint32_t AlphaMaskInForce(const BmpLayout& layout)
     return layout.alphaMask & pixelBits;
 }
 
-// Where a masked pixel keeps its alpha, and what the pixels decoded so far hold of it. A
-// mask in force states alpha: a pixel is transparent where its alpha is below the mask's
-// maximum. A 32-bit file without bitfields has a fourth byte the format leaves unused, which
-// many programs fill with alpha (Pillow's RGBA, browsers and ImageMagick read it so): it is
-// alpha only where some pixel's is not 0, since writers that leave it unused leave it 0.
+// Where a masked pixel keeps its alpha: the bits of its alpha mask, or, in a 32-bit file
+// without one, the byte its colour masks leave free, the highest where more are (the fourth
+// byte of a file without bitfields, which Pillow's RGBA fills, and browsers and ImageMagick
+// read so).
+std::uint32_t AlphaBits(const BmpLayout& layout)
+{
+    const std::uint32_t declared = AlphaMaskInForce(layout);
+    if (declared != 0 || layout.header.bitsPerPixel != 32)
+        return declared;
+    const std::uint32_t colourBits = layout.masks[0] | layout.masks[1] | layout.masks[2];
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if ((colourBits & 0xFFu << shift) == 0)
+            return 0xFFu << shift;
+    }
+    return 0;
+}
+
+// What the pixels decoded so far hold of their alpha. One rule, whatever the header declares:
+// the alpha counts only where some pixel's is not 0, since writers that leave it unused leave
+// it 0, with or without an alpha mask declared (browsers show such files opaque); then a pixel
+// is transparent where its alpha is below the mask's maximum.
 class AlphaTally {
 public:
-    explicit AlphaTally(const BmpLayout& layout)
-    {
-        m_mask = AlphaMaskInForce(layout);
-        m_isUnusedWhenAllZero = m_mask == 0 && layout.header.bitsPerPixel == 32 && layout.header.compression == kBmpRgb;
-        if (m_isUnusedWhenAllZero)
-            m_mask = 0xFF000000u;
-        m_allBits = m_mask;
-    }
+    explicit AlphaTally(const BmpLayout& layout) : m_mask(AlphaBits(layout)), m_allBits(m_mask) {}
     void Add(std::uint32_t pixel)
     {
         m_allBits &= pixel;
@@ -213,13 +222,12 @@ public:
     }
     int Transparency() const
     {
-        const bool isUsed = !m_isUnusedWhenAllZero || (m_anyBits & m_mask) != 0;
+        const bool isUsed = (m_anyBits & m_mask) != 0;
         return isUsed && (m_allBits & m_mask) != m_mask ? kTransparencyAlpha : kTransparencyNone;
     }
 
 private:
     std::uint32_t m_mask = 0;
-    bool m_isUnusedWhenAllZero = false;
     std::uint32_t m_allBits = 0;  // the bits set in every pixel so far, within the mask
     std::uint32_t m_anyBits = 0;  // the bits set in any pixel so far
 };

@@ -68,9 +68,12 @@ int CheckBmpStructure(const FileBytes& head, std::uint64_t fileBytes)
         return result;
     if (header.width < 1 || header.height == 0 || header.planes != 1)
         return kErrorFileCorrupt;
+    // A depth or compression the reader does not decode is a BMP all the same (2 and 64
+    // bits, a JPEG or PNG held whole, CMYK, OS/2's Huffman and 24-bit runs): said so,
+    // before anything else is weighed.
     switch (header.bitsPerPixel) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return kErrorFileCorrupt;
+    default: return kErrorBmpLayoutNotRead;
     }
     // A picture beyond the limits is too large, whatever its data: said before the data is
     // weighed, at the fewest bytes a pixel its bitmap could take.
@@ -85,9 +88,8 @@ int CheckBmpStructure(const FileBytes& head, std::uint64_t fileBytes)
     const bool isPlain = header.compression == kBmpRgb
                          || (!isOs2 && (header.compression == kBmpBitFields || header.compression == kBmpAlphaBitFields)
                              && (header.bitsPerPixel == 16 || header.bitsPerPixel == 32));
-    // Embedded JPEG or PNG and other compressions are formats of their own.
     if (!isRle && !isPlain)
-        return kErrorFileFormat;
+        return kErrorBmpLayoutNotRead;
     // Compressed rows are always bottom-up.
     if (isRle && header.height < 0)
         return kErrorFileCorrupt;

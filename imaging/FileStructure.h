@@ -1,7 +1,7 @@
 // Structural check of a BMP file, made on its first bytes and its size before our reader
 // decodes it, the bounds-checked reader our own codecs read headers with, and the
 // little-endian writes our own writers fill theirs with. The check answers kSuccess,
-// kErrorImageTooLarge, kErrorFileCorrupt or kErrorFileFormat.
+// kErrorImageTooLarge, kErrorFileCorrupt, kErrorFileFormat or kErrorBmpLayoutNotRead.
 #pragma once
 
 #include "imaging/Codecs.h"

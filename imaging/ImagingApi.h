@@ -25,7 +25,7 @@ constexpr int kErrorImageTooLarge = -3;     // beyond kMaxSidePx or kMaxImageByt
 constexpr int kErrorFileOpen = -4;          // missing, a folder, or no access
 constexpr int kErrorFileRead = -5;
 constexpr int kErrorFileWrite = -6;         // the target could not be written or replaced; it is left as it was
-constexpr int kErrorFileFormat = -7;        // not an image format or variant the library reads
+constexpr int kErrorFileFormat = -7;        // not in an image format the library reads
 constexpr int kErrorFileCorrupt = -8;       // truncated, inconsistent, or claims more pixels than it holds
 constexpr int kErrorFilterIgnored = -9;     // the file's format is on the L_IgnoreFilters list
 constexpr int kErrorFormatNotWritable = -10;
@@ -34,11 +34,20 @@ constexpr int kErrorNoBitmap = -12;         // the record holds no bitmap
 constexpr int kErrorCodec = -13;            // a codec library, or the library itself, failed for a reason of its own
 constexpr int kErrorPaint = -14;            // the device context refused the drawing
 constexpr int kErrorFileEmpty = -15;        // the file holds no bytes at all
+// A file of a format the library reads, in a layout its reader does not take: one result a
+// format, so that the caller can name the format where kErrorFileFormat could not.
+constexpr int kErrorPcxLayoutNotRead = -16;   // other than 1 bit in 1 or 4 planes, 8 bits in 1, 3 or 4
+constexpr int kErrorBmpLayoutNotRead = -17;   // a depth or compression the reader does not decode (2 or 64
+                                              // bits, JPEG, PNG, CMYK, OS/2's Huffman and 24-bit runs)
+constexpr int kErrorTiffLayoutNotRead = -18;  // a compression left out of the build, or samples libtiff's
+                                              // conversion to RGBA does not take
+constexpr int kErrorJpegLayoutNotRead = -19;  // a process or depth libjpeg does not decode (lossless,
+                                              // hierarchical, 12-bit samples), or two components
 
 // Format codes, as reported by L_FileInfo and taken by L_SaveBitmap. A file is reported
 // with the code that saving takes back, so saving in the opened file's format works for
 // every format the library writes.
-constexpr int kFormatPcx = 1;   // read and written: 8-bit palette and 24-bit, RLE
+constexpr int kFormatPcx = 1;   // read: see PcxCodec.h; written: 8-bit palette and 24-bit, RLE
 constexpr int kFormatGif = 2;   // read and written: 24-bit images are quantised to 256 colours
 constexpr int kFormatTif = 3;
 constexpr int kFormatBmp = 6;
@@ -108,9 +117,10 @@ constexpr int kTransparencyNone = 0;
 constexpr int kTransparentColour = 1;
 // An alpha channel: the first of a TIFF's extra samples that it states to be associated or
 // unassociated alpha, wherever it stands among them, a BMP's alpha mask (bitfields compression of 16 or 32 bits), a PNG's alpha samples
-// or its palette's tRNS; loaded, a pixel whose alpha is below its maximum. A 32-bit BMP
-// without bitfields has no alpha its headers declare; loaded, its fourth byte counts as
-// alpha unless every pixel's is 0, as browsers and ImageMagick read it.
+// or its palette's tRNS, a PCX's fourth plane of 8 bits; loaded, a pixel whose alpha is below
+// its maximum. A BMP's alpha, its mask's or, in a 32-bit file without one, the byte its
+// colour masks leave free, counts only where some pixel's is not 0, whatever its headers
+// declare, as browsers read it.
 constexpr int kTransparencyAlpha = 2;
 
 constexpr int kDefaultResolution = 96;

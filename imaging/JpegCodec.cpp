@@ -211,7 +211,7 @@ Resolution JpegResolution(const JpegHeader& header, const FileBytes& file)
     if (result != kSuccess)
         return result;
     if (header.components != 1 && header.components != 3 && header.components != 4)
-        return kErrorFileFormat;
+        return kErrorJpegLayoutNotRead;
     return CheckImageSize(header.width, header.height, header.components == 1 ? 1 : 3);
 }
 
@@ -242,7 +242,7 @@ int JpegResultOf(int status)
 {
     switch (status) {
     case kJpegOk: return kSuccess;
-    case kJpegUnsupported: return kErrorFileFormat;
+    case kJpegUnsupported: return kErrorJpegLayoutNotRead;
     case kJpegNoMemory: return kErrorNoMemory;
     case kJpegTooLarge: return kErrorImageTooLarge;
     case kJpegCancelled: return kErrorCancelled;

@@ -14,6 +14,7 @@ static int JpegStatusOfError(int code)
     case JERR_WIDTH_OVERFLOW:
         return kJpegTooLarge;
     case JERR_BAD_PRECISION:
+    case JERR_SOF_UNSUPPORTED:
     case JERR_NOT_COMPILED:
     case JERR_ARITH_NOTIMPL:
     case JERR_CONVERSION_NOTIMPL:

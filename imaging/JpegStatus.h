@@ -8,7 +8,7 @@ extern "C" {
 enum JpegStatus {
     kJpegOk = 0,
     kJpegCorrupt,      // damaged headers, or data that ended inside a scan's coded data
-    kJpegUnsupported,  // a variant libjpeg does not read (12-bit samples, ...)
+    kJpegUnsupported,  // a variant libjpeg does not read (12-bit samples, lossless, hierarchical, ...)
     kJpegNoMemory,
     kJpegTooLarge,     // the decoder would need more than its memory limit
     kJpegWriteFailed,  // the coded bytes could not be written

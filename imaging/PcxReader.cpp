@@ -17,6 +17,7 @@ constexpr std::uint8_t kPaletteMarker = 0x0C;
 constexpr std::uint64_t kMaxRunBytes = 63;
 
 struct PcxHeader {
+    bool isRunLength = true;  // else each line's bytes are stored as they are
     int bitsPerPlane = 0;
     int planes = 0;
     int width = 0;
@@ -28,9 +29,11 @@ struct PcxHeader {
 
 bool IsSupportedLayout(const PcxHeader& header)
 {
-    return (header.bitsPerPlane == 8 && (header.planes == 1 || header.planes == 3))
+    return (header.bitsPerPlane == 8 && (header.planes == 1 || header.planes == 3 || header.planes == 4))
            || (header.bitsPerPlane == 1 && (header.planes == 1 || header.planes == 4));
 }
+
+bool HasAlphaPlane(const PcxHeader& header) { return header.bitsPerPlane == 8 && header.planes == 4; }
 
 [[nodiscard]] int ReadPcxHeader(const FileBytes& file, PcxHeader& header)
 {
@@ -39,6 +42,7 @@ bool IsSupportedLayout(const PcxHeader& header)
         return kErrorFileFormat;
     if (!reader.Has(0, kHeaderBytes))
         return kErrorFileCorrupt;
+    header.isRunLength = reader.U8(2) == 1;
     header.bitsPerPlane = reader.U8(3);
     header.planes = reader.U8(65);
     header.bytesPerLine = reader.U16(66);
@@ -50,22 +54,33 @@ bool IsSupportedLayout(const PcxHeader& header)
     header.xResolution = reader.U16(12) != 0 ? reader.U16(12) : kDefaultResolution;
     header.yResolution = reader.U16(14) != 0 ? reader.U16(14) : kDefaultResolution;
     if (!IsSupportedLayout(header))
-        return kErrorFileFormat;
+        return kErrorPcxLayoutNotRead;
     // A picture beyond the limits is too large, whatever its runs: said before they are weighed.
-    if (CheckImageSize(header.width, header.height, header.planes == 3 ? 3 : 1) == kErrorImageTooLarge)
+    if (CheckImageSize(header.width, header.height, header.planes >= 3 ? 3 : 1) == kErrorImageTooLarge)
         return kErrorImageTooLarge;
     if (static_cast<std::int64_t>(header.bytesPerLine) * 8 < static_cast<std::int64_t>(header.width) * header.bitsPerPlane)
         return kErrorFileCorrupt;
     return kSuccess;
 }
 
-// Decodes the RLE stream line by line; runs may continue over a line end.
+// Decodes the RLE stream line by line; runs may continue over a line end. Lines stored as
+// they are (ImageMagick's without compression) are copied.
 class RleStream {
 public:
-    RleStream(const FileBytes& file) : m_file(file), m_pos(kHeaderBytes) {}
+    RleStream(const FileBytes& file, const PcxHeader& header)
+        : m_file(file), m_pos(kHeaderBytes), m_isRunLength(header.isRunLength)
+    {
+    }
 
     [[nodiscard]] bool ReadLine(std::uint8_t* line, std::size_t count)
     {
+        if (!m_isRunLength) {
+            if (m_file.size() - m_pos < count)
+                return false;
+            std::copy_n(m_file.begin() + static_cast<std::ptrdiff_t>(m_pos), count, line);
+            m_pos += count;
+            return true;
+        }
         std::size_t done = 0;
         while (done < count) {
             // A byte below 0xC0 is a pixel's byte of its own, as most of a photograph's are:
@@ -107,6 +122,7 @@ private:
 
     const FileBytes& m_file;
     std::size_t m_pos;
+    bool m_isRunLength;
     int m_runLeft = 0;
     std::uint8_t m_value = 0;
 };
@@ -150,7 +166,8 @@ void StoreIndexedRow(const std::uint8_t* indices, const Palette& palette, int wi
     }
 }
 
-// A line of 24-bit or 1-bit planes, turned into a stored row.
+// A line of 8-bit planes (red, green, blue and an alpha that is not stored) or of 1-bit
+// planes, turned into a stored row.
 void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Palette& egaPalette, int channels,
                     std::uint8_t* out)
 {
@@ -195,7 +212,7 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
     std::vector<std::uint8_t> indices;
     indices.reserve(static_cast<std::size_t>(header.width) * header.height);
     std::vector<std::uint8_t> line(header.bytesPerLine);
-    RleStream stream(file);
+    RleStream stream(file, header);
     for (int y = 0; y < header.height; ++y) {
         if (!stream.ReadLine(line.data(), line.size()))
             return account.RowsEndAt(y);
@@ -228,6 +245,8 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
 }
 
 // The data ends at the file's end, or where a palette some writers add to every file begins.
+// A fourth plane of 8 bits is alpha (ImageMagick's for a picture with transparency): a pixel
+// keeps the colour stored with it, and the load tells where one's alpha is below 255.
 [[nodiscard]] int DecodePlanar(const FileBytes& file, const PcxHeader& header, int bitsPerPixel,
                                ProgressReporter& progress, OwnedBitmap& bitmap, LoadAccount& account)
 {
@@ -243,11 +262,16 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
         return result;
 
     std::vector<std::uint8_t> line(static_cast<std::size_t>(header.bytesPerLine) * header.planes);
-    RleStream stream(file);
+    RleStream stream(file, header);
     BitmapHandle& target = bitmap.get();
+    bool isTransparentSeen = false;
     for (int y = 0; y < header.height; ++y) {
         if (!stream.ReadLine(line.data(), line.size()))
             return account.RowsEndAt(y);
+        if (HasAlphaPlane(header) && !isTransparentSeen) {
+            const std::uint8_t* alpha = line.data() + 3 * header.bytesPerLine;
+            isTransparentSeen = std::any_of(alpha, alpha + header.width, [](std::uint8_t a) { return a != 255; });
+        }
         result = bitmap.PrepareRows(y + 1);
         if (result != kSuccess)
             return result;
@@ -260,6 +284,7 @@ void StorePlanarRow(const PcxHeader& header, const std::uint8_t* line, const Pal
     account.endsWhereFormatSays =
         stream.EndsCleanly() && (unread == 0 || (unread == 1 + kPaletteBytes && file[end] == kPaletteMarker));
     account.AllRowsRead();
+    account.transparency = isTransparentSeen ? kTransparencyAlpha : kTransparencyNone;
     return kSuccess;
 }
 
@@ -271,14 +296,18 @@ int CheckPcxStructure(const FileBytes& head, std::uint64_t fileBytes)
     const int result = ReadPcxHeader(head, header);
     if (result != kSuccess)
         return result;
-    // A file cannot expand to more bytes than its runs can produce.
+    // A file cannot expand to more bytes than its runs can produce, nor lines stored as they
+    // are to more than the file holds.
     const std::uint64_t decodedBytes = static_cast<std::uint64_t>(header.bytesPerLine) * header.planes * header.height;
-    return decodedBytes > (fileBytes - kHeaderBytes) * kMaxRunBytes / 2 + kMaxRunBytes ? kErrorFileCorrupt : kSuccess;
+    const std::uint64_t dataBytes = fileBytes - kHeaderBytes;
+    const std::uint64_t mostBytes = header.isRunLength ? dataBytes * kMaxRunBytes / 2 + kMaxRunBytes : dataBytes;
+    return decodedBytes > mostBytes ? kErrorFileCorrupt : kSuccess;
 }
 
 bool IsPcxFile(const FileBytes& file)
 {
-    if (file.size() < 4 || file[0] != 0x0A || file[2] != 1)
+    // Encoding 1 is run-length; ImageMagick writes 0 for lines stored as they are.
+    if (file.size() < 4 || file[0] != 0x0A || file[2] > 1)
         return false;
     const std::uint8_t version = file[1];
     const std::uint8_t bits = file[3];
@@ -297,6 +326,7 @@ int PcxReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
     info.bitsPerPixel = header.bitsPerPlane * header.planes;
     info.xResolution = header.xResolution;
     info.yResolution = header.yResolution;
+    info.transparency = HasAlphaPlane(header) ? kTransparencyAlpha : kTransparencyNone;
     return kSuccess;
 }
 

@@ -94,7 +94,7 @@ bool IsGreyImage(TIFF* tiff, const TiffLayout& layout)
     if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.photometric) != 1)
         layout.photometric = layout.samplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     if (!TIFFIsCODECConfigured(layout.compression))
-        return kErrorFileFormat;
+        return kErrorTiffLayoutNotRead;
     return CheckImageSize(static_cast<int>(layout.width), static_cast<int>(layout.height), 3);
 }
 
@@ -259,7 +259,7 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
     TIFF* tiff = stream.Get();
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message))
-        return kErrorFileFormat;
+        return kErrorTiffLayoutNotRead;
     WatchedRgbaImage watched{};
     TIFFRGBAImage& image = watched.image;
     if (!TIFFRGBAImageBegin(&image, tiff, 1, message))

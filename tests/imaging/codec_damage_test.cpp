@@ -479,8 +479,8 @@ TEST(CodecDamage, DamagedTiffStripsAreCorruptAndIntactOnesLoad)
         SCOPED_TRACE(c.why);
         EXPECT_EQ(kErrorFileCorrupt, LoadBytes(folder, c.file, "damaged.tif"));
     }
-    // A compression this build leaves out (ZSTD) is a variant we do not read, not damage.
-    EXPECT_EQ(kErrorFileFormat, LoadBytes(folder, RgbTiff(50000, deflated), "zstd.tif"));
+    // A compression this build leaves out (ZSTD) is a layout we do not read, not damage.
+    EXPECT_EQ(kErrorTiffLayoutNotRead, LoadBytes(folder, RgbTiff(50000, deflated), "zstd.tif"));
 }
 
 // A failed load keeps nothing: a hundred of them leave the committed memory where it was.

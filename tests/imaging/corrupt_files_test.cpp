@@ -234,22 +234,22 @@ TEST(CorruptFilesLying, SizesBeyondTheLimitsAreRefusedFromTheHeader)
     EXPECT_EQ(kErrorImageTooLarge, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
 }
 
-// Compressions the library is built without are a variant it does not read, answered from
-// the header before any strip reaches a decoder: PixarLog (the libtiff it is built on still
-// has a heap overflow there) and numbers no codec has.
-TEST(CorruptFilesLying, TiffCompressionsLeftOutAreRefusedAsAFormatNotRead)
+// Compressions the library is built without are a TIFF layout it does not read, answered
+// from the header before any strip reaches a decoder: PixarLog (the libtiff it is built on
+// still has a heap overflow there), JBIG, LERC, LZMA, ZSTD, WebP and numbers no codec has.
+TEST(CorruptFilesLying, TiffCompressionsLeftOutAreRefusedAsALayoutNotRead)
 {
     ScratchFolder folder;
     const std::string path = folder.Path("film.tif");
-    for (const std::uint32_t compression : {32909u, 65000u}) {
+    for (const std::uint32_t compression : {32909u, 34661u, 34887u, 34925u, 50000u, 50001u, 65000u}) {
         SCOPED_TRACE(compression);
         WriteBytes(path, MakeStripTiff({{256, 3, 1, 4}, {257, 3, 1, 4}, {258, 3, 3, 0}, {259, 3, 1, compression},
                                         {262, 3, 1, 2}, {277, 3, 1, 3}, {278, 3, 1, 4}, {284, 3, 1, 1}},
                                        Bytes(48, 0x5A)));
         FileInfo info{};
-        EXPECT_EQ(kErrorFileFormat, L_FileInfo(path.c_str(), &info, 0, nullptr));
+        EXPECT_EQ(kErrorTiffLayoutNotRead, L_FileInfo(path.c_str(), &info, 0, nullptr));
         TestBitmap bitmap;
-        EXPECT_EQ(kErrorFileFormat, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        EXPECT_EQ(kErrorTiffLayoutNotRead, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
     }
 }
 

@@ -184,7 +184,7 @@ TEST_F(PcxReader, RefusesHeadersThatCannotBeRight)
         {"far more pixels than the runs can make", Join({PcxHeader(20000, 20000, 8, 3, 20000), {0xC1, 0x00}}),
          kErrorFileCorrupt},
         {"more pixels than the limits", Join({PcxHeader(60000, 60000, 8, 3, 60000), {0xC1, 0x00}}), kErrorImageTooLarge},
-        {"2 bits in 1 plane is not read", Join({PcxHeader(4, 1, 2, 1, 2), {0x00, 0x00}}), kErrorFileFormat},
+        {"2 bits in 1 plane is not read", Join({PcxHeader(4, 1, 2, 1, 2), {0x00, 0x00}}), kErrorPcxLayoutNotRead},
         {"only the header", header24, kErrorFileCorrupt},
         {"less than a header", Bytes(header24.begin(), header24.begin() + 60), kErrorFileCorrupt},
     };

@@ -385,11 +385,11 @@ void AddBmpRows(std::vector<Row>& rows)
                             file, fourth.loaded, kTransparencyNone, ColourDigest()});
         }
     }
-    // Bitfields without an alpha mask leave the fourth byte out of every pixel.
+    // Bitfields without an alpha mask keep the same rule for the fourth byte.
     const BmpShape noAlphaMask{"", 32, 3, 40, {0xFF0000, 0xFF00, 0xFF, 0}};
     rows.push_back({"BMP of 32 bits, bitfields of three masks, the fourth bytes 0 and one 7",
                     BmpOf(noAlphaMask, false, [&](int x, int y) { return MaskedPixel(noAlphaMask, x, y, 0) | (IsMarked(x, y) ? 7u << 24 : 0u); }),
-                    kTransparencyNone, kTransparencyNone, ColourDigest()});
+                    kTransparencyAlpha, kTransparencyNone, ColourDigest()});
 }
 
 // ---- PNG.

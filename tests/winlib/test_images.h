@@ -52,7 +52,7 @@ inline ColourAt Plain(COLORREF colour)
 
 // The files the imaging library cannot read that a user may still pick, each with the
 // words the program tells the user why.
-enum class Unreadable { kEmpty, kNoise, kCutJpeg, kHugeBmp };
+enum class Unreadable { kEmpty, kNoise, kCutJpeg, kHugeBmp, kTwoBitPcx };
 
 struct UnreadableFile {
     const char* name;
@@ -65,6 +65,7 @@ inline const UnreadableFile kUnreadableFiles[] = {
     {"noise.jpg", Unreadable::kNoise, "The file is not in a format this program reads."},
     {"cut.jpg", Unreadable::kCutJpeg, "The file is damaged or incomplete."},
     {"wide.bmp", Unreadable::kHugeBmp, "The image is too large for this program."},
+    {"cga.pcx", Unreadable::kTwoBitPcx, "The file is a PCX file in a layout this program does not read."},
 };
 
 inline bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
@@ -136,6 +137,18 @@ inline bool MakeUnreadable(const std::string& path, Unreadable kind)
     }
     case Unreadable::kHugeBmp:
         return WriteBytes(path, HugeBmpHeader());
+    case Unreadable::kTwoBitPcx: {
+        // 8 x 1 pixels of 2 bits in one plane, as CGA painting programs wrote them.
+        std::vector<std::uint8_t> bytes(128 + 2, 0);
+        bytes[0] = 0x0A;  // PCX
+        bytes[1] = 5;     // version
+        bytes[2] = 1;     // run-length coded
+        bytes[3] = 2;     // bits a plane
+        bytes[8] = 7;     // xMax: 8 wide, 1 high
+        bytes[65] = 1;    // planes
+        bytes[66] = 2;    // bytes a line
+        return WriteBytes(path, bytes);
+    }
     }
     return false;
 }
