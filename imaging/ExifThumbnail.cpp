@@ -95,10 +95,22 @@ std::vector<ByteRange> OtherFieldBytes(const ByteReader& structure)
     return ranges;
 }
 
-bool IsApart(const ByteRange& range, const std::vector<ByteRange>& others)
+// The parts of the range no other field's bytes lie in.
+std::vector<ByteRange> PartsApart(const ByteRange& range, std::vector<ByteRange> others)
 {
-    return std::none_of(others.begin(), others.end(),
-                        [&](const ByteRange& other) { return range.at < other.end && other.at < range.end; });
+    std::sort(others.begin(), others.end(), [](const ByteRange& a, const ByteRange& b) { return a.at < b.at; });
+    std::vector<ByteRange> parts;
+    std::uint64_t at = range.at;
+    for (const ByteRange& other : others) {
+        if (other.end <= at || other.at >= range.end)
+            continue;
+        if (other.at > at)
+            parts.push_back({at, other.at});
+        at = std::max(at, other.end);
+    }
+    if (at < range.end)
+        parts.push_back({at, range.end});
+    return parts;
 }
 
 // The thumbnail's own orientation, where it gives one other than as stored: a thumbnail
@@ -139,12 +151,12 @@ bool TakeOutStaleThumbnail(std::vector<std::uint8_t>& segment, const WrittenPict
     const std::vector<ByteRange> thumbnail = ThumbnailBytes(structure, entries);
     std::optional<std::uint64_t> cutAt;
     for (const ByteRange& range : thumbnail) {
-        if (!IsApart(range, others))
-            continue;
-        std::fill(segment.begin() + static_cast<std::ptrdiff_t>(kExifHeaderBytes + range.at),
-                  segment.begin() + static_cast<std::ptrdiff_t>(kExifHeaderBytes + range.end), std::uint8_t{0});
-        if (kExifHeaderBytes + range.end == segment.size())
-            cutAt = range.at;
+        for (const ByteRange& part : PartsApart(range, others)) {
+            std::fill(segment.begin() + static_cast<std::ptrdiff_t>(kExifHeaderBytes + part.at),
+                      segment.begin() + static_cast<std::ptrdiff_t>(kExifHeaderBytes + part.end), std::uint8_t{0});
+            if (kExifHeaderBytes + part.end == segment.size())
+                cutAt = part.at;
+        }
     }
     ExifEntryWriter(segment, structure.IsBigEndian()).Put(*link, 0, 4);
     if (cutAt)

@@ -18,8 +18,8 @@ namespace imaging {
 
 // Takes out the thumbnail the first directory links where it no longer shows the picture;
 // true when it did and that directory gave the thumbnail's bytes, a new one then due. Its
-// bytes are zeroed only where they lie apart from every other directory's and value's: a
-// length that lies must not reach into them.
+// bytes are zeroed where they lie apart from every other directory's and value's: a length
+// that lies must not reach into them.
 [[nodiscard]] bool TakeOutStaleThumbnail(std::vector<std::uint8_t>& segment, const WrittenPicture& picture);
 
 // Links a thumbnail of the picture written from the first directory, written after the

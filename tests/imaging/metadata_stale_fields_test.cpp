@@ -429,6 +429,73 @@ TEST(MetadataStaleFields, ADescriptionThatRecordsTheOldLayoutIsDropped)
     }
 }
 
+// No block keeps a copy of the old picture or of its old coding, as the files that hold them
+// are written: a 16-bit TIFF (its XMP naming its bits per sample, format and a profile whose
+// bytes it does not hold) saved as an 8-bit JPEG; a phone's lens-blur photo (its XMP holding
+// the picture before the blur and its depths, pixel for pixel) enlarged, and saved as it was.
+TEST(MetadataStaleFields, NoBlockKeepsACopyOfTheOldPictureOrItsCoding)
+{
+    const std::string head = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                             "<rdf:Description rdf:about='' xmlns:tiff='http://ns.adobe.com/tiff/1.0/'"
+                             " xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"
+                             " xmlns:GImage='http://ns.google.com/photos/1.0/image/'"
+                             " xmlns:GDepth='http://ns.google.com/photos/1.0/depthmap/'";
+    const std::string tail = "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    const std::string tiffXmp = head + " dc:format='image/tiff' photoshop:ICCProfile='Adobe RGB (1998)' tiff:Compression='1'>"
+                                "<tiff:BitsPerSample><rdf:Seq><rdf:li>16</rdf:li><rdf:li>16</rdf:li><rdf:li>16</rdf:li></rdf:Seq>"
+                                "</tiff:BitsPerSample><dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Harbour</rdf:li></rdf:Alt>"
+                                "</dc:title>" + tail;
+    const std::string blurXmp = head + " GImage:Mime='image/jpeg' GImage:Data='/9j/4AAQSkZJRg' GDepth:Format='RangeInverse'"
+                                       " GDepth:Near='0.5' GDepth:Far='4' GDepth:Mime='image/png' GDepth:Data='iVBORw0KGgo'"
+                                       " dc:format='image/jpeg'/>" + "</rdf:RDF></x:xmpmeta>";
+    const std::string tiffSpace = "http://ns.adobe.com/tiff/1.0/ ", image = "http://ns.google.com/photos/1.0/image/ ",
+                      depth = "http://ns.google.com/photos/1.0/depthmap/ ";
+    ScratchFolder folder;
+
+    const std::string sixteen = folder.Path("sixteen.tif");
+    TIFF* tiff = TIFFOpen(sixteen.c_str(), "w");
+    ASSERT_NE(nullptr, tiff);
+    SetRgbPictureFields(tiff, kWidth, kHeight);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(tiffXmp.size()), tiffXmp.data());
+    std::vector<std::uint16_t> row(static_cast<std::size_t>(kWidth) * 3, 40000);
+    for (int y = 0; y < kHeight; ++y)
+        ASSERT_EQ(1, TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0));
+    TIFFClose(tiff);
+    TestBitmap picture;
+    ASSERT_EQ(kSuccess, L_LoadBitmap(sixteen.c_str(), &picture.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    const std::string asJpeg = folder.Path("sixteen.jpg");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(asJpeg.c_str(), &picture.handle, kFormatJpeg, 0, 2, nullptr));
+    const XmpFields saved = FieldsOf(SavedXmpOf(asJpeg, kFormatJpeg));
+    EXPECT_EQ(0u, saved.count(tiffSpace + "BitsPerSample"));
+    EXPECT_EQ(0u, saved.count(tiffSpace + "Compression"));
+    EXPECT_EQ(0u, saved.count("http://ns.adobe.com/photoshop/1.0/ ICCProfile"));
+    const auto format = saved.find("http://purl.org/dc/elements/1.1/ format");
+    ASSERT_NE(saved.end(), format);
+    EXPECT_EQ("image/jpeg", format->second);
+    EXPECT_EQ(1u, saved.count("http://purl.org/dc/elements/1.1/ title"));
+
+    for (const int percent : {150, 100}) {
+        SCOPED_TRACE(std::to_string(percent) + " %");
+        const std::string blurred = folder.Path("blurred.jpg");
+        TestBitmap stored;
+        MakeBitmap(stored, kWidth, kHeight, 24, [](int x, int y) { return Colour{x * 5, y * 7, 90}; });
+        ASSERT_EQ(kSuccess, L_SaveBitmap(blurred.c_str(), &stored.handle, kFormatJpeg, 0, 2, nullptr));
+        WriteBytes(blurred, WithSegmentsAfterStart(ReadBytes(blurred),
+                                                   {{kApp1, Joined({Text("http://ns.adobe.com/xap/1.0/", true), Text(blurXmp)})}}));
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(blurred.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        if (percent != 100)
+            ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, kWidth * percent / 100, kHeight * percent / 100, kSizeBicubic));
+        ASSERT_EQ(kSuccess, L_SaveBitmap(blurred.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+        const XmpFields fields = FieldsOf(SavedXmpOf(blurred, kFormatJpeg));
+        const std::size_t expected = percent == 100 ? 1 : 0;
+        for (const std::string& name : {image + "Mime", image + "Data", depth + "Format", depth + "Near", depth + "Far",
+                                        depth + "Mime", depth + "Data"})
+            EXPECT_EQ(expected, fields.count(name)) << name;
+    }
+}
+
 } // namespace
 
 } // namespace metadata_stale_fields_test
