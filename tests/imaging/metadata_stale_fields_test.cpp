@@ -353,8 +353,8 @@ TEST(MetadataStaleFields, EveryFieldThatStatesThePictureIsSetRightOrDroppedAndTh
                             EXPECT_EQ(ValueAfter(field.fate, field.value, saved), found->second);
                         }
                     }
-                    // A TIFF's own EXIF gives no subject area where the picture was reframed,
-                    // nor does EXIF of a JPEG; a TIFF's resolution is its own tag.
+                    // A TIFF's own EXIF and a JPEG's give the subject placed on the picture
+                    // written; a TIFF's resolution is its own tag.
                     const ExifDirectories exif = SavedDirectoriesOf(path, format);
                     const Tags* directories[] = {&exif.first, &exif.exif, &exif.interop};
                     for (const ExifField& field : kExifFields) {

@@ -3,14 +3,15 @@
 // applied, then each side scaled) makes of the original's value, and each region lies on
 // the saved pixels it lay on before. A table the test generates: a camera's JPEG stored in
 // each of the 8 orientations, in 4 cameras' proportions, saved the same size, at widths the
-// program's "Constrain Proportions" makes, reduced and stretched; its blocks MWG's face
-// regions (as attributes and as elements), Windows' region rectangle, IPTC's image regions
-// (a rectangle in pixels, one in fractions, a polygon in pixels), Google's panorama, EXIF's
-// and XMP's subject area and EXIF's subject location, EXIF's and XMP's thumbnail. Under
-// each region lies a mark of its own colour on the stored pixels; the saved file is read by
-// the test's own readers and the region checked on the saved pixels. The expected places
-// come from the library's own turn of a picture (TurnUpright of a picture whose every pixel
-// says where it was stored), scaled. Prints, field by field, how many rows agree.
+// program's "Constrain Proportions" makes, reduced and stretched, over itself (and, in the
+// first camera's proportions, as a TIFF); its blocks MWG's face regions (as attributes and
+// as elements), Windows' region rectangle, IPTC's image regions (a rectangle in pixels, one
+// in fractions, a polygon in pixels), Google's panorama, EXIF's and XMP's subject area and
+// EXIF's subject location, EXIF's and XMP's thumbnail. Under each region lies a mark of its
+// own colour on the stored pixels; the saved file is read by the test's own readers and the
+// region checked on the saved pixels. The expected places come from the library's own turn
+// of a picture (TurnUpright of a picture whose every pixel says where it was stored),
+// scaled. Prints, field by field, how many rows agree.
 #include "MetadataFixtures.h"
 
 #include "imaging/Orientation.h"
@@ -264,6 +265,29 @@ int LoadBytes(const ScratchFolder& folder, const Bytes& jpeg, TestBitmap& bitmap
     return L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
 }
 
+// The JPEG a saved JPEG's EXIF thumbnail directory points at; empty where there is none.
+Bytes ExifThumbnailOf(const Bytes& file)
+{
+    Bytes exif;
+    for (const JpegSegmentBytes& segment : SegmentsOfJpeg(file)) {
+        if (segment.marker == kApp1 && std::equal(kExifHeader.begin(), kExifHeader.end(), segment.bytes.begin()))
+            exif.assign(segment.bytes.begin() + 6, segment.bytes.end());
+    }
+    if (exif.size() < 8)
+        return {};
+    const std::uint32_t firstAt = LittleEndianAt(exif, 4, 4);
+    const std::size_t linkAt = firstAt + 2 + 12 * std::size_t{LittleEndianAt(exif, firstAt, 2)};
+    if (linkAt + 4 > exif.size() || LittleEndianAt(exif, linkAt, 4) == 0)
+        return {};
+    const Tags directory = TagsAt(exif, LittleEndianAt(exif, linkAt, 4));
+    const auto at = directory.find(0x0201), length = directory.find(0x0202);
+    if (at == directory.end() || length == directory.end() || at->second.numbers.size() != 1 || length->second.numbers.size() != 1
+        || at->second.numbers[0] + length->second.numbers[0] > exif.size())
+        return {};
+    return Bytes(exif.begin() + static_cast<std::ptrdiff_t>(at->second.numbers[0]),
+                 exif.begin() + static_cast<std::ptrdiff_t>(at->second.numbers[0] + length->second.numbers[0]));
+}
+
 // ---- The expected account: the library's own turn of the pixels, then the scale ----
 
 // Where each stored pixel of a width x height picture lies once TurnUpright has turned it.
@@ -509,11 +533,17 @@ TEST(SavedPlaces, EveryPlaceAreaAndSizeFollowsTheSavesAccountAndEachRegionStaysO
             ASSERT_EQ(kSuccess, L_SizeBitmap(&small.handle, width / 4, height / 4, kSizeBicubic));
             const Bytes thumbnail = JpegOf(folder, small);
             const Bytes picture = JpegOf(folder, stored);
-            for (int c = 0; c <= static_cast<int>(Change::kStretched); ++c) {
-                const Change change = static_cast<Change>(c);
+            for (int c = 0; c <= static_cast<int>(Change::kStretched) * 2 + 1; ++c) {
+                // Saved over the JPEG, and for the first camera's proportions as a TIFF too.
+                const Change change = static_cast<Change>(c % (static_cast<int>(Change::kStretched) + 1));
+                const int format = c > static_cast<int>(Change::kStretched) ? kFormatTif : kFormatJpeg;
+                if (format == kFormatTif && &camera != &kCameras[0])
+                    continue;
+                const std::string as = format == kFormatTif ? " (Save As TIFF)" : "";
                 const auto [savedWidth, savedHeight] = SavedSize(change, camera, upright.UprightWidth(), upright.UprightHeight());
                 SCOPED_TRACE(std::string(camera.name) + ", orientation " + std::to_string(orientation) + ", "
-                             + kChangeNames[c] + ", saved " + std::to_string(savedWidth) + " x " + std::to_string(savedHeight));
+                             + kChangeNames[static_cast<int>(change)] + ", saved " + std::to_string(savedWidth) + " x "
+                             + std::to_string(savedHeight) + as);
                 const std::string path = folder.Path("camera.jpg");
                 const std::string xmp = StoredXmp(width, height, thumbnail, small.handle.width, small.handle.height);
                 WriteBytes(path, WithSegmentsAfterStart(picture, {{kApp1, StoredExif(orientation, width, height, thumbnail)},
@@ -522,13 +552,16 @@ TEST(SavedPlaces, EveryPlaceAreaAndSizeFollowsTheSavesAccountAndEachRegionStaysO
                 ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
                 if (savedWidth != bitmap.handle.width || savedHeight != bitmap.handle.height)
                     ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, savedWidth, savedHeight, kSizeBicubic));
-                ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+                const std::string savedPath = format == kFormatTif ? folder.Path("camera.tif") : path;
+                ASSERT_EQ(kSuccess, L_SaveBitmap(savedPath.c_str(), &bitmap.handle, format, 0, 2, nullptr));
                 TestBitmap saved;
-                ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &saved.handle, 0, kColorOrderBgr, nullptr, nullptr));
+                ASSERT_EQ(kSuccess, L_LoadBitmap(savedPath.c_str(), &saved.handle, 0, kColorOrderBgr, nullptr, nullptr));
                 ASSERT_EQ(savedWidth, saved.handle.width);
                 const Account account{upright, savedWidth, savedHeight};
-                const Bytes file = ReadBytes(path);
-                const std::unique_ptr<Node> root = XmlOf(JpegXmpOf(file).main);
+                const Bytes file = ReadBytes(savedPath);
+                const Bytes tiffXmp = format == kFormatTif ? TagOf(savedPath, TIFFTAG_XMLPACKET).value_or(Bytes{}) : Bytes{};
+                const std::unique_ptr<Node> root =
+                    XmlOf(format == kFormatTif ? std::string(tiffXmp.begin(), tiffXmp.end()) : JpegXmpOf(file).main);
                 const auto markOf = [](Region region) { return kMarks[static_cast<int>(region)]; };
                 const auto expected = [&](Region region) { return account.BoxOf(MarkBox(markOf(region), width, height)); };
                 // A region read back: its fields against the account, its box on its mark.
@@ -551,7 +584,7 @@ TEST(SavedPlaces, EveryPlaceAreaAndSizeFollowsTheSavesAccountAndEachRegionStaysO
                                                 : IsNear(box->width, want.width, true) && IsNear(box->height, want.height, true));
                     }
                     EXPECT_TRUE(isRight) << name;
-                    tally.Count(name + ": fields", isRight);
+                    tally.Count(name + ": fields" + as, isRight);
                     Box onSaved{0, 0, 0, 0};
                     if (box) {
                         const double w = isFraction ? savedWidth : 1, h = isFraction ? savedHeight : 1;
@@ -560,7 +593,7 @@ TEST(SavedPlaces, EveryPlaceAreaAndSizeFollowsTheSavesAccountAndEachRegionStaysO
                     }
                     const bool isOnMark = box && MarkShare(saved.handle, onSaved, markOf(region).colour) >= 0.9;
                     EXPECT_TRUE(isOnMark) << name << " on its mark";
-                    tally.Count(name + ": on its mark", isOnMark);
+                    tally.Count(name + ": on its mark" + as, isOnMark);
                 };
                 const auto areaOf = [&](const Node* area) -> std::optional<Box> {
                     const auto x = NumberIn(area->Field(kArea + "x")), y = NumberIn(area->Field(kArea + "y"));
@@ -641,7 +674,7 @@ TEST(SavedPlaces, EveryPlaceAreaAndSizeFollowsTheSavesAccountAndEachRegionStaysO
                         xmpSubject.push_back(std::strtod(item.c_str(), nullptr));
                 }
                 EXPECT_TRUE(isSubjectRight(xmpSubject)) << "XMP's subject area";
-                tally.Count("XMP's subject area: fields", isSubjectRight(xmpSubject));
+                tally.Count("XMP's subject area: fields" + as, isSubjectRight(xmpSubject));
 
                 // MWG's dimensions: the size the areas apply to, the saved picture's.
                 const std::vector<const Node*> dimensions = root->All(kRegions + "AppliedToDimensions");
@@ -649,7 +682,7 @@ TEST(SavedPlaces, EveryPlaceAreaAndSizeFollowsTheSavesAccountAndEachRegionStaysO
                                                && NumberIn(dimensions[0]->Field(kDimensions + "w")) == std::optional<double>(savedWidth)
                                                && NumberIn(dimensions[0]->Field(kDimensions + "h")) == std::optional<double>(savedHeight);
                 EXPECT_TRUE(isDimensionsRight) << "AppliedToDimensions";
-                tally.Count("MWG's AppliedToDimensions", isDimensionsRight);
+                tally.Count("MWG's AppliedToDimensions" + as, isDimensionsRight);
 
                 // The panorama: the picture's box in the full panorama, turned there and scaled.
                 const Panorama pano = PanoramaOf(width, height);
@@ -672,50 +705,33 @@ TEST(SavedPlaces, EveryPlaceAreaAndSizeFollowsTheSavesAccountAndEachRegionStaysO
                     }
                     const bool isRight = IsNear(value, cropped[i], true) && (i < 2 || i > 3 || *value == cropped[i]);
                     EXPECT_TRUE(isRight) << "GPano:" << panoFields[i];
-                    tally.Count(std::string("GPano:") + panoFields[i], isRight);
+                    tally.Count(std::string("GPano:") + panoFields[i] + as, isRight);
                 }
 
                 // EXIF's subject area and place.
-                const ExifDirectories exif = SavedDirectoriesOf(path, kFormatJpeg);
+                const ExifDirectories exif = SavedDirectoriesOf(savedPath, format);
                 const auto tag = [&](int number) {
                     const auto found = exif.exif.find(number);
                     return found != exif.exif.end() ? found->second.numbers : std::vector<double>{};
                 };
                 EXPECT_TRUE(isSubjectRight(tag(0x9214))) << "EXIF's SubjectArea";
-                tally.Count("EXIF's SubjectArea: fields", isSubjectRight(tag(0x9214)));
+                tally.Count("EXIF's SubjectArea: fields" + as, isSubjectRight(tag(0x9214)));
                 const std::vector<double> area = tag(0x9214);
                 const bool isAreaOnMark =
                     area.size() == 4
                     && MarkShare(saved.handle, {area[0] - area[2] / 2, area[1] - area[3] / 2, area[2], area[3]},
                                  markOf(Region::kSubject).colour) >= 0.9;
                 EXPECT_TRUE(isAreaOnMark) << "EXIF's SubjectArea on its mark";
-                tally.Count("EXIF's SubjectArea: on its mark", isAreaOnMark);
+                tally.Count("EXIF's SubjectArea: on its mark" + as, isAreaOnMark);
                 const std::vector<double> location = tag(0xA214);
                 const bool isLocationRight = location.size() == 2 && location[0] == subjectCentre.first
                                              && location[1] == subjectCentre.second;
                 EXPECT_TRUE(isLocationRight) << "EXIF's SubjectLocation";
-                tally.Count("EXIF's SubjectLocation", isLocationRight);
+                tally.Count("EXIF's SubjectLocation" + as, isLocationRight);
 
                 // The thumbnails show the saved picture: of its proportions, each mark where
                 // the saved picture has it. A uniform scale keeps EXIF's as it was.
-                const Bytes savedExif = [&] {
-                    for (const JpegSegmentBytes& s : SegmentsOfJpeg(file)) {
-                        if (s.marker == kApp1 && std::equal(kExifHeader.begin(), kExifHeader.end(), s.bytes.begin()))
-                            return Bytes(s.bytes.begin() + 6, s.bytes.end());
-                    }
-                    return Bytes{};
-                }();
-                Bytes exifThumbnail;
-                const std::uint32_t firstAt = LittleEndianAt(savedExif, 4, 4);
-                const std::uint32_t next = LittleEndianAt(savedExif, firstAt + 2 + 12 * LittleEndianAt(savedExif, firstAt, 2), 4);
-                if (next != 0) {
-                    const Tags directory = TagsAt(savedExif, next);
-                    const auto at = directory.find(0x0201), length = directory.find(0x0202);
-                    if (at != directory.end() && length != directory.end()
-                        && at->second.numbers.at(0) + length->second.numbers.at(0) <= savedExif.size())
-                        exifThumbnail.assign(savedExif.begin() + static_cast<std::ptrdiff_t>(at->second.numbers[0]),
-                                             savedExif.begin() + static_cast<std::ptrdiff_t>(at->second.numbers[0] + length->second.numbers[0]));
-                }
+                const Bytes exifThumbnail = format == kFormatJpeg ? ExifThumbnailOf(file) : Bytes{};
                 // What the program's size fields make, unturned, is the picture scaled alike.
                 const bool isUniform = orientation == 1 && change != Change::kStretched;
                 const auto showsPicture = [&](const Bytes& jpeg) {
@@ -734,10 +750,13 @@ TEST(SavedPlaces, EveryPlaceAreaAndSizeFollowsTheSavesAccountAndEachRegionStaysO
                     }
                     return true;
                 };
-                const bool isExifThumbnailRight = showsPicture(exifThumbnail) && (!isUniform || exifThumbnail == thumbnail);
-                EXPECT_TRUE(isExifThumbnailRight) << "EXIF's thumbnail";
-                tally.Count(std::string("EXIF's thumbnail, ") + (isUniform ? "a uniform scale: kept" : "else: shows the saved picture"),
-                            isExifThumbnailRight);
+                // EXIF's thumbnail goes only from JPEG to JPEG.
+                if (format == kFormatJpeg) {
+                    const bool isExifThumbnailRight = showsPicture(exifThumbnail) && (!isUniform || exifThumbnail == thumbnail);
+                    EXPECT_TRUE(isExifThumbnailRight) << "EXIF's thumbnail";
+                    tally.Count(std::string("EXIF's thumbnail, ") + (isUniform ? "a uniform scale: kept" : "else: shows the saved picture"),
+                                isExifThumbnailRight);
+                }
                 const std::vector<const Node*> xmpThumbnails = root->All("http://ns.adobe.com/xap/1.0/ Thumbnails");
                 const std::string image = "http://ns.adobe.com/xap/1.0/g/img/ ";
                 std::vector<const Node*> items;
@@ -754,7 +773,7 @@ TEST(SavedPlaces, EveryPlaceAreaAndSizeFollowsTheSavesAccountAndEachRegionStaysO
                                           && (!isUniform || jpeg == thumbnail);
                 }
                 EXPECT_TRUE(isXmpThumbnailRight) << "xmp:Thumbnails";
-                tally.Count(std::string("xmp:Thumbnails, ") + (isUniform ? "a uniform scale: kept" : "else: shows the saved picture"),
+                tally.Count(std::string("xmp:Thumbnails, ") + (isUniform ? "a uniform scale: kept" : "else: shows the saved picture") + as,
                             isXmpThumbnailRight);
             }
         }
