@@ -29,7 +29,6 @@
 #include "imaging/JpegMarkers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <initializer_list>

@@ -15,6 +15,7 @@ namespace {
 
 // Cameras code their thumbnails at about this quality: 160 x 120 in 4 to 8 KB.
 constexpr int kThumbnailQuality = 85;
+constexpr int kRowsAveraged = 4;
 
 // Called from libjpeg's C: nothing may be thrown through it.
 int AppendBytes(void* context, const unsigned char* data, std::size_t size)
@@ -41,7 +42,12 @@ std::optional<ThumbnailJpeg> Made(const BitmapHandle& bitmap)
     pixels.resize(static_cast<std::size_t>(thumbnail.width) * thumbnail.height * picture.channels);
     const PixelBuffer small{pixels.data(), thumbnail.width, thumbnail.height, picture.channels,
                             static_cast<std::ptrdiff_t>(thumbnail.width) * picture.channels};
-    if (!AverageDown(picture, 0, 0, picture.width, picture.height, small))
+    // Every row of a camera's picture is not worth reading for 107 of them: each thumbnail row
+    // averages every step-th row of its own, at least kRowsAveraged, and each of their pixels
+    // (a 6000 x 4000 picture's 72 MB read once cost a save on one core 20 ms of its 200).
+    const int step = std::max(1, picture.height / thumbnail.height / kRowsAveraged);
+    const PixelBuffer rows{picture.data, picture.width, picture.height / step, picture.channels, picture.stride * step};
+    if (!AverageDown(rows, 0, 0, rows.width, rows.height, small))
         return std::nullopt;
     JpegWriterPtr writer(JpegWriterCreate());
     if (!writer)
@@ -54,10 +60,10 @@ std::optional<ThumbnailJpeg> Made(const BitmapHandle& bitmap)
     settings.xDensityPpi = settings.yDensityPpi = kThumbnailPpi;
     if (JpegStartEncoding(writer.get(), &settings, AppendBytes, &thumbnail.bytes) != kJpegOk)
         return std::nullopt;
-    std::vector<unsigned char*> rows(static_cast<std::size_t>(thumbnail.height));
+    std::vector<unsigned char*> coded(static_cast<std::size_t>(thumbnail.height));
     for (int y = 0; y < thumbnail.height; ++y)
-        rows[static_cast<std::size_t>(y)] = pixels.data() + static_cast<std::ptrdiff_t>(y) * small.stride;
-    if (JpegWriteRows(writer.get(), rows.data(), thumbnail.height) != kJpegOk
+        coded[static_cast<std::size_t>(y)] = pixels.data() + static_cast<std::ptrdiff_t>(y) * small.stride;
+    if (JpegWriteRows(writer.get(), coded.data(), thumbnail.height) != kJpegOk
         || JpegFinishEncoding(writer.get()) != kJpegOk)
         return std::nullopt;
     return thumbnail;

@@ -1,6 +1,7 @@
 // The thumbnail a save gives a block whose own no longer shows the picture (turned, or of
-// other proportions): the picture written averaged down to the size cameras write, about
-// 160 pixels on its longer side, coded as a baseline JPEG. Made once, on the first asking,
+// other proportions): the picture written averaged down (SavedThumbnail.cpp says over which
+// rows) to the size cameras write, about 160 pixels on its longer side, coded as a baseline
+// JPEG. Made once, on the first asking,
 // so that a save whose blocks keep their thumbnails (or have none) costs nothing more.
 #pragma once
 
