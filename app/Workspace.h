@@ -7,6 +7,7 @@
 
 #include "BitmapCtrl.h"
 #include "Quotient.h"
+#include "imaging/KeptProportions.h"
 
 #include "lib/src/Win2/Wnd/iLFileInfo.h"
 #include "lib/src/Win2/Wnd/iView.h"
@@ -122,8 +123,9 @@ public:
     // resolution: products of whole numbers first, one division last (Quotient.h).
     Quotient ToPixels(int value, int unit, int originalPixels) const;
     double FromPixels(double wholePixels, int unit, int originalPixels) const;
-    // The pixels Resize makes of a new size: its fraction dropped.
-    static double MadePixels(const Quotient& pixels) { return pixels.Whole(); }
+    // The pixels Resize makes of a new size: its fraction dropped, by the rule a save also
+    // judges kept proportions by (imaging/KeptProportions.h).
+    static double MadePixels(const Quotient& pixels) { return imaging::MadeSide(pixels.numerator, pixels.denominator); }
 
     // "Resize" and "Reset".
     void OnResize(CWnd* sender);

@@ -2,6 +2,8 @@
 // pixels are replaced, freed with them.
 #include "imaging/BitmapMetadata.h"
 
+#include "imaging/Orientation.h"
+
 #include <memory>
 #include <new>
 
@@ -21,11 +23,15 @@ int CopyMetadata(const BitmapHandle& source, BitmapHandle& target)
     return kSuccess;
 }
 
-void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap, bool isTurned)
+void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap, int orientation)
 {
     std::unique_ptr<BitmapMetadata> kept;
+    // A value the load did not turn by stands for none.
+    const int applied = IsTurning(orientation) ? orientation : kOrientationTopLeft;
+    const bool isTransposed = IsTransposing(applied);
     if (!blocks.empty())
-        kept = std::make_unique<BitmapMetadata>(BitmapMetadata{std::move(blocks), bitmap.width, bitmap.height, isTurned});
+        kept = std::make_unique<BitmapMetadata>(BitmapMetadata{std::move(blocks), isTransposed ? bitmap.height : bitmap.width,
+                                                               isTransposed ? bitmap.width : bitmap.height, applied});
     delete bitmap.metadata;
     bitmap.metadata = kept.release();
 }

@@ -17,20 +17,20 @@ struct BitmapMetadata {
         std::vector<std::uint8_t> bytes;  // after the length field, as in the file
     };
     std::vector<JpegSegment> jpegSegments;  // in file order
-    // The picture the blocks describe, as loaded: its size once upright, and whether the
-    // load turned it by what its file gives.
-    int loadedWidth = 0;
-    int loadedHeight = 0;
-    bool isTurnedOnLoad = false;
+    // The picture the blocks describe, as its file stores it, and the orientation its load
+    // turned it upright by (Orientation.h; 1 for none): a save's change is counted from it.
+    int storedWidth = 0;
+    int storedHeight = 0;
+    int orientation = 1;
 };
 
 // Gives `target` its own copy of what `source` carries, replacing what it held;
 // kErrorNoMemory when the copy cannot be made (target then carries nothing).
 [[nodiscard]] int CopyMetadata(const BitmapHandle& source, BitmapHandle& target);
 
-// Gives the bitmap, as loaded, the blocks to carry, replacing what it held (none: it carries
-// nothing); `isTurned` when the load turned it upright.
-void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap, bool isTurned = false);
+// Gives the bitmap, as loaded and turned upright by `orientation`, the blocks to carry,
+// replacing what it held (none: it carries nothing).
+void KeepMetadata(std::vector<BitmapMetadata::JpegSegment> blocks, BitmapHandle& bitmap, int orientation = 1);
 
 // Hands what `from` carries over to `to`, replacing what it held.
 void MoveMetadata(BitmapHandle& from, BitmapHandle& to);

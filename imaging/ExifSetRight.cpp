@@ -8,13 +8,15 @@
 //                    there; the old coding's tags dropped, but for JPEG YCbCrPositioning,
 //                    centred as libjpeg samples the chroma
 //   EXIF directory   PixelXDimension and PixelYDimension those written; Orientation 1;
-//                    SubjectArea, SubjectLocation and the focal plane's resolution, counted
-//                    in the old picture's pixels, dropped once they no longer fall on the
-//                    same pixels; ComponentsConfiguration the coding's for JPEG, else
-//                    dropped, as is CompressedBitsPerPixel
+//                    SubjectArea and SubjectLocation, pixels of the stored picture, moved
+//                    to the saved pixels by the save's account (PictureChange.h), a
+//                    subject's circle dropped where the picture is not scaled alike; the
+//                    focal plane's resolution, pixels per unit along the picture's sides,
+//                    turned and scaled alike; ComponentsConfiguration the coding's for
+//                    JPEG, else dropped, as is CompressedBitsPerPixel
 //   Interoperability RelatedImageWidth and RelatedImageLength those written
-//   thumbnail        unlinked where it no longer shows the picture (turned or of other
-//                    proportions) or gives an orientation of its own
+//   thumbnail        kept where it still shows the picture, else made anew
+//                    (ExifThumbnail.h)
 // JPEG requires XResolution, YResolution, ResolutionUnit and YCbCrPositioning in the first
 // directory, and ComponentsConfiguration, PixelXDimension and PixelYDimension in EXIF's
 // where there is one.
@@ -22,6 +24,7 @@
 
 #include "imaging/ExifStructure.h"
 #include "imaging/ExifTags.h"
+#include "imaging/ExifThumbnail.h"
 #include "imaging/ImagingApi.h"
 #include "imaging/JpegMarkers.h"
 
@@ -40,6 +43,7 @@ constexpr std::uint16_t kTagChromaPositioning = 0x0213;
 constexpr std::uint16_t kTagComponents = 0x9101;
 constexpr std::uint16_t kTagPixelXDimension = 0xA002, kTagPixelYDimension = 0xA003;
 constexpr std::uint16_t kTagRelatedWidth = 0x1001, kTagRelatedLength = 0x1002;
+constexpr std::uint16_t kTagFocalPlaneX = 0xA20E, kTagFocalPlaneY = 0xA20F;
 constexpr std::uint32_t kChromaCentred = 1;
 
 enum class Change {
@@ -53,7 +57,10 @@ enum class Change {
     kOldCoding,              // dropped
     kChromaPositioning,      // JPEG's centred, else dropped
     kComponents,             // JPEG's components, else dropped
-    kDroppedWhenReframed,
+    kSubjectArea,            // a point, circle or box of stored pixels, moved
+    kSubjectLocation,        // a point of stored pixels, moved
+    kFocalPlaneX,            // pixels per unit along the width, turned and scaled
+    kFocalPlaneY,
 };
 
 struct TagRule {
@@ -91,11 +98,10 @@ constexpr TagRule kTagRules[] = {
     {ExifDirectoryId::kExif, kTagPixelYDimension, Change::kHeight},
     // Out of place, but readers find it there too.
     {ExifDirectoryId::kExif, kExifTagOrientation, Change::kUpright},
-    {ExifDirectoryId::kExif, 0x9214, Change::kDroppedWhenReframed},  // SubjectArea
-    {ExifDirectoryId::kExif, 0xA214, Change::kDroppedWhenReframed},  // SubjectLocation
-    {ExifDirectoryId::kExif, 0xA20E, Change::kDroppedWhenReframed},  // FocalPlaneXResolution
-    {ExifDirectoryId::kExif, 0xA20F, Change::kDroppedWhenReframed},  // FocalPlaneYResolution
-    {ExifDirectoryId::kExif, 0xA210, Change::kDroppedWhenReframed},  // FocalPlaneResolutionUnit
+    {ExifDirectoryId::kExif, 0x9214, Change::kSubjectArea},
+    {ExifDirectoryId::kExif, 0xA214, Change::kSubjectLocation},
+    {ExifDirectoryId::kExif, kTagFocalPlaneX, Change::kFocalPlaneX},
+    {ExifDirectoryId::kExif, kTagFocalPlaneY, Change::kFocalPlaneY},
     {ExifDirectoryId::kExif, kTagComponents, Change::kComponents},
     {ExifDirectoryId::kExif, 0x9102, Change::kOldCoding},            // CompressedBitsPerPixel
     {ExifDirectoryId::kInterop, kTagRelatedWidth, Change::kWidth},
@@ -136,15 +142,74 @@ std::uint32_t ComponentsOf(const WrittenPicture& picture, bool isBigEndian)
     return isBigEndian ? bytes : (bytes >> 24 | (bytes >> 8 & 0xFF00) | (bytes << 8 & 0xFF0000) | bytes << 24);
 }
 
-// Whether the entry is dropped; else it is patched where its change asks it.
-bool IsDroppedAfterPatching(const ByteReader& structure, ExifEntryWriter& writer, std::size_t entry, const TagRule& rule,
-                            const WrittenPicture& picture)
+// Reads and patches the entries of one segment for the picture written.
+struct FieldSetter {
+    const ByteReader& structure;
+    ExifEntryWriter& writer;
+    const WrittenPicture& picture;
+    // The focal plane's resolution along the stored picture's width and height, each where
+    // one RATIONAL gives it: a transposing turn swaps them.
+    std::optional<double> focalPlaneX, focalPlaneY;
+};
+
+// The one RATIONAL of the entry; none for any other type or count.
+std::optional<double> RationalValueOf(const ByteReader& structure, std::size_t entry)
 {
+    const std::optional<std::size_t> at = ExifRationalAt(structure, entry);
+    if (!at || structure.U32(*at + 4) == 0)
+        return std::nullopt;
+    return static_cast<double>(structure.U32(*at)) / structure.U32(*at + 4);
+}
+
+// The SHORTs of a subject's point, circle or box, moved by the account
+// (PictureChange::Subject). False where the account cannot carry them, or they are of
+// another type or count (SubjectLocation holds a point alone), or grow past a SHORT.
+bool IsSubjectMoved(FieldSetter& setter, std::size_t entry, bool isAreaAllowed)
+{
+    const ByteReader& structure = setter.structure;
+    const std::optional<ExifValues> values = ExifValuesOf(structure, entry);
+    const std::uint32_t count = structure.U32(entry + 4);
+    if (!values || structure.U16(entry + 2) != kExifTypeShort || count > (isAreaAllowed ? 4u : 2u))
+        return false;
+    const auto at = [&](std::uint32_t i) { return static_cast<std::size_t>(values->at) + 2 * i; };
+    std::vector<long long> stored;
+    for (std::uint32_t i = 0; i < count; ++i)
+        stored.push_back(structure.U16(at(i)));
+    const std::optional<std::vector<long long>> moved = setter.picture.change.Subject(stored);
+    if (!moved || std::any_of(moved->begin(), moved->end(), [](long long value) { return value > 65535; }))
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i)
+        setter.writer.Put(at(i), static_cast<std::uint32_t>((*moved)[i]), 2);
+    return true;
+}
+
+// The focal plane's resolution along the saved picture's width (or height): the stored
+// picture's along the side the turn brings there, scaled as that side. False where that one
+// is not given.
+bool IsFocalPlaneSet(FieldSetter& setter, std::size_t entry, bool isAlongWidth)
+{
+    const std::optional<double>& alongWidth = setter.focalPlaneX;
+    const std::optional<double>& alongHeight = setter.focalPlaneY;
+    const PictureChange& change = setter.picture.change;
+    const std::optional<double>& source = (isAlongWidth != change.IsTransposing()) ? alongWidth : alongHeight;
+    if (!source || !ExifRationalAt(setter.structure, entry))
+        return false;
+    const PicturePoint density = change.Size(alongWidth.value_or(0), alongHeight.value_or(0));
+    setter.writer.PutRational(setter.structure, entry, isAlongWidth ? density.x : density.y);
+    return true;
+}
+
+// Whether the entry is dropped; else it is patched where its change asks it.
+bool IsDroppedAfterPatching(FieldSetter& setter, std::size_t entry, const TagRule& rule)
+{
+    const ByteReader& structure = setter.structure;
+    ExifEntryWriter& writer = setter.writer;
+    const WrittenPicture& picture = setter.picture;
     const bool isJpeg = picture.format == kFormatJpeg;
     switch (rule.change) {
     case Change::kUpright: writer.PutSingle(entry, kExifTypeShort, 1); return false;
-    case Change::kWidth: writer.PutDimension(structure, entry, picture.width); return false;
-    case Change::kHeight: writer.PutDimension(structure, entry, picture.height); return false;
+    case Change::kWidth: writer.PutDimension(structure, entry, picture.Width()); return false;
+    case Change::kHeight: writer.PutDimension(structure, entry, picture.Height()); return false;
     case Change::kXResolution: writer.PutRational(structure, entry, picture.xPpi); return false;
     case Change::kYResolution: writer.PutRational(structure, entry, picture.yPpi); return false;
     case Change::kInches:
@@ -163,7 +228,12 @@ bool IsDroppedAfterPatching(const ByteReader& structure, ExifEntryWriter& writer
             return true;
         writer.Put(entry + 8, ComponentsOf(picture, structure.IsBigEndian()), 4);
         return false;
-    case Change::kDroppedWhenReframed: return picture.IsReframed();
+    case Change::kSubjectArea:
+    case Change::kSubjectLocation:
+        return !picture.change.IsUnchanged() && !IsSubjectMoved(setter, entry, rule.change == Change::kSubjectArea);
+    case Change::kFocalPlaneX:
+    case Change::kFocalPlaneY:
+        return !picture.change.IsUnchanged() && !IsFocalPlaneSet(setter, entry, rule.change == Change::kFocalPlaneX);
     }
     return false;
 }
@@ -203,14 +273,6 @@ struct NewEntry {
     std::vector<std::uint8_t> value;
 };
 
-std::vector<std::uint8_t> NumberBytes(std::uint64_t value, int bytes, bool isBigEndian)
-{
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(bytes));
-    for (int i = 0; i < bytes; ++i)
-        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> 8 * (isBigEndian ? bytes - 1 - i : i));
-    return out;
-}
-
 // The directory at `at` as it is written anew at `directoryAt`, after the structure: the
 // entries added in tag order among its own as they are (their values stay where they lie),
 // the link to the next directory, then the added values too long for their entries.
@@ -231,14 +293,14 @@ std::vector<std::uint8_t> DirectoryAnew(const ByteReader& structure, std::uint64
     for (const std::size_t entry : entries)
         placed.push_back({structure.U16(entry), {structure.At(entry), structure.At(entry) + kExifEntryBytes}});
     for (NewEntry& entry : added) {
-        std::vector<std::uint8_t> bytes = NumberBytes(entry.tag, 2, isBigEndian);
-        for (const std::vector<std::uint8_t>& part : {NumberBytes(entry.type, 2, isBigEndian), NumberBytes(entry.count, 4, isBigEndian)})
+        std::vector<std::uint8_t> bytes = ExifNumberBytes(entry.tag, 2, isBigEndian);
+        for (const std::vector<std::uint8_t>& part : {ExifNumberBytes(entry.type, 2, isBigEndian), ExifNumberBytes(entry.count, 4, isBigEndian)})
             bytes.insert(bytes.end(), part.begin(), part.end());
         if (entry.value.size() <= 4) {
             entry.value.resize(4, 0);
             bytes.insert(bytes.end(), entry.value.begin(), entry.value.end());
         } else {
-            const std::vector<std::uint8_t> offset = NumberBytes(valuesAt + values.size(), 4, isBigEndian);
+            const std::vector<std::uint8_t> offset = ExifNumberBytes(valuesAt + values.size(), 4, isBigEndian);
             bytes.insert(bytes.end(), offset.begin(), offset.end());
             values.insert(values.end(), entry.value.begin(), entry.value.end());
             values.resize(values.size() + values.size() % 2);
@@ -246,7 +308,7 @@ std::vector<std::uint8_t> DirectoryAnew(const ByteReader& structure, std::uint64
         placed.push_back({entry.tag, std::move(bytes)});
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.tag < b.tag; });
-    std::vector<std::uint8_t> directory = NumberBytes(count, 2, isBigEndian);
+    std::vector<std::uint8_t> directory = ExifNumberBytes(count, 2, isBigEndian);
     for (const Placed& entry : placed)
         directory.insert(directory.end(), entry.bytes.begin(), entry.bytes.end());
     if (link)
@@ -306,8 +368,8 @@ std::vector<NewEntry> Lacking(const ByteReader& structure, std::uint64_t at, std
 
 std::vector<std::uint8_t> RationalBytes(int value, bool isBigEndian)
 {
-    std::vector<std::uint8_t> bytes = NumberBytes(static_cast<std::uint32_t>(value), 4, isBigEndian);
-    const std::vector<std::uint8_t> one = NumberBytes(1, 4, isBigEndian);
+    std::vector<std::uint8_t> bytes = ExifNumberBytes(static_cast<std::uint32_t>(value), 4, isBigEndian);
+    const std::vector<std::uint8_t> one = ExifNumberBytes(1, 4, isBigEndian);
     bytes.insert(bytes.end(), one.begin(), one.end());
     return bytes;
 }
@@ -333,9 +395,9 @@ std::optional<Addition> ExifAddition(const ByteReader& structure, const WrittenP
         return std::nullopt;
     return Addition{exif, *linkAt,
                     Lacking(structure, exif,
-                            {{kTagComponents, kExifTypeUndefined, 4, NumberBytes(ComponentsOf(picture, isBigEndian), 4, isBigEndian)},
-                             {kTagPixelXDimension, kExifTypeLong, 1, NumberBytes(static_cast<std::uint32_t>(picture.width), 4, isBigEndian)},
-                             {kTagPixelYDimension, kExifTypeLong, 1, NumberBytes(static_cast<std::uint32_t>(picture.height), 4, isBigEndian)}})};
+                            {{kTagComponents, kExifTypeUndefined, 4, ExifNumberBytes(ComponentsOf(picture, isBigEndian), 4, isBigEndian)},
+                             {kTagPixelXDimension, kExifTypeLong, 1, ExifNumberBytes(static_cast<std::uint32_t>(picture.Width()), 4, isBigEndian)},
+                             {kTagPixelYDimension, kExifTypeLong, 1, ExifNumberBytes(static_cast<std::uint32_t>(picture.Height()), 4, isBigEndian)}})};
 }
 
 // What the first directory lacks, linked from the header.
@@ -348,8 +410,8 @@ std::optional<Addition> FirstAddition(const ByteReader& structure, const Written
                     Lacking(structure, structure.U32(4),
                             {{kExifTagXResolution, kExifTypeRational, 1, RationalBytes(picture.xPpi, isBigEndian)},
                              {kExifTagYResolution, kExifTypeRational, 1, RationalBytes(picture.yPpi, isBigEndian)},
-                             {kExifTagResolutionUnit, kExifTypeShort, 1, NumberBytes(kExifUnitInch, 2, isBigEndian)},
-                             {kTagChromaPositioning, kExifTypeShort, 1, NumberBytes(kChromaCentred, 2, isBigEndian)}})};
+                             {kExifTagResolutionUnit, kExifTypeShort, 1, ExifNumberBytes(kExifUnitInch, 2, isBigEndian)},
+                             {kTagChromaPositioning, kExifTypeShort, 1, ExifNumberBytes(kChromaCentred, 2, isBigEndian)}})};
 }
 
 // What JPEG's readers require of EXIF, where it is missing: EXIF's directory first, since
@@ -366,6 +428,18 @@ void AddWhatJpegRequires(std::vector<std::uint8_t>& segment, const WrittenPictur
     }
 }
 
+// The one RATIONAL of the directory's entry with the tag; none where it is not there so.
+std::optional<double> RationalOfTag(const ByteReader& structure, std::uint64_t at, std::uint16_t tag)
+{
+    if (at == 0)
+        return std::nullopt;
+    for (const std::size_t entry : ExifEntriesOf(structure, at)) {
+        if (structure.U16(entry) == tag)
+            return RationalValueOf(structure, entry);
+    }
+    return std::nullopt;
+}
+
 // Sets right or drops, where they lie, the fields the table names; the segment keeps its size.
 void SetFieldsRight(std::vector<std::uint8_t>& segment, const WrittenPicture& picture)
 {
@@ -374,19 +448,12 @@ void SetFieldsRight(std::vector<std::uint8_t>& segment, const WrittenPicture& pi
         return;
     const ByteReader& structure = *opened;
     ExifEntryWriter writer(segment, structure.IsBigEndian());
-    // The thumbnail's directory follows the first.
     const std::uint32_t first = structure.U32(4);
-    if (const std::optional<std::size_t> link = ExifNextLinkOf(structure, first)) {
-        const std::vector<std::size_t> thumbnailEntries = ExifEntriesOf(structure, structure.U32(*link));
-        const bool isThumbnailTurned = std::any_of(thumbnailEntries.begin(), thumbnailEntries.end(), [&](std::size_t entry) {
-            return structure.U16(entry) == kExifTagOrientation
-                   && !(IsSingleExifValue(structure, entry, kExifTypeShort) && structure.U16(entry + 8) == 1);
-        });
-        if (picture.IsThumbnailStale() || isThumbnailTurned)
-            writer.Put(*link, 0, 4);
-    }
     const std::uint64_t exif = ExifLinkedDirectory(structure, first, kExifDirectoryTag);
     const std::uint64_t interop = exif != 0 ? ExifLinkedDirectory(structure, exif, kInteropDirectoryTag) : 0;
+    // Both sides' values are read before either is set: a transposing turn swaps them.
+    FieldSetter setter{structure, writer, picture, RationalOfTag(structure, exif, kTagFocalPlaneX),
+                       RationalOfTag(structure, exif, kTagFocalPlaneY)};
     const std::pair<ExifDirectoryId, std::uint64_t> directories[] = {
         {ExifDirectoryId::kInterop, interop}, {ExifDirectoryId::kExif, exif}, {ExifDirectoryId::kFirst, first}};
     for (const auto& [directory, at] : directories) {
@@ -394,7 +461,7 @@ void SetFieldsRight(std::vector<std::uint8_t>& segment, const WrittenPicture& pi
             continue;
         DropEntries(segment, structure, at, [&, directory = directory](std::size_t entry) {
             const TagRule* rule = RuleOf(directory, structure.U16(entry));
-            return rule != nullptr && IsDroppedAfterPatching(structure, writer, entry, *rule, picture);
+            return rule != nullptr && IsDroppedAfterPatching(setter, entry, *rule);
         });
     }
 }
@@ -404,8 +471,13 @@ void SetFieldsRight(std::vector<std::uint8_t>& segment, const WrittenPicture& pi
 void SetExifRight(std::vector<std::uint8_t>& segment, const WrittenPicture& picture)
 {
     SetFieldsRight(segment, picture);
+    // The old thumbnail's bytes go first, where they may end the segment; the tags JPEG
+    // requires come before a new thumbnail, which takes what room is left.
+    const bool isThumbnailMade = TakeOutStaleThumbnail(segment, picture);
     if (picture.format == kFormatJpeg)
         AddWhatJpegRequires(segment, picture);
+    if (isThumbnailMade && picture.format == kFormatJpeg)
+        AddThumbnail(segment, picture);
 }
 
 } // namespace imaging

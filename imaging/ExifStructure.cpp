@@ -3,6 +3,8 @@
 
 #include "imaging/ExifTags.h"
 
+#include <cmath>
+
 namespace imaging {
 
 std::optional<ByteReader> OpenExifStructure(const std::uint8_t* segment, std::size_t size)
@@ -80,6 +82,42 @@ std::optional<ExifValues> ExifValuesOf(const ByteReader& structure, std::size_t 
     return ExifValues{at, bytes};
 }
 
+std::pair<std::uint32_t, std::uint32_t> ExifRationalOf(double value, double largest)
+{
+    if (!(value > 0))
+        return {0, 1};
+    if (value >= largest)
+        return {static_cast<std::uint32_t>(largest), 1};
+    double rest = value;
+    std::uint64_t numerator = 1, denominator = 0, previousNumerator = 0, previousDenominator = 1;
+    for (int term = 0; term < 64; ++term) {
+        const double whole = std::floor(rest);
+        const double nextNumerator = whole * numerator + previousNumerator;
+        const double nextDenominator = whole * denominator + previousDenominator;
+        if (nextNumerator > largest || nextDenominator > largest)
+            break;
+        previousNumerator = numerator;
+        previousDenominator = denominator;
+        numerator = static_cast<std::uint64_t>(nextNumerator);
+        denominator = static_cast<std::uint64_t>(nextDenominator);
+        if (std::fabs(value - static_cast<double>(numerator) / static_cast<double>(denominator)) <= value * 1e-7
+            || rest == whole)
+            break;
+        rest = 1 / (rest - whole);
+    }
+    if (denominator == 0)
+        return {static_cast<std::uint32_t>(largest), 1};
+    return {static_cast<std::uint32_t>(numerator), static_cast<std::uint32_t>(denominator)};
+}
+
+std::vector<std::uint8_t> ExifNumberBytes(std::uint64_t value, int bytes, bool isBigEndian)
+{
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(bytes));
+    for (int i = 0; i < bytes; ++i)
+        out[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> 8 * (isBigEndian ? bytes - 1 - i : i));
+    return out;
+}
+
 void ExifEntryWriter::Put(std::size_t at, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i) {
@@ -108,11 +146,12 @@ void ExifEntryWriter::PutDimension(const ByteReader& structure, std::size_t entr
         PutSingle(entry, kExifTypeLong, static_cast<std::uint32_t>(value));
 }
 
-void ExifEntryWriter::PutRational(const ByteReader& structure, std::size_t entry, int value)
+void ExifEntryWriter::PutRational(const ByteReader& structure, std::size_t entry, double value)
 {
     if (const std::optional<std::size_t> at = ExifRationalAt(structure, entry)) {
-        Put(*at, static_cast<std::uint32_t>(value), 4);
-        Put(*at + 4, 1, 4);
+        const auto [numerator, denominator] = ExifRationalOf(value, 4294967295.0);
+        Put(*at, numerator, 4);
+        Put(*at + 4, denominator, 4);
     }
 }
 

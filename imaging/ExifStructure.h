@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace imaging {
@@ -66,6 +67,14 @@ struct ExifValues {
 };
 [[nodiscard]] std::optional<ExifValues> ExifValuesOf(const ByteReader& structure, std::size_t entry);
 
+// The fraction of 32-bit terms nearest a number that is not negative, its terms at most
+// `largest`, by its continued fraction, stopped once it is as near as a float holds it
+// (libtiff keeps most rationals of EXIF as floats): 0.004 is 1/250, 2.8 is 14/5, 300 is 300/1.
+[[nodiscard]] std::pair<std::uint32_t, std::uint32_t> ExifRationalOf(double value, double largest);
+
+// A number as `bytes` bytes in the byte order given.
+[[nodiscard]] std::vector<std::uint8_t> ExifNumberBytes(std::uint64_t value, int bytes, bool isBigEndian);
+
 // Writes into the segment (its bytes after the length field) in the structure's byte order.
 class ExifEntryWriter {
 public:
@@ -76,8 +85,9 @@ public:
     void PutSingle(std::size_t entry, std::uint16_t type, std::uint32_t value);
     // A pixel dimension of one SHORT or LONG keeps its type: the library's sides fit a SHORT.
     void PutDimension(const ByteReader& structure, std::size_t entry, int value);
-    // A resolution of one RATIONAL becomes the whole number over 1, where it lies.
-    void PutRational(const ByteReader& structure, std::size_t entry, int value);
+    // One RATIONAL becomes the fraction nearest the value (ExifRationalOf), where it lies: a
+    // whole number over 1.
+    void PutRational(const ByteReader& structure, std::size_t entry, double value);
 
 private:
     std::vector<std::uint8_t>& m_segment;

@@ -84,37 +84,6 @@ std::uint64_t DirectoryAt(const ByteReader& structure, ExifDirectoryId directory
     return 0;
 }
 
-// The fraction of 32-bit terms nearest a number that is not negative, by its continued
-// fraction, stopped once it is as near as a float holds it (libtiff keeps most rationals of
-// EXIF as floats): 0.004 is 1/250, 2.8 is 14/5.
-std::pair<std::uint32_t, std::uint32_t> RationalOf(double value, double largest)
-{
-    if (!(value > 0))
-        return {0, 1};
-    if (value >= largest)
-        return {static_cast<std::uint32_t>(largest), 1};
-    double rest = value;
-    std::uint64_t numerator = 1, denominator = 0, previousNumerator = 0, previousDenominator = 1;
-    for (int term = 0; term < 64; ++term) {
-        const double whole = std::floor(rest);
-        const double nextNumerator = whole * numerator + previousNumerator;
-        const double nextDenominator = whole * denominator + previousDenominator;
-        if (nextNumerator > largest || nextDenominator > largest)
-            break;
-        previousNumerator = numerator;
-        previousDenominator = denominator;
-        numerator = static_cast<std::uint64_t>(nextNumerator);
-        denominator = static_cast<std::uint64_t>(nextDenominator);
-        if (std::fabs(value - static_cast<double>(numerator) / static_cast<double>(denominator)) <= value * 1e-7
-            || rest == whole)
-            break;
-        rest = 1 / (rest - whole);
-    }
-    if (denominator == 0)
-        return {static_cast<std::uint32_t>(largest), 1};
-    return {static_cast<std::uint32_t>(numerator), static_cast<std::uint32_t>(denominator)};
-}
-
 // A little-endian TIFF structure built directory by directory, each value too long for its
 // entry kept apart after the directory on an even offset.
 class StructureBuilder {
@@ -179,7 +148,7 @@ private:
             case kExifTypeSignedRational: {
                 const bool isSigned = field.type == kExifTypeSignedRational;
                 const auto [numerator, denominator] =
-                    RationalOf(isSigned ? std::fabs(number) : number, isSigned ? 2147483647.0 : 4294967295.0);
+                    ExifRationalOf(isSigned ? std::fabs(number) : number, isSigned ? 2147483647.0 : 4294967295.0);
                 put(static_cast<std::uint32_t>(number < 0 && isSigned ? -static_cast<std::int64_t>(numerator) : numerator), 4);
                 put(denominator, 4);
                 break;

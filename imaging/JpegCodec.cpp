@@ -365,7 +365,7 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     result = TurnUpright(orientation, bitmap, progress.Span(99, 99));
     if (result != kSuccess)
         return result;
-    KeepJpegMetadata(file, bitmap.get(), IsTurning(orientation));
+    KeepJpegMetadata(file, bitmap.get(), orientation);
     return kSuccess;
 }
 

@@ -15,10 +15,10 @@
 #include "imaging/ExifTags.h"
 #include "imaging/JpegXmp.h"
 #include "imaging/PhotoshopResources.h"
+#include "imaging/SavedThumbnail.h"
 #include "imaging/WrittenPicture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace imaging {
@@ -132,27 +132,20 @@ BitmapMetadata::JpegSegment WithHeader(std::uint8_t marker, const char* header, 
     return segment;
 }
 
-// What the save writes against what the blocks describe. EXIF and Photoshop say what the
-// JFIF segment says, which holds 1 to 65535 per inch.
-WrittenPicture PictureWritten(const BitmapHandle& bitmap, int format)
+// What the save writes against what the blocks describe: the account of its change from
+// the stored picture. EXIF and Photoshop say what the JFIF segment says, which holds 1 to
+// 65535 per inch.
+WrittenPicture PictureWritten(const BitmapHandle& bitmap, int format, SavedThumbnail& thumbnail)
 {
     const BitmapMetadata& kept = *bitmap.metadata;
     const auto jfifDensity = [](int ppi) { return std::clamp(ppi, 1, 65535); };
-    const std::int64_t width = bitmap.width, height = bitmap.height;
-    const std::int64_t loadedWidth = kept.loadedWidth, loadedHeight = kept.loadedHeight;
-    // Proportions kept are one side the other's share, rounded to a whole pixel.
-    const bool isReshaped = 2 * std::abs(width * loadedHeight - height * loadedWidth) > std::max(loadedWidth, loadedHeight)
-                            || loadedWidth <= 0 || loadedHeight <= 0;
     return {format,
-            bitmap.width,
-            bitmap.height,
             jfifDensity(bitmap.xResolution),
             jfifDensity(bitmap.yResolution),
             bitmap.bitsPerPixel == 8,
-            kept.isTurnedOnLoad,
-            width != loadedWidth || height != loadedHeight,
-            isReshaped,
-            IsIccForSamples(kept.jpegSegments, bitmap.bitsPerPixel)};
+            IsIccForSamples(kept.jpegSegments, bitmap.bitsPerPixel),
+            PictureChange(kept.orientation, kept.storedWidth, kept.storedHeight, bitmap.width, bitmap.height),
+            &thumbnail};
 }
 
 // The segments with Photoshop's resources joined into one at the first's place: a resource
@@ -195,14 +188,14 @@ std::optional<CarriedBlock> CarriedBlockOf(const JpegSegmentView& segment)
     return row != nullptr ? std::optional<CarriedBlock>(row->block) : std::nullopt;
 }
 
-void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap, bool isTurned)
+void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap, int orientation)
 {
     std::vector<Segment> blocks;
     for (const JpegSegmentView& segment : JpegSegmentsBeforeScan(file.data(), file.size())) {
         if (RowOf(segment) != nullptr)
             blocks.push_back({segment.marker, {segment.data, segment.data + segment.size}});
     }
-    KeepMetadata(std::move(blocks), bitmap, isTurned);
+    KeepMetadata(std::move(blocks), bitmap, orientation);
 }
 
 int OrientationOfSegments(const std::vector<JpegSegmentView>& segments)
@@ -221,7 +214,8 @@ int MetadataToWrite(const BitmapHandle& bitmap, int format, const std::function<
     written.clear();
     if (bitmap.metadata == nullptr)
         return kSuccess;
-    const WrittenPicture picture = PictureWritten(bitmap, format);
+    SavedThumbnail thumbnail(bitmap);
+    const WrittenPicture picture = PictureWritten(bitmap, format, thumbnail);
     // The bitmap's blocks are copied once, as XMP is set right: a long packet is not copied
     // before it is read.
     std::optional<std::vector<Segment>> xmpSetRight = WithXmpSetRight(bitmap.metadata->jpegSegments, picture, keepGoing);

@@ -30,9 +30,9 @@ enum class CarriedBlock { kExif, kXmp, kXmpExtension, kIcc, kPhotoshop, kComment
 // first directory's, else XMP's; 1 when neither gives one.
 [[nodiscard]] int OrientationOfSegments(const std::vector<JpegSegmentView>& segments);
 
-// Keeps with the bitmap the file's segments that a save carries (none: nothing kept);
-// `isTurned` when the load turned the picture by them.
-void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap, bool isTurned);
+// Keeps with the bitmap the file's segments that a save carries (none: nothing kept), and
+// the orientation the load turned the picture by.
+void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap, int orientation);
 
 // The blocks to write with the bitmap in `format` (kFormatJpeg or kFormatTif), set right for
 // its pixels, as JPEG segments in their file order, in the form the format holds them: for

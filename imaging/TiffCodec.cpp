@@ -398,7 +398,7 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     account.isRestWhole = IsRestWhole(stream, file);
     result = TurnUpright(layout.orientation, bitmap, progress.Span(99, 99));
     if (result == kSuccess)
-        KeepMetadata(TiffMetadataBlocks(stream, std::move(metadata)), bitmap.get(), IsTurning(layout.orientation));
+        KeepMetadata(TiffMetadataBlocks(stream, std::move(metadata)), bitmap.get(), layout.orientation);
     return result;
 }
 

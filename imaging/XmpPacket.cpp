@@ -5,6 +5,10 @@
 // time, so that a long one is read with progress between its pieces.
 #include "imaging/XmpPacket.h"
 
+#include "imaging/XmpFieldRules.h"
+#include "imaging/XmpNamespaces.h"
+#include "imaging/XmpPlaces.h"
+
 #include <expat.h>
 
 #include <algorithm>
@@ -18,105 +22,6 @@ namespace imaging {
 namespace {
 
 constexpr char kNameSeparator = '\x01';
-constexpr char kTiffNamespace[] = "http://ns.adobe.com/tiff/1.0/";
-constexpr char kExifNamespace[] = "http://ns.adobe.com/exif/1.0/";
-constexpr char kBasicNamespace[] = "http://ns.adobe.com/xap/1.0/";
-constexpr char kNoteNamespace[] = "http://ns.adobe.com/xmp/note/";
-constexpr char kRegionsNamespace[] = "http://www.metadataworkinggroup.com/schemas/regions/";
-constexpr char kDimensionsNamespace[] = "http://ns.adobe.com/xap/1.0/sType/Dimensions#";
-constexpr char kPagedTextNamespace[] = "http://ns.adobe.com/xap/1.0/t/pg/";
-constexpr char kIptcExtensionNamespace[] = "http://iptc.org/std/Iptc4xmpExt/2008-02-29/";
-constexpr char kCameraNamespace[] = "http://ns.google.com/photos/1.0/camera/";
-constexpr char kContainerNamespace[] = "http://ns.google.com/photos/1.0/container/";
-
-// What a save makes of a field that states the picture.
-enum class Fate {
-    kUpright,                 // an orientation: 1
-    kWidth,                   // the width written
-    kHeight,                  // the height written
-    kXResolution,             // the resolution written, pixels per inch
-    kYResolution,
-    kInches,                  // the unit of that resolution
-    kPixels,                  // the unit of the size written
-    kOnePage,                 // a save writes one page
-    kDropped,                 // the place of data the save does not write
-    kDroppedWhenReframed,     // pixel positions or a resolution of the pixels
-    kDroppedWhenThumbnailStale,  // a small copy of the picture
-};
-
-// The fields of XMP that state the picture. mwg-rs:AppliedToDimensions gives the size the
-// face regions' areas (fractions of the picture, which stay true) were found on; the
-// Google camera's fields and its container's directory say where the video or the other
-// images of a motion photo lie after the picture in its old file.
-struct FieldRule {
-    const char* space;
-    const char* local;
-    Fate fate;
-    bool isInRegionDimensions;  // only within mwg-rs:AppliedToDimensions
-};
-constexpr FieldRule kFieldRules[] = {
-    {kTiffNamespace, "Orientation", Fate::kUpright, false},
-    {kTiffNamespace, "ImageWidth", Fate::kWidth, false},
-    {kTiffNamespace, "ImageLength", Fate::kHeight, false},
-    {kExifNamespace, "PixelXDimension", Fate::kWidth, false},
-    {kExifNamespace, "PixelYDimension", Fate::kHeight, false},
-    {kTiffNamespace, "XResolution", Fate::kXResolution, false},
-    {kTiffNamespace, "YResolution", Fate::kYResolution, false},
-    {kTiffNamespace, "ResolutionUnit", Fate::kInches, false},
-    {kDimensionsNamespace, "w", Fate::kWidth, true},
-    {kDimensionsNamespace, "h", Fate::kHeight, true},
-    {kDimensionsNamespace, "unit", Fate::kPixels, true},
-    {kPagedTextNamespace, "NPages", Fate::kOnePage, false},
-    {kExifNamespace, "SubjectArea", Fate::kDroppedWhenReframed, false},
-    {kExifNamespace, "SubjectLocation", Fate::kDroppedWhenReframed, false},
-    {kExifNamespace, "FocalPlaneXResolution", Fate::kDroppedWhenReframed, false},
-    {kExifNamespace, "FocalPlaneYResolution", Fate::kDroppedWhenReframed, false},
-    {kExifNamespace, "FocalPlaneResolutionUnit", Fate::kDroppedWhenReframed, false},
-    {kIptcExtensionNamespace, "ImageRegion", Fate::kDroppedWhenReframed, false},
-    {kBasicNamespace, "Thumbnails", Fate::kDroppedWhenThumbnailStale, false},
-    {kCameraNamespace, "MicroVideo", Fate::kDropped, false},
-    {kCameraNamespace, "MicroVideoVersion", Fate::kDropped, false},
-    {kCameraNamespace, "MicroVideoOffset", Fate::kDropped, false},
-    {kCameraNamespace, "MicroVideoPresentationTimestampUs", Fate::kDropped, false},
-    {kCameraNamespace, "MotionPhoto", Fate::kDropped, false},
-    {kCameraNamespace, "MotionPhotoVersion", Fate::kDropped, false},
-    {kCameraNamespace, "MotionPhotoPresentationTimestampUs", Fate::kDropped, false},
-    {kContainerNamespace, "Directory", Fate::kDropped, false},
-};
-constexpr char kRegionDimensions[] = "AppliedToDimensions";
-
-// Whether the save drops the field from the picture it writes.
-bool IsDropped(Fate fate, const WrittenPicture& picture)
-{
-    switch (fate) {
-    case Fate::kDropped: return true;
-    case Fate::kDroppedWhenReframed: return picture.IsReframed();
-    case Fate::kDroppedWhenThumbnailStale: return picture.IsThumbnailStale();
-    default: return false;
-    }
-}
-
-// The value the field is given; none for a field that is dropped or stays.
-std::optional<std::string> ValueOf(Fate fate, const WrittenPicture& picture)
-{
-    switch (fate) {
-    case Fate::kUpright: return "1";
-    case Fate::kWidth: return std::to_string(picture.width);
-    case Fate::kHeight: return std::to_string(picture.height);
-    case Fate::kXResolution: return std::to_string(picture.xPpi) + "/1";
-    case Fate::kYResolution: return std::to_string(picture.yPpi) + "/1";
-    case Fate::kInches: return "2";
-    case Fate::kPixels: return "pixel";
-    case Fate::kOnePage: return "1";
-    default: return std::nullopt;
-    }
-}
-
-// Whether the save changes the field: some fields are dropped only from some pictures.
-bool IsSetRight(Fate fate, const WrittenPicture& picture)
-{
-    return ValueOf(fate, picture).has_value() || IsDropped(fate, picture);
-}
 
 // A name as expat gives it: namespace, local name and prefix, each possibly empty.
 struct XmlName {
@@ -288,15 +193,18 @@ public:
     }
 
 private:
-    // A field being read as an element: where its start tag lies and the text it holds.
+    // A field being read as an element: where its start tag lies and the text it holds (the
+    // items' texts of an array). A field of a place is set with its structure's others.
     struct OpenProperty {
-        Fate fate;
+        XmpFate fate;
+        std::optional<XmpPlaceRole> role;
         std::size_t tagAt;
         std::size_t tagLength;
         std::string qualifiedName;
         std::vector<std::string> rdfAttributes;  // qualified names of its rdf: attributes
         int depth;
         std::string text;
+        std::vector<std::string> items;
     };
 
     struct GuidElement {
@@ -311,6 +219,33 @@ private:
         std::string prefix;  // empty for the default namespace
         std::string uri;
         int depth;
+    };
+
+    // An element open around the one being read.
+    struct OpenElement {
+        std::size_t tagAt;
+        bool isDescription;
+    };
+
+    // Where a field of a place lies and how it is rewritten: an attribute's value, or an
+    // element written anew as its start tag (`start`), its text and its end tag.
+    struct PlacedField {
+        XmpPlaceRole role;
+        std::string text;
+        std::size_t at;  // the attribute's value, or the element
+        std::size_t length;
+        XmpEdit removal;
+        std::string start;  // empty for an attribute
+        std::string qualifiedName;
+    };
+
+    // A structure's fields of places, set together once its owner element ends: the element
+    // whose attributes, child elements or nested rdf:Description hold them.
+    struct OpenGroup {
+        int ownerDepth;  // 0 for the packet's own descriptions
+        std::size_t ownerAt;
+        std::vector<PlacedField> fields;
+        std::vector<OpenGroup> vertices;
     };
 
     static void XMLCALL OnStart(void* self, const char* name, const char** attributes)
@@ -329,13 +264,9 @@ private:
         scan.m_bindings.push_back({prefix != nullptr ? prefix : "", uri != nullptr ? uri : "", scan.m_depth + 1});
     }
 
-    const FieldRule* RuleOf(const XmlName& name, bool isInRegionDimensions) const
+    static const XmpFieldRule* RuleOf(const XmlName& name, bool isInRegionDimensions)
     {
-        for (const FieldRule& rule : kFieldRules) {
-            if (name.Is(rule.space, rule.local) && (!rule.isInRegionDimensions || isInRegionDimensions))
-                return &rule;
-        }
-        return nullptr;
+        return XmpFieldRuleOf(name.space, name.local, isInRegionDimensions);
     }
 
     // The declarations in force at `depth`: those made there (`isOwnIncluded`) and around it,
@@ -364,14 +295,44 @@ private:
         return text;
     }
 
+    bool IsDescriptionAt(int depth) const
+    {
+        return depth >= 1 && depth <= static_cast<int>(m_open.size()) && m_open[static_cast<std::size_t>(depth - 1)].isDescription;
+    }
+
+    // The owner of a field held by the element at `holderDepth` (its parent, for a field as
+    // an element; the element itself, for one as an attribute): the holder, or the property
+    // around an rdf:Description that holds it; 0 for the packet's own descriptions.
+    int OwnerOf(int holderDepth) const
+    {
+        if (!IsDescriptionAt(holderDepth))
+            return holderDepth;
+        return holderDepth == m_rdfDepth + 1 ? 0 : holderDepth - 1;
+    }
+
+    OpenGroup& GroupOwnedBy(int ownerDepth)
+    {
+        if (ownerDepth == 0)
+            return m_packetGroup;
+        for (auto group = m_groups.rbegin(); group != m_groups.rend(); ++group) {
+            if (group->ownerDepth == ownerDepth)
+                return *group;
+        }
+        m_groups.push_back({ownerDepth, m_open[static_cast<std::size_t>(ownerDepth - 1)].tagAt, {}, {}});
+        return m_groups.back();
+    }
+
     void Start(const XmlName& name, const char** attributes)
     {
         ++m_depth;
         const auto tagAt = static_cast<std::size_t>(XML_GetCurrentByteIndex(m_parser));
         const auto tagLength = static_cast<std::size_t>(XML_GetCurrentByteCount(m_parser));
         m_tagEnds.push_back(tagAt + tagLength);
+        m_open.push_back({tagAt, name.Is(kRdfNamespace, "Description")});
         if (m_property && m_depth == m_property->depth + 1 && name.Is(kRdfNamespace, "value"))
             m_isInValue = true;
+        if (m_property && m_depth == m_property->depth + 2 && name.Is(kRdfNamespace, "li"))
+            m_property->items.emplace_back();
         if (m_rdfDepth == 0 && name.Is(kRdfNamespace, "RDF")) {
             m_rdfDepth = m_depth;
             m_reading.rdfPrefix = name.prefix;
@@ -388,9 +349,17 @@ private:
         if (m_rdfDepth != 0 && m_depth == m_rdfDepth + 2 && m_isInDescription)
             m_propertyAt = tagAt;
         m_isInDescription = m_isInDescription || isDescription;
-        if (m_regionDimensionsDepth == 0 && name.Is(kRegionsNamespace, kRegionDimensions))
+        if (m_regionDimensionsDepth == 0 && name.Is(kXmpRegionsNamespace, kXmpRegionDimensions))
             m_regionDimensionsDepth = m_depth;
         const bool isInRegionDimensions = m_regionDimensionsDepth != 0;
+        const bool isPlacing = m_picture != nullptr && !m_picture->change.IsUnchanged();
+        // A boundary's vertices are its points: the boundary is set once it ends, whatever
+        // order its fields come in.
+        if (isPlacing && m_verticesDepth == 0 && IsXmpVertices(name.space, name.local)) {
+            m_verticesDepth = m_depth;
+            m_verticesOwnerDepth = OwnerOf(m_depth - 1);
+            GroupOwnedBy(m_verticesOwnerDepth);
+        }
 
         std::vector<RawAttribute> raw;
         bool isRawRead = false;
@@ -412,18 +381,25 @@ private:
         std::vector<std::string> rdfAttributes;
         for (const char** attribute = attributes; attribute[0] != nullptr; attribute += 2) {
             const XmlName attributeName(attribute[0]);
-            if (const FieldRule* rule = RuleOf(attributeName, isInRegionDimensions)) {
-                if (rule->fate == Fate::kUpright)
+            if (const XmpFieldRule* rule = RuleOf(attributeName, isInRegionDimensions)) {
+                if (rule->fate == XmpFate::kUpright)
                     Found(attribute[1]);
-                if (m_picture == nullptr || !IsSetRight(rule->fate, *m_picture))
+                if (m_picture == nullptr || !IsXmpFieldSetRight(rule->fate, *m_picture))
                     continue;
-                if (const RawAttribute* at = rawNamed(attributeName.Qualified())) {
-                    if (const std::optional<std::string> value = ValueOf(rule->fate, *m_picture))
-                        m_reading.edits.push_back({tagAt + at->valueAt, at->valueLength, *value});
-                    else
-                        m_reading.edits.push_back(wholeOf(*at));
-                }
-            } else if (attributeName.Is(kNoteNamespace, "HasExtendedXMP")) {
+                const std::optional<XmpFieldOutcome> outcome = XmpFieldOutcomeOf(rule->fate, *m_picture, {attribute[1], {}});
+                const RawAttribute* at = rawNamed(attributeName.Qualified());
+                if (!outcome || at == nullptr)
+                    continue;
+                if (outcome->isDropped || outcome->isMarkup)
+                    m_reading.edits.push_back(wholeOf(*at));
+                else
+                    m_reading.edits.push_back({tagAt + at->valueAt, at->valueLength, outcome->text});
+            } else if (const std::optional<XmpPlaceRole> role = XmpPlaceRoleOf(attributeName.space, attributeName.local)) {
+                const RawAttribute* at = isPlacing ? rawNamed(attributeName.Qualified()) : nullptr;
+                if (at != nullptr)
+                    GroupOwnedBy(OwnerOf(m_depth)).fields.push_back(
+                        {*role, attribute[1], tagAt + at->valueAt, at->valueLength, wholeOf(*at), {}, {}});
+            } else if (attributeName.Is(kXmpNoteNamespace, "HasExtendedXMP")) {
                 m_reading.extendedGuid = attribute[1];
                 if (const RawAttribute* at = rawNamed(attributeName.Qualified())) {
                     m_reading.guidPlaces.push_back({tagAt + at->valueAt, at->valueLength, {}});
@@ -438,18 +414,25 @@ private:
             }
         }
         if (!m_property) {
-            if (const FieldRule* rule = RuleOf(name, isInRegionDimensions && m_depth > m_regionDimensionsDepth))
-                m_property = OpenProperty{rule->fate, tagAt, tagLength, name.Qualified(), rdfAttributes, m_depth, {}};
+            const bool isInDimensions = isInRegionDimensions && m_depth > m_regionDimensionsDepth;
+            if (const XmpFieldRule* rule = RuleOf(name, isInDimensions))
+                m_property = OpenProperty{rule->fate, std::nullopt, tagAt, tagLength, name.Qualified(), rdfAttributes,
+                                          m_depth, {}, {}};
+            else if (const std::optional<XmpPlaceRole> role = isPlacing ? XmpPlaceRoleOf(name.space, name.local) : std::nullopt)
+                m_property = OpenProperty{XmpFate::kDropped, role, tagAt, tagLength, name.Qualified(), rdfAttributes,
+                                          m_depth, {}, {}};
         }
-        if (!m_guid && name.Is(kNoteNamespace, "HasExtendedXMP"))
+        if (!m_guid && name.Is(kXmpNoteNamespace, "HasExtendedXMP"))
             m_guid = GuidElement{tagAt, tagAt + tagLength, m_depth, {}};
     }
 
     void Text(const char* text, std::size_t length)
     {
-        // The property's own text, or that of an rdf:value inside it.
+        // The property's own text, or that of an rdf:value inside it; an array's item's.
         if (m_property && (m_depth == m_property->depth || m_isInValue))
             m_property->text.append(text, length);
+        if (m_property && m_depth == m_property->depth + 2 && !m_property->items.empty())
+            m_property->items.back().append(text, length);
         if (m_guid && m_depth == m_guid->depth)
             m_guid->text.append(text, length);
     }
@@ -472,47 +455,36 @@ private:
         }
         if (m_property && m_depth == m_property->depth + 1 && name.Is(kRdfNamespace, "value"))
             m_isInValue = false;
+        if (!m_groups.empty() && m_groups.back().ownerDepth == m_depth)
+            CloseGroup(end);
+        if (m_depth == m_verticesDepth)
+            m_verticesDepth = 0;
         if (m_isInDescription && m_depth == m_rdfDepth + 2)
             m_reading.descriptions.back().properties.push_back({m_propertyAt, end});
         if (m_isInDescription && m_depth == m_rdfDepth + 1) {
             m_reading.descriptions.back().end = end;
             m_isInDescription = false;
         }
-        if (m_rdfDepth != 0 && m_depth == m_rdfDepth && tagLength != 0 && m_reading.rdfEndAt == 0)
+        if (m_rdfDepth != 0 && m_depth == m_rdfDepth && tagLength != 0 && m_reading.rdfEndAt == 0) {
             m_reading.rdfEndAt = tagAt;
+            SetPlaces(m_packetGroup, end);
+            m_packetGroup = {};
+        }
         if (m_depth == m_regionDimensionsDepth)
             m_regionDimensionsDepth = 0;
         m_bindings.erase(std::remove_if(m_bindings.begin(), m_bindings.end(),
                                         [&](const Binding& binding) { return binding.depth == m_depth; }),
                          m_bindings.end());
+        m_open.pop_back();
         if (--m_depth == 0)
             m_hasRootEnded = true;
     }
 
-    // A field read as an element is dropped whole, or becomes <name>value</name>, its own
-    // declarations kept, its rdf: attributes (parseType, resource, value) dropped: a plain
-    // value, as XMP writes it.
-    void CloseProperty(std::size_t end, bool isEmptyElement)
+    // The element's start tag as it is written anew with a value of its own: its own
+    // declarations kept, its rdf: attributes (parseType, resource, value) dropped, as XMP
+    // writes a plain value.
+    std::string StartTagAnew(bool isEmptyElement) const
     {
-        if (m_property->fate == Fate::kUpright)
-            Found(m_property->text.c_str());
-        const bool isSetRight = m_picture != nullptr && IsSetRight(m_property->fate, *m_picture);
-        if (isSetRight) {
-            // The whole element is written anew: nothing within it is edited apart.
-            const auto isWithin = [&](const XmpEdit& edit) { return edit.at >= m_property->tagAt && edit.at < end; };
-            m_reading.edits.erase(std::remove_if(m_reading.edits.begin(), m_reading.edits.end(), isWithin),
-                                  m_reading.edits.end());
-            m_reading.edits.push_back({m_property->tagAt, end - m_property->tagAt,
-                                       RewrittenElement(isEmptyElement)});
-        }
-        m_property.reset();
-    }
-
-    std::string RewrittenElement(bool isEmptyElement) const
-    {
-        const std::optional<std::string> value = ValueOf(m_property->fate, *m_picture);
-        if (!value)
-            return {};
         std::string tag(m_packet + m_property->tagAt, std::min(m_property->tagLength, m_size - m_property->tagAt));
         std::vector<RawAttribute> raw = AttributesOf(tag.data(), tag.size());
         std::reverse(raw.begin(), raw.end());
@@ -526,7 +498,86 @@ private:
             if (slash != std::string::npos)
                 tag.erase(slash, 1);
         }
-        return tag + *value + "</" + m_property->qualifiedName + ">";
+        return tag;
+    }
+
+    // A field read as an element is dropped whole, or becomes <name>value</name>; a field of
+    // a place waits for its structure's others.
+    void CloseProperty(std::size_t end, bool isEmptyElement)
+    {
+        if (m_property->role) {
+            GroupOwnedBy(OwnerOf(m_depth - 1))
+                .fields.push_back({*m_property->role, m_property->text, m_property->tagAt, end - m_property->tagAt,
+                                   {m_property->tagAt, end - m_property->tagAt, {}}, StartTagAnew(isEmptyElement),
+                                   m_property->qualifiedName});
+            m_property.reset();
+            return;
+        }
+        if (m_property->fate == XmpFate::kUpright)
+            Found(m_property->text.c_str());
+        const std::optional<XmpFieldOutcome> outcome =
+            m_picture != nullptr ? XmpFieldOutcomeOf(m_property->fate, *m_picture, {m_property->text, m_property->items})
+                                 : std::nullopt;
+        if (outcome) {
+            // The whole element is written anew: nothing within it is edited apart.
+            const auto isWithin = [&](const XmpEdit& edit) { return edit.at >= m_property->tagAt && edit.at < end; };
+            m_reading.edits.erase(std::remove_if(m_reading.edits.begin(), m_reading.edits.end(), isWithin),
+                                  m_reading.edits.end());
+            m_reading.edits.push_back({m_property->tagAt, end - m_property->tagAt,
+                                       outcome->isDropped ? std::string()
+                                                          : StartTagAnew(isEmptyElement) + outcome->text + "</"
+                                                                + m_property->qualifiedName + ">"});
+        }
+        m_property.reset();
+    }
+
+    // A structure whose owner ended: a boundary's vertex waits for its boundary; any other is
+    // set from the account.
+    void CloseGroup(std::size_t end)
+    {
+        OpenGroup group = std::move(m_groups.back());
+        m_groups.pop_back();
+        if (m_verticesDepth != 0 && group.ownerDepth > m_verticesDepth) {
+            GroupOwnedBy(m_verticesOwnerDepth).vertices.push_back(std::move(group));
+            return;
+        }
+        SetPlaces(group, end);
+    }
+
+    void SetPlaces(const OpenGroup& group, std::size_t end)
+    {
+        if (m_picture == nullptr || (group.fields.empty() && group.vertices.empty()))
+            return;
+        XmpPlaceGroup read;
+        const auto fieldsOf = [](const OpenGroup& placed) {
+            std::vector<XmpPlaceGroup::Field> fields;
+            for (const PlacedField& field : placed.fields)
+                fields.push_back({field.role, field.text});
+            return fields;
+        };
+        read.fields = fieldsOf(group);
+        for (const OpenGroup& vertex : group.vertices)
+            read.vertices.push_back({fieldsOf(vertex), {}});
+        const XmpPlaceOutcome outcome = imaging::PlaceGroup(read, m_picture->change);
+        if (outcome.isDropped) {
+            m_reading.edits.push_back({group.ownerAt, end - group.ownerAt, {}});
+            return;
+        }
+        const auto edit = [&](const PlacedField& field, const XmpPlaceOutcome::Field& fate) {
+            using Fate = XmpPlaceOutcome::Field::Fate;
+            if (fate.fate == Fate::kDropped)
+                m_reading.edits.push_back(field.removal);
+            else if (fate.fate == Fate::kSet)
+                m_reading.edits.push_back({field.at, field.length,
+                                           field.start.empty() ? fate.text
+                                                               : field.start + fate.text + "</" + field.qualifiedName + ">"});
+        };
+        for (std::size_t i = 0; i < group.fields.size(); ++i)
+            edit(group.fields[i], outcome.fields[i]);
+        for (std::size_t v = 0; v < group.vertices.size(); ++v) {
+            for (std::size_t i = 0; i < group.vertices[v].fields.size(); ++i)
+                edit(group.vertices[v].fields[i], outcome.vertices[v][i]);
+        }
     }
 
     void Found(const char* value)
@@ -543,6 +594,7 @@ private:
     XmpPacketReading m_reading;
     int m_depth = 0;
     std::vector<std::size_t> m_tagEnds;  // of the elements open, outermost first
+    std::vector<OpenElement> m_open;     // the same elements
     std::vector<Binding> m_bindings;
     bool m_hasRootEnded = false;
     bool m_isInValue = false;
@@ -552,6 +604,10 @@ private:
     int m_regionDimensionsDepth = 0;
     std::optional<OpenProperty> m_property;
     std::optional<GuidElement> m_guid;
+    std::vector<OpenGroup> m_groups;  // open, outermost first
+    OpenGroup m_packetGroup{0, 0, {}, {}};
+    int m_verticesDepth = 0;       // an open rbVertices element's
+    int m_verticesOwnerDepth = 0;  // its boundary's owner
 };
 
 // The edits in the order they are made: an edit that begins within an earlier one is not
@@ -588,12 +644,7 @@ XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size, con
 
 bool MayStatePicture(const std::uint8_t* packet, std::size_t size, const WrittenPicture& picture)
 {
-    std::vector<std::string_view> names;
-    for (const FieldRule& rule : kFieldRules) {
-        if (IsSetRight(rule.fate, picture))
-            names.emplace_back(rule.isInRegionDimensions ? kRegionDimensions : rule.local);
-    }
-    return NamesAny(packet, size, names);
+    return NamesAny(packet, size, XmpNamesSetRight(picture));
 }
 
 bool MayGiveOrientation(const std::uint8_t* packet, std::size_t size)

@@ -1,8 +1,8 @@
 // An XMP packet read as the XML it is, with its namespaces, and the edits that set right
-// every field in it that states the picture (XmpPacket.cpp holds the table of them): a
-// property is known by its namespace and local name, whatever prefix is bound to it, as an
-// attribute of any element or as an element of its own (text, rdf:parseType, an rdf:value
-// inside). The reading also gives where the packet's descriptions and their properties lie,
+// every field in it that states the picture (the table is in XmpFieldRules.cpp; the fields
+// of places set together, structure by structure, in XmpPlaces.cpp): a property is known by
+// its namespace and local name, whatever prefix is bound to it, as an attribute of any
+// element or as an element of its own (text, rdf:parseType, an rdf:value inside). The reading also gives where the packet's descriptions and their properties lie,
 // by which a JPEG's extension is joined to its main packet and a long packet is split.
 #pragma once
 

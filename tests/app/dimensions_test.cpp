@@ -4,6 +4,7 @@
 // back as typing.
 #include "workspace_test_support.h"
 
+#include "imaging/KeptProportions.h"
 #include "lib/src/Win2/Wnd/iCheckBox.h"
 
 #include <gtest/gtest.h>
@@ -446,6 +447,9 @@ TEST_F(Dimensions, AfterAChangeOfResolutionEverySizeSaysWhatResizeMakes)
         Click(m_workspace->GetResizeButton());
         const iLBitmap& made = m_workspace->GetResultPicture()->GetBitmap();
         EXPECT_EQ(madeText, std::to_string(made.GetWidth()) + " x " + std::to_string(made.GetHeight()));
+        // A size made at one scale keeps the proportions by the rule a save judges them by.
+        if (row.keepsProportions || row.steps == Steps::kResolution)
+            EXPECT_TRUE(imaging::IsProportionKept(p.width, p.height, made.GetWidth(), made.GetHeight())) << madeText;
         EXPECT_EQ(WholePart(ppi), made.GetResolution());
         expectSizes("after Resize");
     }

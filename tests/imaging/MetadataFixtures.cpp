@@ -268,7 +268,47 @@ ExifDirectories DirectoriesOf(const Bytes& tiff)
     directories.interop = linked(directories.exif, 0xA005);
     const std::size_t nextAt = firstAt + 2 + 12 * std::size_t{LittleEndianAt(tiff, firstAt, 2)};
     directories.hasNext = nextAt + 4 <= tiff.size() && LittleEndianAt(tiff, nextAt, 4) != 0;
+    if (directories.hasNext) {
+        directories.thumbnail = TagsAt(tiff, LittleEndianAt(tiff, nextAt, 4));
+        const auto jpegAt = directories.thumbnail.find(0x0201), length = directories.thumbnail.find(0x0202);
+        if (jpegAt != directories.thumbnail.end() && length != directories.thumbnail.end()
+            && jpegAt->second.numbers.size() == 1 && length->second.numbers.size() == 1
+            && jpegAt->second.numbers[0] + length->second.numbers[0] <= tiff.size())
+            directories.thumbnailJpeg.assign(tiff.begin() + static_cast<std::ptrdiff_t>(jpegAt->second.numbers[0]),
+                                             tiff.begin() + static_cast<std::ptrdiff_t>(jpegAt->second.numbers[0]
+                                                                                        + length->second.numbers[0]));
+    }
     return directories;
+}
+
+int LoadJpegBytes(const ScratchFolder& folder, const Bytes& jpeg, TestBitmap& bitmap)
+{
+    const std::string path = folder.Path("held.jpg");
+    WriteBytes(path, jpeg);
+    return L_LoadBitmap(path.c_str(), &bitmap.handle, 0, imaging::kColorOrderBgr, nullptr, nullptr);
+}
+
+MadeThumbnail WithoutMadeThumbnail(const Bytes& segment)
+{
+    if (segment.size() < kExifHeader.size() + 8)
+        return {segment, {}};
+    const Bytes tiff(segment.begin() + static_cast<std::ptrdiff_t>(kExifHeader.size()), segment.end());
+    const std::uint32_t firstAt = LittleEndianAt(tiff, 4, 4);
+    if (std::size_t{firstAt} + 2 > tiff.size())
+        return {segment, {}};
+    const std::size_t linkAt = firstAt + 2 + 12 * std::size_t{LittleEndianAt(tiff, firstAt, 2)};
+    if (linkAt + 4 > tiff.size() || LittleEndianAt(tiff, linkAt, 4) == 0)
+        return {segment, {}};
+    const std::uint32_t thumbnailAt = LittleEndianAt(tiff, linkAt, 4);
+    const Tags thumbnail = TagsAt(tiff, thumbnailAt);
+    const auto jpegAt = thumbnail.find(0x0201), length = thumbnail.find(0x0202);
+    if (jpegAt == thumbnail.end() || length == thumbnail.end() || jpegAt->second.numbers.size() != 1
+        || length->second.numbers.size() != 1 || jpegAt->second.numbers[0] + length->second.numbers[0] != tiff.size())
+        return {segment, {}};
+    MadeThumbnail made{Bytes(segment.begin(), segment.begin() + static_cast<std::ptrdiff_t>(kExifHeader.size() + thumbnailAt)),
+                       Bytes(tiff.begin() + static_cast<std::ptrdiff_t>(jpegAt->second.numbers[0]), tiff.end())};
+    std::fill_n(made.exif.begin() + static_cast<std::ptrdiff_t>(kExifHeader.size() + linkAt), 4, std::uint8_t{0});
+    return made;
 }
 
 void ExpectTags(const Tags& tags, const std::vector<ExpectedTag>& expected)

@@ -77,14 +77,28 @@ Tags TagsAt(const Bytes& tiff, std::uint32_t at);
 
 // The first directory of a TIFF structure, the EXIF and GPS directories it links, the
 // Interoperability directory EXIF's links, and whether it links a next directory (EXIF's
-// thumbnail).
+// thumbnail): its tags, and the JPEG they place.
 struct ExifDirectories {
     Tags first, exif, gps, interop;
     bool hasNext = false;
+    Tags thumbnail;
+    Bytes thumbnailJpeg;
 };
 ExifDirectories DirectoriesOf(const Bytes& tiff);
 // A saved file's: its EXIF segment's structure in a JPEG, the file itself in a TIFF.
 ExifDirectories SavedDirectoriesOf(const std::string& path, int format);
+
+// A saved EXIF segment (its bytes after the length field, little-endian) with the thumbnail
+// a save made and linked after the structure taken out: the segment up to that thumbnail's
+// directory, the link to it made 0, and the thumbnail's JPEG. Where the first directory links
+// no thumbnail whose JPEG ends the segment, the segment as it is and no JPEG.
+struct MadeThumbnail {
+    Bytes exif;
+    Bytes jpeg;
+};
+MadeThumbnail WithoutMadeThumbnail(const Bytes& segment);
+// Loads a JPEG held in memory (a thumbnail) through a file of its own in the folder.
+int LoadJpegBytes(const ScratchFolder& folder, const Bytes& jpeg, TestBitmap& bitmap);
 
 // Whether the text is well-formed XML, as expat reads it.
 bool IsWellFormedXml(const std::string& text);

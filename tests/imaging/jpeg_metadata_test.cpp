@@ -6,6 +6,7 @@
 #include "MetadataFixtures.h"
 
 #include "imaging/BitmapApart.h"
+#include "imaging/ExifTags.h"
 
 #include <gtest/gtest.h>
 
@@ -233,8 +234,9 @@ JpegSegmentBytes XmpDescribing(const std::string& description)
 
 // A picture turned upright on load is saved upright, and nothing carried with it may still
 // say it lies otherwise: XMP's orientation becomes 1 and EXIF's thumbnail, which shows the
-// picture as it was stored, is unlinked. A picture stored upright keeps its thumbnail. The
-// rest of each segment stays byte for byte; an extension no main packet names, which no
+// picture as it was stored, is unlinked, its bytes cut off the segment's end, and one of the
+// upright picture linked after the structure. A picture stored upright keeps its thumbnail.
+// The rest of each segment stays byte for byte; an extension no main packet names, which no
 // reader reads, is carried as it is.
 TEST(JpegMetadata, WhatIsCarriedSaysThePictureIsUpright)
 {
@@ -272,8 +274,19 @@ TEST(JpegMetadata, WhatIsCarriedSaysThePictureIsUpright)
         TestBitmap bitmap;
         ASSERT_EQ(kSuccess, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
         ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
-        const std::vector<JpegSegmentBytes> carried = CarriedSegments(path);
-        EXPECT_EQ((std::vector<JpegSegmentBytes>{{kApp1, c.savedExif}, XmpDescribing(c.savedXmp), extension}), carried)
+        std::vector<JpegSegmentBytes> carried = CarriedSegments(path);
+        Bytes savedExif = c.savedExif;
+        if (ExifOrientation(c.exif.data(), c.exif.size()) != 1) {
+            // The old thumbnail (its 4 bytes) ended the segment.
+            savedExif.resize(savedExif.size() - 4);
+            ASSERT_FALSE(carried.empty());
+            MadeThumbnail made = WithoutMadeThumbnail(carried.front().bytes);
+            TestBitmap thumbnail;
+            ASSERT_EQ(kSuccess, LoadJpegBytes(folder, made.jpeg, thumbnail));
+            EXPECT_EQ(bitmap.handle.width >= bitmap.handle.height, thumbnail.handle.width >= thumbnail.handle.height);
+            carried.front().bytes = std::move(made.exif);
+        }
+        EXPECT_EQ((std::vector<JpegSegmentBytes>{{kApp1, savedExif}, XmpDescribing(c.savedXmp), extension}), carried)
             << Describe(carried);
     }
 }

@@ -1,7 +1,8 @@
 // No field a save writes says something of an old picture: every field of EXIF, XMP or a
 // TIFF's description that states the picture's size, resolution, pixel positions,
 // proportions, pages or the places of data is set right for the picture written or
-// dropped; the rest is kept. A table the test generates: a camera's JPEG and TIFF (EXIF with
+// dropped; the rest is kept. (What each place becomes, the generated table of
+// saved_places_test.cpp checks.) A table the test generates: a camera's JPEG and TIFF (EXIF with
 // its subject area, focal plane resolution, Interoperability directory and thumbnail; XMP
 // as exiftool and as a phone write it, with face regions, a motion photo's pointers to its
 // video, an XMP thumbnail, IPTC image regions), saved at the same size, enlarged keeping
@@ -153,9 +154,9 @@ XmpFields FieldsOf(const std::string& xmp)
     return reading.fields;
 }
 
-// What a save makes of a field: kept, set to the picture written, or dropped where it no
-// longer holds.
-enum class Fate { kKept, kWidth, kHeight, kResolution, kDroppedWhenReframed, kDroppedWhenThumbnailStale, kDropped };
+// What a save makes of a field: kept, set to the picture written, placed by the save's
+// account (its value checked by the places' table), or dropped where it no longer holds.
+enum class Fate { kKept, kWidth, kHeight, kResolution, kPlaced, kDropped };
 
 struct XmpField {
     const char* name;  // namespace and local name, as expat joins them
@@ -183,18 +184,18 @@ std::vector<XmpField> CameraXmpFields()
             {names[4].c_str(), "2", Fate::kKept},
             {names[5].c_str(), std::to_string(kWidth), Fate::kWidth},
             {names[6].c_str(), std::to_string(kHeight), Fate::kHeight},
-            {names[7].c_str(), "", Fate::kDroppedWhenReframed},
+            {names[7].c_str(), "", Fate::kPlaced},
             {names[8].c_str(), std::to_string(kWidth), Fate::kWidth},
             {names[9].c_str(), std::to_string(kHeight), Fate::kHeight},
             {names[10].c_str(), "pixel", Fate::kKept},
-            {names[11].c_str(), "0.2", Fate::kKept},
+            {names[11].c_str(), "", Fate::kPlaced},
             {names[12].c_str(), "1", Fate::kDropped},
             {names[13].c_str(), "307212", Fate::kDropped},
             {names[14].c_str(), "500000", Fate::kDropped},
             {names[15].c_str(), "1", Fate::kDropped},
             {names[16].c_str(), "", Fate::kDropped},
-            {names[17].c_str(), "", Fate::kDroppedWhenThumbnailStale},
-            {names[18].c_str(), "", Fate::kDroppedWhenReframed},
+            {names[17].c_str(), "", Fate::kPlaced},
+            {names[18].c_str(), "", Fate::kPlaced},
             {names[19].c_str(), "", Fate::kKept}};
 }
 
@@ -209,11 +210,11 @@ constexpr ExifField kExifFields[] = {
     {"XResolution", 0, 0x011A, Fate::kResolution},
     {"PixelXDimension", 1, 0xA002, Fate::kWidth},
     {"PixelYDimension", 1, 0xA003, Fate::kHeight},
-    {"SubjectArea", 1, 0x9214, Fate::kDroppedWhenReframed},
-    {"SubjectLocation", 1, 0xA214, Fate::kDroppedWhenReframed},
-    {"FocalPlaneXResolution", 1, 0xA20E, Fate::kDroppedWhenReframed},
-    {"FocalPlaneYResolution", 1, 0xA20F, Fate::kDroppedWhenReframed},
-    {"FocalPlaneResolutionUnit", 1, 0xA210, Fate::kDroppedWhenReframed},
+    {"SubjectArea", 1, 0x9214, Fate::kPlaced},
+    {"SubjectLocation", 1, 0xA214, Fate::kPlaced},
+    {"FocalPlaneXResolution", 1, 0xA20E, Fate::kPlaced},
+    {"FocalPlaneYResolution", 1, 0xA20F, Fate::kPlaced},
+    {"FocalPlaneResolutionUnit", 1, 0xA210, Fate::kKept},
     {"RelatedImageWidth", 2, 0x1001, Fate::kWidth},
     {"RelatedImageLength", 2, 0x1002, Fate::kHeight},
     {"InteroperabilityIndex", 2, 0x0001, Fate::kKept},
@@ -234,19 +235,9 @@ constexpr Picture kPictures[] = {{"the same size", 100, 100, false},
 struct Saved {
     int width;
     int height;
-    bool isReframed;
-    bool isThumbnailStale;
 };
 
-bool IsPresent(Fate fate, const Saved& saved)
-{
-    switch (fate) {
-    case Fate::kDropped: return false;
-    case Fate::kDroppedWhenReframed: return !saved.isReframed;
-    case Fate::kDroppedWhenThumbnailStale: return !saved.isThumbnailStale;
-    default: return true;
-    }
-}
+bool IsPresent(Fate fate) { return fate != Fate::kDropped; }
 
 // The value a kept field holds after the save, as its source wrote it or as a save writes it.
 std::string ValueAfter(Fate fate, const std::string& source, const Saved& saved)
@@ -346,9 +337,7 @@ TEST(MetadataStaleFields, EveryFieldThatStatesThePictureIsSetRightOrDroppedAndTh
                     TestBitmap bitmap;
                     ASSERT_EQ(kSuccess, L_LoadBitmap(source.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
                     const int loadedWidth = bitmap.handle.width, loadedHeight = bitmap.handle.height;
-                    const Saved saved{loadedWidth * picture.widthPercent / 100, loadedHeight * picture.heightPercent / 100,
-                                      picture.isTurned || picture.widthPercent != 100 || picture.heightPercent != 100,
-                                      picture.isTurned || picture.widthPercent != picture.heightPercent};
+                    const Saved saved{loadedWidth * picture.widthPercent / 100, loadedHeight * picture.heightPercent / 100};
                     ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, saved.width, saved.height, kSizeBicubic));
                     bitmap.handle.xResolution = bitmap.handle.yResolution = kSavedPpi;
                     const std::string path =
@@ -359,13 +348,13 @@ TEST(MetadataStaleFields, EveryFieldThatStatesThePictureIsSetRightOrDroppedAndTh
                     for (const XmpField& field : CameraXmpFields()) {
                         SCOPED_TRACE(field.name);
                         const auto found = fields.find(field.name);
-                        EXPECT_EQ(IsPresent(field.fate, saved), found != fields.end());
-                        if (found != fields.end() && IsPresent(field.fate, saved) && !field.value.empty()) {
+                        EXPECT_EQ(IsPresent(field.fate), found != fields.end());
+                        if (found != fields.end() && IsPresent(field.fate) && !field.value.empty()) {
                             EXPECT_EQ(ValueAfter(field.fate, field.value, saved), found->second);
                         }
                     }
-                    // A TIFF's own EXIF gives no subject area where the picture was reframed,
-                    // nor does EXIF of a JPEG; a TIFF's resolution is its own tag.
+                    // A TIFF's own EXIF and a JPEG's give the subject placed on the picture
+                    // written; a TIFF's resolution is its own tag.
                     const ExifDirectories exif = SavedDirectoriesOf(path, format);
                     const Tags* directories[] = {&exif.first, &exif.exif, &exif.interop};
                     for (const ExifField& field : kExifFields) {
@@ -374,7 +363,7 @@ TEST(MetadataStaleFields, EveryFieldThatStatesThePictureIsSetRightOrDroppedAndTh
                         if (isOnlyJpegs)
                             continue;
                         const std::string shown = Shown(*directories[field.directory], field.tag);
-                        if (!IsPresent(field.fate, saved))
+                        if (!IsPresent(field.fate))
                             EXPECT_EQ("(dropped)", shown);
                         else if (field.fate == Fate::kWidth || field.fate == Fate::kHeight)
                             EXPECT_EQ(ValueAfter(field.fate, "", saved), shown);
@@ -383,9 +372,8 @@ TEST(MetadataStaleFields, EveryFieldThatStatesThePictureIsSetRightOrDroppedAndTh
                         else
                             EXPECT_NE("(dropped)", shown);
                     }
-                    // EXIF's thumbnail moves only with the block, JPEG to JPEG.
-                    const bool isThumbnailKept = sourceFormat == kFormatJpeg && format == kFormatJpeg && !saved.isThumbnailStale;
-                    EXPECT_EQ(isThumbnailKept, exif.hasNext);
+                    // EXIF's thumbnail moves only with the block, JPEG to JPEG, kept or made anew.
+                    EXPECT_EQ(sourceFormat == kFormatJpeg && format == kFormatJpeg, exif.hasNext);
                 }
             }
         }
@@ -438,6 +426,73 @@ TEST(MetadataStaleFields, ADescriptionThatRecordsTheOldLayoutIsDropped)
                                        }();
             EXPECT_EQ(c.isKept ? std::optional<std::string>(c.description) : std::nullopt, saved);
         }
+    }
+}
+
+// No block keeps a copy of the old picture or of its old coding, as the files that hold them
+// are written: a 16-bit TIFF (its XMP naming its bits per sample, format and a profile whose
+// bytes it does not hold) saved as an 8-bit JPEG; a phone's lens-blur photo (its XMP holding
+// the picture before the blur and its depths, pixel for pixel) enlarged, and saved as it was.
+TEST(MetadataStaleFields, NoBlockKeepsACopyOfTheOldPictureOrItsCoding)
+{
+    const std::string head = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                             "<rdf:Description rdf:about='' xmlns:tiff='http://ns.adobe.com/tiff/1.0/'"
+                             " xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"
+                             " xmlns:GImage='http://ns.google.com/photos/1.0/image/'"
+                             " xmlns:GDepth='http://ns.google.com/photos/1.0/depthmap/'";
+    const std::string tail = "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    const std::string tiffXmp = head + " dc:format='image/tiff' photoshop:ICCProfile='Adobe RGB (1998)' tiff:Compression='1'>"
+                                "<tiff:BitsPerSample><rdf:Seq><rdf:li>16</rdf:li><rdf:li>16</rdf:li><rdf:li>16</rdf:li></rdf:Seq>"
+                                "</tiff:BitsPerSample><dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Harbour</rdf:li></rdf:Alt>"
+                                "</dc:title>" + tail;
+    const std::string blurXmp = head + " GImage:Mime='image/jpeg' GImage:Data='/9j/4AAQSkZJRg' GDepth:Format='RangeInverse'"
+                                       " GDepth:Near='0.5' GDepth:Far='4' GDepth:Mime='image/png' GDepth:Data='iVBORw0KGgo'"
+                                       " dc:format='image/jpeg'/>" + "</rdf:RDF></x:xmpmeta>";
+    const std::string tiffSpace = "http://ns.adobe.com/tiff/1.0/ ", image = "http://ns.google.com/photos/1.0/image/ ",
+                      depth = "http://ns.google.com/photos/1.0/depthmap/ ";
+    ScratchFolder folder;
+
+    const std::string sixteen = folder.Path("sixteen.tif");
+    TIFF* tiff = TIFFOpen(sixteen.c_str(), "w");
+    ASSERT_NE(nullptr, tiff);
+    SetRgbPictureFields(tiff, kWidth, kHeight);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tiff, TIFFTAG_XMLPACKET, static_cast<std::uint32_t>(tiffXmp.size()), tiffXmp.data());
+    std::vector<std::uint16_t> row(static_cast<std::size_t>(kWidth) * 3, 40000);
+    for (int y = 0; y < kHeight; ++y)
+        ASSERT_EQ(1, TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0));
+    TIFFClose(tiff);
+    TestBitmap picture;
+    ASSERT_EQ(kSuccess, L_LoadBitmap(sixteen.c_str(), &picture.handle, 0, kColorOrderBgr, nullptr, nullptr));
+    const std::string asJpeg = folder.Path("sixteen.jpg");
+    ASSERT_EQ(kSuccess, L_SaveBitmap(asJpeg.c_str(), &picture.handle, kFormatJpeg, 0, 2, nullptr));
+    const XmpFields saved = FieldsOf(SavedXmpOf(asJpeg, kFormatJpeg));
+    EXPECT_EQ(0u, saved.count(tiffSpace + "BitsPerSample"));
+    EXPECT_EQ(0u, saved.count(tiffSpace + "Compression"));
+    EXPECT_EQ(0u, saved.count("http://ns.adobe.com/photoshop/1.0/ ICCProfile"));
+    const auto format = saved.find("http://purl.org/dc/elements/1.1/ format");
+    ASSERT_NE(saved.end(), format);
+    EXPECT_EQ("image/jpeg", format->second);
+    EXPECT_EQ(1u, saved.count("http://purl.org/dc/elements/1.1/ title"));
+
+    for (const int percent : {150, 100}) {
+        SCOPED_TRACE(std::to_string(percent) + " %");
+        const std::string blurred = folder.Path("blurred.jpg");
+        TestBitmap stored;
+        MakeBitmap(stored, kWidth, kHeight, 24, [](int x, int y) { return Colour{x * 5, y * 7, 90}; });
+        ASSERT_EQ(kSuccess, L_SaveBitmap(blurred.c_str(), &stored.handle, kFormatJpeg, 0, 2, nullptr));
+        WriteBytes(blurred, WithSegmentsAfterStart(ReadBytes(blurred),
+                                                   {{kApp1, Joined({Text("http://ns.adobe.com/xap/1.0/", true), Text(blurXmp)})}}));
+        TestBitmap bitmap;
+        ASSERT_EQ(kSuccess, L_LoadBitmap(blurred.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
+        if (percent != 100)
+            ASSERT_EQ(kSuccess, L_SizeBitmap(&bitmap.handle, kWidth * percent / 100, kHeight * percent / 100, kSizeBicubic));
+        ASSERT_EQ(kSuccess, L_SaveBitmap(blurred.c_str(), &bitmap.handle, kFormatJpeg, 0, 2, nullptr));
+        const XmpFields fields = FieldsOf(SavedXmpOf(blurred, kFormatJpeg));
+        const std::size_t expected = percent == 100 ? 1 : 0;
+        for (const std::string& name : {image + "Mime", image + "Data", depth + "Format", depth + "Near", depth + "Far",
+                                        depth + "Mime", depth + "Data"})
+            EXPECT_EQ(expected, fields.count(name)) << name;
     }
 }
 

@@ -89,7 +89,8 @@ Bytes DirectoryOf(const std::vector<ExifEntry>& entries, std::uint32_t next, boo
 // the pixel size, the coding's components and bits per pixel, the maker's note), the GPS
 // directory and the thumbnail's directory (where the small JPEG lies in the segment). Saved
 // as JPEG (`isSaved`), it is as a save of the table's picture leaves it, the proportions
-// changed: the thumbnail unlinked, the resolution the one written, the chroma centred.
+// changed: the thumbnail unlinked and its bytes zeroed (a new one is linked after the
+// structure: WithoutMadeThumbnail), the resolution the one written, the chroma centred.
 Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx, bool isSaved = false)
 {
     const std::uint32_t exifDirectoryAt = ExifAfterDirectoryAt(8);
@@ -125,7 +126,8 @@ Bytes CameraExif(std::uint32_t widthPx, std::uint32_t heightPx, bool isSaved = f
                     0, isSaved),
         DirectoryOf({{kGpsLatitudeRef, 2, 2, 'N'}, {kGpsLatitude, 5, 3, latitudeAt}}, 0, isSaved),
         // The thumbnail's own coding stays: the thumbnail moves whole.
-        DirectoryOf({{0x0103, 3, 1, 6}, {0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}}, 0, isSaved), kSmallJpeg,
+        DirectoryOf({{0x0103, 3, 1, 6}, {0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}}, 0, isSaved),
+        isSaved ? Bytes(kSmallJpeg.size(), 0) : kSmallJpeg,
         values.bytes});
     const Bytes first = DirectoryOf({{315, 2, count(kArtist), artistAt},
                                      {0x011A, 5, 1, resolutionAt},
@@ -163,9 +165,15 @@ Bytes IccProfile()
     std::memcpy(profile.data() + 16, "RGB ", 4);
     return profile;
 }
-const Bytes kXmpPacket = Text("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/"
-                              "22-rdf-syntax-ns#'><rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'"
-                              " dc:format='image/jpeg'/></rdf:RDF></x:xmpmeta>");
+
+// XMP that names its file's format, which a save sets to the one it writes.
+Bytes XmpPacketNaming(const std::string& mimeType)
+{
+    return Text("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/"
+                "22-rdf-syntax-ns#'><rdf:Description xmlns:dc='http://purl.org/dc/elements/1.1/'"
+                " dc:format='" + mimeType + "'/></rdf:RDF></x:xmpmeta>");
+}
+const Bytes kXmpPacket = XmpPacketNaming("image/jpeg");
 
 // The blocks of the table, as a JPEG holds them; a TIFF's text tags as EXIF's first directory.
 enum class Block { kExif, kTexts, kIcc, kXmp, kIptc, kComment, kMpf, kAdobe };
@@ -320,7 +328,7 @@ void ExpectTextsExif(const JpegSegmentBytes& segment)
                        {"YCbCrPositioning", kYCbCrPositioning, "", {1}}});
 }
 
-void ExpectSavedJpeg(const std::string& path, const Source& source)
+void ExpectSavedJpeg(const ScratchFolder& folder, const std::string& path, const Source& source)
 {
     std::vector<JpegSegmentBytes> expected;
     for (const Block block : source.blocks) {
@@ -333,6 +341,17 @@ void ExpectSavedJpeg(const std::string& path, const Source& source)
         ExpectTextsExif(added.front());
         expected.erase(expected.begin());
         added.erase(added.begin());
+    }
+    // The thumbnail made anew shows the saved picture, whose proportions it has.
+    for (JpegSegmentBytes& segment : added) {
+        if (segment.marker != kApp1 || !std::equal(kExifHeader.begin(), kExifHeader.end(), segment.bytes.begin()))
+            continue;
+        MadeThumbnail made = WithoutMadeThumbnail(segment.bytes);
+        TestBitmap thumbnail;
+        EXPECT_EQ(kSuccess, LoadJpegBytes(folder, made.jpeg, thumbnail));
+        EXPECT_EQ(kSavedWidth, thumbnail.handle.width);
+        EXPECT_EQ(kSavedHeight, thumbnail.handle.height);
+        segment.bytes = std::move(made.exif);
     }
     EXPECT_EQ(expected, added) << Describe(added);
     for (const JpegSegmentBytes& s : added) {
@@ -352,7 +371,8 @@ void ExpectSavedTiff(const std::string& path, const Source& source)
         return std::find(source.blocks.begin(), source.blocks.end(), block) != source.blocks.end();
     };
     EXPECT_EQ(holds(Block::kIcc) ? std::optional<Bytes>(IccProfile()) : std::nullopt, TagOf(path, TIFFTAG_ICCPROFILE));
-    EXPECT_EQ(holds(Block::kXmp) ? std::optional<Bytes>(kXmpPacket) : std::nullopt, TagOf(path, TIFFTAG_XMLPACKET));
+    EXPECT_EQ(holds(Block::kXmp) ? std::optional<Bytes>(XmpPacketNaming("image/tiff")) : std::nullopt,
+              TagOf(path, TIFFTAG_XMLPACKET));
     // IPTC is written once, in its own tag, where TIFF's readers look for it; the rest of
     // Photoshop's resources kept go in theirs.
     const std::optional<Bytes> resources = TagOf(path, TIFFTAG_PHOTOSHOP);
@@ -425,7 +445,7 @@ TEST(MetadataTable, EveryBlockTheSavedFormatHoldsIsKeptOrSetRightAndNoOtherIsWri
                 target.format == 0 ? original : folder.Path(std::string("saved") + ExtensionOf(target.format));
             ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &bitmap.handle, format, 0, 2, nullptr));
             if (format == kFormatJpeg) {
-                ExpectSavedJpeg(saved, source);
+                ExpectSavedJpeg(folder, saved, source);
             } else if (format == kFormatTif) {
                 ExpectSavedTiff(saved, source);
             } else {
