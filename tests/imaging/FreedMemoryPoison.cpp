@@ -20,7 +20,7 @@ namespace {
 // runs with freed memory poisoned.
 const char* const kPoisonedSuites[] = {
     "JpegMetadata", "MetadataBlocks", "MetadataStaleFields", "MetadataTable", "SavedOrientation", "PngMetadata",
-    "XmpSplitAndJoin", "FreedMemoryPoison",
+    "XmpSplitAndJoin", "JpegExifRoom", "FreedMemoryPoison",
 };
 
 constexpr std::size_t kHeldBlocksMost = std::size_t{1} << 14;
