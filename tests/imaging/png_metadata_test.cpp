@@ -327,15 +327,12 @@ bool Holds(const Bytes& file, const std::string& text)
     return std::search(file.begin(), file.end(), text.begin(), text.end()) != file.end();
 }
 
-struct Target {
-    int format;
-    bool holdsBlocks;
-} const kTargets[] = {{kFormatJpeg, true}, {kFormatTif, true}, {kFormatGif, false}, {kFormatBmp, false}, {kFormatPcx, false}};
+constexpr int kTargets[] = {kFormatJpeg, kFormatTif, kFormatGif, kFormatBmp, kFormatPcx};
 
 // Every row saved in every format the library writes: a JPEG holds the profile's pieces
 // joined, EXIF and XMP byte for byte as the PNG held them; a TIFF the profile and the packet
-// in their tags, EXIF's fields in its directories; a GIF, BMP or PCX none of them. A block
-// the PNG lacks is in no saved file.
+// in their tags, EXIF's fields in its directories; a GIF and a BMP the profile of a colour
+// picture alone; a PCX none of them. A block the PNG lacks is in no saved file.
 TEST(PngMetadata, EveryBlockInEveryChunkAndPlaceReachesEveryFormatThatHoldsIt)
 {
     ScratchFolder folder;
@@ -349,16 +346,16 @@ TEST(PngMetadata, EveryBlockInEveryChunkAndPlaceReachesEveryFormatThatHoldsIt)
         const Bytes* profile = ProfileOf(row.profile);
         const Bytes exif = row.exif != ExifForm::kNone ? ExifStructureOf(row.exif) : Bytes{};
         const std::string xmp = row.xmp != XmpForm::kNone ? XmpPacket() : std::string();
-        for (const Target& target : kTargets) {
-            SCOPED_TRACE(ExtensionOf(target.format));
-            const std::string saved = folder.Path(std::string("saved") + ExtensionOf(target.format));
-            ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &bitmap.handle, target.format, 0, 2, nullptr));
-            if (target.format == kFormatJpeg) {
+        for (const int format : kTargets) {
+            SCOPED_TRACE(ExtensionOf(format));
+            const std::string saved = folder.Path(std::string("saved") + ExtensionOf(format));
+            ASSERT_EQ(kSuccess, L_SaveBitmap(saved.c_str(), &bitmap.handle, format, 0, 2, nullptr));
+            if (format == kFormatJpeg) {
                 const Carried carried = CarriedByJpeg(saved);
                 EXPECT_TRUE((profile != nullptr ? *profile : Bytes{}) == carried.profile) << carried.profile.size() << " bytes";
                 EXPECT_TRUE(exif == carried.exif) << carried.exif.size() << " bytes";
                 EXPECT_EQ(xmp, carried.xmp);
-            } else if (target.format == kFormatTif) {
+            } else if (format == kFormatTif) {
                 const Carried carried = CarriedByTiff(saved);
                 EXPECT_TRUE((profile != nullptr ? *profile : Bytes{}) == carried.profile) << carried.profile.size() << " bytes";
                 EXPECT_EQ(exif.empty() ? "" : kArtist, carried.artist);
@@ -366,7 +363,10 @@ TEST(PngMetadata, EveryBlockInEveryChunkAndPlaceReachesEveryFormatThatHoldsIt)
                 EXPECT_EQ(xmp, carried.xmp);
             } else {
                 const Bytes file = ReadBytes(saved);
-                EXPECT_FALSE(Holds(file, "desc") || Holds(file, kArtist) || Holds(file, kTitle));
+                const bool holdsProfile = format != kFormatPcx && profile != nullptr && row.profile != ProfileForm::kGreyOnGrey;
+                EXPECT_TRUE((holdsProfile ? *profile : Bytes{}) == EmbeddedIccProfile(file, format));
+                EXPECT_EQ(holdsProfile, Holds(file, "desc"));
+                EXPECT_FALSE(Holds(file, kArtist) || Holds(file, kTitle));
             }
         }
     }
