@@ -273,8 +273,44 @@ int PngFinishDecoding(PngReader* reader)
         return kPngOk;
     if (setjmp(reader->returnPoint))
         return reader->isRestUnread ? kPngOk : reader->status;
-    png_read_end(reader->png, NULL);
+    png_read_end(reader->png, reader->info);
     return kPngOk;
+}
+
+// The first text of a key, whatever chunk holds it (tEXt, zTXt, iTXt).
+static void FindText(png_textp texts, int count, const char* key, const char** text, size_t* bytes)
+{
+    int i;
+    for (i = 0; i < count && *text == NULL; ++i) {
+        if (texts[i].key == NULL || texts[i].text == NULL || strcmp(texts[i].key, key) != 0)
+            continue;
+        *text = texts[i].text;
+        *bytes = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length : texts[i].text_length;
+    }
+}
+
+void PngReadMetadataChunks(const PngReader* reader, struct PngMetadataChunks* chunks)
+{
+    png_charp name = NULL;
+    int compression = 0;
+    png_bytep profile = NULL, exif = NULL;
+    png_uint_32 profileBytes = 0, exifBytes = 0;
+    png_textp texts = NULL;
+    int count = 0;
+    memset(chunks, 0, sizeof *chunks);
+    if (png_get_iCCP(reader->png, reader->info, &name, &compression, &profile, &profileBytes) != 0) {
+        chunks->profile = profile;
+        chunks->profileBytes = profileBytes;
+    }
+    if (png_get_eXIf_1(reader->png, reader->info, &exifBytes, &exif) != 0) {
+        chunks->exif = exif;
+        chunks->exifBytes = exifBytes;
+    }
+    png_get_text(reader->png, reader->info, &texts, &count);
+    FindText(texts, count, "XML:com.adobe.xmp", &chunks->xmp, &chunks->xmpBytes);
+    FindText(texts, count, "Raw profile type exif", &chunks->rawExif, &chunks->rawExifBytes);
+    FindText(texts, count, "Raw profile type APP1", &chunks->rawExif, &chunks->rawExifBytes);
+    FindText(texts, count, "Raw profile type xmp", &chunks->rawXmp, &chunks->rawXmpBytes);
 }
 
 int PngHasDataWarning(const PngReader* reader)

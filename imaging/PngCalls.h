@@ -46,10 +46,29 @@ int PngReadHeader(PngReader* reader, struct PngHeader* header);
 // Sets the rows' form up; `passes` is 7 for an interlaced file, whose every pass goes over all rows.
 int PngStartDecoding(PngReader* reader, enum PngOutput output, int* passes);
 int PngReadRows(PngReader* reader, unsigned char** rows, int count);
-// Reads the rest of the file to its end chunk, so that damage after the last row is seen too.
+// Reads the rest of the file to its end chunk, so that damage after the last row is seen too,
+// and the metadata chunks after the image data with it.
 // What fails after the last row (the file cut or damaged there, image data going on for
 // kilobytes past the end of the rows' stream) is left unread, the rows being whole.
 int PngFinishDecoding(PngReader* reader);
+// The chunks of metadata libpng has read: those before the image data once the header is
+// read, all of them once decoding is finished. Each points into libpng's own copy, which
+// lasts until the reader is destroyed or reads on; null and 0 where the file has none.
+struct PngMetadataChunks {
+    const unsigned char* profile;  // iCCP, inflated: an ICC profile
+    size_t profileBytes;
+    const unsigned char* exif;  // eXIf: EXIF's TIFF structure
+    size_t exifBytes;
+    const char* xmp;  // the text keyed "XML:com.adobe.xmp" (iTXt, as XMP puts it)
+    size_t xmpBytes;
+    // ImageMagick's raw profiles, as their text: "Raw profile type exif" (or "APP1", as
+    // older writers name EXIF's) and "Raw profile type xmp".
+    const char* rawExif;
+    size_t rawExifBytes;
+    const char* rawXmp;
+    size_t rawXmpBytes;
+};
+void PngReadMetadataChunks(const PngReader* reader, struct PngMetadataChunks* chunks);
 // Whether libpng warned of the image data (more of it than the rows take, a damaged end of
 // its stream).
 int PngHasDataWarning(const PngReader* reader);

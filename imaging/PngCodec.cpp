@@ -1,10 +1,17 @@
 // PNG through libpng (its calls in PngCalls.c). Alpha is dropped, where a pixel's is below
 // its maximum the load says so, 16-bit samples are cut to 8, grey images and palettes of
-// greys stay grey, everything else becomes colour.
+// greys stay grey, everything else becomes colour. The picture is turned upright by the
+// orientation its metadata before the image data gives, as a JPEG's is (EXIF's, else
+// XMP's): readers lay a PNG out before they decode it, and an eXIf chunk after the image
+// data, as ImageMagick writes it, turns no picture shown. The metadata of every chunk
+// stays with the bitmap (PngMetadata.h).
 #include "imaging/PngCodec.h"
 
+#include "imaging/JpegMetadata.h"
+#include "imaging/Orientation.h"
 #include "imaging/PngCalls.h"
 #include "imaging/PngImageData.h"
+#include "imaging/PngMetadata.h"
 
 #include <algorithm>
 #include <exception>
@@ -84,6 +91,24 @@ int TransparencyKindOf(const PngHeader& header)
     return header.hasTransparencyChunk ? kTransparentColour : kTransparencyNone;
 }
 
+// The blocks the chunks libpng has read give.
+std::vector<BitmapMetadata::JpegSegment> MetadataBlocksRead(const PngReader* reader)
+{
+    PngMetadataChunks chunks{};
+    PngReadMetadataChunks(reader, &chunks);
+    return PngMetadataBlocks(chunks);
+}
+
+// The orientation the metadata before the image data gives.
+int OrientationBeforeImageData(const PngReader* reader)
+{
+    const std::vector<BitmapMetadata::JpegSegment> blocks = MetadataBlocksRead(reader);
+    std::vector<JpegSegmentView> views;
+    for (const BitmapMetadata::JpegSegment& block : blocks)
+        views.push_back({block.marker, block.bytes.data(), block.bytes.size()});
+    return OrientationOfSegments(views);
+}
+
 // Opens the file and checks its size, also at its own depth: the rows libpng works on are
 // of that depth, so an image that would not fit the limits there is refused too.
 [[nodiscard]] int OpenPngReader(const FileBytes& file, HeardReading& heard, PngReaderPtr& reader, PngHeader& header)
@@ -113,8 +138,9 @@ int PngReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn& h
     const int result = OpenPngReader(file, reading, reader, header);
     if (result != kSuccess)
         return result;
-    info.width = static_cast<int>(header.width);
-    info.height = static_cast<int>(header.height);
+    const bool isTransposed = IsTransposing(OrientationBeforeImageData(reader.get()));
+    info.width = static_cast<int>(isTransposed ? header.height : header.width);
+    info.height = static_cast<int>(isTransposed ? header.width : header.height);
     info.bitsPerPixel = header.samplesPerPixel * header.bitDepth;
     info.xResolution = PngResolutionOf(header, header.xPixelsPerMetre);
     info.yResolution = PngResolutionOf(header, header.yPixelsPerMetre);
@@ -138,6 +164,7 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     // The last pass fills the rows between in order, as a plain file fills all its rows.
     // Inflating half the data twice makes a sound 4000 x 3000 RGB file load in 208 ms
     // instead of 188 (bench/refusal_bench.cpp).
+    const int orientation = OrientationBeforeImageData(reader.get());
     const int rowsFrom = header.isInterlaced ? kWeighShare : 0;
     account.Shows(header.height);
     if (header.isInterlaced) {
@@ -209,6 +236,10 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     account.isRestWhole = !PngIsRestUnread(reader.get());
     const bool isTransparentSeen = isIndexTransparent || PngHasTransparentPixel(reader.get()) != 0;
     account.transparency = isTransparentSeen ? TransparencyKindOf(header) : kTransparencyNone;
+    result = TurnUpright(orientation, bitmap, progress.Span(99, 99));
+    if (result != kSuccess)
+        return result;
+    KeepMetadata(MetadataBlocksRead(reader.get()), bitmap.get(), IsTurning(orientation));
     return kSuccess;
 }
 
