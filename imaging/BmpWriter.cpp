@@ -1,12 +1,9 @@
 // Our own BMP writer: 24-bit colour, or 8-bit with the 256 greys for a grey image,
 // uncompressed and bottom-up as most programs expect, with the resolution in pixels
 // per metre. The layout is the one BmpCodec.h describes. The header knows every size up
-// front, so the file goes out row by row, the bottom row first. A picture that carries an
-// ICC profile of its colours gets the version 5 header, which embeds it after the rows:
-// without it, viewers that manage colour show a wide-gamut picture in sRGB's colours.
+// front, so the file goes out row by row, the bottom row first.
 #include "imaging/BmpCodec.h"
 #include "imaging/FileStructure.h"
-#include "imaging/JpegMetadata.h"
 #include "imaging/SinkBuffer.h"
 
 #include <algorithm>
@@ -17,12 +14,6 @@ namespace {
 
 constexpr std::uint32_t kBmpFileHeaderBytes = 14;
 constexpr std::uint32_t kBmpInfoHeaderBytes = 40;
-// The version 5 header's fields past the 40 bytes above, at their offsets in the header:
-// the colour space (56), the rendering intent (108), the profile's offset from the header's
-// start (112) and its size (116).
-constexpr std::uint32_t kBmpV5HeaderBytes = 124;
-constexpr std::uint32_t kProfileEmbedded = 0x4D424544;  // "MBED"
-constexpr std::uint32_t kIntentImages = 4;              // LCS_GM_IMAGES: perceptual
 
 // The header's field is a signed 32-bit number: a resolution past it is held at its end.
 std::uint32_t PixelsPerMetre(int resolutionPpi)
@@ -37,22 +28,19 @@ int BmpEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, 
 {
     const PixelBuffer view = TopDownView(bitmap);
     const bool isGrey = view.channels == 1;
-    const std::vector<std::uint8_t> profile = IccProfileToWrite(bitmap);
-    const std::uint32_t infoBytes = profile.empty() ? kBmpInfoHeaderBytes : kBmpV5HeaderBytes;
     const std::uint32_t paletteBytes = isGrey ? 256 * 4 : 0;
-    const std::uint32_t dataAt = kBmpFileHeaderBytes + infoBytes + paletteBytes;
+    const std::uint32_t dataAt = kBmpFileHeaderBytes + kBmpInfoHeaderBytes + paletteBytes;
     const std::uint64_t stride = static_cast<std::uint64_t>(StrideFor(view.width, view.channels));
     const std::uint64_t dataBytes = stride * view.height;
-    const std::uint64_t fileBytes = dataAt + dataBytes + profile.size();
-    if (fileBytes > static_cast<std::uint64_t>(kMaxFileBytes))
+    if (dataAt + dataBytes > static_cast<std::uint64_t>(kMaxFileBytes))
         return kErrorImageTooLarge;
 
     FileBytes header(dataAt, 0);
     header[0] = 'B';
     header[1] = 'M';
-    PutLittleEndian32(header, 2, static_cast<std::uint32_t>(fileBytes));
+    PutLittleEndian32(header, 2, static_cast<std::uint32_t>(dataAt + dataBytes));
     PutLittleEndian32(header, 10, dataAt);
-    PutLittleEndian32(header, 14, infoBytes);
+    PutLittleEndian32(header, 14, kBmpInfoHeaderBytes);
     PutLittleEndian32(header, 18, static_cast<std::uint32_t>(view.width));
     PutLittleEndian32(header, 22, static_cast<std::uint32_t>(view.height));  // positive: bottom-up
     PutLittleEndian16(header, 26, 1);
@@ -62,14 +50,8 @@ int BmpEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, 
     PutLittleEndian32(header, 38, PixelsPerMetre(bitmap.xResolution));
     PutLittleEndian32(header, 42, PixelsPerMetre(bitmap.yResolution));
     PutLittleEndian32(header, 46, isGrey ? 256 : 0);
-    if (!profile.empty()) {
-        PutLittleEndian32(header, kBmpFileHeaderBytes + 56, kProfileEmbedded);
-        PutLittleEndian32(header, kBmpFileHeaderBytes + 108, kIntentImages);
-        PutLittleEndian32(header, kBmpFileHeaderBytes + 112, static_cast<std::uint32_t>(dataAt - kBmpFileHeaderBytes + dataBytes));
-        PutLittleEndian32(header, kBmpFileHeaderBytes + 116, static_cast<std::uint32_t>(profile.size()));
-    }
     for (std::uint32_t level = 0; isGrey && level < 256; ++level) {
-        std::uint8_t* entry = header.data() + kBmpFileHeaderBytes + infoBytes + 4 * level;
+        std::uint8_t* entry = header.data() + kBmpFileHeaderBytes + kBmpInfoHeaderBytes + 4 * level;
         entry[0] = entry[1] = entry[2] = static_cast<std::uint8_t>(level);
     }
     SinkBuffer file(out);
@@ -86,7 +68,6 @@ int BmpEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, 
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(stored + 1) * 90 / view.height)))
             return kErrorCancelled;
     }
-    file.Append(profile.data(), profile.size());
     return file.Finish();
 }
 

@@ -1,13 +1,9 @@
 // GIF through giflib, read from memory and written to its sink through its callbacks. Reading
 // takes two passes over the bytes: the first walks every record, measuring each image
-// and skipping its coded data; the second decodes the first image into the bitmap. A picture
-// that carries an ICC profile of its colours is written as GIF89a with the profile in the
-// application extension "ICCRGBG1" "012", in sub-blocks, before the image, as readers that
-// manage colour look for it.
+// and skipping its coded data; the second decodes the first image into the bitmap.
 #include "imaging/GifCodec.h"
 
 #include "imaging/ColourQuantiser.h"
-#include "imaging/JpegMetadata.h"
 #include "imaging/LzwPixelCount.h"
 #include "imaging/SinkBuffer.h"
 
@@ -354,27 +350,6 @@ int GifDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     return DecodeFirstImage(file, survey, bitsPerPixel, progress, bitmap, account);
 }
 
-namespace {
-
-// The profile's application extension: its identifier and authentication code, then the
-// profile in sub-blocks of at most 255 bytes.
-[[nodiscard]] bool PutIccProfile(GifFileType* gif, const std::vector<std::uint8_t>& profile)
-{
-    constexpr char kIdentifier[] = "ICCRGBG1012";
-    constexpr std::size_t kSubBlockBytes = 255;
-    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR
-        || EGifPutExtensionBlock(gif, sizeof kIdentifier - 1, kIdentifier) == GIF_ERROR)
-        return false;
-    for (std::size_t at = 0; at < profile.size(); at += kSubBlockBytes) {
-        const std::size_t bytes = std::min(kSubBlockBytes, profile.size() - at);
-        if (EGifPutExtensionBlock(gif, static_cast<int>(bytes), profile.data() + at) == GIF_ERROR)
-            return false;
-    }
-    return EGifPutExtensionTrailer(gif) != GIF_ERROR;
-}
-
-} // namespace
-
 int GifEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
 {
     const PixelBuffer view = TopDownView(bitmap);
@@ -402,11 +377,7 @@ int GifEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, 
     GifFileType* gif = EGifOpen(&file, WriteGifToSink, &error);
     if (gif == nullptr)
         return kErrorNoMemory;
-    const std::vector<std::uint8_t> profile = IccProfileToWrite(bitmap);
-    if (!profile.empty())
-        EGifSetGifVersion(gif, true);
     bool isWritten = EGifPutScreenDesc(gif, view.width, view.height, 8, 0, colours.get()) != GIF_ERROR
-                     && (profile.empty() || PutIccProfile(gif, profile))
                      && EGifPutImageDesc(gif, 0, 0, view.width, view.height, false, nullptr) != GIF_ERROR;
     bool isCancelled = false;
     for (int y = 0; isWritten && y < view.height; ++y) {

@@ -7,7 +7,6 @@
 //   APP13 "Photoshop 3.0\0": Photoshop's resources that describe the picture (IPTC among
 //                     them), read over all the segments they fill
 //   COM: comments
-// BMP and GIF hold the ICC profile alone (IccProfileToWrite); PCX holds none.
 // No other segment is carried: JFIF's and Adobe's belong to the coding and the writer makes
 // its own; MPF's index points at images after this one in the old file; others are unknown.
 #include "imaging/JpegMetadata.h"
@@ -235,13 +234,6 @@ int MetadataToWrite(const BitmapHandle& bitmap, int format, const std::function<
             written.push_back(std::move(segment));
     }
     return kSuccess;
-}
-
-std::vector<std::uint8_t> IccProfileToWrite(const BitmapHandle& bitmap)
-{
-    if (bitmap.metadata == nullptr || bitmap.bitsPerPixel != 24 || !IsIccForSamples(bitmap.metadata->jpegSegments, 24))
-        return {};
-    return IccProfileOf(bitmap.metadata->jpegSegments);
 }
 
 std::vector<BitmapMetadata::JpegSegment> IccProfilePieces(const std::uint8_t* profile, std::size_t size)

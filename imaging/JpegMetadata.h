@@ -43,11 +43,6 @@ void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap, int orientati
 [[nodiscard]] int MetadataToWrite(const BitmapHandle& bitmap, int format, const std::function<bool()>& keepGoing,
                                   std::vector<BitmapMetadata::JpegSegment>& written);
 
-// The ICC profile a save into a format that holds a profile alone writes (BMP's embedded
-// profile, GIF's ICCRGBG1 extension), both of colour samples: the carried one where it is a
-// profile for RGB and the picture colour; empty else.
-[[nodiscard]] std::vector<std::uint8_t> IccProfileToWrite(const BitmapHandle& bitmap);
-
 // JPEG's forms of the blocks TIFF holds whole.
 //   APP2 "ICC_PROFILE\0", piece number, piece count, then the piece: the ICC profile
 //   APP1 "http://ns.adobe.com/xap/1.0/\0", then the packet: XMP

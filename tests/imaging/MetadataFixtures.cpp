@@ -442,41 +442,6 @@ JpegXmp JpegXmpOf(const Bytes& file)
     return xmp;
 }
 
-Bytes EmbeddedIccProfile(const Bytes& file, int format)
-{
-    if (format == kFormatBmp) {
-        if (file.size() < 14 + 124 || LittleEndianAt(file, 14, 4) < 124 || LittleEndianAt(file, 14 + 56, 4) != 0x4D424544)
-            return {};
-        const std::size_t at = 14 + std::size_t{LittleEndianAt(file, 14 + 112, 4)};
-        const std::size_t bytes = LittleEndianAt(file, 14 + 116, 4);
-        return at <= file.size() && bytes <= file.size() - at ? Bytes(file.begin() + static_cast<std::ptrdiff_t>(at),
-                                                                      file.begin() + static_cast<std::ptrdiff_t>(at + bytes))
-                                                              : Bytes{};
-    }
-    if (format != kFormatGif || file.size() < 13)
-        return {};
-    std::size_t at = 13 + ((file[10] & 0x80) != 0 ? 3 * (std::size_t{2} << (file[10] & 7)) : 0);
-    // Extensions up to the first image, each a run of sub-blocks.
-    while (at + 2 < file.size() && file[at] == 0x21) {
-        const bool isProfile = file[at + 1] == 0xFF && at + 14 <= file.size() && file[at + 2] == 11
-                               && std::memcmp(file.data() + at + 3, "ICCRGBG1012", 11) == 0;
-        Bytes data;
-        at += 2;
-        while (at < file.size() && file[at] != 0) {
-            const std::size_t bytes = file[at];
-            if (at + 1 + bytes > file.size())
-                return {};
-            data.insert(data.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                        file.begin() + static_cast<std::ptrdiff_t>(at + 1 + bytes));
-            at += 1 + bytes;
-        }
-        ++at;
-        if (isProfile)
-            return Bytes(data.begin() + 11, data.end());
-    }
-    return {};
-}
-
 bool IsWellFormedXml(const std::string& text)
 {
     XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');

@@ -121,10 +121,6 @@ struct JpegXmp {
 };
 JpegXmp JpegXmpOf(const Bytes& file);
 
-// The ICC profile a saved BMP embeds (its version 5 header's, "MBED") or a GIF holds (its
-// "ICCRGBG1" "012" application extension before the first image); empty where it holds none.
-Bytes EmbeddedIccProfile(const Bytes& file, int format);
-
 struct ExpectedTag {
     const char* name;
     int tag;

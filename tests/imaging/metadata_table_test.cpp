@@ -4,19 +4,16 @@
 // (MPF's index, Adobe's segment, Photoshop's thumbnails, the stale resolution and pixel
 // size), from a JPEG and from TIFFs made with libtiff, saved over the original and saved as
 // each format after a resize. The saved file's segments or tags are read back: a block the
-// format holds is there byte for byte (or set right), the rest is not; GIF and BMP hold the
-// ICC profile alone and PCX nothing, and each comes out as it does from a picture that
-// carries that alone.
+// format holds is there byte for byte (or set right), the rest is not; GIF, BMP and PCX hold
+// none and come out as they do from a picture that carries nothing.
 #include "MetadataFixtures.h"
 
 #include "imaging/BitmapMetadata.h"
-#include "imaging/JpegMetadata.h"
 
 #include <tiffio.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -213,8 +210,8 @@ bool IsHeldBy(Block block, int format)
     switch (block) {
     case Block::kExif:
     case Block::kComment: return format == kFormatJpeg;
-    case Block::kIcc: return format == kFormatJpeg || format == kFormatTif || format == kFormatGif || format == kFormatBmp;
     case Block::kTexts:
+    case Block::kIcc:
     case Block::kXmp:
     case Block::kIptc: return format == kFormatJpeg || format == kFormatTif;
     case Block::kMpf:
@@ -408,27 +405,14 @@ void ExpectSavedTiff(const std::string& path, const Source& source)
     EXPECT_EQ(holds(Block::kExif), HasTag(path, TIFFTAG_GPSIFD));
 }
 
-// The bytes a save of the bitmap writes when it carries its ICC profile alone (where
-// `keepsIcc`), or nothing.
-Bytes SavedWithIccAlone(const BitmapHandle& bitmap, const std::string& path, int format, bool keepsIcc)
-{
-    TestBitmap bare;
-    EXPECT_EQ(kSuccess, L_CopyBitmap(&bare.handle, const_cast<BitmapHandle*>(&bitmap)));
-    std::vector<BitmapMetadata::JpegSegment> kept;
-    for (const BitmapMetadata::JpegSegment& segment : keepsIcc ? bitmap.metadata->jpegSegments
-                                                               : std::vector<BitmapMetadata::JpegSegment>{}) {
-        if (CarriedBlockOf({segment.marker, segment.bytes.data(), segment.bytes.size()}) == CarriedBlock::kIcc)
-            kept.push_back(segment);
-    }
-    KeepMetadata(std::move(kept), bare.handle);
-    EXPECT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bare.handle, format, 0, 2, nullptr));
-    return ReadBytes(path);
-}
-
 // The bytes a save of the bitmap writes when it carries nothing.
 Bytes SavedWithoutMetadata(const BitmapHandle& bitmap, const std::string& path, int format)
 {
-    return SavedWithIccAlone(bitmap, path, format, false);
+    TestBitmap bare;
+    EXPECT_EQ(kSuccess, L_CopyBitmap(&bare.handle, const_cast<BitmapHandle*>(&bitmap)));
+    KeepMetadata({}, bare.handle);
+    EXPECT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &bare.handle, format, 0, 2, nullptr));
+    return ReadBytes(path);
 }
 
 std::vector<Source> Sources()
@@ -465,12 +449,8 @@ TEST(MetadataTable, EveryBlockTheSavedFormatHoldsIsKeptOrSetRightAndNoOtherIsWri
             } else if (format == kFormatTif) {
                 ExpectSavedTiff(saved, source);
             } else {
-                // GIF and BMP hold the ICC profile alone, PCX nothing.
                 const Bytes written = ReadBytes(saved);
-                const bool keepsIcc = IsHeldBy(Block::kIcc, format)
-                                      && std::count(source.blocks.begin(), source.blocks.end(), Block::kIcc) != 0;
-                EXPECT_EQ(SavedWithIccAlone(bitmap.handle, folder.Path("bare") + ExtensionOf(format), format, keepsIcc), written);
-                EXPECT_EQ(keepsIcc ? IccProfile() : Bytes{}, EmbeddedIccProfile(written, format));
+                EXPECT_EQ(SavedWithoutMetadata(bitmap.handle, folder.Path("bare") + ExtensionOf(format), format), written);
             }
         }
     }

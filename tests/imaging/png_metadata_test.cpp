@@ -331,8 +331,8 @@ constexpr int kTargets[] = {kFormatJpeg, kFormatTif, kFormatGif, kFormatBmp, kFo
 
 // Every row saved in every format the library writes: a JPEG holds the profile's pieces
 // joined, EXIF and XMP byte for byte as the PNG held them; a TIFF the profile and the packet
-// in their tags, EXIF's fields in its directories; a GIF and a BMP the profile of a colour
-// picture alone; a PCX none of them. A block the PNG lacks is in no saved file.
+// in their tags, EXIF's fields in its directories; a GIF, BMP or PCX none of them. A block
+// the PNG lacks is in no saved file.
 TEST(PngMetadata, EveryBlockInEveryChunkAndPlaceReachesEveryFormatThatHoldsIt)
 {
     ScratchFolder folder;
@@ -363,10 +363,7 @@ TEST(PngMetadata, EveryBlockInEveryChunkAndPlaceReachesEveryFormatThatHoldsIt)
                 EXPECT_EQ(xmp, carried.xmp);
             } else {
                 const Bytes file = ReadBytes(saved);
-                const bool holdsProfile = format != kFormatPcx && profile != nullptr && row.profile != ProfileForm::kGreyOnGrey;
-                EXPECT_TRUE((holdsProfile ? *profile : Bytes{}) == EmbeddedIccProfile(file, format));
-                EXPECT_EQ(holdsProfile, Holds(file, "desc"));
-                EXPECT_FALSE(Holds(file, kArtist) || Holds(file, kTitle));
+                EXPECT_FALSE(Holds(file, "desc") || Holds(file, kArtist) || Holds(file, kTitle));
             }
         }
     }
