@@ -14,6 +14,7 @@
 #include "Option.h"
 #include "ReducedAhead.h"
 
+#include "framework/MbcsText.h"
 #include "lib/src/MsgBox.h"
 #include "lib/src/Win2/Wnd/ImageFormatTables.h"
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
@@ -123,8 +124,7 @@ bool MayWriteUnder(HWND owner, const char* path)
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
-    const char* slash = std::max(std::strrchr(path, '\\'), std::strrchr(path, '/'));
-    const char* name = slash ? slash + 1 : path;
+    const char* name = path + mbcs::NameStart(path, std::strlen(path));
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         MsgBoxExclamation(MB_OK, "Save As", owner, "%s is a folder. Please choose another name.", name);
         return false;

@@ -6,6 +6,7 @@
 
 #include "Option.h"
 
+#include "framework/MbcsText.h"
 #include "lib/src/MsgBox.h"
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 
@@ -16,11 +17,6 @@ namespace {
 // Shorter texts name no folder ("C:" is a drive's current folder, not its root).
 constexpr int kShortestFolder = 3;
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 bool IsFolder(const CString& path)
 {
     const DWORD attributes = ::GetFileAttributesA(path);
@@ -30,19 +26,14 @@ bool IsFolder(const CString& path)
 // The path one folder up, with the separator a drive's root keeps; empty at the top.
 CString ParentOf(const CString& path)
 {
-    int end = path.GetLength();
-    while (end > 0 && IsSeparator(path[end - 1]))
-        --end;
-    while (end > 0 && !IsSeparator(path[end - 1]))
-        --end;
+    const size_t trimmed = mbcs::TrimmedLength(path, static_cast<size_t>(path.GetLength()), mbcs::kSeparators);
+    const int end = static_cast<int>(mbcs::NameStart(path, trimmed));
     if (end == 0)
         return CString();
     // "C:\Photos" goes up to "C:\", which names the drive's root.
     if (end == kShortestFolder && path[1] == ':')
         return path.Left(end);
-    while (end > 0 && IsSeparator(path[end - 1]))
-        --end;
-    return path.Left(end);
+    return path.Left(static_cast<int>(mbcs::TrimmedLength(path, static_cast<size_t>(end), mbcs::kSeparators)));
 }
 
 // The nearest folder above the missing one that exists, when it is on a drive (the tree

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "database/mgCondition.h"
+#include "framework/MbcsText.h"
 #include "database/mgFile.h"
 #include "database/mgInstance.h"
 #include "database/mgResource.h"
@@ -79,11 +80,10 @@ bool mgIndexFileName(char* out, const mgFileDef* def, const mgIndexDef& index, c
     const char* memberName = index.memberName;
     if (!memberName)
         return mgSetFileName(out, def->name, extension, false);
-    const char* last = memberName;
-    for (const char* p = memberName; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == '!' || *p == ':')
-            last = p + 1;
-    if (!strchr(last, '.'))
+    const size_t memberLength = strlen(memberName);
+    const size_t lastAt = mbcs::FindLastOf(memberName, memberLength, "\\/!:");
+    const size_t nameAt = lastAt == mbcs::npos ? 0 : lastAt + 1;
+    if (mbcs::Find(memberName, memberLength, '.', nameAt) == mbcs::npos)
         return mgSetFileName(out, memberName, extension, false);
     if (!mgNameFits(memberName)) {
         out[0] = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/mgFile.h"
+#include "framework/MbcsText.h"
 #include "database/mgInstance.h"
 #include "database/mgOs.h"
 #include "database/mgResource.h"
@@ -21,11 +22,8 @@ namespace {
 
 size_t DirectoryLength(const char* name)
 {
-    size_t length = 0;
-    for (size_t i = 0; name[i]; ++i)
-        if (name[i] == '\\' || name[i] == '/' || name[i] == ':')
-            length = i + 1;
-    return length;
+    const size_t last = mbcs::FindLastOf(name, strlen(name), "\\/:");
+    return last == mbcs::npos ? 0 : last + 1;
 }
 
 bool SameDirectory(const char* a, size_t aLength, const char* b, size_t bLength)

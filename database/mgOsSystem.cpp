@@ -2,6 +2,8 @@
 // start-up step of the operating-system layer.
 #include "database/mgOs.h"
 
+#include "framework/MbcsText.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -66,12 +68,16 @@ bool ReadFixedVersion(const char* path, VS_FIXEDFILEINFO* info)
 int mgSameFileName(const char* a, const char* b)
 {
     bool exact = false;
-    for (;; ++a, ++b) {
+    // By characters of the ANSI code page: the second byte of a character of two is neither a
+    // separator nor a letter, and only matches the same byte.
+    for (bool isSecondByte = false;; ++a, ++b) {
         char ca = *a;
         char cb = *b;
-        if (ca == '!')
+        if (ca == '!' && !isSecondByte)
             exact = true;
-        if (!exact) {
+        const bool isFolded = !exact && !isSecondByte;
+        isSecondByte = !isSecondByte && ca != 0 && ca == cb && mbcs::IsLeadByte(ca);
+        if (isFolded) {
             if (ca == '\\' && cb == '/')
                 cb = '\\';
             else if (ca == '/' && cb == '\\')

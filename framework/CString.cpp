@@ -5,6 +5,7 @@
 #include "CString.h"
 
 #include "Exceptions.h"
+#include "MbcsText.h"
 #include "ResourceModule.h"
 
 #include <climits>
@@ -321,7 +322,18 @@ int CString::Compare(LPCSTR text) const
 
 int CString::CompareNoCase(LPCSTR text) const
 {
-    return _stricmp(m_pchData, text ? text : "");
+    // As _stricmp, by characters: only a character of one byte has a case, so two characters
+    // of two bytes whose second bytes are one letter in two cases stay apart.
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_pchData);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(text ? text : "");
+    for (bool isSecondByte = false;; ++a, ++b) {
+        const bool isFolded = !isSecondByte;
+        isSecondByte = isFolded && *a != 0 && *a == *b && mbcs::IsLeadByte(static_cast<char>(*a));
+        const int ca = isFolded && *a >= 'A' && *a <= 'Z' ? *a - 'A' + 'a' : *a;
+        const int cb = isFolded && *b >= 'A' && *b <= 'Z' ? *b - 'A' + 'a' : *b;
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
 }
 
 CString CString::Mid(int first) const
@@ -362,16 +374,24 @@ CString CString::Right(int count) const
     return Mid(length - count, count);
 }
 
+// Letters of one byte change case; a character of two bytes in the ANSI code page stays as it
+// is, though its second byte may be an ASCII letter's.
 void CString::MakeUpper()
 {
     CopyBeforeWrite();
-    _strupr(m_pchData);
+    const std::size_t length = static_cast<std::size_t>(GetLength());
+    for (std::size_t at = 0; at < length; at += mbcs::CharBytes(m_pchData, at, length))
+        if (m_pchData[at] >= 'a' && m_pchData[at] <= 'z')
+            m_pchData[at] = static_cast<char>(m_pchData[at] - 'a' + 'A');
 }
 
 void CString::MakeLower()
 {
     CopyBeforeWrite();
-    _strlwr(m_pchData);
+    const std::size_t length = static_cast<std::size_t>(GetLength());
+    for (std::size_t at = 0; at < length; at += mbcs::CharBytes(m_pchData, at, length))
+        if (m_pchData[at] >= 'A' && m_pchData[at] <= 'Z')
+            m_pchData[at] = static_cast<char>(m_pchData[at] - 'A' + 'a');
 }
 
 void CString::TrimLeft()
@@ -411,8 +431,8 @@ int CString::Find(char ch, int start) const
         start = 0;
     if (start >= length)
         return -1;
-    const void* hit = memchr(m_pchData + start, ch, static_cast<size_t>(length - start));
-    return hit ? static_cast<int>(static_cast<const char*>(hit) - m_pchData) : -1;
+    const size_t hit = mbcs::Find(m_pchData, static_cast<size_t>(length), ch, static_cast<size_t>(start));
+    return hit == mbcs::npos ? -1 : static_cast<int>(hit);
 }
 
 int CString::Find(LPCSTR sub) const
@@ -428,22 +448,22 @@ int CString::Find(LPCSTR sub, int start) const
         start = 0;
     if (start > GetLength())
         return -1;
-    const char* hit = strstr(m_pchData + start, sub);
-    return hit ? static_cast<int>(hit - m_pchData) : -1;
+    const size_t hit = mbcs::FindText(m_pchData, strlen(m_pchData), sub, strlen(sub), static_cast<size_t>(start));
+    return hit == mbcs::npos ? -1 : static_cast<int>(hit);
 }
 
 int CString::ReverseFind(char ch) const
 {
-    const char* hit = strrchr(m_pchData, ch);
-    return hit ? static_cast<int>(hit - m_pchData) : -1;
+    const size_t hit = mbcs::FindLast(m_pchData, strlen(m_pchData), ch);
+    return hit == mbcs::npos ? -1 : static_cast<int>(hit);
 }
 
 int CString::FindOneOf(LPCSTR charSet) const
 {
     if (!charSet)
         return -1;
-    const char* hit = strpbrk(m_pchData, charSet);
-    return hit ? static_cast<int>(hit - m_pchData) : -1;
+    const size_t hit = mbcs::FindOneOf(m_pchData, strlen(m_pchData), charSet);
+    return hit == mbcs::npos ? -1 : static_cast<int>(hit);
 }
 
 void CString::Format(LPCSTR format, ...)
@@ -561,8 +581,9 @@ int CString::Replace(char oldChar, char newChar)
     if (oldChar == newChar)
         return 0;
     int count = 0;
-    for (int i = 0; i < GetLength(); ++i) {
-        if (m_pchData[i] != oldChar)
+    const size_t length = static_cast<size_t>(GetLength());
+    for (size_t i = 0; i < length; i += mbcs::CharBytes(m_pchData, i, length)) {
+        if (m_pchData[i] != oldChar || mbcs::CharBytes(m_pchData, i, length) != 1)
             continue;
         // The first hit makes the buffer private; later ones write in place.
         if (count++ == 0)
@@ -590,7 +611,7 @@ int CString::Replace(LPCSTR oldText, LPCSTR newText)
             copied = i;
             ++count;
         } else {
-            ++i;
+            i += static_cast<int>(mbcs::CharBytes(m_pchData, static_cast<size_t>(i), static_cast<size_t>(GetLength())));
         }
     }
     if (count == 0)
@@ -606,13 +627,14 @@ BOOL AfxExtractSubString(CString& rString, LPCSTR lpszFullString, int iSubString
     if (!lpszFullString || iSubString < 0)
         return FALSE;
     LPCSTR start = lpszFullString;
+    const size_t length = strlen(lpszFullString);
     for (; iSubString > 0; --iSubString) {
-        start = strchr(start, chSep);
-        if (!start)
+        const size_t at = mbcs::Find(lpszFullString, length, chSep, static_cast<size_t>(start - lpszFullString));
+        if (at == mbcs::npos)
             return FALSE;
-        ++start;
+        start = lpszFullString + at + 1;
     }
-    LPCSTR end = strchr(start, chSep);
-    rString = end ? CString(start, static_cast<int>(end - start)) : CString(start);
+    const size_t end = mbcs::Find(lpszFullString, length, chSep, static_cast<size_t>(start - lpszFullString));
+    rString = end != mbcs::npos ? CString(start, static_cast<int>(lpszFullString + end - start)) : CString(start);
     return TRUE;
 }

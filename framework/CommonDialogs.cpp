@@ -2,6 +2,8 @@
 // the parts of the chosen path.
 #include "CommonDialogs.h"
 
+#include "MbcsText.h"
+
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
@@ -43,12 +45,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
     if (lpszFilter) {
         m_strFilter = lpszFilter;
         // "desc|pattern||" becomes the system's "desc\0pattern\0\0".
-        LPSTR filter = m_strFilter.GetBuffer(m_strFilter.GetLength());
-        for (LPSTR at = filter; *at; ++at) {
-            if (*at == '|')
-                *at = '\0';
-        }
-        m_strFilter.ReleaseBuffer(m_strFilter.GetLength());
+        m_strFilter.Replace('|', '\0');
         m_ofn.lpstrFilter = m_strFilter;
     }
 }
@@ -70,19 +67,12 @@ CString CFileDialog::GetPathName() const
 
 CString CFileDialog::GetFileName() const
 {
-    CString path(m_ofn.lpstrFile);
-    int slash = path.ReverseFind('\\');
-    int otherSlash = path.ReverseFind('/');
-    if (otherSlash > slash)
-        slash = otherSlash;
-    return path.Mid(slash + 1);
+    return mbcs::NameOf(m_ofn.lpstrFile ? m_ofn.lpstrFile : "").c_str();
 }
 
 CString CFileDialog::GetFileExt() const
 {
-    CString name = GetFileName();
-    int dot = name.ReverseFind('.');
-    return dot < 0 ? CString() : name.Mid(dot + 1);
+    return mbcs::ExtensionOf(m_ofn.lpstrFile ? m_ofn.lpstrFile : "").c_str();
 }
 
 COLORREF* CColorDialog::GetSavedCustomColors()

@@ -2,6 +2,7 @@
 #include "WinApp.h"
 
 #include "Exceptions.h"
+#include "MbcsText.h"
 #include "OccManager.h"
 #include "RecentFileList.h"
 #include "ResourceModule.h"
@@ -89,9 +90,10 @@ void CWinApp::InitFromModule(HINSTANCE hInstance, LPSTR lpCmdLine, int nCmdShow)
     m_nCmdShow = nCmdShow;
     char path[MAX_PATH] = {};
     GetModuleFileNameA(hInstance, path, MAX_PATH - 1);
-    char* name = std::strrchr(path, '\\');
-    name = name ? name + 1 : path;
-    char* extension = std::strrchr(name, '.');
+    const std::size_t length = std::strlen(path);
+    char* name = path + mbcs::NameStart(path, length);
+    const std::size_t dot = mbcs::ExtensionDot(path, length);
+    char* extension = dot == mbcs::npos ? nullptr : path + dot;
     if (extension)
         *extension = '\0';
     if (!m_pszExeName)

@@ -1,6 +1,8 @@
 // Reads of a file in the parts asked for, and writes beside the target that replace it only when complete.
 #include "imaging/FileIo.h"
 
+#include "framework/MbcsText.h"
+
 #include "imaging/ImagingApi.h"
 #include "imaging/SaveTemporary.h"
 
@@ -18,9 +20,10 @@ namespace {
 std::string FolderOf(const char* path)
 {
     const std::string text(path);
-    const std::size_t slash = text.find_last_of("\\/");
-    if (slash == std::string::npos)
+    const std::size_t nameStart = mbcs::NameStart(text);
+    if (nameStart == 0)
         return ".";
+    const std::size_t slash = nameStart - 1;
     if (slash == 0 || (slash == 2 && text[1] == ':'))
         return text.substr(0, slash + 1);
     return text.substr(0, slash);

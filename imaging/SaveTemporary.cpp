@@ -1,6 +1,8 @@
 // Names of save temporaries, and the sweep that clears the ones no save holds any more.
 #include "imaging/SaveTemporary.h"
 
+#include "framework/MbcsText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,14 +23,6 @@ constexpr std::size_t kPathRoom = MAX_PATH - 1;
 bool IsLowerHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
-
-// The folder with its separator, so that a root ("C:\") needs none added.
-std::string WithSeparator(const std::string& folder)
-{
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
-        return folder + '\\';
-    return folder;
 }
 
 // The characters a folder (its separator counted) leaves for a file's name.
@@ -60,16 +54,16 @@ bool IsShortSaveTemporaryName(std::size_t folderLength, const char* fileName)
 
 std::string SaveTemporaryPath(const std::string& target, unsigned unique)
 {
-    const std::size_t slash = target.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string folder = mbcs::FolderWithSeparator(target);
+    const std::string name = mbcs::NameOf(target);
     if (name.empty())
         return std::string();
     char digits[kUniqueDigits + 1];
     std::snprintf(digits, sizeof digits, "%08x", unique);
     const std::size_t room = NameRoom(folder.size());
     if (room >= 1 + kSuffixLength)
-        return folder + name.substr(0, room - kSuffixLength) + kOwnerMark + digits + kTemporaryExtension;
+        return folder + name.substr(0, mbcs::CutLength(name.data(), name.size(), room - kSuffixLength)) + kOwnerMark +
+               digits + kTemporaryExtension;
     // The last digits: the numbers a save tries one after another differ there.
     const std::size_t shortDigits = ShortNameDigits(folder.size());
     if (shortDigits == 0)
@@ -96,7 +90,7 @@ bool IsSaveTemporary(const std::string& folder, const char* fileName, DWORD attr
     if (IsSaveTemporaryName(fileName))
         return true;
     return (attributes & FILE_ATTRIBUTE_HIDDEN) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)
-           && IsShortSaveTemporaryName(WithSeparator(folder).size(), fileName);
+           && IsShortSaveTemporaryName(mbcs::WithSeparator(folder).size(), fileName);
 }
 
 bool IsSaveTemporaryFile(const char* path)
@@ -104,10 +98,7 @@ bool IsSaveTemporaryFile(const char* path)
     if (!path)
         return false;
     // Asked of every file a listing shows: the name alone decides for nearly all of them.
-    const char* name = path;
-    for (const char* c = path; *c; ++c)
-        if (*c == '\\' || *c == '/')
-            name = c + 1;
+    const char* name = path + mbcs::NameStart(path, std::strlen(path));
     if (IsSaveTemporaryName(name))
         return true;
     const std::size_t folderLength = static_cast<std::size_t>(name - path);
@@ -119,7 +110,7 @@ bool IsSaveTemporaryFile(const char* path)
 
 int RemoveStaleSaveTemporaries(const std::string& folder)
 {
-    const std::string prefix = WithSeparator(folder);
+    const std::string prefix = mbcs::WithSeparator(folder);
     // The pattern only narrows the search; each name found is checked to the letter. A
     // folder where saves take short names is searched whole.
     const std::string pattern = ShortNameDigits(prefix.size()) > 0

@@ -1,6 +1,8 @@
 // HTTP client: URL checks and splitting, host look-up, and sending the GET request.
 #include "net/HttpClient.h"
 
+#include "lib/src/TextRoutines.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -115,10 +117,7 @@ int CPJ_HTTPClient::SplitUrl(char* url, char* path, int pathSize)
         path[0] = '\0';
     if (!url)
         return 1;
-    for (char* p = url; *p; ++p) {
-        if (*p == '\\')
-            *p = '/';
-    }
+    StrReplaceChar(url, 0, '\\', '/');
     int errors = 0;
     // The host is the field after the scheme (when there is one), ended by a slash or
     // a question mark; at most 255 characters.

@@ -1,6 +1,8 @@
 // Module directories and temporary paths, each read into a MAX_PATH buffer.
 #include "FilePaths.h"
 
+#include "framework/MbcsText.h"
+
 #include <cstring>
 
 DWORD GetModuleDirectoryBuffer(HMODULE module, char* buffer, DWORD size)
@@ -13,11 +15,11 @@ DWORD GetModuleDirectoryBuffer(HMODULE module, char* buffer, DWORD size)
         buffer[0] = '\0';
         return 0;
     }
-    char* lastSlash = strrchr(buffer, '\\');
-    if (!lastSlash)
+    const std::size_t lastSlash = mbcs::FindLast(buffer, length, '\\');
+    if (lastSlash == mbcs::npos)
         return length;
-    *lastSlash = '\0';
-    return static_cast<DWORD>(lastSlash - buffer);
+    buffer[lastSlash] = '\0';
+    return static_cast<DWORD>(lastSlash);
 }
 
 iString GetModuleDirectory(HMODULE module)

@@ -4,6 +4,8 @@
 
 #include "TextRoutines.h"
 
+#include "framework/MbcsText.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -30,7 +32,8 @@ void AppendExtensionUnlessPresent(iString& file, const char* ext)
 bool FollowRule(const char* programPath, int mode, const char* name, const char* ext, iString& out)
 {
     const bool hasName = name && *name;
-    const char* lastSlash = programPath ? strrchr(programPath, '\\') : nullptr;
+    const std::size_t slashAt = programPath ? mbcs::FindLast(programPath, strlen(programPath), '\\') : mbcs::npos;
+    const char* lastSlash = slashAt == mbcs::npos ? nullptr : programPath + slashAt;
     switch (mode) {
     case kProfileProtected:
         if (hasName)

@@ -1,6 +1,8 @@
 // Search, fill, copy and comparison routines on 8-bit texts.
 #include "TextRoutines.h"
 
+#include "framework/MbcsText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -34,10 +36,13 @@ int Signed(char c)
     return static_cast<signed char>(c);
 }
 
+// Whether the n bytes at a match those at b in any letter case, a's characters stepped in the
+// ANSI code page: only a character of one byte has a case, the bytes of one of two match exactly.
 bool SameNoCase(const char* a, const char* b, unsigned n)
 {
-    for (unsigned i = 0; i < n; ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
+    for (unsigned i = 0, step; i < n; i += step) {
+        step = static_cast<unsigned>(mbcs::CharBytes(a, i, n));
+        if (step == 2 ? (a[i] != b[i] || a[i + 1] != b[i + 1]) : Lower(a[i]) != Lower(b[i]))
             return false;
     }
     return true;
@@ -101,31 +106,28 @@ char* StrNChr(const char* s, int c, unsigned n)
 {
     if (!s)
         return nullptr;
-    if (n == 0)
-        return const_cast<char*>(strchr(s, c));
-    return static_cast<char*>(const_cast<void*>(memchr(s, c, n)));
+    // By characters: the second byte of a character of two is no character of its own.
+    const std::size_t length = n == 0 ? strlen(s) : strnlen(s, n);
+    if (c == 0)
+        return n == 0 || length < n ? const_cast<char*>(s + length) : nullptr;
+    const std::size_t at = mbcs::Find(s, length, static_cast<char>(c));
+    return at == mbcs::npos ? nullptr : const_cast<char*>(s + at);
 }
 
 char* StrNRChr(const char* s, int c, unsigned max)
 {
     if (!s)
         return nullptr;
-    for (unsigned i = StrNLen(s, max); i > 0; --i) {
-        if (s[i - 1] == static_cast<char>(c))
-            return const_cast<char*>(s + i - 1);
-    }
-    return nullptr;
+    const std::size_t at = mbcs::FindLast(s, StrNLen(s, max), static_cast<char>(c));
+    return at == mbcs::npos ? nullptr : const_cast<char*>(s + at);
 }
 
 char* StrNRPBrk(const char* s, const char* set, int n)
 {
     if (!s || !set || n <= 0)
         return nullptr;
-    for (unsigned i = StrNLen(s, static_cast<unsigned>(n)); i > 0; --i) {
-        if (strchr(set, s[i - 1]))
-            return const_cast<char*>(s + i - 1);
-    }
-    return nullptr;
+    const std::size_t at = mbcs::FindLastOf(s, StrNLen(s, static_cast<unsigned>(n)), set);
+    return at == mbcs::npos ? nullptr : const_cast<char*>(s + at);
 }
 
 char* StrFill(char* s, char c, unsigned n)
@@ -141,8 +143,9 @@ char* StrReplaceChar(char* s, int n, char from, char to)
         return s;
     if (n <= 0)
         n = static_cast<int>(strlen(s));
-    for (int i = n - 1; i >= 0; --i) {
-        if (s[i] == from)
+    const std::size_t length = static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i < length; i += mbcs::CharBytes(s, i, length)) {
+        if (s[i] == from && mbcs::CharBytes(s, i, length) == 1)
             s[i] = to;
     }
     return s;
@@ -159,7 +162,7 @@ char* StrNIStr(const char* hay, const char* needle, unsigned hayMax, unsigned ne
     unsigned needleLength = 0;
     if (!SearchLengths(hay, needle, hayMax, needleMax, hayLength, needleLength))
         return nullptr;
-    for (unsigned i = 0; i + needleLength <= hayLength; ++i) {
+    for (unsigned i = 0; i + needleLength <= hayLength; i += static_cast<unsigned>(mbcs::CharBytes(hay, i, hayLength))) {
         if (SameNoCase(hay + i, needle, needleLength))
             return const_cast<char*>(hay + i);
     }
@@ -172,11 +175,13 @@ char* StrNIRStr(const char* hay, const char* needle, unsigned hayMax, unsigned n
     unsigned needleLength = 0;
     if (!SearchLengths(hay, needle, hayMax, needleMax, hayLength, needleLength))
         return nullptr;
-    for (unsigned i = hayLength - needleLength + 1; i > 0; --i) {
-        if (SameNoCase(hay + i - 1, needle, needleLength))
-            return const_cast<char*>(hay + i - 1);
+    // The last match that begins at a character's start.
+    const char* found = nullptr;
+    for (unsigned i = 0; i + needleLength <= hayLength; i += static_cast<unsigned>(mbcs::CharBytes(hay, i, hayLength))) {
+        if (SameNoCase(hay + i, needle, needleLength))
+            found = hay + i;
     }
-    return nullptr;
+    return const_cast<char*>(found);
 }
 
 int IsSignChar(int c)

@@ -1,6 +1,8 @@
 // File paths: extensions and absolute paths.
 #include "iFileName.h"
 
+#include "framework/MbcsText.h"
+
 const iFileName& iFileName::operator=(const iFileName& other)
 {
     CString::operator=(other);
@@ -21,12 +23,9 @@ const iFileName& iFileName::operator=(const char* text)
 
 int iFileName::ExtensionDot() const
 {
-    int dot = ReverseFind('.');
-    if (dot <= 0)
-        return -1;
-    if (FindOneOf("/\\", dot) != -1)
-        return -1;
-    return dot;
+    // The last dot of the name, the path's characters stepped in the ANSI code page.
+    const std::size_t dot = mbcs::ExtensionDot(m_pchData, static_cast<std::size_t>(GetLength()));
+    return dot == mbcs::npos || dot == 0 ? -1 : static_cast<int>(dot);
 }
 
 iString iFileName::GetExtension() const
@@ -48,7 +47,8 @@ int iFileName::AddExtension(const char* ext)
 {
     if (!ext)
         ext = "";
-    bool needsDot = !IsEmpty() && GetAt(GetLength() - 1) != '.' && ext[0] != '.';
+    bool needsDot = !IsEmpty() && !mbcs::EndsInOneOf(m_pchData, static_cast<std::size_t>(GetLength()), ".") &&
+                    ext[0] != '.';
     if (needsDot)
         *this += '.';
     *this += ext;

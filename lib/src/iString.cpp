@@ -4,6 +4,8 @@
 #include "NumberText.h"
 #include "TextRoutines.h"
 
+#include "framework/MbcsText.h"
+
 #include <cstring>
 #include <cwchar>
 
@@ -135,8 +137,8 @@ int iString::FindOneOf(const char* set, int start) const
         start = 0;
     if (start >= GetLength())
         return -1;
-    const char* hit = strpbrk(m_pchData + start, set);
-    return hit ? static_cast<int>(hit - m_pchData) : -1;
+    const std::size_t hit = mbcs::FindOneOf(m_pchData, std::strlen(m_pchData), set, static_cast<std::size_t>(start));
+    return hit == mbcs::npos ? -1 : static_cast<int>(hit);
 }
 
 int iString::ReverseFindOneOf(const char* set, int n) const

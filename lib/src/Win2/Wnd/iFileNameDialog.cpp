@@ -2,6 +2,7 @@
 // and making a chosen name name a file of its type.
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
 
+#include "framework/MbcsText.h"
 #include "lib/src/TextRoutines.h"
 
 #include <algorithm>
@@ -53,15 +54,13 @@ int WalkFilters(LPCSTR filter, Visit visit)
 // last element are dropped by the system.
 size_t StoredLength(LPCSTR path, size_t length)
 {
-    while (length > 0 && (path[length - 1] == '.' || path[length - 1] == ' '))
-        --length;
-    return length;
+    return mbcs::TrimmedLength(path, length, ". ");
 }
 
 // Whether the path of that length ends in a name, not in a folder or drive.
 bool EndsInName(LPCSTR path, size_t length)
 {
-    return length > 0 && !std::strchr("\\/:", path[length - 1]);
+    return length > 0 && !mbcs::EndsInOneOf(path, length, "\\/:");
 }
 
 } // namespace
@@ -140,7 +139,7 @@ BOOL iFileNameDialog::AppendFilterExtension()
         at = pathLength;
     // No extension yet: a dot goes on the end. A name that already ends in a dot keeps
     // that one, so it does not get two.
-    bool addDot = at == pathLength && (at == 0 || m_fileBuffer[at - 1] != '.');
+    bool addDot = at == pathLength && !mbcs::EndsInOneOf(m_fileBuffer, at, ".");
     size_t dotLength = addDot ? 1 : 0;
     if (at + dotLength + static_cast<size_t>(extension.GetLength()) >= kFileBufferSize)
         return FALSE;
@@ -161,7 +160,7 @@ BOOL iFileNameDialog::NameForChosenType()
     const int listed = FindFilterIndex(m_fileBuffer);
     if (listed >= 0) {
         m_ofn.nFilterIndex = static_cast<DWORD>(listed + 1);
-        m_ofn.nFileExtension = static_cast<WORD>(std::strrchr(m_fileBuffer, '.') + 1 - m_fileBuffer);
+        m_ofn.nFileExtension = static_cast<WORD>(mbcs::ExtensionDot(m_fileBuffer, length) + 1);
         return TRUE;
     }
     // What follows its last dot, if anything, is no type's extension: the chosen type's
@@ -177,9 +176,10 @@ int iFileNameDialog::FindFilterIndex(LPCSTR fileName) const
 {
     if (!m_ofn.lpstrFilter || !fileName)
         return -1;
-    LPCSTR dot = std::strrchr(fileName, '.');
-    if (!dot || std::strpbrk(dot, "/\\"))
+    const size_t dotAt = mbcs::ExtensionDot(fileName, std::strlen(fileName));
+    if (dotAt == mbcs::npos)
         return -1;
+    LPCSTR dot = fileName + dotAt;
     size_t extensionLength = std::strlen(dot);
     // Only the first occurrence in a pattern counts: "*.jpgx;*.jpg" does not list ".jpg".
     return WalkFilters(m_ofn.lpstrFilter, [&](int, LPCSTR pattern) {

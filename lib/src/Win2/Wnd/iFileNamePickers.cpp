@@ -3,6 +3,8 @@
 
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
 
+#include "framework/MbcsText.h"
+
 #include <cstring>
 
 namespace {
@@ -26,11 +28,9 @@ LPCSTR TextOrNull(const CString& text)
 // out properly ended; a text without a pair gives none.
 std::string FilterListFromBars(const CString& filter)
 {
-    std::string list(static_cast<LPCSTR>(filter), static_cast<size_t>(filter.GetLength()));
-    for (char& c : list) {
-        if (c == '|')
-            c = '\0';
-    }
+    CString bars = filter;
+    bars.Replace('|', '\0');
+    std::string list(static_cast<LPCSTR>(bars), static_cast<size_t>(bars.GetLength()));
     list.append(2, '\0');
     return list;
 }
@@ -38,8 +38,8 @@ std::string FilterListFromBars(const CString& filter)
 // Whether a bar-form filter ends its list with "||".
 bool EndsBarList(const CString& filter)
 {
-    const int length = filter.GetLength();
-    return length >= 2 && filter[length - 1] == '|' && filter[length - 2] == '|';
+    const size_t length = static_cast<size_t>(filter.GetLength());
+    return length >= 2 && mbcs::TrimmedLength(filter, length, "|") <= length - 2;
 }
 
 // Runs the system's open (openMode TRUE) or save dialog owned by parent, starting on

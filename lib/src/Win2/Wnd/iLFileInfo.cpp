@@ -1,6 +1,8 @@
 // What an image file holds, with the file's path.
 #include "lib/src/Win2/Wnd/iLFileInfo.h"
 
+#include "framework/MbcsText.h"
+
 iLFileInfo::iLFileInfo() : m_isValid(FALSE) {}
 
 iLFileInfo::iLFileInfo(const char* path, unsigned flags, const imaging::LoadOptions* options) : m_isValid(FALSE)
@@ -26,6 +28,5 @@ void iLFileInfo::SetUnreadable(int result)
 
 iString iLFileInfo::GetFileName() const
 {
-    const int slash = m_path.ReverseFind('\\');
-    return slash < 0 ? m_path : iString(m_path.Mid(slash + 1));
+    return iString(m_path.Mid(static_cast<int>(mbcs::NameStart(m_path, static_cast<std::size_t>(m_path.GetLength())))));
 }

@@ -1,23 +1,20 @@
 // Splitting a path into its parts, each copy bounded by its field.
 #include "iPathParts.h"
 
-#include <algorithm>
+#include "framework/MbcsText.h"
+
 #include <cstring>
 
 namespace {
 
-[[nodiscard]] bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-// Copies text[begin, end) into field, cut to the field's room before its terminating zero.
+// Copies text[begin, end) into field, cut to the field's room before its terminating zero at
+// a character's end.
 template <size_t N>
 void CopyPart(char (&field)[N], const char* text, int begin, int end)
 {
     if (end <= begin)
         return;
-    size_t length = std::min(static_cast<size_t>(end - begin), N - 1);
+    size_t length = mbcs::CutLength(text + begin, static_cast<size_t>(end - begin), N - 1);
     std::memcpy(field, text + begin, length);
     field[length] = '\0';
 }
@@ -29,41 +26,23 @@ void iPathParts::Fill(const char* path)
     *this = iPathParts();
     if (!path)
         return;
-    CopyPart(m_fullPath, path, 0, static_cast<int>(strnlen(path, kPathSize - 1)));
+    CopyPart(m_fullPath, path, 0, static_cast<int>(strnlen(path, kPathSize)));
     const char* full = m_fullPath;
     const int length = static_cast<int>(std::strlen(full));
     if (length == 0)
         return;
 
     // A colon before the last character marks a drive; the rest is scanned after it.
-    int colon = -1;
-    for (int i = 0; i < length - 1; ++i) {
-        if (full[i] == ':') {
-            colon = i;
-            break;
-        }
-    }
+    const size_t colonAt = mbcs::Find(full, static_cast<size_t>(length), ':');
+    const int colon = colonAt != mbcs::npos && static_cast<int>(colonAt) < length - 1 ? static_cast<int>(colonAt) : -1;
     const int scanStart = colon + 1;
 
-    // From the end: a dot before any separator starts the extension.
-    int dot = -1;
-    int nameStart = scanStart;
-    for (int i = length - 1; i >= scanStart; --i) {
-        if (IsSeparator(full[i])) {
-            nameStart = i + 1;
-            break;
-        }
-        if (full[i] == '.') {
-            dot = i;
-            for (int j = i - 1; j >= scanStart; --j) {
-                if (IsSeparator(full[j])) {
-                    nameStart = j + 1;
-                    break;
-                }
-            }
-            break;
-        }
-    }
+    // The name follows the last separator; the last dot in it starts the extension.
+    const char* scan = full + scanStart;
+    const size_t scanLength = static_cast<size_t>(length - scanStart);
+    const int nameStart = scanStart + static_cast<int>(mbcs::NameStart(scan, scanLength));
+    const size_t dotAt = mbcs::ExtensionDot(scan, scanLength);
+    const int dot = dotAt == mbcs::npos ? -1 : scanStart + static_cast<int>(dotAt);
 
     if (colon >= 0)
         CopyPart(m_drive, full, 0, colon);

@@ -1,6 +1,8 @@
 // The shell helper's path parts, existence test and shell file information.
 #include "lib/src/Win2/Wnd/iShell.h"
 
+#include "framework/MbcsText.h"
+
 #include <shellapi.h>
 
 #include <cstring>
@@ -29,15 +31,11 @@ bool SplitPathBounded(const char* path, LPSTR drive, size_t driveSize, LPSTR dir
         driveLength = 2;
         rest += 2;
     }
-    const char* name = rest;
-    for (const char* p = rest; *p; ++p) {
-        if (*p == '\\' || *p == '/')
-            name = p + 1;
-    }
-    const char* dot = strrchr(name, '.');
-    const char* end = name + strlen(name);
-    if (!dot)
-        dot = end;
+    const size_t restLength = strlen(rest);
+    const char* name = rest + mbcs::NameStart(rest, restLength);
+    const char* end = rest + restLength;
+    const size_t dotAt = mbcs::ExtensionDot(rest, restLength);
+    const char* dot = dotAt == mbcs::npos ? end : rest + dotAt;
     PathPart parts[] = {
         {path, driveLength, drive, driveSize},
         {rest, static_cast<size_t>(name - rest), directory, directorySize},

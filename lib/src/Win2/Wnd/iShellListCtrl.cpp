@@ -2,6 +2,8 @@
 // and without the kept focus, and the notifications it answers itself.
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
 
+#include "framework/MbcsText.h"
+
 #include <cstring>
 
 namespace {
@@ -83,8 +85,8 @@ void iShellListCtrl::ClearExtensions()
 
 void iShellListCtrl::AddExtension(LPCSTR pattern)
 {
-    const char* dot = strrchr(pattern, '.');
-    m_extensions.Insert(dot ? dot + 1 : pattern);
+    const std::size_t dot = mbcs::ExtensionDot(pattern, std::strlen(pattern));
+    m_extensions.Insert(dot == mbcs::npos ? pattern : pattern + dot + 1);
 }
 
 IShellFolder* iShellListCtrl::BindShownFolder(iShellTreeItem*& record) const
@@ -114,7 +116,7 @@ IShellFolder* iShellListCtrl::ShownFolder(LPCITEMIDLIST& folderList) const
 std::string iShellListCtrl::RecordKey(const char* path)
 {
     std::string key(path ? path : "");
-    const std::size_t nameStart = key.find_last_of("\\/") + 1;
+    const std::size_t nameStart = mbcs::NameStart(key);
     if (nameStart > 0)
         CharLowerBuffA(&key[0], static_cast<DWORD>(nameStart));
     return key;
@@ -126,9 +128,9 @@ std::string iShellListCtrl::RecordKey(const char* path)
 std::string iShellListCtrl::FileSystemPath(const char* path)
 {
     const std::string given(path ? path : "");
-    const std::size_t nameStart = given.find_last_of("\\/") + 1;
+    const std::size_t nameStart = mbcs::NameStart(given);
     // A wildcard would search, not name.
-    if (nameStart >= given.size() || given.find_first_of("*?", nameStart) != std::string::npos)
+    if (nameStart >= given.size() || mbcs::FindOneOf(given.data(), given.size(), "*?", nameStart) != mbcs::npos)
         return std::string();
     WIN32_FIND_DATAA found;
     HANDLE search = ::FindFirstFileA(given.c_str(), &found);
@@ -141,11 +143,8 @@ std::string iShellListCtrl::FileSystemPath(const char* path)
     const DWORD longLength = folder.find('~') == std::string::npos
                                  ? 0
                                  : ::GetLongPathNameA(folder.c_str(), longFolder, sizeof longFolder);
-    if (longLength > 0 && longLength < sizeof longFolder) {
-        folder = longFolder;
-        if (folder.back() != '\\' && folder.back() != '/')
-            folder += '\\';
-    }
+    if (longLength > 0 && longLength < sizeof longFolder)
+        folder = mbcs::WithSeparator(longFolder);
     return folder + found.cFileName;
 }
 

@@ -4,6 +4,7 @@
 // one that a save in progress holds is passed over.
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
 
+#include "framework/MbcsText.h"
 #include "imaging/SaveTemporary.h"
 
 #include "lib/src/iFileName.h"
@@ -219,9 +220,7 @@ int iShellListCtrl::AddFileItem(const CString& path, CString, BOOL relative)
         CString folder;
         if (!m_treeCtrl || !m_treeCtrl->GetSelectedPath(folder) || folder.IsEmpty())
             return -1;
-        if (folder[folder.GetLength() - 1] != '\\')
-            folder += '\\';
-        fullPath = folder + path;
+        fullPath = CString(mbcs::WithSeparator(static_cast<LPCSTR>(folder)).c_str()) + path;
     }
     // The same answer as FindFirstFile on the path, without searching its folder.
     WIN32_FILE_ATTRIBUTE_DATA file = {};

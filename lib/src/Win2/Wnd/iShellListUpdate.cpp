@@ -3,6 +3,8 @@
 // by the shell's listing of the whole folder where the notification cannot tell.
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
 
+#include "framework/MbcsText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -42,11 +44,7 @@ std::wstring Wide(const char* text)
 
 const char* NameOf(const char* path)
 {
-    const char* name = path;
-    for (const char* c = path; *c; ++c)
-        if (*c == '\\' || *c == '/')
-            name = c + 1;
-    return name;
+    return path + mbcs::NameStart(path, std::strlen(path));
 }
 
 } // namespace
@@ -57,7 +55,7 @@ bool iShellListCtrl::IsDirectlyIn(const std::string& folder, const char* path)
     return length > folder.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, folder.c_str(),
                                                     static_cast<int>(folder.size()), path,
                                                     static_cast<int>(folder.size())) == CSTR_EQUAL &&
-           std::strpbrk(path + folder.size(), "\\/") == nullptr;
+           mbcs::NameStart(path, length) <= folder.size();
 }
 
 void iShellListCtrl::WatchFolder(LPCITEMIDLIST folderList)
@@ -67,9 +65,7 @@ void iShellListCtrl::WatchFolder(LPCITEMIDLIST folderList)
     if (!folderList || !::SHGetPathFromIDListA(folderList, folder) ||
         !IsOrderedVolume(folder) || !m_changes.Watch(folder))
         return;
-    m_watchedFolder = folder;
-    if (m_watchedFolder.back() != '\\')
-        m_watchedFolder += '\\';
+    m_watchedFolder = mbcs::WithSeparator(folder);
 }
 
 void iShellListCtrl::StopWatching()

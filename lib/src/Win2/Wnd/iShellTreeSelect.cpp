@@ -4,6 +4,8 @@
 // folder the tree leaves out) it stops without a word.
 #include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 
+#include "framework/MbcsText.h"
+
 namespace {
 
 // Drive roots such as "C:\" are accepted without the existence test, which cannot find them.
@@ -11,9 +13,12 @@ constexpr int kDriveRootLength = 3;
 constexpr int kMatchDrive = 0;
 constexpr int kMatchName = 1;
 
-bool IsSeparator(char c)
+// Where the component that starts at `at` ends: at the next separator or the path's end.
+int ComponentEnd(const CString& path, int at)
 {
-    return c == '\\' || c == '/';
+    const size_t end = mbcs::FindOneOf(path, static_cast<size_t>(path.GetLength()), mbcs::kSeparators,
+                                       static_cast<size_t>(at));
+    return end == mbcs::npos ? path.GetLength() : static_cast<int>(end);
 }
 
 // Upper case as the system folds file names, not only ASCII.
@@ -30,21 +35,18 @@ CString UpperCase(CString text)
 bool IsShareRoot(const CString& path)
 {
     const int length = path.GetLength();
-    if (length < 2 || !IsSeparator(path[0]) || !IsSeparator(path[1]))
+    if (length < 2 || !mbcs::IsSeparator(path[0]) || !mbcs::IsSeparator(path[1]))
         return false;
     int at = 2;
     for (int part = 0; part < 2; ++part) {
         const int start = at;
-        while (at < length && !IsSeparator(path[at]))
-            ++at;
+        at = ComponentEnd(path, at);
         if (at == start)
             return false;
         if (part == 0)
             ++at;
     }
-    while (at < length && IsSeparator(path[at]))
-        ++at;
-    return at == length;
+    return mbcs::TrimmedLength(path, static_cast<size_t>(length), mbcs::kSeparators) <= static_cast<size_t>(at);
 }
 
 // Whether the system answers the path's attributes as a folder's.
@@ -56,20 +58,14 @@ bool IsFolderThere(const CString& path)
 
 CString WithoutTrailingSeparators(CString path)
 {
-    int length = path.GetLength();
-    while (length > 0 && IsSeparator(path[length - 1]))
-        --length;
-    return path.Left(length);
+    return path.Left(static_cast<int>(mbcs::TrimmedLength(path, static_cast<size_t>(path.GetLength()), mbcs::kSeparators)));
 }
 
 // The name a folder has on disk: the last component of its path.
 CString LastComponent(const CString& path)
 {
     const CString trimmed = WithoutTrailingSeparators(path);
-    int start = trimmed.GetLength();
-    while (start > 0 && !IsSeparator(trimmed[start - 1]))
-        --start;
-    return trimmed.Mid(start);
+    return trimmed.Mid(static_cast<int>(mbcs::NameStart(trimmed, static_cast<size_t>(trimmed.GetLength()))));
 }
 
 // The folder as the file system names it, which is how the tree's items name it: whole
@@ -202,9 +198,7 @@ void iShellTreeCtrl::WalkToFolder(const CString& folder)
     bool isReached = true;
     int start = kDriveRootLength - 1;
     while (isReached && start < folder.GetLength()) {
-        int end = start;
-        while (end < folder.GetLength() && !IsSeparator(folder[end]))
-            ++end;
+        const int end = ComponentEnd(folder, start);
         const CString component = folder.Mid(start, end - start);
         start = end + 1;
         if (component.IsEmpty())
