@@ -8,6 +8,7 @@
 #include "workspace_test_support.h"
 
 #include "app/BackupCopy.h"
+#include "database/mgOs.h"
 #include "framework/CommonDialogs.h"
 #include "imaging/SaveTemporary.h"
 #include "lib/src/ProfileFileName.h"
@@ -407,6 +408,40 @@ TEST(MbcsNames, EverySplitGoesByCharacters)
     std::cout << table.str();
     for (const auto& [what, tally] : tallies)
         EXPECT_EQ(0, tally.wrong) << what << ": " << tally.first;
+}
+
+// Names compared in any letter case (the recent files' list, the database's file names, which
+// also take "/" for "\\") by characters: two characters whose second bytes are one letter in
+// two cases stay two characters.
+TEST(MbcsNames, NamesInAnyCaseCompareByCharacters)
+{
+    ASSERT_EQ(ExpectedCodePage(), GetACP()) << "the locale CTest gives this run did not reach Wine";
+    int pairs = 0;
+    int wrong = 0;
+    std::string first;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        if (!IsDBCSLeadByte(static_cast<BYTE>(lead)))
+            continue;
+        for (int letter = 'a'; letter <= 'z'; ++letter) {
+            const std::string lower = {static_cast<char>(lead), static_cast<char>(letter)};
+            const std::string upper = {static_cast<char>(lead), static_cast<char>(letter - 'a' + 'A')};
+            if (!IsCharacter(lower) || !IsCharacter(upper))
+                continue;
+            ++pairs;
+            const std::string name = "C:\\data\\" + lower + ".dat";
+            const std::string sameInCapitals = "c:/DATA/" + lower + ".DAT";
+            const std::string other = "c:/DATA/" + upper + ".DAT";
+            const bool isRight = mgSameFileName(name.c_str(), sameInCapitals.c_str()) == 0 &&
+                                 mgSameFileName(name.c_str(), other.c_str()) != 0 &&
+                                 CString(lower.c_str()).CompareNoCase(upper.c_str()) != 0 &&
+                                 CString(name.c_str()).CompareNoCase(("C:\\DATA\\" + lower + ".DAT").c_str()) == 0;
+            if (!isRight && wrong++ == 0)
+                first = Shown(name) + " against " + Shown(other);
+        }
+    }
+    if (pairs == 0)
+        GTEST_SKIP() << "code page " << GetACP() << " has no characters of two bytes";
+    EXPECT_EQ(0, wrong) << "of " << pairs << " pairs; the first: " << first;
 }
 
 // Names of the code page for the rows through the window: a title and a typed name whose
