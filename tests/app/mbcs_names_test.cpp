@@ -16,7 +16,9 @@
 #include "lib/src/Win2/Wnd/iLFileInfo.h"
 #include "lib/src/Win2/Wnd/iPathParts.h"
 #include "lib/src/Win2/Wnd/iShell.h"
+#include "app/Option.h"
 #include "lib/src/Win2/Wnd/iShellListCtrl.h"
+#include "lib/src/Win2/Wnd/iShellTreeCtrl.h"
 #include "lib/src/iFileName.h"
 
 #include <gtest/gtest.h>
@@ -491,6 +493,56 @@ TEST_F(MbcsSaveAs, TitleAndTypedNameKeepTheirLastCharacter)
     ASSERT_EQ(imaging::kSuccess, L_FileInfo(written.c_str(), &info, 0, nullptr)) << Shown(written);
     EXPECT_EQ(80, info.width);
     EXPECT_FALSE(m_workspace->IsModified());
+}
+
+// "Default open in" a folder named in the code page: the tree walks to it by its path's
+// components, and, where a folder below it is gone, shows it as the one above.
+class MbcsStartFolder : public workspace_test::WorkspaceTest {
+protected:
+    void Apply(const std::string& folder)
+    {
+        m_boxes.Clear();
+        g_pOption->m_common.m_defaultOpenIn.SetText(folder.c_str());
+        m_workspace->ApplyOptions(true);
+    }
+    std::string Selected() const
+    {
+        CString folder;
+        return m_workspace->GetFolderTree()->GetSelectedPath(folder) ? static_cast<LPCSTR>(folder) : "";
+    }
+    std::vector<std::string> Listed() const
+    {
+        std::vector<std::string> paths;
+        iShellListCtrl& list = *m_workspace->GetFileList();
+        for (int item = 0; item < list.GetItemCount(); ++item) {
+            const iShellListItem* record = list.GetRecord(item);
+            paths.push_back(Shown(record && record->path ? record->path : ""));
+        }
+        return paths;
+    }
+};
+
+TEST_F(MbcsStartFolder, TheFolderIsShownAndSoIsItsParentWhenOneBelowIsGone)
+{
+    ASSERT_EQ(ExpectedCodePage(), GetACP()) << "the locale CTest gives this run did not reach Wine";
+    const WindowNames names = NamesForTheWindow();
+    const std::string folder = m_folder.Path(names.typed.c_str());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << Shown(folder);
+    const std::string picture = MakeImage((names.typed + "\\" + names.opened).c_str(), 4, 4);
+    ASSERT_EQ(folder + "\\" + names.opened, picture);
+
+    Apply(folder);
+    EXPECT_EQ("", m_boxes.Describe());
+    EXPECT_EQ(0, lstrcmpiA(folder.c_str(), Selected().c_str())) << Shown(Selected());
+    EXPECT_EQ(std::vector<std::string>{Shown(picture)}, Listed());
+
+    const std::string missing = folder + "\\" + names.typed;
+    Apply(missing);
+    ASSERT_EQ(1u, m_boxes.Boxes().size()) << m_boxes.Describe();
+    EXPECT_EQ(Shown("The folder " + missing + ", set as \"Default open in\" under Extra > Options, was not found.\n"
+                    "The program shows the folder " + folder + " instead."),
+              Shown(m_boxes.Boxes()[0].text));
+    EXPECT_EQ(0, lstrcmpiA(folder.c_str(), Selected().c_str())) << Shown(Selected());
 }
 
 } // namespace
