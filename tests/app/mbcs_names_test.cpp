@@ -10,6 +10,7 @@
 #include "app/BackupCopy.h"
 #include "database/mgOs.h"
 #include "framework/CommonDialogs.h"
+#include "imaging/FileIo.h"
 #include "imaging/SaveTemporary.h"
 #include "lib/src/ProfileFileName.h"
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
@@ -186,8 +187,10 @@ constexpr unsigned kTemporaryNumber = 0x1234abcdu;
 constexpr char kTemporarySuffix[] = ".Sorvanta-save-1234abcd.tmp";
 constexpr char kJpegFilter[] = "JPEG (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0BMP (*.bmp)\0*.bmp\0";
 
-// The Files list's row key, which the list keeps to itself.
+// The Files list's row key and look-ups, which the list keeps to itself.
 struct ListKey : iShellListCtrl {
+    using iShellListCtrl::FileSystemPath;
+    using iShellListCtrl::IsDirectlyIn;
     using iShellListCtrl::RecordKey;
 };
 
@@ -543,6 +546,35 @@ TEST_F(MbcsStartFolder, TheFolderIsShownAndSoIsItsParentWhenOneBelowIsGone)
                     "The program shows the folder " + folder + " instead."),
               Shown(m_boxes.Boxes()[0].text));
     EXPECT_EQ(0, lstrcmpiA(folder.c_str(), Selected().c_str())) << Shown(Selected());
+}
+
+// On the disk, in a folder named in the code page: a save sweeps the temporaries an earlier
+// one left beside its file, and the Files list finds the file by its name and folder.
+TEST(MbcsFiles, TheFolderOfAFileIsFoundByCharacters)
+{
+    ASSERT_EQ(ExpectedCodePage(), GetACP()) << "the locale CTest gives this run did not reach Wine";
+    const WindowNames names = NamesForTheWindow();
+    test_images::ScratchFolder scratch("mbcs-files");
+    const std::string folder = scratch.Path(names.typed);
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << Shown(folder);
+    const std::string target = folder + "\\" + names.opened;
+    const std::string stale = imaging::SaveTemporaryPath(folder + "\\" + names.typed, 5);
+    const HANDLE left = CreateFileA(stale.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, left) << Shown(stale);
+    CloseHandle(left);
+    {
+        imaging::ReplacingFile file;
+        ASSERT_EQ(imaging::kSuccess, file.Open(target.c_str())) << Shown(target);
+        const std::uint8_t byte = 1;
+        ASSERT_EQ(imaging::kSuccess, file.Write(&byte, 1));
+        ASSERT_EQ(imaging::kSuccess, file.Commit());
+    }
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(stale.c_str())) << "left: " << Shown(stale);
+    EXPECT_EQ(Shown(target), Shown(ListKey::FileSystemPath(target.c_str())));
+    EXPECT_TRUE(ListKey::IsDirectlyIn(folder + "\\", target.c_str()));
+    EXPECT_TRUE(DeleteFileA(target.c_str()));
+    DeleteFileA(stale.c_str());
+    EXPECT_TRUE(RemoveDirectoryA(folder.c_str()));
 }
 
 } // namespace
