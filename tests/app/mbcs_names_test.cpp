@@ -13,6 +13,7 @@
 #include "imaging/FileIo.h"
 #include "imaging/SaveTemporary.h"
 #include "lib/src/ProfileFileName.h"
+#include "lib/src/TextRoutines.h"
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
 #include "lib/src/Win2/Wnd/iLFileInfo.h"
 #include "lib/src/Win2/Wnd/iPathParts.h"
@@ -232,6 +233,70 @@ const std::vector<Split>& Splits()
              for (std::size_t at = wide.find(L'\\'); at != std::wstring::npos; at = wide.find(L'\\', at + 1))
                  found += "[" + Ansi(wide.substr(0, at)) + "]";
              return found;
+         }},
+        {"CString::FindOneOf, iString::FindOneOf: the first separator",
+         [](const std::string& path) {
+             const iString text(path.c_str());
+             return Joined({std::string(text.Left(text.FindOneOf("\\/"))),
+                            std::string(text.Left(text.FindOneOf("\\/", 0)))});
+         },
+         [](const std::string& path, const Parts&) {
+             const std::wstring wide = Wide(path);
+             const std::size_t separator = wide.find_first_of(L"\\/");
+             const std::string first = separator == std::wstring::npos ? "" : Ansi(wide.substr(0, separator));
+             return Joined({first, first});
+         }},
+        {"CString::Replace, StrReplaceChar: separators turned",
+         [](const std::string& path) {
+             CString text(path.c_str());
+             text.Replace("\\", "/");
+             CString other(path.c_str());
+             other.Replace('\\', '/');
+             std::string bytes = path;
+             StrReplaceChar(&bytes[0], 0, '\\', '/');
+             return Joined({std::string(text), std::string(other), bytes});
+         },
+         [](const std::string& path, const Parts&) {
+             std::wstring wide = Wide(path);
+             for (wchar_t& c : wide)
+                 if (c == L'\\')
+                     c = L'/';
+             const std::string turned = Ansi(wide);
+             return Joined({turned, turned, turned});
+         }},
+        {"AfxExtractSubString: the components",
+         [](const std::string& path) {
+             std::string found;
+             CString component;
+             for (int at = 0; AfxExtractSubString(component, path.c_str(), at, '\\'); ++at)
+                 found += "[" + std::string(component) + "]";
+             return found;
+         },
+         [](const std::string& path, const Parts&) {
+             const std::wstring wide = Wide(path);
+             std::string found;
+             for (std::size_t start = 0;;) {
+                 const std::size_t end = wide.find(L'\\', start);
+                 found += "[" + Ansi(wide.substr(start, end == std::wstring::npos ? end : end - start)) + "]";
+                 if (end == std::wstring::npos)
+                     return found;
+                 start = end + 1;
+             }
+         }},
+        {"StrNChr, StrNRChr, StrIStr, StrNIRStr: the first and last separator",
+         [](const std::string& path) {
+             const char* text = path.c_str();
+             const auto before = [&](const char* at) { return at ? path.substr(0, at - text) : "none"; };
+             return Joined({before(StrNChr(text, '\\', 0)), before(StrNRChr(text, '\\', 0)),
+                            before(StrIStr(text, "\\")), before(StrNIRStr(text, "\\", StrNLen(text, 0), 0))});
+         },
+         [](const std::string& path, const Parts&) {
+             const std::wstring wide = Wide(path);
+             const std::size_t first = wide.find(L'\\');
+             const std::size_t last = wide.rfind(L'\\');
+             const std::string firstText = first == std::wstring::npos ? "none" : Ansi(wide.substr(0, first));
+             const std::string lastText = last == std::wstring::npos ? "none" : Ansi(wide.substr(0, last));
+             return Joined({firstText, lastText, firstText, lastText});
          }},
         {"CString::MakeUpper",
          [](const std::string& path) {
