@@ -20,7 +20,6 @@
 #include "lib/src/Win2/Wnd/iFileNameDialog.h"
 #include "lib/src/iFileName.h"
 
-#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
