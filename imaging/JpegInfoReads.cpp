@@ -64,76 +64,120 @@ Part PartOf(std::uint8_t marker, const FileBytes& start)
     return IsXmpExtensionSegment(view) ? Part::kXmpExtension : Part::kUnread;
 }
 
+// Reads a file forward from where a walk stands: a small window where it steps from segment
+// to segment, doubling while it reads on through bytes it keeps (a segment's, or damage), so
+// that neither a walk past many segments nor one through megabytes of damage reads much more
+// than it keeps or makes a read a byte.
+class ForwardReads {
+public:
+    ForwardReads(HeaderReads& file, std::uint64_t at) : m_file(file), m_at(at) {}
+
+    std::uint64_t At() const { return m_at; }
+    // kSuccess, or the read's failure that ended the walk.
+    int Result() const { return m_result; }
+    // The next byte; false at the file's end or when a read failed.
+    [[nodiscard]] bool Next(std::uint8_t& byte)
+    {
+        if (m_at < m_windowAt || m_at >= m_windowAt + m_window.size()) {
+            const bool isOnward = m_at == m_windowAt + m_window.size();
+            m_windowBytes = isOnward ? std::min(2 * m_windowBytes, kMostWindowBytes) : kFirstWindowBytes;
+            m_window.clear();
+            m_windowAt = m_at;
+            m_result = m_file.Append(m_at, m_windowBytes, m_window);
+            if (m_result != kSuccess || m_window.empty())
+                return false;
+        }
+        byte = m_window[static_cast<std::size_t>(m_at - m_windowAt)];
+        ++m_at;
+        return true;
+    }
+    // Appends up to `count` bytes to `bytes`; false where the file ended first or a read failed.
+    [[nodiscard]] bool Take(std::size_t count, FileBytes& bytes)
+    {
+        std::uint8_t byte = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!Next(byte))
+                return false;
+            bytes.push_back(byte);
+        }
+        return true;
+    }
+    void SkipTo(std::uint64_t at) { m_at = at; }
+
+private:
+    // Enough for a segment's marker, length and kind.
+    static constexpr std::size_t kFirstWindowBytes = 64;
+    static constexpr std::size_t kMostWindowBytes = 64u << 10;
+
+    HeaderReads& m_file;
+    std::uint64_t m_at;
+    FileBytes m_window;
+    std::uint64_t m_windowAt = 0;
+    std::size_t m_windowBytes = kFirstWindowBytes;
+    int m_result = kSuccess;
+};
+
 // Walks the headers into pieces: bytes libjpeg must see, and the metadata segments whose
 // bytes may be wanted. Damage (bytes where a marker belongs) is kept for libjpeg to judge;
 // the walk ends after the first scan's header, at the end marker, or where the file ends.
 [[nodiscard]] int WalkHeaders(HeaderReads& file, std::vector<Piece>& pieces)
 {
     pieces.push_back({Part::kStructure, 0, 0, {kJpegMarkerPrefix, kJpegMarkerStartOfImage}});
-    std::uint64_t at = 2;
-    FileBytes read;
-    const auto readAt = [&](std::uint64_t offset, std::size_t count) {
-        read.clear();
-        return file.Append(offset, count, read);
-    };
+    ForwardReads in(file, 2);
     for (;;) {
-        FileBytes* structure = &pieces.back().bytes;
-        if (pieces.back().part != Part::kStructure) {
-            pieces.push_back({Part::kStructure, at, 0, {}});
-            structure = &pieces.back().bytes;
-        }
-        int result = readAt(at, 4);
-        if (result != kSuccess || read.empty())
-            return result;
-        if (read[0] != kJpegMarkerPrefix) {
-            structure->push_back(read[0]);
-            ++at;
+        if (pieces.back().part != Part::kStructure)
+            pieces.push_back({Part::kStructure, in.At(), 0, {}});
+        FileBytes& structure = pieces.back().bytes;
+        std::uint8_t marker = 0;
+        if (!in.Next(marker))
+            return in.Result();
+        if (marker != kJpegMarkerPrefix) {
+            structure.push_back(marker);
             continue;
         }
-        // Fill bytes before the marker byte.
-        std::size_t markerAt = 1;
-        while (markerAt < read.size() && read[markerAt] == kJpegMarkerPrefix)
-            ++markerAt;
-        if (markerAt == read.size()) {
-            structure->insert(structure->end(), read.begin(), read.end() - 1);
-            at += read.size() - 1;
-            if (read.size() < 4)
-                return kSuccess;
-            continue;
+        // Fill bytes of 0xFF may stand before the marker; the segment starts at the last.
+        std::size_t prefixes = 1;
+        bool isRead = false;
+        while ((isRead = in.Next(marker)) && marker == kJpegMarkerPrefix)
+            ++prefixes;
+        if (!isRead) {
+            structure.insert(structure.end(), prefixes, kJpegMarkerPrefix);
+            return in.Result();
         }
-        const std::uint8_t marker = read[markerAt];
-        const std::uint64_t segmentAt = at + markerAt - 1;
         if (IsMarkerWithoutLength(marker) || marker == kJpegMarkerEndOfImage) {
-            structure->insert(structure->end(), read.begin(), read.begin() + static_cast<std::ptrdiff_t>(markerAt + 1));
-            at += markerAt + 1;
+            structure.insert(structure.end(), prefixes, kJpegMarkerPrefix);
+            structure.push_back(marker);
             if (marker == kJpegMarkerEndOfImage)
                 return kSuccess;
             continue;
         }
-        result = readAt(segmentAt, 4);
-        if (result != kSuccess)
-            return result;
-        const std::size_t length = read.size() == 4 ? static_cast<std::size_t>(read[2] << 8 | read[3]) : 0;
+        const std::uint64_t segmentAt = in.At() - 2;
+        FileBytes segment = {kJpegMarkerPrefix, marker};
+        const bool hasLength = in.Take(2, segment);
+        const std::size_t length = hasLength ? static_cast<std::size_t>(segment[2] << 8 | segment[3]) : 0;
         const bool mayBeMetadata = (marker >= kMarkerApp0 && marker <= kMarkerApp15) || marker == kJpegMarkerComment;
         if (length >= 2 && mayBeMetadata) {
-            read.clear();
-            result = marker == kJpegMarkerComment ? kSuccess : readAt(segmentAt + 4, std::min(kKindBytes, length - 2));
-            if (result != kSuccess)
-                return result;
-            const Part part = marker == kJpegMarkerComment ? Part::kUnread : PartOf(marker, read);
+            Part part = Part::kUnread;
+            if (marker != kJpegMarkerComment) {
+                static_cast<void>(in.Take(std::min(kKindBytes, length - 2), segment));
+                if (in.Result() != kSuccess)
+                    return in.Result();
+                part = PartOf(marker, FileBytes(segment.begin() + 4, segment.end()));
+            }
             if (part != Part::kStructure) {
                 if (part != Part::kUnread)
                     pieces.push_back({part, segmentAt, length + 2, {}});
-                at = segmentAt + 2 + length;
+                in.SkipTo(segmentAt + 2 + length);
                 continue;
             }
         }
-        // The segment as it is (cut short where its length is damaged or the file ends): libjpeg judges it.
-        structure->insert(structure->end(), markerAt - 1, kJpegMarkerPrefix);
-        result = file.Append(segmentAt, length >= 2 ? length + 2 : 4, *structure);
-        if (result != kSuccess || length < 2 || marker == kJpegMarkerStartOfScan)
-            return result;
-        at = segmentAt + 2 + length;
+        // The segment as it is, cut short where its length is damaged or the file ends:
+        // libjpeg judges it.
+        const bool isWhole = length >= 2 && in.Take(length + 2 - segment.size(), segment);
+        structure.insert(structure.end(), prefixes - 1, kJpegMarkerPrefix);
+        structure.insert(structure.end(), segment.begin(), segment.end());
+        if (!isWhole || marker == kJpegMarkerStartOfScan)
+            return in.Result();
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -240,16 +241,22 @@ TEST(FileInfoHeaders, ReadsTheHeadersAloneWhateverTheirSizeAndGivesTheLoadsDetai
         WriteBytes(path, row.file);
         FileInfo info{};
         std::uint64_t bytesRead = 0;
-        const auto started = std::chrono::steady_clock::now();
         {
             ReadCounter counter;
             ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
             bytesRead = counter.Bytes();
         }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         // The figures for the record, not a check: a busy machine sets the time.
-        std::printf("  %-44s %9zu bytes, read %8llu in %.2f ms\n", row.name.c_str(), row.file.size(),
-                    static_cast<unsigned long long>(bytesRead), ms);
+        std::vector<double> ms;
+        for (int run = 0; run < 5; ++run) {
+            FileInfo again{};
+            const auto started = std::chrono::steady_clock::now();
+            static_cast<void>(L_FileInfo(path.c_str(), &again, 0, nullptr));
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("  %-46s %9zu bytes, read %8llu in %.2f ms\n", row.name.c_str(), row.file.size(),
+                    static_cast<unsigned long long>(bytesRead), ms[ms.size() / 2]);
         EXPECT_LE(bytesRead, kMostBytesRead);
 
         EXPECT_EQ(row.format, info.format);
