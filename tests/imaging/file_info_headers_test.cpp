@@ -24,23 +24,30 @@ using namespace imaging_test;
 namespace {
 
 std::uint64_t g_bytesRead = 0;
+int g_reads = 0;
 
 BOOL WINAPI CountingRead(HANDLE file, void* buffer, DWORD count, DWORD* read, OVERLAPPED* overlapped)
 {
     const BOOL isRead = ReadFile(file, buffer, count, read, overlapped);
+    ++g_reads;
     if (isRead)
         g_bytesRead += *read;
     return isRead;
 }
 
-// Counts the bytes the library reads from files while it lives.
+// Counts the reads the library makes of files while it lives, and their bytes.
 class ReadCounter {
 public:
-    ReadCounter() : m_previous(SetFileReadCall(CountingRead)) { g_bytesRead = 0; }
+    ReadCounter() : m_previous(SetFileReadCall(CountingRead))
+    {
+        g_bytesRead = 0;
+        g_reads = 0;
+    }
     ~ReadCounter() { SetFileReadCall(m_previous); }
     ReadCounter(const ReadCounter&) = delete;
     ReadCounter& operator=(const ReadCounter&) = delete;
     std::uint64_t Bytes() const { return g_bytesRead; }
+    int Reads() const { return g_reads; }
 
 private:
     FileReadCall m_previous;
@@ -353,6 +360,26 @@ TEST(FileInfoHeaders, OrientationIsReadFromXmpOnlyWhereExifGivesNone)
         EXPECT_EQ(loaded.width, info.width);
         EXPECT_EQ(loaded.height, info.height);
     }
+}
+
+// Bytes where a marker belongs (a comment whose length stops short of its text) are damage
+// libjpeg passes over to the next marker: the walk reads through them as libjpeg does, in
+// reads that grow, never a read a byte.
+TEST(FileInfoHeaders, DamageBeforeTheFrameIsReadThroughInFewReads)
+{
+    const Bytes comment = JpegSegment(0xFE, {}, Filler(16, 'c'));
+    Bytes damaged = Joined({comment, Filler(512u << 10, 'c')});
+    const Bytes file = Inserted(SavedPicture(kFormatJpeg), 2, damaged);
+    ScratchFolder folder;
+    const std::string path = folder.Path("damaged");
+    WriteBytes(path, file);
+    FileInfo info{};
+    ReadCounter counter;
+    ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
+    EXPECT_EQ(kWidth, info.width);
+    EXPECT_EQ(kHeight, info.height);
+    EXPECT_GT(counter.Bytes(), 512u << 10);
+    EXPECT_LE(counter.Reads(), 32);
 }
 
 } // namespace
