@@ -28,7 +28,8 @@ bool HeaderReads::ReadAt(std::uint64_t offset, void* buffer, std::size_t count, 
 int HeaderReads::Append(std::uint64_t offset, std::size_t count, FileBytes& bytes)
 {
     const std::size_t at = bytes.size();
-    const std::size_t wanted = offset < Size() ? static_cast<std::size_t>(std::min<std::uint64_t>(count, Size() - offset)) : 0;
+    const std::uint64_t left = offset < Size() ? Size() - offset : 0;
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
     try {
         bytes.resize(at + wanted);
     } catch (const std::bad_alloc&) {

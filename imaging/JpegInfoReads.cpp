@@ -36,9 +36,12 @@ struct Piece {
     FileBytes bytes;
 };
 
+// Restart markers and TEM; and 0x00, no marker: 0xFF 0x00 outside a scan is damage, which
+// libjpeg passes over.
 bool IsMarkerWithoutLength(std::uint8_t marker)
 {
-    return marker == 0x00 || marker == 0x01 || (marker >= kJpegMarkerFirstRestart && marker < kJpegMarkerFirstRestart + 8);
+    const bool isRestart = marker >= kJpegMarkerFirstRestart && marker < kJpegMarkerFirstRestart + 8;
+    return marker == 0x00 || marker == 0x01 || isRestart;
 }
 
 bool BytesBeginWith(const FileBytes& bytes, const char* text, std::size_t length)
@@ -46,8 +49,8 @@ bool BytesBeginWith(const FileBytes& bytes, const char* text, std::size_t length
     return bytes.size() >= length && std::memcmp(bytes.data(), text, length) == 0;
 }
 
-// What an application segment or comment is to the details, from its first bytes. libjpeg
-// itself reads JFIF's density and Adobe's colour transform.
+// What an application segment is to the details, from its first bytes. libjpeg itself reads
+// JFIF's density and Adobe's colour transform.
 Part PartOf(std::uint8_t marker, const FileBytes& start)
 {
     if (marker == kMarkerApp0)
@@ -212,7 +215,8 @@ int JpegReadInfoFromFile(int format, HeaderReads& file, ImageInfo& info)
     if (result != kSuccess)
         return result;
     // Only the first EXIF segment is read for the details.
-    const auto firstExif = std::find_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p.part == Part::kExif; });
+    const auto isExif = [](const Piece& piece) { return piece.part == Part::kExif; };
+    const auto firstExif = std::find_if(pieces.begin(), pieces.end(), isExif);
     for (auto later = firstExif == pieces.end() ? firstExif : firstExif + 1; later != pieces.end(); ++later) {
         if (later->part == Part::kExif)
             later->part = Part::kUnread;

@@ -27,7 +27,8 @@ bool IsType(const FileBytes& head, const char* type) { return std::memcmp(head.d
 
 ChunkUse UseOfText(const FileBytes& start)
 {
-    const std::string keyword(reinterpret_cast<const char*>(start.data()), strnlen(reinterpret_cast<const char*>(start.data()), start.size()));
+    const char* text = reinterpret_cast<const char*>(start.data());
+    const std::string keyword(text, strnlen(text, start.size()));
     if (keyword == "Raw profile type exif" || keyword == "Raw profile type APP1")
         return ChunkUse::kExif;
     if (keyword == "XML:com.adobe.xmp" || keyword == "Raw profile type xmp")
@@ -56,20 +57,23 @@ int PngHeaderChunks(HeaderReads& file, bool withXmp, FileBytes& headers)
         }
         ChunkUse use = ChunkUse::kUnread;
         const bool isCritical = (head[4] & 0x20) == 0;
-        // A length past PNG's bound is libpng's to refuse.
-        if (isCritical || length > 0x7FFFFFFF || IsType(head, "tRNS") || IsType(head, "pHYs")) {
+        // A chunk before the header, or a length past PNG's bound, is libpng's to refuse.
+        if (isCritical || at == kSignatureBytesBeforeChunks || length > 0x7FFFFFFF || IsType(head, "tRNS")
+            || IsType(head, "pHYs")) {
             use = ChunkUse::kStructure;
         } else if (IsType(head, "eXIf")) {
             use = ChunkUse::kExif;
         } else if (IsType(head, "tEXt") || IsType(head, "zTXt") || IsType(head, "iTXt")) {
             FileBytes start;
-            result = file.Append(at + kChunkLengthAndTypeBytes, static_cast<std::size_t>(std::min<std::uint64_t>(length, kKeywordBytes)), start);
+            const std::uint64_t keywordBytes = std::min<std::uint64_t>(length, kKeywordBytes);
+            result = file.Append(at + kChunkLengthAndTypeBytes, static_cast<std::size_t>(keywordBytes), start);
             use = UseOfText(start);
         }
         const std::uint64_t chunkBytes = kChunkLengthAndTypeBytes + length + kChunkCrcBytesAfter;
-        if (result == kSuccess && (use == ChunkUse::kStructure || use == ChunkUse::kExif || (use == ChunkUse::kXmp && withXmp)))
-            // Cut short where the file ends: libpng judges it.
-            result = file.Append(at, static_cast<std::size_t>(std::min<std::uint64_t>(chunkBytes, file.Size() - at)), headers);
+        const bool isKept = use == ChunkUse::kStructure || use == ChunkUse::kExif || (use == ChunkUse::kXmp && withXmp);
+        // Cut short where the file ends: libpng judges it.
+        if (result == kSuccess && isKept)
+            result = file.Append(at, static_cast<std::size_t>(std::min(chunkBytes, file.Size() - at)), headers);
         at += chunkBytes;
     }
     return result;

@@ -24,7 +24,8 @@ TiffStream& StreamOf(thandle_t handle) { return *static_cast<TiffStream*>(handle
 
 TiffStream::TiffStream(const FileBytes& file) : m_input(&file) { Open("r"); }
 
-TiffStream::TiffStream(HeaderReads& file, std::vector<TiffByteRange> unread) : m_reader(&file), m_unread(std::move(unread))
+TiffStream::TiffStream(HeaderReads& file, std::vector<TiffByteRange> unread)
+    : m_reader(&file), m_unread(std::move(unread))
 {
     Open("r");
 }
@@ -140,9 +141,10 @@ tmsize_t TiffStream::Read(thandle_t handle, void* buffer, tmsize_t size)
         const std::uint64_t end = at + static_cast<std::uint64_t>(size);
         // A value's read starts at its start, and a long one goes on where the last read
         // ended: a read elsewhere inside a range (a directory a damaged length spans) is read.
-        const bool isUnread = std::any_of(stream.m_unread.begin(), stream.m_unread.end(), [&](const TiffByteRange& range) {
+        const auto isValueRead = [&](const TiffByteRange& range) {
             return (at == range.at || at == stream.m_unreadEnd) && at >= range.at && end - range.at <= range.size;
-        });
+        };
+        const bool isUnread = std::any_of(stream.m_unread.begin(), stream.m_unread.end(), isValueRead);
         std::size_t read = 0;
         if (isUnread) {
             // As many as the file would give.

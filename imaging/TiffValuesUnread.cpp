@@ -71,8 +71,8 @@ std::vector<TiffByteRange> TiffValuesUnread(HeaderReads& file)
         return unread;
     const std::uint64_t entries = std::min(numbers.At(directory, 0, countBytes), kMostEntries);
     directory.clear();
-    if (file.Append(directoryAt + static_cast<std::uint64_t>(countBytes), static_cast<std::size_t>(entries) * entryBytes,
-                    directory) != kSuccess)
+    const std::uint64_t entriesAt = directoryAt + static_cast<std::uint64_t>(countBytes);
+    if (file.Append(entriesAt, static_cast<std::size_t>(entries) * entryBytes, directory) != kSuccess)
         return unread;
     for (std::size_t at = 0; at + entryBytes <= directory.size(); at += entryBytes) {
         const auto tag = static_cast<std::uint16_t>(numbers.At(directory, at, 2));
