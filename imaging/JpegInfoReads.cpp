@@ -159,6 +159,12 @@ private:
         const bool hasLength = in.Take(2, segment);
         const std::size_t length = hasLength ? static_cast<std::size_t>(segment[2] << 8 | segment[3]) : 0;
         const bool mayBeMetadata = (marker >= kMarkerApp0 && marker <= kMarkerApp15) || marker == kJpegMarkerComment;
+        if (hasLength && length < 2 && mayBeMetadata) {
+            // libjpeg takes such a segment for an empty one and reads on after its length.
+            structure.insert(structure.end(), prefixes - 1, kJpegMarkerPrefix);
+            structure.insert(structure.end(), segment.begin(), segment.end());
+            continue;
+        }
         if (length >= 2 && mayBeMetadata) {
             Part part = Part::kUnread;
             if (marker != kJpegMarkerComment) {

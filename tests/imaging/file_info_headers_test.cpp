@@ -382,6 +382,39 @@ TEST(FileInfoHeaders, DamageBeforeTheFrameIsReadThroughInFewReads)
     EXPECT_LE(counter.Reads(), 32);
 }
 
+// Damage among the headers is passed on as it lies, for the codec library to judge: the
+// details are refused where the load is, and read where it loads.
+TEST(FileInfoHeaders, DamagedHeadersGetTheLoadsVerdict)
+{
+    const Bytes jpeg = SavedPicture(kFormatJpeg);
+    const Bytes png = MakePng(kWidth, kHeight, 8, 2, Bytes(static_cast<std::size_t>(kHeight) * (1 + 3 * kWidth), 0));
+    Bytes lyingLength = Inserted(jpeg, 2, JpegSegment(0xFE, {}, Filler(100, 'c')));
+    PutNumber(lyingLength, 4, 0xFFFF, 2, true);
+    struct Case {
+        const char* why;
+        Bytes file;
+    } const cases[] = {
+        {"PNG: a private chunk before its header", Inserted(png, 8, PngChunk("prVt", Filler(1000, 'p')))},
+        {"PNG: a chunk whose length passes PNG's bound", Inserted(png, 33, Joined({BigEndian(0x80000000u, 4), Text("prVt")}))},
+        {"PNG: cut inside its header", Bytes(png.begin(), png.begin() + 20)},
+        {"JPEG: a comment whose length runs past the file's end", lyingLength},
+        {"JPEG: cut inside its frame header", Bytes(jpeg.begin(), jpeg.begin() + 170)},
+        {"JPEG: a comment's length of 1, which libjpeg reads past", Inserted(jpeg, 2, {0xFF, 0xFE, 0x00, 0x01})},
+        {"JPEG: fill bytes before a marker", Inserted(jpeg, 2, Joined({{0xFF, 0xFF, 0xFF}, JpegSegment(0xFE, {}, Filler(9, 'c'))}))},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string path = folder.Path("damaged");
+        WriteBytes(path, c.file);
+        FileInfo info{};
+        const int infoResult = L_FileInfo(path.c_str(), &info, 0, nullptr);
+        TestBitmap bitmap;
+        const int loadResult = L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr);
+        EXPECT_EQ(loadResult == kSuccess, infoResult == kSuccess) << infoResult << " " << loadResult;
+    }
+}
+
 } // namespace
 
 } // namespace file_info_headers_test
