@@ -16,7 +16,9 @@
 // own save of the same enlargement to that name.
 // Medians of several runs (the first argument, default 3) on a 4000 x 3000 24-bit image
 // with detail (gradients and noise from a fixed seed, as the imaging bench makes it). With
-// "save" as the second argument, only the Saves at 200 % and the Save As run.
+// "save" as the second argument, only the Saves at 200 % and the Save As run; with "headers",
+// only the Save over the 6000 x 4000 JPEG carrying a camera's 330 KB of metadata before its
+// picture data beside the same Save without it (the file's details read again after it).
 #include "app/BackgroundThread.h"
 #include "app/BitmapCtrl.h"
 #include "app/Document.h"
@@ -38,6 +40,7 @@
 
 #include "bench/bench_files.h"
 #include "bench/bench_timing.h"
+#include "bench/camera_metadata.h"
 #include "bench/detailed_image.h"
 
 #include <windows.h>
@@ -134,6 +137,7 @@ public:
         m_source = std::string(temp) + "app_bench_source.bmp";
         m_photo = std::string(temp) + "app_bench_photo.jpg";
         m_smallPhoto = std::string(temp) + "app_bench_small.jpg";
+        m_metadataPhoto = std::string(temp) + "app_bench_metadata.jpg";
         m_saveFolder = std::string(temp) + "app_bench_save";
         m_saved = m_saveFolder + "\\photo.jpg";
     }
@@ -142,7 +146,8 @@ public:
     {
         if (SaveDetailedImage(m_source, kSourceWidth, kSourceHeight, imaging::kFormatBmp) != imaging::kSuccess ||
             SaveDetailedImage(m_photo, 6000, 4000, imaging::kFormatJpeg) != imaging::kSuccess ||
-            SaveDetailedImage(m_smallPhoto, 1600, 1200, imaging::kFormatJpeg) != imaging::kSuccess)
+            SaveDetailedImage(m_smallPhoto, 1600, 1200, imaging::kFormatJpeg) != imaging::kSuccess ||
+            !bench::CopyWithCameraMetadata(m_photo, m_metadataPhoto))
             return false;
         // The folders are there before the folder tree is made, which lists a folder's
         // subfolders once.
@@ -171,6 +176,7 @@ public:
         DeleteFileA(m_source.c_str());
         DeleteFileA(m_photo.c_str());
         DeleteFileA(m_smallPhoto.c_str());
+        DeleteFileA(m_metadataPhoto.c_str());
         EmptySaveFolder();
         RemoveDirectoryA(m_saveFolder.c_str());
         for (const std::string& folder : m_caseFolders) {
@@ -439,15 +445,17 @@ public:
     // One Save where users make it: the photo (the 6000 x 4000 one, or a 1600 x 1200 one)
     // in a folder shown in the Files list with that many camera-named pictures beside it,
     // the preview at that display size.
+    enum class Photo { kLarge, kSmall, kLargeWithMetadata };
     struct SaveCase {
         const char* name;
-        bool isSmallPhoto;
+        Photo photo;
         int pictures;
         int displayMode;
     };
     struct CaseSamples {
         std::vector<double> ms;
         std::vector<double> heldMb;
+        std::vector<double> detailsMs;  // the written file's details read again, as the Save does
     };
     // Each run makes the Save of every case once, in turns; the first case is the others'
     // reference.
@@ -463,7 +471,10 @@ public:
                 m_workspace->CloseFile();
                 const std::string folder = CaseFolder(saveCase.pictures);
                 const std::string photo = folder + "\\photo.jpg";
-                CopyFileA((saveCase.isSmallPhoto ? m_smallPhoto : m_photo).c_str(), photo.c_str(), FALSE);
+                const std::string& source = saveCase.photo == Photo::kSmall             ? m_smallPhoto
+                                            : saveCase.photo == Photo::kLargeWithMetadata ? m_metadataPhoto
+                                                                                           : m_photo;
+                CopyFileA(source.c_str(), photo.c_str(), FALSE);
                 m_workspace->GetFolderTree()->SelectPath(folder.c_str());
                 if (m_workspace->GetFileList()->GetItemCount() != saveCase.pictures + 1)
                     std::printf("the Files list does not show %s\n", folder.c_str());
@@ -480,6 +491,8 @@ public:
                 }));
                 samples[c].heldMb.push_back((static_cast<double>(CommittedBytes(false)) - static_cast<double>(before)) /
                                             (1024 * 1024));
+                imaging::FileInfo details = {};
+                samples[c].detailsMs.push_back(bench::TimeMs([&] { L_FileInfo(photo.c_str(), &details, 0, nullptr); }));
             }
         }
         m_workspace->CloseFile();
@@ -593,6 +606,7 @@ private:
     std::string m_source;
     std::string m_photo;
     std::string m_smallPhoto;
+    std::string m_metadataPhoto;
     std::string m_saveFolder;
     std::vector<std::string> m_caseFolders;
     std::string m_saved;
@@ -647,6 +661,55 @@ void PrintSavesAs(Bench& bench, int runs)
     }
 }
 
+// Saves where users make them, each table's first case the reference each run takes turns
+// with; false when a case misses its goal. `isHeadersOnly`: only the photo carrying a
+// camera's 330 KB of metadata beside the same photo without it.
+bool PrintSaveCases(Bench& bench, int runs, bool isHeadersOnly)
+{
+    using Photo = Bench::Photo;
+    const std::vector<Bench::SaveCase> folderCases = {
+        {"1600 x 1200, one file", Photo::kSmall, 0, iLBitmapCtrl::kFit},
+        {"1600 x 1200, 2,000 files", Photo::kSmall, kCameraPictures, iLBitmapCtrl::kFit},
+    };
+    const std::vector<Bench::SaveCase> displayCases = {
+        {"6000 x 4000, Complete", Photo::kLarge, 0, iLBitmapCtrl::kFit},
+        {"6000 x 4000, Automatic", Photo::kLarge, 0, iLBitmapCtrl::kFullSize},
+        {"6000 x 4000, 1/2", Photo::kLarge, 0, iLBitmapCtrl::kHalf},
+        {"6000 x 4000, 1/4", Photo::kLarge, 0, iLBitmapCtrl::kQuarter},
+        {"6000 x 4000, 1/8", Photo::kLarge, 0, iLBitmapCtrl::kEighth},
+    };
+    // The Save reads the written file's details again: its headers are the photo's.
+    const std::vector<Bench::SaveCase> headerCases = {
+        {"6000 x 4000, Complete", Photo::kLarge, 0, iLBitmapCtrl::kFit},
+        {"6000 x 4000, 330 KB headers", Photo::kLargeWithMetadata, 0, iLBitmapCtrl::kFit},
+    };
+    std::printf("Save over a JPEG on disk enlarged 200 %% (\"Bicubic\"), from the call to the painted window, "
+                "where users make it, each run taking turns with the same Save in a folder of its own at "
+                "\"Complete\" (the first of each table); median of %d runs, and of each run's ratio\n",
+                runs);
+    std::printf("%-28s %9s %8s %7s %9s %10s\n", "case", "save ms", "ratio", "goal", "held MB", "details ms");
+    std::vector<std::vector<Bench::SaveCase>> tables = {headerCases};
+    if (!isHeadersOnly)
+        tables = {folderCases, displayCases, headerCases};
+    bool isMet = true;
+    for (const std::vector<Bench::SaveCase>& cases : tables) {
+        const std::vector<Bench::CaseSamples> samples = bench.SaveCases(cases);
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const double ms = bench::Median(samples[c].ms);
+            // Each run's Save beside the reference made just before it in the same run.
+            std::vector<double> ratios;
+            for (std::size_t run = 0; run < samples[c].ms.size(); ++run)
+                ratios.push_back(samples[c].ms[run] / samples[0].ms[run]);
+            const double ratio = bench::Median(ratios);
+            std::printf("%-28s %9.1f %8.2f %7s %+9.1f %10.2f\n", cases[c].name, ms, ratio,
+                        c == 0 ? "-" : (ratio <= 1.15 ? "1.15" : "MISSED"), bench::Median(samples[c].heldMb),
+                        bench::Median(samples[c].detailsMs));
+            isMet = isMet && (c == 0 || ratio <= 1.15);
+        }
+    }
+    return isMet;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -655,6 +718,7 @@ int main(int argc, char** argv)
     // The frame's placement goes below a key of the bench's own, removed at the end.
     static_cast<void>(iRegistry::SetDefaults(HKEY_CURRENT_USER, "Software", kBenchCompany, "App"));
     const bool isSavesOnly = argc > 2 && std::strcmp(argv[2], "save") == 0;
+    const bool isHeadersOnly = argc > 2 && std::strcmp(argv[2], "headers") == 0;
     // Closing a resized image asks about its changes: they are dropped.
     SetMsgBoxShowFunction([](HWND, const char*, const char*, UINT) { return g_boxAnswer; });
     int exitCode = 0;
@@ -663,6 +727,11 @@ int main(int argc, char** argv)
         if (!bench.Prepare()) {
             std::printf("could not build the frame or the images\n");
             return 1;
+        }
+        if (isHeadersOnly) {
+            const bool isMet = PrintSaveCases(bench, runs, true);
+            RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\") + kBenchCompany).c_str());
+            return isMet ? 0 : 2;
         }
         if (isSavesOnly) {
             PrintSaves(bench, runs, {200});
@@ -691,38 +760,8 @@ int main(int argc, char** argv)
         if (!PrintSaves(bench, runs, {200, 400}))
             exitCode = 2;
         PrintSavesAs(bench, runs);
-        const Bench::SaveCase folderCases[] = {
-            {"1600 x 1200, one file", true, 0, iLBitmapCtrl::kFit},
-            {"1600 x 1200, 2,000 files", true, kCameraPictures, iLBitmapCtrl::kFit},
-        };
-        const Bench::SaveCase displayCases[] = {
-            {"6000 x 4000, Complete", false, 0, iLBitmapCtrl::kFit},
-            {"6000 x 4000, Automatic", false, 0, iLBitmapCtrl::kFullSize},
-            {"6000 x 4000, 1/2", false, 0, iLBitmapCtrl::kHalf},
-            {"6000 x 4000, 1/4", false, 0, iLBitmapCtrl::kQuarter},
-            {"6000 x 4000, 1/8", false, 0, iLBitmapCtrl::kEighth},
-        };
-        std::printf("Save over a JPEG on disk enlarged 200 %% (\"Bicubic\"), from the call to the painted window, "
-                    "where users make it, each run taking turns with the same Save in a folder of its own at "
-                    "\"Complete\" (the first of each table); median of %d runs, and of each run's ratio\n",
-                    runs);
-        std::printf("%-26s %9s %8s %7s %9s\n", "case", "save ms", "ratio", "goal", "held MB");
-        for (const auto& cases : {std::vector<Bench::SaveCase>(std::begin(folderCases), std::end(folderCases)),
-                                  std::vector<Bench::SaveCase>(std::begin(displayCases), std::end(displayCases))}) {
-            const std::vector<Bench::CaseSamples> samples = bench.SaveCases(cases);
-            for (std::size_t c = 0; c < cases.size(); ++c) {
-                const double ms = bench::Median(samples[c].ms);
-                // Each run's Save beside the reference made just before it in the same run.
-                std::vector<double> ratios;
-                for (std::size_t run = 0; run < samples[c].ms.size(); ++run)
-                    ratios.push_back(samples[c].ms[run] / samples[0].ms[run]);
-                const double ratio = bench::Median(ratios);
-                std::printf("%-26s %9.1f %8.2f %7s %+9.1f\n", cases[c].name, ms, ratio,
-                            c == 0 ? "-" : (ratio <= 1.15 ? "1.15" : "MISSED"), bench::Median(samples[c].heldMb));
-                if (c > 0 && ratio > 1.15)
-                    exitCode = 2;
-            }
-        }
+        if (!PrintSaveCases(bench, runs, false))
+            exitCode = 2;
         // "Tamrow Progressive" makes trunc(scale) sharpen passes after its resize.
         const MethodCase cases[] = {
             {"Normal", Workspace::kNormal, 200, 1},

@@ -39,6 +39,7 @@ protected:
 };
 
 class FileReader;
+class HeaderReads;
 
 struct Codec {
     int format;
@@ -61,9 +62,9 @@ struct Codec {
     // reporting after each row of the picture it codes.
     int (*encode)(int format, const BitmapHandle& bitmap, int qualityFactor, ProgressReporter& progress,
                   ByteSink& out);
-    // For a format whose headers may lie anywhere in the file (null: readInfo, from its
-    // first bytes): reads only what they need.
-    int (*readInfoFromFile)(int format, FileReader& file, ImageInfo& info);
+    // For a format whose headers may run past the file's first bytes or lie anywhere in it
+    // (null: readInfo, from its first bytes): reads only the parts of them the details need.
+    int (*readInfoFromFile)(int format, HeaderReads& file, ImageInfo& info);
 };
 
 // The codec whose signature the file carries, or null.
@@ -91,7 +92,7 @@ constexpr std::size_t kReadPieceBytes = 16u << 20;
 [[nodiscard]] int ResolutionFromDpi(double dpi);
 
 // readInfo of the format's codec over the whole file, for a format whose information needs it.
-[[nodiscard]] int ReadInfoFromWholeFile(int format, FileReader& file, ImageInfo& info);
+[[nodiscard]] int ReadInfoFromWholeFile(int format, HeaderReads& file, ImageInfo& info);
 
 // The file-information record of a file of `fileBytes` the codec has measured.
 void FillFileInfo(const Codec& codec, std::uint64_t fileBytes, const ImageInfo& image, FileInfo& info);

@@ -4,6 +4,7 @@
 
 #include "imaging/ApiEdge.h"
 #include "imaging/FileIo.h"
+#include "imaging/HeaderReads.h"
 #include "imaging/ImagingApi.h"
 
 #include <new>
@@ -11,9 +12,10 @@
 namespace imaging {
 namespace {
 
-// Headers lie at a file's start: its information is read from its first bytes, and from
-// the whole file only when those do not hold them (a JPEG's long metadata). A format whose
-// headers may lie anywhere reads only where they lie.
+// Headers lie at a file's start: its first bytes tell its format and hold a BMP's or a PCX's
+// headers whole. A format whose headers may run on past them (a JPEG's segments, a PNG's
+// chunks) or lie anywhere (a TIFF's directory) reads on only where the details need, never
+// the whole file, whatever the size of its metadata.
 constexpr std::size_t kInfoHeadBytes = 64 << 10;
 
 // The codec of a file from its first bytes and its size, checked.
@@ -31,19 +33,16 @@ constexpr std::size_t kInfoHeadBytes = 64 << 10;
 
 [[nodiscard]] int ReadInfo(FileReader& reader, const Codec*& codec, ImageInfo& image)
 {
-    FileBytes bytes;
-    int result = reader.ReadHead(kInfoHeadBytes, bytes);
+    FileBytes head;
+    int result = reader.ReadHead(kInfoHeadBytes, head);
     if (result == kSuccess)
-        result = FindCodec(bytes, reader.Size(), codec);
+        result = FindCodec(head, reader.Size(), codec);
     if (result != kSuccess)
         return result;
-    if (codec->readInfoFromFile != nullptr)
-        return codec->readInfoFromFile(codec->format, reader, image);
-    result = codec->readInfo(codec->format, bytes, image, nullptr);
-    if (result == kSuccess || bytes.size() == reader.Size())
-        return result;
-    result = reader.ReadHead(static_cast<std::size_t>(reader.Size()), bytes);
-    return result == kSuccess ? codec->readInfo(codec->format, bytes, image, nullptr) : result;
+    if (codec->readInfoFromFile == nullptr)
+        return codec->readInfo(codec->format, head, image, nullptr);
+    HeaderReads headers(reader, head);
+    return codec->readInfoFromFile(codec->format, headers, image);
 }
 
 } // namespace
@@ -86,10 +85,10 @@ int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec, Progre
     return kSuccess;
 }
 
-int ReadInfoFromWholeFile(int format, FileReader& file, ImageInfo& info)
+int ReadInfoFromWholeFile(int format, HeaderReads& file, ImageInfo& info)
 {
     FileBytes bytes;
-    const int result = file.ReadHead(static_cast<std::size_t>(file.Size()), bytes);
+    const int result = file.Append(0, static_cast<std::size_t>(file.Size()), bytes);
     return result == kSuccess ? CodecForFormat(format)->readInfo(format, bytes, info, nullptr) : result;
 }
 

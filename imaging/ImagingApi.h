@@ -174,7 +174,8 @@ int L_SaveBitmap(const char* fileName, const imaging::BitmapHandle* bitmap, int 
 
 int L_FreeBitmap(imaging::BitmapHandle* bitmap);
 
-// flags must be 0.
+// flags must be 0. Reads the file's headers alone, whatever their size, never its picture
+// data (a GIF's, whose frames are counted, apart): a damaged picture is known at its load.
 int L_FileInfo(const char* fileName, imaging::FileInfo* info, unsigned flags, const imaging::LoadOptions* options);
 
 // Re-stores the bitmap in another view perspective (kViewTopDown or kViewBottomUp). With

@@ -9,6 +9,9 @@ struct JpegSettings;  // JpegWriteCalls.h
 namespace imaging {
 
 [[nodiscard]] int JpegReadInfo(int format, const FileBytes& file, ImageInfo& info, const ProgressFn& heard);
+// JpegReadInfo over the headers alone: the segments before the first scan that the details
+// are drawn from, read where they lie.
+[[nodiscard]] int JpegReadInfoFromFile(int format, HeaderReads& file, ImageInfo& info);
 [[nodiscard]] int JpegDecode(int format, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress,
                              OwnedBitmap& bitmap, LoadAccount& account);
 // Writes the file to `out` as it is coded, a buffer at a time.

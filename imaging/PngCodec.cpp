@@ -7,6 +7,8 @@
 // stays with the bitmap (PngMetadata.h).
 #include "imaging/PngCodec.h"
 
+#include "imaging/ExifTags.h"
+#include "imaging/JpegMarkers.h"
 #include "imaging/JpegMetadata.h"
 #include "imaging/Orientation.h"
 #include "imaging/PngCalls.h"
@@ -99,6 +101,16 @@ std::vector<BitmapMetadata::JpegSegment> MetadataBlocksRead(const PngReader* rea
     return PngMetadataBlocks(chunks);
 }
 
+bool HasExifOrientation(const PngReader* reader)
+{
+    for (const BitmapMetadata::JpegSegment& block : MetadataBlocksRead(reader)) {
+        const JpegSegmentView view{block.marker, block.bytes.data(), block.bytes.size()};
+        if (IsExifSegment(view))
+            return ExifOrientation(view.data, view.size) != 0;
+    }
+    return false;
+}
+
 // The orientation the metadata before the image data gives.
 int OrientationBeforeImageData(const PngReader* reader)
 {
@@ -146,6 +158,26 @@ int PngReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn& h
     info.yResolution = PngResolutionOf(header, header.yPixelsPerMetre);
     info.transparency = TransparencyKindOf(header);
     return kSuccess;
+}
+
+int PngReadInfoFromFile(int format, HeaderReads& file, ImageInfo& info)
+{
+    FileBytes headers;
+    int result = PngHeaderChunks(file, false, headers);
+    if (result != kSuccess)
+        return result;
+    // XMP gives the orientation only where EXIF gives none.
+    const ProgressFn none;
+    HeardReading reading(none);
+    PngReaderPtr reader;
+    PngHeader header{};
+    if (OpenPngReader(headers, reading, reader, header) == kSuccess && !HasExifOrientation(reader.get())) {
+        reader.reset();
+        result = PngHeaderChunks(file, true, headers);
+        if (result != kSuccess)
+            return result;
+    }
+    return PngReadInfo(format, headers, info, none);
 }
 
 int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& progress, OwnedBitmap& bitmap,

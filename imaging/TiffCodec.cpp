@@ -347,9 +347,9 @@ int TiffReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
     return ReadInfoOf(stream, info);
 }
 
-int TiffReadInfoFromFile(int, FileReader& file, ImageInfo& info)
+int TiffReadInfoFromFile(int, HeaderReads& file, ImageInfo& info)
 {
-    TiffStream stream(file);
+    TiffStream stream(file, TiffValuesUnread(file));
     return ReadInfoOf(stream, info);
 }
 

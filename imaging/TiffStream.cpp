@@ -24,7 +24,11 @@ TiffStream& StreamOf(thandle_t handle) { return *static_cast<TiffStream*>(handle
 
 TiffStream::TiffStream(const FileBytes& file) : m_input(&file) { Open("r"); }
 
-TiffStream::TiffStream(FileReader& file) : m_reader(&file) { Open("r"); }
+TiffStream::TiffStream(HeaderReads& file, std::vector<TiffByteRange> unread)
+    : m_reader(&file), m_unread(std::move(unread))
+{
+    Open("r");
+}
 
 TiffStream::TiffStream(SinkBuffer* output) : m_output(output) { Open("w"); }
 
@@ -133,9 +137,24 @@ tmsize_t TiffStream::Read(thandle_t handle, void* buffer, tmsize_t size)
     if (size < 0)
         return -1;
     if (stream.m_reader != nullptr) {
+        const std::uint64_t at = stream.m_position;
+        const std::uint64_t end = at + static_cast<std::uint64_t>(size);
+        // A value's read starts at its start, and a long one goes on where the last read
+        // ended: a read elsewhere inside a range (a directory a damaged length spans) is read.
+        const auto isValueRead = [&](const TiffByteRange& range) {
+            return (at == range.at || at == stream.m_unreadEnd) && at >= range.at && end - range.at <= range.size;
+        };
+        const bool isUnread = std::any_of(stream.m_unread.begin(), stream.m_unread.end(), isValueRead);
         std::size_t read = 0;
-        if (!stream.m_reader->ReadAt(stream.m_position, buffer, static_cast<std::size_t>(size), read))
+        if (isUnread) {
+            // As many as the file would give.
+            const std::uint64_t fileBytes = stream.m_reader->Size();
+            read = static_cast<std::size_t>(std::min(end, fileBytes) - std::min(at, fileBytes));
+            std::memset(buffer, 0, read);
+            stream.m_unreadEnd = at + read;
+        } else if (!stream.m_reader->ReadAt(at, buffer, static_cast<std::size_t>(size), read)) {
             return -1;
+        }
         stream.m_position += read;
         return static_cast<tmsize_t>(read);
     }

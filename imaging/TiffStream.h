@@ -7,7 +7,8 @@
 
 #include "imaging/CodecReports.h"
 #include "imaging/Codecs.h"
-#include "imaging/FileIo.h"
+#include "imaging/HeaderReads.h"
+#include "imaging/TiffValuesUnread.h"
 
 #include <tiffio.h>
 
@@ -19,8 +20,9 @@ class TiffStream {
 public:
     // Reads `file`, which must outlive this object.
     explicit TiffStream(const FileBytes& file);
-    // Reads `file` where libtiff asks, which must outlive this object.
-    explicit TiffStream(FileReader& file);
+    // Reads `file` where libtiff asks, which must outlive this object, but for the ranges
+    // `unread`, whose bytes libtiff is given as zeros.
+    TiffStream(HeaderReads& file, std::vector<TiffByteRange> unread);
     // Writes to `*output`, which must outlive this object, as libtiff makes the file.
     explicit TiffStream(SinkBuffer* output);
     ~TiffStream();
@@ -57,7 +59,9 @@ private:
     static void Unmap(thandle_t stream, void* base, toff_t size);
 
     const FileBytes* m_input = nullptr;
-    FileReader* m_reader = nullptr;
+    HeaderReads* m_reader = nullptr;
+    std::vector<TiffByteRange> m_unread;
+    std::uint64_t m_unreadEnd = ~std::uint64_t{0};  // where the last read given as zeros ended
     SinkBuffer* m_output = nullptr;
     std::uint64_t m_position = 0;
     TIFF* m_tiff = nullptr;
