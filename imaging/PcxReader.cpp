@@ -3,6 +3,7 @@
 #include "imaging/PcxCodec.h"
 
 #include "imaging/FileStructure.h"
+#include "imaging/StatedSpan.h"
 
 #include <algorithm>
 #include <array>
@@ -75,7 +76,7 @@ public:
     [[nodiscard]] bool ReadLine(std::uint8_t* line, std::size_t count)
     {
         if (!m_isRunLength) {
-            if (m_file.size() - m_pos < count)
+            if (!IsStatedSpanHeld(m_pos, count, m_file.size()))
                 return false;
             std::copy_n(m_file.begin() + static_cast<std::ptrdiff_t>(m_pos), count, line);
             m_pos += count;

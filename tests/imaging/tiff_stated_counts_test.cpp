@@ -4,6 +4,8 @@
 // and before any row is decoded; the same files with their counts as written load with
 // their exact pixels.
 #include "ImageFixtures.h"
+#include "imaging/TiffJpegStrips.h"
+#include "imaging/TiffStream.h"
 #include "probe/PixelDigest.h"
 
 #include <tiffio.h>
@@ -275,6 +277,34 @@ TEST(TiffStatedCounts, ACountPastTheFileIsRefusedBeforeAnythingIsReadByIt)
             EXPECT_EQ(0, decoding) << "units were decoded before the refusal";
             std::printf("%-40s %-30s %7d %6lld %12zu %8zu\n", written.name.c_str(), damage.name, figures.result, figures.ms,
                         figures.committedBytes, reports.size());
+        }
+    }
+}
+
+// The check of a JPEG TIFF's streams sizes a buffer by each unit's count: it holds the count
+// to the file before that, whatever its caller checked first. Called alone on each damaged
+// JPEG file, it says rows are lost, and commits nothing like what the count says (sampled in
+// this process while it runs: the fault cleared each buffer of up to 2 GB).
+TEST(TiffStatedCounts, TheJpegCheckHoldsEachCountToTheFileBeforeSizingItsBuffer)
+{
+    constexpr std::size_t kMostBytes = 16u << 20;
+    ScratchFolder folder;
+    for (const Written& written : WrittenPictures(folder)) {
+        if (written.coding->compression != COMPRESSION_JPEG)
+            continue;
+        for (const Damage& damage : kDamages) {
+            SCOPED_TRACE(written.name + ", " + damage.name);
+            const FileBytes file = WithLastCountDamaged(written.file, damage);
+            TiffStream stream(file);
+            ASSERT_NE(nullptr, stream.Get());
+            CodecReport heard = kReportNothing;
+            int result = kErrorCodec;
+            const std::size_t grown = PeakCommittedGrowth([&] {
+                result = CheckTiffJpegStrips(stream.Get(), file.size(), [](int) { return true; }, heard);
+            });
+            EXPECT_EQ(kSuccess, result);
+            EXPECT_EQ(kReportRowsLost, heard);
+            EXPECT_LT(grown, kMostBytes);
         }
     }
 }
