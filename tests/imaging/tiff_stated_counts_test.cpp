@@ -36,8 +36,13 @@ const Coding kCodings[] = {
     {"Deflate", COMPRESSION_ADOBE_DEFLATE, false}, {"Deflate, old code", COMPRESSION_DEFLATE, false},
     {"PackBits", COMPRESSION_PACKBITS, false},  {"JPEG", COMPRESSION_JPEG, false},
     {"fax Modified Huffman", COMPRESSION_CCITTRLE, true}, {"fax G3", COMPRESSION_CCITTFAX3, true},
-    {"fax G4", COMPRESSION_CCITTFAX4, true},
+    {"fax G4", COMPRESSION_CCITTFAX4, true},        {"old-style JPEG", COMPRESSION_OJPEG, false},
 };
+
+bool IsJpeg(const Coding& coding)
+{
+    return coding.compression == COMPRESSION_JPEG || coding.compression == COMPRESSION_OJPEG;
+}
 
 bool IsInk(int x, int y) { return (x * 7 + y * 3) % 11 < 4; }
 
@@ -49,28 +54,31 @@ Colour ColourAt(const Coding& coding, int x, int y)
 }
 
 // The picture written by libtiff into `path` in strips or tiles of kUnitPx; false when
-// libtiff refused any of it.
+// libtiff refused any of it. Old-style JPEG, which libtiff does not write, is written as one
+// strip of new-style JPEG holding its own tables, its coding renamed after (OldStyleJpeg):
+// libtiff reads a first strip's whole stream so, but not later strips' or tiles'.
 bool WritePicture(const Coding& coding, bool isTiled, const std::string& path)
 {
+    const bool isOldStyle = coding.compression == COMPRESSION_OJPEG;
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     if (tiff == nullptr)
         return false;
     const int samples = coding.isBilevel ? 1 : 3;
-    const std::uint16_t photometric = coding.isBilevel ? PHOTOMETRIC_MINISWHITE
-                                      : coding.compression == COMPRESSION_JPEG ? PHOTOMETRIC_YCBCR
-                                                                               : PHOTOMETRIC_RGB;
+    const std::uint16_t photometric = coding.isBilevel ? PHOTOMETRIC_MINISWHITE : IsJpeg(coding) ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB;
     bool isSet = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth) == 1 && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight) == 1
                  && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, coding.isBilevel ? 1 : 8) == 1
                  && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples) == 1
                  && TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1
-                 && TIFFSetField(tiff, TIFFTAG_COMPRESSION, coding.compression) == 1
+                 && TIFFSetField(tiff, TIFFTAG_COMPRESSION, isOldStyle ? COMPRESSION_JPEG : coding.compression) == 1
                  && TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric) == 1;
-    if (coding.compression == COMPRESSION_JPEG)
+    if (IsJpeg(coding))
         isSet = isSet && TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) == 1;
+    if (isOldStyle)
+        isSet = isSet && TIFFSetField(tiff, TIFFTAG_JPEGTABLESMODE, 0) == 1;
     if (isTiled)
         isSet = isSet && TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kUnitPx) == 1 && TIFFSetField(tiff, TIFFTAG_TILELENGTH, kUnitPx) == 1;
     else
-        isSet = isSet && TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kUnitPx) == 1;
+        isSet = isSet && TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, isOldStyle ? kHeight : kUnitPx) == 1;
     // The picture as libtiff takes a strip or a tile of it: whole bytes a row.
     const int rowBytes = coding.isBilevel ? (kWidth + 7) / 8 : kWidth * samples;
     Bytes picture(static_cast<std::size_t>(rowBytes) * kHeight, 0);
@@ -162,6 +170,18 @@ UnitFields UnitFieldsOf(const Bytes& file)
     return fields;
 }
 
+// The new-style JPEG file WritePicture wrote for old-style JPEG, its coding renamed.
+Bytes OldStyleJpeg(Bytes file)
+{
+    const std::size_t directory = Little(file, 4, 4);
+    for (std::size_t i = 0; i < Little(file, directory, 2); ++i) {
+        const std::size_t entry = directory + 2 + 12 * i;
+        if (Little(file, entry, 2) == TIFFTAG_COMPRESSION)
+            Put16(file, entry + 8, COMPRESSION_OJPEG);
+    }
+    return file;
+}
+
 // The values of an entry of SHORT or LONG numbers.
 std::vector<std::uint32_t> ValuesOf(const Bytes& file, std::size_t entry)
 {
@@ -220,11 +240,16 @@ std::vector<Written> WrittenPictures(const ScratchFolder& folder)
 {
     std::vector<Written> pictures;
     for (const Coding& coding : kCodings) {
+        const bool isOldStyle = coding.compression == COMPRESSION_OJPEG;
         for (const bool isTiled : {false, true}) {
+            if (isOldStyle && isTiled)
+                continue;
             const std::string path = folder.Path("written.tif");
-            const std::string name = std::string(coding.name) + (isTiled ? ", tiles" : ", strips");
+            const std::string name = std::string(coding.name) + (isOldStyle ? ", one strip" : isTiled ? ", tiles" : ", strips");
             EXPECT_TRUE(WritePicture(coding, isTiled, path)) << name;
-            const std::uint64_t digest = coding.compression == COMPRESSION_JPEG ? LibtiffDigest(path) : PictureDigest(coding);
+            if (isOldStyle)
+                WriteBytes(path, OldStyleJpeg(ReadBytes(path)));
+            const std::uint64_t digest = IsJpeg(coding) ? LibtiffDigest(path) : PictureDigest(coding);
             pictures.push_back({name, &coding, ReadBytes(path), digest});
         }
     }
@@ -308,6 +333,7 @@ TEST(TiffStatedCounts, TheJpegCheckHoldsEachCountToTheFileBeforeSizingItsBuffer)
         }
     }
 }
+
 
 } // namespace
 
