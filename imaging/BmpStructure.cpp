@@ -58,7 +58,7 @@ std::size_t BmpStatedDataEnd(const FileBytes& file, const BmpHeader& header)
         if (profileAt > header.dataOffset)
             end = std::min(end, profileAt);
     }
-    return static_cast<std::size_t>(std::min<std::uint64_t>(end, file.size()));
+    return static_cast<std::size_t>(HeldSpanBytes(0, end, file.size()));
 }
 
 int CheckBmpStructure(const FileBytes& head, std::uint64_t fileBytes)

@@ -75,13 +75,8 @@ public:
 
     [[nodiscard]] bool ReadLine(std::uint8_t* line, std::size_t count)
     {
-        if (!m_isRunLength) {
-            if (!IsStatedSpanHeld(m_pos, count, m_file.size()))
-                return false;
-            std::copy_n(m_file.begin() + static_cast<std::ptrdiff_t>(m_pos), count, line);
-            m_pos += count;
-            return true;
-        }
+        if (!m_isRunLength)
+            return ReadStoredLine(line, count);
         std::size_t done = 0;
         while (done < count) {
             // A byte below 0xC0 is a pixel's byte of its own, as most of a photograph's are:
@@ -104,6 +99,17 @@ public:
     std::size_t Position() const { return m_pos; }
 
 private:
+    // Apart from ReadLine: held to the file there, stored lines slowed its run-length loop by
+    // 5 % (the 24-bit PCX of quiet_stretch_bench, its "time" verb).
+    [[nodiscard]] bool ReadStoredLine(std::uint8_t* line, std::size_t count)
+    {
+        if (!IsStatedSpanHeld(m_pos, count, m_file.size()))
+            return false;
+        std::copy_n(m_file.begin() + static_cast<std::ptrdiff_t>(m_pos), count, line);
+        m_pos += count;
+        return true;
+    }
+
     [[nodiscard]] bool NextRun()
     {
         if (m_pos >= m_file.size())
