@@ -3,7 +3,6 @@
 #include "imaging/PcxCodec.h"
 
 #include "imaging/FileStructure.h"
-#include "imaging/StatedSpan.h"
 
 #include <algorithm>
 #include <array>
@@ -75,8 +74,17 @@ public:
 
     [[nodiscard]] bool ReadLine(std::uint8_t* line, std::size_t count)
     {
-        if (!m_isRunLength)
-            return ReadStoredLine(line, count);
+        if (!m_isRunLength) {
+            // The stream's position never passes the file's end, so one comparison holds a
+            // stored line to the file. Through IsStatedSpanHeld (StatedSpan.h), with its second,
+            // a 6000 x 4000 PCX loaded 3 to 6 % slower, the run loop beside this laid out
+            // otherwise (quiet_stretch_bench's "time" of its 8-bit and 24-bit PCX).
+            if (m_file.size() - m_pos < count)
+                return false;
+            std::copy_n(m_file.begin() + static_cast<std::ptrdiff_t>(m_pos), count, line);
+            m_pos += count;
+            return true;
+        }
         std::size_t done = 0;
         while (done < count) {
             // A byte below 0xC0 is a pixel's byte of its own, as most of a photograph's are:
@@ -99,17 +107,6 @@ public:
     std::size_t Position() const { return m_pos; }
 
 private:
-    // Apart from ReadLine: held to the file there, stored lines slowed its run-length loop by
-    // 5 % (the 24-bit PCX of quiet_stretch_bench, its "time" verb).
-    [[nodiscard]] bool ReadStoredLine(std::uint8_t* line, std::size_t count)
-    {
-        if (!IsStatedSpanHeld(m_pos, count, m_file.size()))
-            return false;
-        std::copy_n(m_file.begin() + static_cast<std::ptrdiff_t>(m_pos), count, line);
-        m_pos += count;
-        return true;
-    }
-
     [[nodiscard]] bool NextRun()
     {
         if (m_pos >= m_file.size())
