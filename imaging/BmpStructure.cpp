@@ -3,6 +3,7 @@
 // where the pixel data the file says it holds ends.
 #include "imaging/BmpCodec.h"
 #include "imaging/FileStructure.h"
+#include "imaging/StatedSpan.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,7 +58,7 @@ std::size_t BmpStatedDataEnd(const FileBytes& file, const BmpHeader& header)
         if (profileAt > header.dataOffset)
             end = std::min(end, profileAt);
     }
-    return static_cast<std::size_t>(std::min<std::uint64_t>(end, file.size()));
+    return static_cast<std::size_t>(HeldSpanBytes(0, end, file.size()));
 }
 
 int CheckBmpStructure(const FileBytes& head, std::uint64_t fileBytes)
@@ -93,14 +94,11 @@ int CheckBmpStructure(const FileBytes& head, std::uint64_t fileBytes)
     // Compressed rows are always bottom-up.
     if (isRle && header.height < 0)
         return kErrorFileCorrupt;
-    const auto fits = [fileBytes](std::uint64_t offset, std::uint64_t count) {
-        return offset <= fileBytes && count <= fileBytes - offset;
-    };
-    if (header.dataOffset < 26 || !fits(header.dataOffset, isRle ? 2 : 0))
+    if (header.dataOffset < 26 || !IsStatedSpanHeld(header.dataOffset, isRle ? 2 : 0, fileBytes))
         return kErrorFileCorrupt;
     if (isPlain) {
         const std::uint64_t rowBytes = ((static_cast<std::uint64_t>(header.width) * header.bitsPerPixel + 31) / 32) * 4;
-        if (!fits(header.dataOffset, rowBytes * static_cast<std::uint64_t>(std::llabs(header.height))))
+        if (!IsStatedSpanHeld(header.dataOffset, rowBytes * static_cast<std::uint64_t>(std::llabs(header.height)), fileBytes))
             return kErrorFileCorrupt;
     }
     return kSuccess;

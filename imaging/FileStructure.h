@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imaging/Codecs.h"
+#include "imaging/StatedSpan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
         m_isBigEndian(isBigEndian) {}
     ByteReader(const std::uint8_t* data, std::size_t size, bool isBigEndian) : m_data(data), m_size(size),
         m_isBigEndian(isBigEndian) {}
-    bool Has(std::uint64_t offset, std::uint64_t count) const { return offset <= m_size && count <= m_size - offset; }
+    bool Has(std::uint64_t offset, std::uint64_t count) const { return IsStatedSpanHeld(offset, count, m_size) != 0; }
     std::size_t size() const { return m_size; }
     bool IsBigEndian() const { return m_isBigEndian; }
     std::uint8_t U8(std::size_t offset) const { return m_data[offset]; }

@@ -6,6 +6,7 @@
 #include "imaging/ColourQuantiser.h"
 #include "imaging/LzwPixelCount.h"
 #include "imaging/SinkBuffer.h"
+#include "imaging/StatedSpan.h"
 
 #include <gif_lib.h>
 
@@ -52,8 +53,8 @@ int ReadGifFromMemory(GifFileType* gif, GifByteType* buffer, int wanted)
     }
     if (input->isCancelled)
         return 0;
-    const std::size_t left = input->file->size() - input->position;
-    const std::size_t count = std::min(left, static_cast<std::size_t>(wanted));
+    const auto count = static_cast<std::size_t>(HeldSpanBytes(input->position, static_cast<std::uint64_t>(wanted),
+                                                               input->file->size()));
     std::copy_n(input->file->data() + input->position, count, buffer);
     input->position += count;
     return static_cast<int>(count);

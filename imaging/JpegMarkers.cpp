@@ -6,6 +6,7 @@
 
 #include "imaging/ExifTags.h"
 #include "imaging/JpegMetadata.h"
+#include "imaging/StatedSpan.h"
 
 namespace imaging {
 namespace {
@@ -36,7 +37,7 @@ std::vector<JpegSegmentView> JpegSegmentsBeforeScan(const std::uint8_t* file, st
         if (size - at < 2)
             break;
         const std::size_t length = static_cast<std::size_t>(file[at] << 8 | file[at + 1]);
-        if (length < 2 || length > size - at)
+        if (length < 2 || !IsStatedSpanHeld(at, length, size))
             break;
         segments.push_back({marker, file + at + 2, length - 2});
         at += length;

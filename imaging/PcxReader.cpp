@@ -75,6 +75,10 @@ public:
     [[nodiscard]] bool ReadLine(std::uint8_t* line, std::size_t count)
     {
         if (!m_isRunLength) {
+            // The stream's position never passes the file's end, so one comparison holds a
+            // stored line to the file. Through IsStatedSpanHeld (StatedSpan.h), with its second,
+            // a 6000 x 4000 PCX loaded 3 to 6 % slower, the run loop beside this laid out
+            // otherwise (quiet_stretch_bench's "time" of its 8-bit and 24-bit PCX).
             if (m_file.size() - m_pos < count)
                 return false;
             std::copy_n(m_file.begin() + static_cast<std::ptrdiff_t>(m_pos), count, line);

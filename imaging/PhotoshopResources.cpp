@@ -5,6 +5,8 @@
 // working state, which no other program keeps right.
 #include "imaging/PhotoshopResources.h"
 
+#include "imaging/StatedSpan.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -62,11 +64,11 @@ std::vector<PhotoshopResourceView> PhotoshopResourcesOf(const std::uint8_t* data
     while (size - at >= kSignatureBytes + 2 + 2 + 4) {
         const std::uint8_t* start = data + at;
         const std::size_t nameBytes = (std::size_t{start[6]} + 2) & ~std::size_t{1};
-        if (size - at < 6 + nameBytes + 4)
+        if (!IsStatedSpanHeld(at, 6 + nameBytes + 4, size))
             break;
         const std::size_t dataSize = BigEndianAt(start + 6 + nameBytes, 4);
         const std::size_t dataAt = 6 + nameBytes + 4;
-        if (size - at - dataAt < dataSize)
+        if (!IsStatedSpanHeld(at + dataAt, dataSize, size))
             break;
         const std::size_t wholeSize = std::min(size - at, dataAt + ((dataSize + 1) & ~std::size_t{1}));
         if (std::memcmp(start, kSignature, kSignatureBytes) == 0)

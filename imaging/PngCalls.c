@@ -5,6 +5,7 @@
 #include "imaging/PngCalls.h"
 
 #include "imaging/CodecReports.h"
+#include "imaging/StatedSpan.h"
 
 #include <png.h>
 
@@ -82,7 +83,6 @@ static void PngHearWarning(png_structp png, png_const_charp message)
 static void ReadPngFromMemory(png_structp png, png_bytep buffer, size_t count)
 {
     struct PngReader* reader = (struct PngReader*)png_get_io_ptr(png);
-    size_t left;
     if (reader->heard != NULL && reader->position >= reader->reportAt) {
         reader->reportAt = reader->position + kPngReadBytesBetweenReports;
         if (!reader->heard(reader->heardContext)) {
@@ -96,13 +96,12 @@ static void ReadPngFromMemory(png_structp png, png_bytep buffer, size_t count)
         if (reader->imageDataPastRows > kPngImageDataPastRowsBytes)
             png_error(png, "image data goes on past the last row");
     }
-    if (count > reader->size - reader->position)
+    if (!IsStatedSpanHeld(reader->position, count, reader->size))
         png_error(png, "unexpected end of file");
     memcpy(buffer, reader->data + reader->position, count);
     reader->position += count;
-    left = reader->size - reader->position;
     if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR && count == 8 && memcmp(buffer + 4, "IDAT", 4) != 0
-        && (left < 4 || png_get_uint_32(buffer) > left - 4))
+        && !IsStatedSpanHeld(reader->position, (uint64_t)png_get_uint_32(buffer) + 4, reader->size))
         png_error(png, "chunk runs past the end of the file");
 }
 

@@ -3,6 +3,8 @@
 // concatenated data of the IDAT chunks, which follow one another.
 #include "imaging/PngImageData.h"
 
+#include "imaging/StatedSpan.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -110,11 +112,11 @@ int WeighPngImageData(const FileBytes& file, std::uint64_t bytes, const Progress
     InflateCounter counter(bytes, heard);
     bool isInImageData = false;
     std::size_t at = kPngSignatureBytes;
-    while (counter.Counted() < bytes && file.size() >= at && file.size() - at >= kChunkHeaderBytes) {
+    while (counter.Counted() < bytes && IsStatedSpanHeld(at, kChunkHeaderBytes, file.size())) {
         const std::uint32_t length = BigEndian32(file.data() + at);
         const bool isImageData = std::memcmp(file.data() + at + 4, "IDAT", 4) == 0;
         const std::size_t dataAt = at + kChunkHeaderBytes;
-        if (length > file.size() - dataAt || (isInImageData && !isImageData))
+        if (!IsStatedSpanHeld(dataAt, length, file.size()) || (isInImageData && !isImageData))
             break;
         if (isImageData && !counter.Feed(file.data() + dataAt, length))
             break;

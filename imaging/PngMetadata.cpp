@@ -6,6 +6,7 @@
 #include "imaging/ExifTags.h"
 #include "imaging/JpegMarkers.h"
 #include "imaging/JpegMetadata.h"
+#include "imaging/StatedSpan.h"
 
 #include <cstring>
 
@@ -70,12 +71,12 @@ std::optional<std::vector<std::uint8_t>> RawProfileBytes(const char* text, std::
         return std::nullopt;
     while (at != end && IsSpace(*at))
         ++at;
-    // Checked, not trusted: no more bytes than the digits that follow could give.
+    // Checked, not trusted: no more bytes than the text could give, two hex digits each.
     std::size_t length = 0;
     const char* const digitsAt = at;
     for (; at != end && *at >= '0' && *at <= '9'; ++at) {
         length = length * 10 + static_cast<std::size_t>(*at - '0');
-        if (length > size / 2)
+        if (!IsStatedSpanHeld(0, 2 * std::uint64_t{length}, size))
             return std::nullopt;
     }
     if (at == digitsAt)

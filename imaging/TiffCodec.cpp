@@ -16,7 +16,6 @@
 #include "imaging/TiffStream.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace imaging {
@@ -286,21 +285,20 @@ bool TakesSingleRows(TIFF* tiff, const TIFFRGBAImage& image)
 // eighth of its size, about two thirds of what libtiff's reading of it costs.
 constexpr int kJpegJudgementShare = 40;
 
-// Every strip or tile must lie past the header and show that its stored bytes can fill it
-// before libtiff decodes any of them or the bitmap is made, on every path: where one does
-// not, `heard` says rows are lost. The most a stored byte can become bounds most codings; a
-// JPEG stream is decoded for what libjpeg says of it (TiffJpegStrips.h), which each stream
-// needs anyway, before libtiff's reading rather than after it. Where a unit ends is
-// libtiff's to check as it reads it.
+// Every strip or tile must lie past the header and within the file, and show that its
+// stored bytes can fill it, before anything is read or allocated by its count, libtiff
+// decodes any of them or the bitmap is made, on every path and in every coding: where one
+// does not, `heard` says rows are lost. The most a stored byte can become bounds most
+// codings; a JPEG stream is decoded for what libjpeg says of it (TiffJpegStrips.h), which
+// each stream needs anyway, before libtiff's reading rather than after it.
 [[nodiscard]] int CheckUnitsCanBeFilled(TIFF* tiff, const TiffLayout& layout, std::uint64_t fileBytes,
                                         const ProgressFn& report, CodecReport& heard)
 {
-    if (!AreTiffUnitsWithin(tiff, std::numeric_limits<std::uint64_t>::max())
-        || !CanTiffDataFillItsUnits(tiff, fileBytes)) {
+    if (!AreTiffUnitsWithin(tiff, fileBytes) || !CanTiffDataFillItsUnits(tiff, fileBytes)) {
         heard = kReportRowsLost;
         return kSuccess;
     }
-    return layout.compression == COMPRESSION_JPEG ? CheckTiffJpegStrips(tiff, report, heard) : kSuccess;
+    return layout.compression == COMPRESSION_JPEG ? CheckTiffJpegStrips(tiff, fileBytes, report, heard) : kSuccess;
 }
 
 // Whether what follows the first page is whole as far as a load reads it: each directory

@@ -3,6 +3,7 @@
 #include "imaging/TiffDataBound.h"
 
 #include "imaging/JpegMarkers.h"
+#include "imaging/StatedSpan.h"
 
 #include <algorithm>
 #include <vector>
@@ -78,8 +79,7 @@ bool CanTiffDataFillItsUnits(TIFF* tiff, std::uint64_t fileBytes)
             decodedBytes = TIFFVStripSize64(tiff, std::min(rowsPerStrip, height - firstRow));
         }
         const std::uint64_t offset = TIFFGetStrileOffset(tiff, unit);
-        const std::uint64_t storedBytes =
-            offset < fileBytes ? std::min<std::uint64_t>(TIFFGetStrileByteCount(tiff, unit), fileBytes - offset) : 0;
+        const std::uint64_t storedBytes = HeldSpanBytes(offset, TIFFGetStrileByteCount(tiff, unit), fileBytes);
         if (decodedBytes >= kCheckedUnitBytes && storedBytes * expansion < decodedBytes)
             return false;
     }
@@ -92,7 +92,7 @@ bool AreTiffUnitsWithin(TIFF* tiff, std::uint64_t endBytes)
     const std::uint32_t units = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     for (std::uint32_t unit = 0; unit < units; ++unit) {
         const std::uint64_t offset = TIFFGetStrileOffset(tiff, unit), bytes = TIFFGetStrileByteCount(tiff, unit);
-        if (bytes > 0 && (offset < headerBytes || offset > endBytes || bytes > endBytes - offset))
+        if (bytes > 0 && (offset < headerBytes || !IsStatedSpanHeld(offset, bytes, endBytes)))
             return false;
     }
     return true;
@@ -104,7 +104,7 @@ bool IsTiffDirectoryWhole(TIFF* tiff, const std::uint8_t* file, std::uint64_t si
     const bool isBig = TIFFIsBigTIFF(tiff) != 0;
     const std::uint64_t at = TIFFCurrentDirOffset(tiff);
     const std::uint64_t countBytes = isBig ? 8 : 2;
-    if (at > size || size - at < countBytes)
+    if (!IsStatedSpanHeld(at, countBytes, size))
         return false;
     std::uint64_t entries = 0;
     for (std::uint64_t i = 0; i < countBytes; ++i) {
@@ -112,7 +112,7 @@ bool IsTiffDirectoryWhole(TIFF* tiff, const std::uint8_t* file, std::uint64_t si
         entries = entries << 8 | byte;
     }
     const std::uint64_t directoryBytes = countBytes + entries * (isBig ? 20 : 12) + (isBig ? 8 : 4);
-    return entries < size && directoryBytes <= size - at;
+    return entries < size && IsStatedSpanHeld(at, directoryBytes, size);
 }
 
 } // namespace imaging

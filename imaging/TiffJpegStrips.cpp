@@ -8,6 +8,7 @@
 #include "imaging/JpegCodec.h"
 #include "imaging/JpegMarkers.h"
 #include "imaging/JpegReadCalls.h"
+#include "imaging/StatedSpan.h"
 
 #include <algorithm>
 #include <vector>
@@ -53,7 +54,7 @@ int ReportStreamProgress(void* context, int permille)
 
 } // namespace
 
-int CheckTiffJpegStrips(TIFF* tiff, const ProgressFn& report, CodecReport& heard)
+int CheckTiffJpegStrips(TIFF* tiff, std::uint64_t fileBytes, const ProgressFn& report, CodecReport& heard)
 {
     std::uint32_t tablesBytes = 0;
     const void* tablesData = nullptr;
@@ -64,8 +65,9 @@ int CheckTiffJpegStrips(TIFF* tiff, const ProgressFn& report, CodecReport& heard
     const std::uint32_t count = isTiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
     FileBytes stream;
     for (std::uint32_t i = 0; i < count; ++i) {
+        // The stream is sized by its stated count only once the file is seen to hold it.
         const std::uint64_t rawBytes = TIFFGetStrileByteCount(tiff, i);
-        if (rawBytes < 2 || rawBytes > static_cast<std::uint64_t>(kMaxFileBytes)) {
+        if (rawBytes < 2 || !IsStatedSpanHeld(TIFFGetStrileOffset(tiff, i), rawBytes, fileBytes)) {
             heard = kReportRowsLost;
             return kSuccess;
         }

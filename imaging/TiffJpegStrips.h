@@ -11,10 +11,11 @@
 
 namespace imaging {
 
-// For a new-style JPEG TIFF: kSuccess, with the most libjpeg said of any strip or tile in
-// `heard` (JpegReadCalls.h; rows lost where a stream is not whole or failed, and the walk
-// stops there); kErrorNoMemory, kErrorImageTooLarge (a stream's decoder past its memory
+// For a new-style JPEG TIFF of `fileBytes`: kSuccess, with the most libjpeg said of any strip
+// or tile in `heard` (JpegReadCalls.h; rows lost where a stream is not whole, failed, or is
+// stated to reach past the file, and the walk stops there); kErrorNoMemory, kErrorImageTooLarge (a stream's decoder past its memory
 // limit); kErrorCancelled when `report`, told how far the walk has come, answers false.
-[[nodiscard]] int CheckTiffJpegStrips(TIFF* tiff, const ProgressFn& report, CodecReport& heard);
+[[nodiscard]] int CheckTiffJpegStrips(TIFF* tiff, std::uint64_t fileBytes, const ProgressFn& report,
+                                      CodecReport& heard);
 
 } // namespace imaging

@@ -7,6 +7,7 @@
 #include "imaging/Codecs.h"
 #include "imaging/JpegReadCalls.h"
 #include "imaging/SinkBuffer.h"
+#include "imaging/StatedSpan.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -162,7 +163,7 @@ tmsize_t TiffStream::Read(thandle_t handle, void* buffer, tmsize_t size)
         return -1;
     const std::uint64_t total = stream.m_input->size();
     const std::uint64_t start = std::min(stream.m_position, total);
-    const std::uint64_t count = std::min<std::uint64_t>(total - start, static_cast<std::uint64_t>(size));
+    const std::uint64_t count = HeldSpanBytes(start, static_cast<std::uint64_t>(size), total);
     std::memcpy(buffer, stream.m_input->data() + start, count);
     stream.m_position = start + count;
     return static_cast<tmsize_t>(count);

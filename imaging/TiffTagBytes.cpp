@@ -32,7 +32,7 @@ std::optional<TiffTagValue> TiffTagBytes(const FileBytes& file, std::uint64_t di
     if (!reader.Has(directoryAt, countBytes))
         return std::nullopt;
     const std::uint64_t count = isBig ? offset(directoryAt) : reader.U16(static_cast<std::size_t>(directoryAt));
-    if (count > (file.size() - directoryAt - countBytes) / entryBytes)
+    if (count > file.size() / entryBytes || !reader.Has(directoryAt + countBytes, count * entryBytes))
         return std::nullopt;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t entry = directoryAt + countBytes + i * entryBytes;

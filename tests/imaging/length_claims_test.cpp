@@ -4,6 +4,7 @@
 // against the file's size by their readers, a TIFF's optional tags dropped, its needed ones
 // refused.
 #include "ImageFixtures.h"
+#include "JpegFixtures.h"
 
 // The file's own namespace keeps its using-directives out of the files compiled with it.
 namespace length_claims_test {
@@ -160,8 +161,39 @@ TEST(LengthClaims, StructuresOfEveryOtherFormatClaimingMoreThanTheFileHoldsCostN
     gifExtension.resize(13 + 6);
     gifExtension.insert(gifExtension.end(), {0x21, 0xFE, 0xFF, 'a', 'b'});
 
+    // Blocks of metadata in a sound JPEG, each stating a length or count it does not hold.
+    const Bytes jpeg = ProgressiveJpeg();
+    const auto inJpeg = [&](std::uint8_t marker, std::initializer_list<Bytes> parts) {
+        Bytes body;
+        for (const Bytes& part : parts)
+            body.insert(body.end(), part.begin(), part.end());
+        return WithSegmentsAfterStart(jpeg, {{marker, body}});
+    };
+    const auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    const Bytes photoshopResource = inJpeg(0xED, {text(std::string("Photoshop 3.0") + '\0'), text("8BIM"), {4, 4, 0, 0},
+                                                  {0x7F, 0xFF, 0xFF, 0xFF}, text("abcd")});
+    const Bytes xmpExtension = inJpeg(0xE1, {text(std::string("http://ns.adobe.com/xmp/extension/") + '\0'),
+                                             text("0123456789ABCDEF0123456789ABCDEF"), {0x7F, 0xFF, 0xFF, 0xFF},
+                                             {0, 0, 0, 0}, text("<x:xmpmeta/>")});
+    const Bytes iccPiece = inJpeg(0xE2, {text(std::string("ICC_PROFILE") + '\0'), {1, 200}, text("acsp")});
+    Bytes exif = kExifHeader;
+    const Bytes description = ExifStructure(false, {{270, 2, 0x7FFFFFFF, 8}});
+    exif.insert(exif.end(), description.begin(), description.end());
+    const Bytes exifValue = WithSegmentsAfterStart(jpeg, {{0xE1, exif}});
+    Bytes rawProfile;
+    AddPngChunk(rawProfile, "tEXt", text(std::string("Raw profile type exif") + '\0' + "\nexif\n2000000000\n45786966"));
+    Bytes pcxStored = PcxHeader(64, 64, 8, 1, 64);
+    pcxStored[2] = 0;  // lines stored as they are: 4096 bytes stated, 100 held
+    pcxStored.resize(pcxStored.size() + 100, 7);
+
     struct Case { const char* why; Bytes file; int loadResult; };
     const Case kCases[] = {
+        {"JPEG Photoshop resource of 2 GB: dropped", photoshopResource, kSuccess},
+        {"JPEG XMP extension of 2 GB in one piece of 12 bytes: dropped", xmpExtension, kSuccess},
+        {"JPEG ICC profile in 200 pieces, one there: dropped", iccPiece, kSuccess},
+        {"JPEG EXIF description of 2 GB: dropped", exifValue, kSuccess},
+        {"PNG raw profile text of 2 GB in 4 bytes: dropped", PngAround(rawProfile, {}), kSuccess},
+        {"PCX stored lines of 4096 bytes in 100", pcxStored, kErrorFileCorrupt},
         {"TIFF description of a gigabyte: dropped", GreyTiff({{270, 2, kGigabyte, at}}), kSuccess},
         {"TIFF unknown tag of a gigabyte: dropped", GreyTiff({{65000, 4, kGigabyte / 4, at}}), kSuccess},
         {"TIFF XMP packet of a gigabyte: dropped", GreyTiff({{700, 1, kGigabyte, at}}), kSuccess},
