@@ -1,8 +1,8 @@
 // Every read kind behind a change that does not end: another program stopped inside its rewrite
-// of a record (holding the record's change lock), and this program's
-// reads that meet that record (keyed, a step and a first record in key order and in physical
-// order, at its position, whole, its length). Each must answer 160 having waited for the change
-// lock once, over its lock wait, however many tries it has: a try that waited the whole lock
+// of a record (holding the record's change lock), and this program's reads that meet that record
+// (keyed, a step and a first record in key order and in physical order, at a percentage of the
+// key order, at its position, whole, its length). Each must answer 160 having waited for the
+// change lock once, over its lock wait, however many tries it has: a try that waited the whole lock
 // wait ends the call. Each wait is seen as a run of the read's asks for the change lock with no
 // read of the disk between them. HELD_CHANGE_WAIT_MS sets the lock wait (default 300 ms); each
 // read kind's time is printed against it.
@@ -173,10 +173,10 @@ TEST(HeldChange, EveryReadBehindAChangeThatDoesNotEndWaitsOneLockWait)
         ASSERT_GE(physical.size(), 2u);
         std::map<uint32_t, std::vector<ReadKind>> byHeld;
         for (ReadKind r : ReadKindsOf(layout)) {
-            uint32_t held = r == ReadKind::IndexFirst      ? 1u
-                            : r == ReadKind::PhysicalFirst ? physical[0]
-                            : r == ReadKind::PhysicalStep  ? physical[1]
-                                                           : 2u;
+            uint32_t held = r == ReadKind::PhysicalFirst  ? physical[0]
+                            : r == ReadKind::PhysicalStep ? physical[1]
+                            : OfTheFirst(r)               ? 1u
+                                                          : 2u;
             byHeld[held].push_back(r);
         }
         for (const auto& [held, reads] : byHeld) {
