@@ -282,11 +282,11 @@ SeriesMet ReadBehindASeries(const SeriesRow& row, DWORD lockWaitMs)
 TEST(HeldChange, AReadBehindASeriesOfChangesWaitsOneLockWaitInAll)
 {
     InstallHooks();
-    constexpr DWORD kLockWaitMs = 600;
+    constexpr DWORD kLockWaitMs = 1000;
     const SeriesRow rows[] = {
-        {ReadKind::Keyed, 350, kMgRecordChanged},
-        {ReadKind::IndexFirst, 350, kMgRecordChanged},
-        {ReadKind::AtPercent, 350, kMgRecordChanged},
+        {ReadKind::Keyed, 600, kMgRecordChanged},
+        {ReadKind::IndexFirst, 600, kMgRecordChanged},
+        {ReadKind::AtPercent, 600, kMgRecordChanged},
         {ReadKind::Keyed, 100, 0},
     };
     for (const SeriesRow& row : rows) {
