@@ -199,7 +199,7 @@ TEST(HeldChange, EveryReadBehindAChangeThatDoesNotEndWaitsOneLockWait)
 namespace heldchange {
 
 // A read behind a series of changes of its record, each holding the place's change lock for
-// `holdMs`: the first row's two holds together pass the lock wait, the second's do not.
+// `holdMs`: in the first rows two holds together pass the lock wait, in the last they do not.
 struct SeriesRow {
     ReadKind read;
     DWORD holdMs;
