@@ -511,13 +511,24 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
                     damage = damage || answer == kMgCorruptIndex;
                 }
                 EXPECT_EQ(0, met.physical) << MetText(met);
-                // The reads of the place the record was read at find it there, or gone from it.
-                for (int16_t answer : {met.atPlace, met.whole, met.length})
+                // The reads of the place the record was read at find it there, or gone from it:
+                // its keys then find it elsewhere, or nowhere.
+                bool gone = false;
+                for (int16_t answer : {met.atPlace, met.whole, met.length}) {
                     EXPECT_TRUE(answer == -1 || answer == 0 || answer == kMgRecordChanged) << MetText(met);
+                    gone = gone || answer == kMgRecordChanged;
+                }
+                GoneBytes changedTo = change.bytes ? change.bytes(layout, 1) : GoneBytes{};
+                if (gone) {
+                    GoneBytes found(700, 0);
+                    for (const GoneBytes& version : {before.at(change.id), changedTo}) {
+                        EXPECT_TRUE(version.empty() || LookUp(a, 1, version, found) != 0 || a.Current() != place)
+                            << "a record answered gone from the place its key finds it at";
+                    }
+                }
                 std::string logAdded = pair.folder.ReadLog().substr(logBefore.size());
                 EXPECT_EQ(damage, logAdded.find("Index entry names another record") != std::string::npos) << logAdded;
                 // The record as the ended change left it: one version, or gone.
-                GoneBytes changedTo = change.bytes ? change.bytes(layout, 1) : GoneBytes{};
                 int end = -1;
                 Records seen = RecordsOf(a, int16_t(a.data), &end);
                 EXPECT_EQ(0, end) << "the walk of the data file";
