@@ -108,10 +108,7 @@ int mGroveFile::SeekPercent(long percent, void* record, int key)
         return -1;
     m_currentKey = resolved;
     uint16_t index = IndexOf(resolved);
-    uint32_t position = mgKeyAtPercent(index, m_keyBuffer.get(), int16_t(percent / 100));
-    if (position == 0)
-        return -1;
-    if (CheckRead(mgReadRecordAt(uint16_t(m_dataNumber), position, m_recordArea.get())) != 0)
+    if (CheckRead(mgReadAtPercent(index, int16_t(percent / 100), m_recordArea.get())) != 0)
         return -1;
     mgGetCurrentKey(int16_t(index), m_keyBuffer.get(), nullptr);
     UnpackRecord(record);

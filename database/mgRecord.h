@@ -32,6 +32,9 @@ int16_t mgPreviousRecord(uint16_t file, void* record);
 int16_t mgFirstRecord(uint16_t file, void* record);
 int16_t mgLastRecord(uint16_t file, void* record);
 int16_t mgReadRecordAt(uint16_t dataFile, uint32_t position, void* record);
+// The record whose key stands at `percent` (0 to 100) of an index's order, read through the
+// index as a key walk's step reads it.
+int16_t mgReadAtPercent(uint16_t indexFile, int16_t percent, void* record);
 int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size);
 uint32_t mgVariableRecordLength(uint16_t dataFile);
 int16_t mgSaveRestorePosition(uint16_t dataFile, int16_t mode);

@@ -79,6 +79,19 @@ uint16_t IndexNamesAnotherRecord(int pathIndex)
     return mgCorruptIndexOf(mgCtx()->files[pathIndex], "Index entry names another record...");
 }
 
+// The one verdict on a read an index entry led to (a look-up, a key walk's step, a read at a
+// percentage) whose look made again under the place's change lock still finds no record
+// carrying the entry's key there (160): no change of this build is under way at the place, so
+// where the set records a writer that ended in the middle of its changes, the read met that
+// change left half made: damage, logged, every time. Otherwise a change of a program that
+// takes no change lock, looked at again.
+uint16_t HalfMadeVerdict(mgFileControl* data, uint16_t indexFile, uint16_t seenUnderLock)
+{
+    if (seenUnderLock == kMgRecordChanged && mgLeftInTheMiddle(data))
+        return IndexNamesAnotherRecord(indexFile);
+    return seenUnderLock;
+}
+
 // What a read through an index answers when the position it took from the index holds no
 // record, or a record with another key: where other programs may write, the record changed
 // since the key was read (160: the read is tried again); in a file this handle alone
@@ -288,8 +301,8 @@ uint16_t LookThroughIndex(mgFileControl* data, uint16_t indexFile, uint32_t posi
             return mgSetError(kMgRecordChanged);
         bool lockedBefore = locked;
         result = mgLookAgain([&] { return look(false); });
-        if (result == kMgRecordChanged && lockedBefore && mgLeftInTheMiddle(data))
-            return IndexNamesAnotherRecord(indexFile);
+        if (lockedBefore)
+            result = HalfMadeVerdict(data, indexFile, result);
     }
     if (result == kMgCorruptIndex && *ofPosition)
         return mgCorruptIndexOf(mgCtx()->files[indexFile], "Index entry names no record of its data...");
@@ -539,7 +552,9 @@ uint32_t PhysicalNeighbour(mgFileControl* data, int direction, bool judging, uin
     return current + piece.allocated;
 }
 
-int16_t IndexWalk(mgFileControl* index, void* record, int kind)
+// A walk's step through an index (kinds as Walk's), or with kind 5 the read of the record at
+// `percent` of the index's order.
+int16_t IndexWalk(mgFileControl* index, void* record, int kind, int16_t percent = 0)
 {
     mgInstanceContext* ctx = mgCtx();
     mgFileControl* data = DataOf(index);
@@ -557,8 +572,10 @@ int16_t IndexWalk(mgFileControl* index, void* record, int kind)
             position = mgStepKey(index->fileNumber, ctx->keyScratch, kind);
         else if (kind == 3)
             position = mgFirstKey(index, ctx->keyScratch);
-        else
+        else if (kind == 4)
             position = lstkey(index, ctx->keyScratch);
+        else
+            position = mgKeyAtPercent(index->fileNumber, ctx->keyScratch, percent);
         if (position == 0) {
             uint16_t error = ctx->uerr_cod ? ctx->uerr_cod : kMgNoRecord;
             mgTakeLockFlags();
@@ -688,6 +705,23 @@ int16_t mgFirstRecord(uint16_t file, void* record)
 int16_t mgLastRecord(uint16_t file, void* record)
 {
     return Walk(file, record, 4);
+}
+
+int16_t mgReadAtPercent(uint16_t indexFile, int16_t percent, void* record)
+{
+    mgInstanceContext* ctx = mgCtx();
+    if (!ctx)
+        return int16_t(kMgNoInstance);
+    ctx->uerr_cod = 0;
+    ctx->isam_code = 0;
+    mgFileControl* index = mgCheckFile(indexFile);
+    if (!index)
+        return Answer(ctx->uerr_cod, indexFile);
+    if (!mgIsIndex(index))
+        return Answer(kMgWrongFileKind, indexFile);
+    if (!record)
+        return Answer(kMgNoBuffer, indexFile);
+    return IndexWalk(index, record, 5, percent);
 }
 
 int16_t mgReadRecordAt(uint16_t dataFile, uint32_t position, void* record)

@@ -17,8 +17,10 @@
 #include "database/mgCheck.h"
 #include "database/mgFile.h"
 #include "database/mgFileSet.h"
+#include "database/mgInstance.h"
 #include "database/mgKey.h"
 #include "database/mgNode.h"
+#include "database/mgOs.h"
 #include "database/mgRecord.h"
 #include "database/mgSpace.h"
 #include "database_test_support.h"
@@ -489,22 +491,33 @@ TEST(BentIndex, TheCacheLayoutOpenedSharedIsRightOrACorruptIndex)
 // alone, and must still lead beyond it. Here the leaf's right link and that leaf's left link
 // are bent back to an earlier leaf together: the count that steps there is refused at that
 // step, not after walking round the level up to the walk's bound.
+namespace {
+
+// The cache layout with a leaf's parent keeping a higher separator for it and the leaf's right
+// link bent back to an earlier leaf: the low key of the count that steps there in *low.
+void BendStepBack(const std::string& path, BentTree* tree, uint8_t* low)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeCacheLayout(path, tree));
+    Bytes file = ReadWholeFile(path);
+    size_t middle = tree->leaves.size() / 2;
+    uint32_t leaf = tree->leaves[middle].position;
+    uint8_t* entry = EntryLeadingTo(file, *tree, leaf);
+    ASSERT_NE(nullptr, entry);
+    memcpy(entry + 4, file.data() + tree->leaves[middle + 1].position + kMgNodeHeader + 4, 4);
+    LinkLeaves(file, leaf, tree->leaves[1].position);
+    memcpy(low, file.data() + leaf + kMgNodeHeader + 4, 4);
+    WriteWholeFile(path, file);
+}
+
+} // namespace
+
 TEST(BentIndex, ASharedStepBackWhileASplitSeemsUnderWayIsRefusedAtTheStep)
 {
     ScratchFolder folder;
     std::string path = folder.File("Cache.dat");
     BentTree tree;
-    ASSERT_NO_FATAL_FAILURE(MakeCacheLayout(path, &tree));
-    Bytes file = ReadWholeFile(path);
-    size_t middle = tree.leaves.size() / 2;
-    uint32_t leaf = tree.leaves[middle].position;
-    uint8_t* entry = EntryLeadingTo(file, tree, leaf);
-    ASSERT_NE(nullptr, entry);
-    memcpy(entry + 4, file.data() + tree.leaves[middle + 1].position + kMgNodeHeader + 4, 4);
-    LinkLeaves(file, leaf, tree.leaves[1].position);
     uint8_t low[4];
-    memcpy(low, file.data() + leaf + kMgNodeHeader + 4, 4);
-    WriteWholeFile(path, file);
+    ASSERT_NO_FATAL_FAILURE(BendStepBack(path, &tree, low));
 
     Engine engine(16, 16, 8);
     CacheSet set;
@@ -514,5 +527,44 @@ TEST(BentIndex, ASharedStepBackWhileASplitSeemsUnderWayIsRefusedAtTheStep)
     EXPECT_EQ(0, RNGENT(uint16_t(set.data + 1), low, high));
     EXPECT_EQ(kMgCorruptIndex, mgCtx()->uerr_cod);
     EXPECT_LT(mgCtx()->nodeRequests - requests, 16384) << "nodes read before the answer";
+    EXPECT_EQ(0, set.Close());
+}
+
+// The same step back where another program holds the leaf's lock over the count's lock wait
+// when the count would look at the link again under it: the link cannot be judged, so the count
+// answers the refused lock at that step, neither 527 nor a start again as though the leaf had
+// been judged sound (which then judges it under the lock let go since: 527).
+TEST(BentIndex, ASharedStepBackWhoseLeafLockIsRefusedAnswersTheRefusedLock)
+{
+    ScratchFolder folder;
+    std::string path = folder.File("Cache.dat");
+    BentTree tree;
+    uint8_t low[4];
+    ASSERT_NO_FATAL_FAILURE(BendStepBack(path, &tree, low));
+
+    Engine engine(16, 16, 8);
+    FaultyIo io;
+    CacheSet set;
+    ASSERT_EQ(0, set.Open(path, 3));
+    mgSetLockWait(0, 0);
+    mgFileControl* index = mgCtx()->files[set.data + 1];
+    std::vector<uint64_t> leafBytes;
+    for (const BentLeaf& leaf : tree.leaves)
+        leafBytes.push_back(mgLockOffset(index, leaf.position, false));
+    FaultPlan plan;
+    // The count reads the leaf whole under its lock (the first ask), then looks at the bent link
+    // again under it (the second), which another program holds meanwhile.
+    int asks = 0;
+    plan.refuseLockWhere = [&](const std::string&, uint64_t offset) {
+        return std::find(leafBytes.begin(), leafBytes.end(), offset) != leafBytes.end() && ++asks == 2;
+    };
+    io.Plan(plan);
+    const std::string logBefore = folder.ReadLog();
+    uint8_t high[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(0, RNGENT(uint16_t(set.data + 1), low, high));
+    EXPECT_EQ(2, asks) << "the leaf's lock asked for";
+    EXPECT_EQ(kMgNodeLockFailed, mgCtx()->uerr_cod);
+    EXPECT_EQ(logBefore, folder.ReadLog()) << "nothing judged, nothing logged";
+    io.Plan(FaultPlan{});
     EXPECT_EQ(0, set.Close());
 }

@@ -374,6 +374,44 @@ TEST(FileBindingFaults, AKeyCountThatCannotBeReadGivesNoPercentage)
     EXPECT_NEAR(5000, percent, 300);
 }
 
+// A seek to a percentage hands back a record the index names there: where another object
+// deletes that record and adds another into its place between the seek's look at the index
+// and its read of the record, the seek looks through the index again and hands back the record
+// now first, never the one that took the place.
+TEST(FileBindingFaults, ASeekToAPercentageHandsBackARecordItsIndexNamesThere)
+{
+    dbtest::FaultyIo io;
+    BindingFolder folder;
+    ASSERT_EQ(0, folder.CreateCacheSet("Cache.dat"));
+    std::unique_ptr<mGroveFile> reader = folder.OpenCache("Cache.dat");
+    std::unique_ptr<mGroveFile> writer = folder.OpenCache("Cache.dat");
+    for (long id = 1; id <= 10; ++id) {
+        CacheBytes page = MakeCache(id, id, id);
+        ASSERT_EQ(0, writer->Add(page.bytes, 0)) << id;
+    }
+    CacheBytes first = MakeCache(1, 0, 0);
+    ASSERT_EQ(0, writer->FindEqual(first.bytes, 0));
+    const long place = writer->GetPosition();
+    long taken = 0;
+    dbtest::FaultPlan plan;
+    // After the seek's first look at the record's piece.
+    plan.afterReadOf = [&](const std::string&, uint64_t position, uint32_t length) {
+        return position == uint64_t(place) && length <= 18;
+    };
+    plan.afterRead = [&] {
+        EXPECT_EQ(0, writer->Delete());
+        CacheBytes taker = MakeCache(99, 99, 99);
+        EXPECT_EQ(0, writer->Add(taker.bytes, 0));
+        taken = writer->GetPosition();
+    };
+    io.Plan(plan);
+    CacheBytes found;
+    EXPECT_EQ(0, reader->SeekPercent(0, found.bytes, 0));
+    io.Plan(dbtest::FaultPlan{});
+    EXPECT_EQ(place, taken) << "the added record took the place";
+    EXPECT_EQ(2, found.Id()) << "the record handed back";
+}
+
 TEST(FileBindingFaults, TwoObjectsOnOneSetNeverCloseOrReuseEachOthersFiles)
 {
     for (int workerFirst = 0; workerFirst < 2; ++workerFirst) {

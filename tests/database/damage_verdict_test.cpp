@@ -78,3 +78,49 @@ TEST(DamageVerdict, EveryLookAgainStartsWithTheJudgedLooksWordsClear)
         }
     EXPECT_EQ(0, pair.a.Close());
 }
+
+// A node's verdict judges the node only holding its lock: where the lock is refused (another
+// program holds the node past the lock wait), the check is neither made nor taken as passed.
+// The answer is the refused lock, nothing logged: not 527, and not a start again, which would
+// judge a node nobody could look at again sound and lead the search on through it.
+TEST(DamageVerdict, ANodeWhoseLockIsRefusedIsJudgedNeitherSoundNorBent)
+{
+    InstallHooks();
+    GonePair pair(GoneLayout::Fixed);
+    ASSERT_EQ("", pair.Make());
+    ASSERT_EQ("", pair.Fill(true, false));
+    pair.a.Use();
+    mgSetLockWait(0, 0);
+    mgFileControl* index = mgCtx()->files[pair.a.data + 1];
+    const struct {
+        bool refused;
+        bool stillBent;
+        uint16_t answer;
+        bool logged;
+    } rows[] = {
+        {false, true, kMgCorruptIndex, true},
+        {false, false, kMgStartOver, false},
+        {true, true, kMgNodeLockFailed, false},
+        {true, false, kMgNodeLockFailed, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.refused ? "the node's lock refused" : "the node locked") + ", the check " +
+                     (row.stillBent ? "failing" : "passing") + " again");
+        FaultPlan plan;
+        plan.refuseLocks = row.refused;
+        pair.io.Plan(plan);
+        const std::string logBefore = pair.folder.ReadLog();
+        bool looked = false;
+        uint16_t answer = mgConfirmBent(index, mgRootNode(index), "Key out of order...", [&] {
+            looked = true;
+            return row.stillBent;
+        });
+        pair.io.Plan(FaultPlan{});
+        EXPECT_EQ(row.answer, answer);
+        EXPECT_EQ(row.answer, mgCtx()->uerr_cod) << "the answer in uerr_cod";
+        EXPECT_EQ(!row.refused, looked) << "whether the node was looked at again";
+        const std::string logAdded = pair.folder.ReadLog().substr(logBefore.size());
+        EXPECT_EQ(row.logged, logAdded.find("Key out of order") != std::string::npos) << logAdded;
+    }
+    EXPECT_EQ(0, pair.a.Close());
+}

@@ -256,6 +256,10 @@ BOOL FaultLockShared(HANDLE handle, uint64_t offset, DWORD length)
     }
     if (g_fault.plan.record)
         g_fault.events.push_back(IoEvent{'s', offset, length, {}, NameOf(handle)});
+    if (g_fault.plan.refuseSharedLockWhere && g_fault.plan.refuseSharedLockWhere(NameOf(handle), offset)) {
+        SetLastError(ERROR_LOCK_VIOLATION);
+        return FALSE;
+    }
     if (g_fault.plan.passLockWhere && g_fault.plan.passLockWhere(NameOf(handle), offset))
         return TRUE;
     return Real().lockShared(handle, offset, length);

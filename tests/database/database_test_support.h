@@ -71,6 +71,8 @@ struct FaultPlan {
     // Every attempt at a lock byte that this accepts (file, offset: an ask for a run of bytes
     // by its lowest) is refused, as when another program holds the byte.
     std::function<bool(const std::string&, uint64_t)> refuseLockWhere;
+    // The same for asks for a byte shared (a read's under a change lock).
+    std::function<bool(const std::string&, uint64_t)> refuseSharedLockWhere;
     // Every ask for a lock byte that this accepts (file, offset) is answered as granted, and
     // its giving up too, with nothing locked: the calls of a program of a build that takes no
     // such lock.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "database/mgErrors.h"
+#include "database/mgRecord.h"
 
 namespace dbtest {
 
@@ -13,6 +14,7 @@ const char* ReadKindName(ReadKind r)
     case ReadKind::Keyed: return "keyed read";
     case ReadKind::IndexStep: return "step in key order";
     case ReadKind::IndexFirst: return "first record in key order";
+    case ReadKind::AtPercent: return "read at a percentage of the key order";
     case ReadKind::PhysicalStep: return "step in physical order";
     case ReadKind::PhysicalFirst: return "first record in physical order";
     case ReadKind::AtPosition: return "read at its position";
@@ -24,7 +26,7 @@ const char* ReadKindName(ReadKind r)
 
 bool ThroughIndex(ReadKind r)
 {
-    return r == ReadKind::Keyed || r == ReadKind::IndexStep || r == ReadKind::IndexFirst;
+    return r == ReadKind::Keyed || r == ReadKind::IndexStep || r == ReadKind::IndexFirst || r == ReadKind::AtPercent;
 }
 
 bool InPhysicalOrder(ReadKind r)
@@ -37,13 +39,18 @@ bool OfTheCurrentRecord(ReadKind r)
     return r == ReadKind::AtPosition || r == ReadKind::Whole || r == ReadKind::Length;
 }
 
+bool OfTheFirst(ReadKind r)
+{
+    return r == ReadKind::IndexFirst || r == ReadKind::AtPercent || r == ReadKind::PhysicalFirst;
+}
+
 std::vector<ReadKind> ReadKindsOf(GoneLayout layout)
 {
     std::vector<ReadKind> reads{ReadKind::AtPosition};
     if (layout == GoneLayout::Variable)
         reads.insert(reads.end(), {ReadKind::Whole, ReadKind::Length});
-    reads.insert(reads.end(), {ReadKind::Keyed, ReadKind::IndexStep, ReadKind::IndexFirst, ReadKind::PhysicalStep,
-                               ReadKind::PhysicalFirst});
+    reads.insert(reads.end(), {ReadKind::Keyed, ReadKind::IndexStep, ReadKind::IndexFirst, ReadKind::AtPercent,
+                               ReadKind::PhysicalStep, ReadKind::PhysicalFirst});
     return reads;
 }
 
@@ -62,6 +69,7 @@ int16_t ReadOfKind(GoneHandle& h, ReadKind r, uint32_t id, uint32_t place, GoneB
     }
     case ReadKind::IndexStep: return mgNextRecord(index, bytes.data());
     case ReadKind::IndexFirst: return mgFirstRecord(index, bytes.data());
+    case ReadKind::AtPercent: return mgReadAtPercent(index, 0, bytes.data());
     case ReadKind::PhysicalStep: return mgNextRecord(data, bytes.data());
     case ReadKind::PhysicalFirst: return mgFirstRecord(data, bytes.data());
     case ReadKind::AtPosition: return mgReadRecordAt(data, place, bytes.data());

@@ -1,6 +1,6 @@
 // The tries of a read of a shared set, each started clean: a table of every loop that tries a
-// read again (a keyed read, a step and a first record through an index, a step and a first
-// record in physical order) and of the reads of the current record that look again under a lock
+// read again (a keyed read, a step, a first record and a read at a percentage through an index,
+// a step and a first record in physical order) and of the reads of the current record that look again under a lock
 // (at its position, whole, its length), each meeting the record it was led to changed by another
 // handle between the look and the read (deleted; deleted and its place taken by another record;
 // moved by a longer rewrite). A try that met the change leaves its answer and error words behind
@@ -77,7 +77,7 @@ Outcome RunRow(const Row& row)
         return out;
     std::vector<uint32_t> physical = PhysicalOrder(a);
     // The record the read is led to: the first in the order the loop reads in, or the third.
-    bool first = row.loop == ReadKind::IndexFirst || row.loop == ReadKind::PhysicalFirst;
+    bool first = OfTheFirst(row.loop);
     std::vector<uint32_t> order = InPhysicalOrder(row.loop) ? physical : std::vector<uint32_t>{1, 2, 3, 4, 5, 6};
     size_t at = first ? 0 : 2;
     uint32_t target = order[at];

@@ -5,8 +5,8 @@
 // with no lock wait left, each answers the refused lock and changes nothing, and the change
 // then finishes as asked. Once its program has ended in the middle, the others answer at once
 // (a read one version of the record, a rewrite or delete 0 or 4, with no wait for a change that
-// will never finish; a walk or look-up through an index that names the record without its key
-// 527, logged, every time), and the next open refuses the set (14) where the change wrote
+// will never finish; every read an index leads to the record, a walk, a look-up or a read at a
+// percentage, where the index names the record without its key 527, logged, every time), and the next open refuses the set (14) where the change wrote
 // anything, the way back then bringing back every record acknowledged.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "current_record_support.h"
 #include "database/mgChangeLock.h"
 #include "database/mgErrors.h"
+#include "database/mgRecord.h"
 #include "recovery_support.h"
 #include "same_keys_set.h"
 
@@ -292,19 +293,34 @@ int RunStoppedChangeChild(int argc, char** argv)
 
 namespace stoppedchange {
 
-// What a program that holds the set open gets from its calls after the change's program ended:
-// walks through each index, look-ups of the changed record by its keys before and after the
-// change, and the whole read of the record it had read before.
+// What a program that holds the set open gets from each kind of read after the change's program
+// ended: walks through each index both ways, look-ups of the changed record by its keys before
+// and after the change, reads at each tenth of each index's order, a walk in physical order,
+// and the read at its place, the whole read and the length of the record it had read before.
 struct Met {
-    int16_t walks[2] = {-1, -1};   // by index 1 and 2: 0 at the end (101), else the answer
-    int16_t before[2] = {-1, -1};  // the look-up by the keys before the change, through each index
-    int16_t after[2] = {-1, -1};   // by the keys after it
+    int16_t walks[2] = {-1, -1};    // by index 1 and 2: 0 at the end (101), else the answer
+    int16_t back[2] = {-1, -1};     // from the last key back to the first, the same
+    int16_t before[2] = {-1, -1};   // the look-up by the keys before the change, through each index
+    int16_t after[2] = {-1, -1};    // by the keys after it
+    int16_t percents[2] = {-1, -1}; // the first read at a tenth of the order not answering 0, or 0
+    int16_t physical = -1;          // the walk in physical order: 0 at the end (101)
+    int16_t atPlace = -1;
     int16_t whole = -1;
-    bool oneVersion = true;        // every record they read is one version of it
+    int16_t length = -1;            // 0, or what the length read answered
+    bool oneVersion = true;         // every record they read is one version of it
     bool operator==(const Met& m) const
     {
-        return std::equal(walks, walks + 2, m.walks) && std::equal(before, before + 2, m.before) &&
-               std::equal(after, after + 2, m.after) && whole == m.whole;
+        auto same = [](const int16_t* x, const int16_t* y) { return std::equal(x, x + 2, y); };
+        return same(walks, m.walks) && same(back, m.back) && same(before, m.before) && same(after, m.after) &&
+               same(percents, m.percents) && physical == m.physical && atPlace == m.atPlace && whole == m.whole &&
+               length == m.length;
+    }
+    // The answers of the reads an index leads to a record, which meet an index entry naming a
+    // record without its key.
+    std::vector<int16_t> ThroughIndexes() const
+    {
+        return {walks[0], walks[1], back[0], back[1], before[0], before[1], after[0], after[1], percents[0],
+                percents[1]};
     }
 };
 
@@ -335,30 +351,54 @@ Met MeetEndedChange(GoneHandle& a, const Change& change, const Records& before, 
                       std::equal(found.begin(), found.begin() + 64, changedTo.begin()));
         met.oneVersion = met.oneVersion && one;
     };
+    // A walk from `first` by `step` (a data file's or an index's): 0 at its end.
+    auto walk = [&](uint16_t file, auto first, auto step) {
+        a.Use();
+        int16_t answer = first(file, found.data());
+        for (int steps = 0; answer == 0 && steps < 20; ++steps) {
+            judge(answer);
+            answer = step(file, found.data());
+        }
+        return answer == kMgNoRecord ? int16_t(0) : answer;
+    };
     for (int k = 1; k <= 2; ++k) {
         a.Use();
         uint16_t index = uint16_t(a.data + k);
-        int16_t answer = mgFirstRecord(index, found.data());
-        for (int steps = 0; answer == 0 && steps < 20; ++steps) {
-            judge(answer);
-            answer = mgNextRecord(index, found.data());
+        met.walks[k - 1] = walk(index, mgFirstRecord, mgNextRecord);
+        met.back[k - 1] = walk(index, mgLastRecord, mgPreviousRecord);
+        met.percents[k - 1] = 0;
+        for (int16_t percent = 0; percent <= 100 && met.percents[k - 1] == 0; percent += 10) {
+            a.Use();
+            judge(met.percents[k - 1] = mgReadAtPercent(index, percent, found.data()));
         }
-        met.walks[k - 1] = answer == kMgNoRecord ? 0 : answer;
         if (change.kind != Kind::Add) {
             judge(met.before[k - 1] = LookUp(a, k, before.at(change.id), found));
         }
         if (!changedTo.empty())
             judge(met.after[k - 1] = LookUp(a, k, changedTo, found));
     }
+    met.physical = walk(uint16_t(a.data), mgFirstRecord, mgNextRecord);
     if (place) {
-        a.Use();
-        mgSaveRestorePosition(uint16_t(a.data), 2);
-        std::fill(found.begin(), found.end(), 0);
-        met.whole = a.layout == GoneLayout::Variable
-                        ? mgReadVariableRecord(uint16_t(a.data), found.data(), int32_t(found.size()))
-                        : mgReadRecordAt(uint16_t(a.data), place, found.data());
-        mgSaveRestorePosition(uint16_t(a.data), 2);
-        judge(met.whole);
+        // Each with the record read before the change current, the one the save kept.
+        const uint16_t data = uint16_t(a.data);
+        auto ofTheRecord = [&](auto read) {
+            a.Use();
+            mgSaveRestorePosition(data, 2);
+            std::fill(found.begin(), found.end(), 0);
+            int16_t answer = read();
+            mgSaveRestorePosition(data, 2);
+            return answer;
+        };
+        if (a.layout == GoneLayout::Variable) {
+            judge(met.whole = ofTheRecord(
+                      [&] { return mgReadVariableRecord(data, found.data(), int32_t(found.size())); }));
+            met.length = ofTheRecord([&] {
+                return mgVariableRecordLength(data) ? int16_t(0) : int16_t(mgCtx()->isam_code);
+            });
+        }
+        judge(met.atPlace = ofTheRecord([&] { return mgReadRecordAt(data, place, found.data()); }));
+        if (a.layout != GoneLayout::Variable)
+            met.whole = met.atPlace;
     }
     return met;
 }
@@ -368,8 +408,39 @@ std::string MetText(const Met& m)
     auto pair = [](const int16_t* answers) {
         return std::to_string(answers[0]) + "/" + std::to_string(answers[1]);
     };
-    return "walks " + pair(m.walks) + ", look-ups by the keys before " + pair(m.before) + ", after " +
-           pair(m.after) + ", whole read " + std::to_string(m.whole);
+    return "walks " + pair(m.walks) + ", back " + pair(m.back) + ", look-ups by the keys before " + pair(m.before) +
+           ", after " + pair(m.after) + ", at percentages " + pair(m.percents) + ", physical walk " +
+           std::to_string(m.physical) + ", read at its place " + std::to_string(m.atPlace) + ", whole read " +
+           std::to_string(m.whole) + ", length " + std::to_string(m.length);
+}
+
+// How often each read kind answered each code over the rows.
+using AnswersByKind = std::map<std::string, std::map<int16_t, long>>;
+
+void Count(AnswersByKind& tally, const Met& m)
+{
+    auto add = [&](const char* kind, std::initializer_list<int16_t> answers) {
+        for (int16_t answer : answers)
+            if (answer != -1)
+                ++tally[kind][answer];
+    };
+    add("key walk", {m.walks[0], m.walks[1], m.back[0], m.back[1]});
+    add("look-up", {m.before[0], m.before[1], m.after[0], m.after[1]});
+    add("read at a percentage", {m.percents[0], m.percents[1]});
+    add("physical walk", {m.physical});
+    add("read at its place", {m.atPlace});
+    add("whole read", {m.whole});
+    add("length", {m.length});
+}
+
+void PrintTally(const AnswersByKind& tally)
+{
+    for (const auto& [kind, answers] : tally) {
+        std::string text;
+        for (const auto& [answer, count] : answers)
+            text += " " + std::to_string(answer) + " x " + std::to_string(count);
+        printf("      %s:%s\n", kind.c_str(), text.c_str());
+    }
 }
 
 } // namespace stoppedchange
@@ -378,16 +449,18 @@ std::string MetText(const Met& m)
 // answers one version, its rewrite or delete 0 or 4 (a rewrite 2 where the ended change left a
 // moved copy of the record keyed alike) without waiting (it reads the disk a few
 // times, where a wait reads it at every try), and the set then opens whole or refused (14), the
-// way back bringing back every record as acknowledged. Before that, its walks through each index
-// and look-ups of the record by its keys before and after the change answer, the same every
-// time, a record of one version, 101, or where an index names the record without its key (the
-// change left half made) 527 with the damage logged: never 160, which says that looking again
-// helps; the whole read of the record it had read answers one version, or 160 where the record
-// left its place.
+// way back bringing back every record as acknowledged. Before that, each kind of read answers the
+// same every time: the reads an index leads (walks through each index both ways, look-ups of the
+// record by its keys before and after the change, reads at each tenth of the index's order) a
+// record of one version, 101, or where an index names the record without its key (the change
+// left half made) 527 with the damage logged: never 160, which says that looking again helps; a
+// walk in physical order every record; the read at the place of the record it had read, its
+// whole read and its length one version, or 160 where the record left its place.
 TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
 {
     InstallHooks();
     long rows = 0, refused = 0, longestMs = 0;
+    AnswersByKind tally;
     for (GoneLayout layout : Layouts()) {
         for (size_t c = 0; c < std::size(kChanges); ++c) {
             const Change& change = kChanges[c];
@@ -430,19 +503,32 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
                        MetText(met).c_str());
                 EXPECT_TRUE(met == MeetEndedChange(a, change, before, place)) << "the calls made again";
                 EXPECT_TRUE(met.oneVersion) << "a record read of no one version";
+                Count(tally, met);
                 bool damage = false;
-                for (int k = 0; k < 2; ++k) {
-                    for (int16_t answer : {met.walks[k], met.before[k], met.after[k]}) {
-                        EXPECT_TRUE(answer == -1 || answer == 0 || answer == kMgNoRecord || answer == kMgCorruptIndex)
-                            << MetText(met);
-                        damage = damage || answer == kMgCorruptIndex;
+                for (int16_t answer : met.ThroughIndexes()) {
+                    EXPECT_TRUE(answer == -1 || answer == 0 || answer == kMgNoRecord || answer == kMgCorruptIndex)
+                        << MetText(met);
+                    damage = damage || answer == kMgCorruptIndex;
+                }
+                EXPECT_EQ(0, met.physical) << MetText(met);
+                // The reads of the place the record was read at find it there, or gone from it:
+                // its keys then find it elsewhere, or nowhere.
+                bool gone = false;
+                for (int16_t answer : {met.atPlace, met.whole, met.length}) {
+                    EXPECT_TRUE(answer == -1 || answer == 0 || answer == kMgRecordChanged) << MetText(met);
+                    gone = gone || answer == kMgRecordChanged;
+                }
+                GoneBytes changedTo = change.bytes ? change.bytes(layout, 1) : GoneBytes{};
+                if (gone) {
+                    GoneBytes found(700, 0);
+                    for (const GoneBytes& version : {before.at(change.id), changedTo}) {
+                        EXPECT_TRUE(version.empty() || LookUp(a, 1, version, found) != 0 || a.Current() != place)
+                            << "a record answered gone from the place its key finds it at";
                     }
                 }
-                EXPECT_TRUE(met.whole == -1 || met.whole == 0 || met.whole == kMgRecordChanged) << MetText(met);
                 std::string logAdded = pair.folder.ReadLog().substr(logBefore.size());
                 EXPECT_EQ(damage, logAdded.find("Index entry names another record") != std::string::npos) << logAdded;
                 // The record as the ended change left it: one version, or gone.
-                GoneBytes changedTo = change.bytes ? change.bytes(layout, 1) : GoneBytes{};
                 int end = -1;
                 Records seen = RecordsOf(a, int16_t(a.data), &end);
                 EXPECT_EQ(0, end) << "the walk of the data file";
@@ -502,6 +588,7 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
     }
     printf("      %ld rows, %ld refused as left in the middle of a change; the longest call after the end %ld ms\n",
            rows, refused, longestMs);
+    PrintTally(tally);
 }
 
 // A whole read of a variable-length record between whose transfers another handle rewrites
