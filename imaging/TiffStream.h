@@ -8,6 +8,7 @@
 #include "imaging/CodecReports.h"
 #include "imaging/Codecs.h"
 #include "imaging/FileIo.h"
+#include "imaging/MetadataPace.h"
 
 #include <tiffio.h>
 
@@ -21,8 +22,9 @@ public:
     explicit TiffStream(const FileBytes& file);
     // Reads `file` where libtiff asks, which must outlive this object.
     explicit TiffStream(FileReader& file);
-    // Writes to `*output`, which must outlive this object, as libtiff makes the file.
-    explicit TiffStream(SinkBuffer* output);
+    // Writes to `*output`, which must outlive this object, as libtiff makes the file, at the
+    // pace, which must outlive it too: a write it cancels fails.
+    TiffStream(SinkBuffer* output, MetadataPace& pace);
     ~TiffStream();
     TiffStream(const TiffStream&) = delete;
     TiffStream& operator=(const TiffStream&) = delete;
@@ -59,6 +61,7 @@ private:
     const FileBytes* m_input = nullptr;
     FileReader* m_reader = nullptr;
     SinkBuffer* m_output = nullptr;
+    MetadataPace* m_pace = nullptr;
     std::uint64_t m_position = 0;
     TIFF* m_tiff = nullptr;
     bool m_isReadingDirectory = false;  // libtiff is reading a directory
