@@ -45,7 +45,7 @@ struct XmpDescription {
 
 struct XmpPacketReading {
     bool isWellFormed = false;       // the XML held up to the end of its root element
-    bool isCancelled = false;        // keepGoing said no before the end
+    bool isCancelled = false;        // the pace said no before the end
     int orientation = 0;             // the first tiff:Orientation that is 1 to 8; 0 when none is
     std::vector<XmpEdit> edits;      // setting right every field that states the picture
     std::string extendedGuid;        // xmpNote:HasExtendedXMP: the digest naming the extension

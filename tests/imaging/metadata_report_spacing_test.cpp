@@ -1,12 +1,13 @@
-// How much of a long metadata block a load or a save goes over between two reports: an XMP
-// packet of 22 MB (Photoshop's document ancestors grow so), an ICC profile or Photoshop's
-// resources is read, copied, set right, split and written a megabyte at a time with a report
-// after each, where a load and a save went over it whole, unheard, several times. With every
+// How much of a long metadata block a load, a save or a picture made apart goes over between
+// two reports: an XMP packet of 22 MB (Photoshop's document ancestors grow so), an ICC profile
+// or Photoshop's resources is read, copied, set right, split and written a megabyte at a time
+// with a report after each, where it was gone over whole, unheard, several times. With every
 // report reaching the callback (a quiet limit of 0), the block's pages are guarded, each page
 // touched counted, and guarded again at each report; a save's bytes written are counted too.
 #include "ImageFixtures.h"
 #include "MetadataFixtures.h"
 
+#include "imaging/BitmapApart.h"
 #include "imaging/BitmapMetadata.h"
 #include "imaging/FileIo.h"
 #include "imaging/JpegMetadata.h"
@@ -316,8 +317,8 @@ TEST(MetadataReportSpacing, ASaveGoesOverAMegabyteOfABlockBetweenReports)
             ASSERT_EQ(kSuccess, CodecForFormat(c.format)->encode(c.format, picture.handle, 0, progress, spacing));
             spacing.End();
         }
-        // The block was gone over at all (some pages touched), and in pieces.
-        EXPECT_GT(*std::max_element(spacing.PagesTouched().begin(), spacing.PagesTouched().end()), 0u);
+        // The block was gone over at all, and in pieces.
+        EXPECT_GT(spacing.MostPagesTouched(), 0u);
         EXPECT_LE(spacing.MostPagesTouched(), kMostBlockPagesBetweenReports) << spacing.Describe();
         EXPECT_LE(spacing.MostWritten(), kMostWrittenBetweenReports) << spacing.Describe();
     }
@@ -337,6 +338,36 @@ TEST(MetadataReportSpacing, ACancelIsHeardWhileASaveGoesOverABlock)
         EXPECT_EQ(kErrorCancelled, L_SaveBitmap(path.c_str(), &picture.handle, format, 0, 2, nullptr));
         EXPECT_EQ(6, spacing.Reports());
         EXPECT_FALSE(FileExists(path));
+    }
+}
+
+// A picture made apart from another (resized or sharpened into a new bitmap) takes its own
+// copy of the blocks after the kernel's last report, a megabyte at a time: 22 MB of XMP were
+// copied in one step.
+TEST(MetadataReportSpacing, APictureMadeApartCopiesAMegabyteOfABlockBetweenReports)
+{
+    TestBitmap picture;
+    CarryingPicture(picture, kXmpNamingWidth, kXmpNamingWidth.body(22 * kMegabyte));
+    struct Case {
+        const char* why;
+        int (*make)(const BitmapHandle* source, BitmapHandle* target);
+    };
+    const Case cases[] = {
+        {"resized", [](const BitmapHandle* s, BitmapHandle* t) { return SizeBitmapApart(s, t, 128, 4, kSizeBicubic); }},
+        {"sharpened", [](const BitmapHandle* s, BitmapHandle* t) { return SharpenBitmapApart(s, t, 750); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        MetadataSpacing spacing;
+        for (const BitmapMetadata::JpegSegment& segment : picture.handle.metadata->jpegSegments)
+            spacing.Watch(segment.bytes.data(), segment.bytes.size());
+        TestBitmap made;
+        ASSERT_EQ(kSuccess, c.make(&picture.handle, &made.handle));
+        spacing.End();
+        ASSERT_NE(nullptr, made.handle.metadata);
+        EXPECT_EQ(picture.handle.metadata->jpegSegments.front().bytes, made.handle.metadata->jpegSegments.front().bytes);
+        EXPECT_GT(spacing.MostPagesTouched(), 0u);
+        EXPECT_LE(spacing.MostPagesTouched(), kMostBlockPagesBetweenReports) << spacing.Describe();
     }
 }
 
@@ -442,7 +473,7 @@ TEST(MetadataReportSpacing, ALoadGoesOverAMegabyteOfABlockBetweenReports)
         spacing.End();
         ASSERT_NE(nullptr, loaded.handle.metadata);
         const std::vector<std::size_t>& touched = spacing.PagesTouched();
-        EXPECT_GT(*std::max_element(touched.begin(), touched.end()), 0u) << spacing.Describe();
+        EXPECT_GT(spacing.MostPagesTouched(), 0u) << spacing.Describe();
         const auto overBound = static_cast<std::size_t>(
             std::count_if(touched.begin(), touched.end(), [&](std::size_t pages) { return pages > mostPages; }));
         EXPECT_LE(overBound, c.stretchesOverBound) << spacing.Describe() << ", most pages " << spacing.MostPagesTouched();
