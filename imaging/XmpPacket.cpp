@@ -129,7 +129,7 @@ bool IsNameChar(std::uint8_t c)
 
 // Whether any of the names stands in the bytes as a whole name (a prefix's colon, a tag's
 // angle bracket or a space around it): one pass over the bytes at the pace, each run of name
-// characters looked up as it ends.
+// characters looked up as it ends; a run may go on from one piece into the next.
 bool NamesAny(const std::uint8_t* data, std::size_t size, const std::vector<std::string_view>& names, MetadataPace& pace)
 {
     std::size_t shortest = SIZE_MAX, longest = 0;
@@ -137,34 +137,40 @@ bool NamesAny(const std::uint8_t* data, std::size_t size, const std::vector<std:
         shortest = std::min(shortest, name.size());
         longest = std::max(longest, name.size());
     }
+    const auto isNamed = [&](std::size_t from, std::size_t to) {
+        const std::size_t length = to - from;
+        return length >= shortest && length <= longest
+               && std::find(names.begin(), names.end(), std::string_view(reinterpret_cast<const char*>(data + from), length))
+                      != names.end();
+    };
     std::size_t runAt = 0;
     bool isInRun = false;
     for (std::size_t pieceAt = 0, pieceEnd = 0; pieceAt < size; pieceAt = pieceEnd) {
         pieceEnd = pieceAt + std::min(pace.Room(), size - pieceAt);
-        for (std::size_t at = pieceAt; at < pieceEnd; ++at) {
-            if (IsNameChar(data[at])) {
-                if (!isInRun)
-                    runAt = at;
+        for (std::size_t at = pieceAt; at < pieceEnd;) {
+            if (!isInRun) {
+                while (at < pieceEnd && !IsNameChar(data[at]))
+                    ++at;
+                if (at == pieceEnd)
+                    break;
+                runAt = at;
                 isInRun = true;
-                continue;
             }
-            const std::size_t length = at - runAt;
-            if (isInRun && length >= shortest && length <= longest
-                && std::find(names.begin(), names.end(), std::string_view(reinterpret_cast<const char*>(data + runAt), length))
-                       != names.end()) {
+            while (at < pieceEnd && IsNameChar(data[at]))
+                ++at;
+            if (at == pieceEnd)
+                break;
+            isInRun = false;
+            if (isNamed(runAt, at)) {
                 // The caller hears a cancel by the pace: the answer is the same.
                 static_cast<void>(pace.Passed(at - pieceAt));
                 return true;
             }
-            isInRun = false;
         }
         if (!pace.Passed(pieceEnd - pieceAt))
             return false;
     }
-    const std::size_t length = size - runAt;
-    return isInRun && length >= shortest && length <= longest
-           && std::find(names.begin(), names.end(), std::string_view(reinterpret_cast<const char*>(data + runAt), length))
-                  != names.end();
+    return isInRun && isNamed(runAt, size);
 }
 
 // The state of one reading; expat calls back into it.
