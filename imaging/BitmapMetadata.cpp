@@ -6,17 +6,28 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace imaging {
 
-int CopyMetadata(const BitmapHandle& source, BitmapHandle& target)
+int CopyMetadata(const BitmapHandle& source, BitmapHandle& target, MetadataPace& pace)
 {
     delete target.metadata;
     target.metadata = nullptr;
     if (source.metadata == nullptr)
         return kSuccess;
     try {
-        target.metadata = new BitmapMetadata(*source.metadata);
+        const BitmapMetadata& carried = *source.metadata;
+        auto copy = std::make_unique<BitmapMetadata>(
+            BitmapMetadata{{}, carried.storedWidth, carried.storedHeight, carried.orientation});
+        for (const BitmapMetadata::JpegSegment& segment : carried.jpegSegments) {
+            copy->jpegSegments.push_back({segment.marker, {}});
+            std::vector<std::uint8_t>& bytes = copy->jpegSegments.back().bytes;
+            bytes.reserve(segment.bytes.size());
+            if (!AppendPaced(bytes, segment.bytes.data(), segment.bytes.size(), pace))
+                return kErrorCancelled;
+        }
+        target.metadata = copy.release();
     } catch (const std::bad_alloc&) {
         return kErrorNoMemory;
     }

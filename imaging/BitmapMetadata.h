@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imaging/ImagingApi.h"
+#include "imaging/MetadataPace.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,9 +25,10 @@ struct BitmapMetadata {
     int orientation = 1;
 };
 
-// Gives `target` its own copy of what `source` carries, replacing what it held;
-// kErrorNoMemory when the copy cannot be made (target then carries nothing).
-[[nodiscard]] int CopyMetadata(const BitmapHandle& source, BitmapHandle& target);
+// Gives `target` its own copy of what `source` carries, replacing what it held, copied at the
+// pace; kErrorNoMemory when the copy cannot be made, kErrorCancelled when the pace says no
+// (target then carries nothing).
+[[nodiscard]] int CopyMetadata(const BitmapHandle& source, BitmapHandle& target, MetadataPace& pace);
 
 // Gives the bitmap, as loaded and turned upright by `orientation`, the blocks to carry,
 // replacing what it held (none: it carries nothing).

@@ -66,7 +66,9 @@ int L_CopyBitmap(imaging::BitmapHandle* destination, const imaging::BitmapHandle
             });
         if (copied != BandResult::Done)
             return kErrorNoMemory;
-        result = CopyMetadata(*source, target);
+        // A copy reports nothing: its metadata is copied unheard too.
+        MetadataPace unheard;
+        result = CopyMetadata(*source, target, unheard);
         if (result != kSuccess)
             return result;
         *destination = copy.Release();
@@ -141,7 +143,9 @@ int L_ChangeBitmapViewPerspective(imaging::BitmapHandle* destination, imaging::B
         const std::size_t rowBytes = static_cast<std::size_t>(source->width) * from.channels;
         for (int y = 0; y < source->height; ++y)
             std::memcpy(to.data + y * to.stride, from.data + y * from.stride, rowBytes);
-        result = CopyMetadata(*source, target);
+        // A copy reports nothing: its metadata is copied unheard too.
+        MetadataPace unheard;
+        result = CopyMetadata(*source, target, unheard);
         if (result != kSuccess)
             return result;
         *destination = copy.Release();

@@ -5,6 +5,7 @@
 // Orientation tag.
 #include "imaging/JpegCodec.h"
 
+#include "imaging/JpegCarriedSink.h"
 #include "imaging/JpegMarkers.h"
 #include "imaging/JpegMetadata.h"
 #include "imaging/JpegReadCalls.h"
@@ -62,25 +63,10 @@ private:
     FileBytes& m_bytes;
 };
 
-// The segments the bitmap carries from its file, written after the headers: the first
-// failure's status, or kJpegOk.
-int WriteCarriedSegments(JpegWriter* writer, const std::vector<BitmapMetadata::JpegSegment>& carried)
-{
-    for (const BitmapMetadata::JpegSegment& segment : carried) {
-        const int status = JpegWriteSegment(writer, segment.marker, segment.bytes.data(),
-                                            static_cast<unsigned>(segment.bytes.size()));
-        if (status != kJpegOk)
-            return status;
-    }
-    return kJpegOk;
-}
-
-// Codes rows [top, top + rows) of the view as one file on `out`, with the `carried` segments
-// after its headers when they are given. afterBand, when given, hears the rows done after
-// each band and answers false to cancel.
+// Codes rows [top, top + rows) of the view as one file on `out`. afterBand, when given, hears
+// the rows done after each band and answers false to cancel.
 [[nodiscard]] int EncodeRows(JpegWriter* writer, JpegSettings settings, const PixelBuffer& view, int top, int rows,
-                             ByteSink& out, const std::vector<BitmapMetadata::JpegSegment>* carried,
-                             const std::function<bool(int)>& afterBand)
+                             ByteSink& out, const std::function<bool(int)>& afterBand)
 {
     CodedOutput output{out};
     const auto resultOf = [&output](int status) {
@@ -91,8 +77,6 @@ int WriteCarriedSegments(JpegWriter* writer, const std::vector<BitmapMetadata::J
     };
     settings.height = rows;
     int result = resultOf(JpegStartEncoding(writer, &settings, WriteJpegBytes, &output));
-    if (result == kSuccess && carried != nullptr)
-        result = resultOf(WriteCarriedSegments(writer, *carried));
     if (result != kSuccess)
         return result;
     std::uint8_t* band[kJpegBandRows];
@@ -111,10 +95,10 @@ int WriteCarriedSegments(JpegWriter* writer, const std::vector<BitmapMetadata::J
 
 // A wave's strips are coded on all cores, each worker with a writer of its own, while the
 // calling thread joins the wave before onto `out` first thing (its first row); so the
-// writing costs the coding one core, and two waves' files are held at most.
-[[nodiscard]] int EncodeInStrips(const std::vector<BitmapMetadata::JpegSegment>& carried, const JpegSettings& settings,
-                                 const PixelBuffer& view, const JpegStripLayout& layout, ProgressReporter& progress,
-                                 ByteSink& out)
+// writing costs the coding one core, and two waves' files are held at most. The first strip,
+// which the carried segments join at their pace, is joined on the calling thread once coded.
+[[nodiscard]] int EncodeInStrips(JpegCarriedSink& out, const JpegSettings& settings, const PixelBuffer& view,
+                                 const JpegStripLayout& layout, ProgressReporter& progress)
 {
     const int stripsPerWave = std::min(layout.count, std::max(1, kJpegWaveRows / layout.rows));
     const int workers = WorkerCount(0, stripsPerWave + 1);
@@ -152,10 +136,8 @@ int WriteCarriedSegments(JpegWriter* writer, const std::vector<BitmapMetadata::J
                     StripBytes bytes(coded[slot]);
                     if (!writer)
                         writer.reset(JpegWriterCreate());
-                    // The first strip's headers are the file's, the carried segments among them.
                     results[slot] = writer ? EncodeRows(writer.get(), settings, view, top,
-                                                        std::min(layout.rows, view.height - top), bytes,
-                                                        strip == 0 ? &carried : nullptr, nullptr)
+                                                        std::min(layout.rows, view.height - top), bytes, nullptr)
                                            : kErrorNoMemory;
                     // A writer that failed is only good for destroying.
                     if (results[slot] != kSuccess)
@@ -171,10 +153,16 @@ int WriteCarriedSegments(JpegWriter* writer, const std::vector<BitmapMetadata::J
             return kErrorNoMemory;
         if (joined != kSuccess)
             return joined;
-        joinedTo = first;
         for (int strip = first; strip < first + strips; ++strip) {
             if (results[static_cast<std::size_t>(strip) % slots] != kSuccess)
                 return results[static_cast<std::size_t>(strip) % slots];
+        }
+        joinedTo = first;
+        if (first == 0) {
+            joined = join(0, 1);
+            if (joined != kSuccess)
+                return joined;
+            joinedTo = 1;
         }
     }
     const int result = join(joinedTo, layout.count);
@@ -261,14 +249,17 @@ JpegQuality JpegQualityForFactor(int qualityFactor)
     return settings;
 }
 
-int JpegReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn&)
+int JpegReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn& heard)
 {
     JpegReaderPtr reader;
     JpegHeader header{};
     const int result = OpenJpegReader(file, reader, header);
     if (result != kSuccess)
         return result;
-    const bool isTransposed = IsTransposing(JpegOrientation(file.data(), file.size()));
+    MetadataPace pace([&heard] { return !heard || heard(0); });
+    const bool isTransposed = IsTransposing(JpegOrientation(file.data(), file.size(), pace));
+    if (pace.IsCancelled())
+        return kErrorCancelled;
     info.width = isTransposed ? header.height : header.width;
     info.height = isTransposed ? header.width : header.height;
     info.bitsPerPixel = header.components * 8;
@@ -361,12 +352,15 @@ int JpegDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
     else if ((result = JpegResultOf(status)) != kSuccess)
         return result;
     account.AllRowsRead();
-    const int orientation = JpegOrientation(file.data(), file.size());
+    MetadataPace pace([&progress] { return progress.Report(99); });
+    const int orientation = JpegOrientation(file.data(), file.size(), pace);
+    if (pace.IsCancelled())
+        return kErrorCancelled;
     result = TurnUpright(orientation, bitmap, progress.Span(99, 99));
     if (result != kSuccess)
         return result;
-    KeepJpegMetadata(file, bitmap.get(), orientation);
-    return kSuccess;
+    KeepJpegMetadata(file, bitmap.get(), orientation, pace);
+    return pace.IsCancelled() ? kErrorCancelled : kSuccess;
 }
 
 JpegSettings JpegSettingsFor(const BitmapHandle& bitmap, int qualityFactor)
@@ -392,20 +386,25 @@ int JpegEncode(int, const BitmapHandle& bitmap, int qualityFactor, ProgressRepor
     const JpegStripLayout layout =
         LayOutJpegStrips(view.width, view.height, settings.isGrey || settings.isFullChroma ? 8 : 16);
     settings.restartInterval = layout.restartInterval;
-    // The carried blocks are made ready first, reporting as a long packet is read.
+    // The carried blocks are made ready first and written with the headers, reporting as they
+    // go, the progress held where it is.
+    MetadataPace pace([&progress] { return progress.Report(0); });
     std::vector<BitmapMetadata::JpegSegment> carried;
-    const int result = MetadataToWrite(bitmap, kFormatJpeg, [&] { return progress.Report(0); }, carried);
+    int result = MetadataToWrite(bitmap, kFormatJpeg, pace, carried);
     if (result != kSuccess)
         return result;
-    if (layout.count > 1)
-        return EncodeInStrips(carried, settings, view, layout, progress, out);
-
-    JpegWriterPtr writer(JpegWriterCreate());
-    if (!writer)
-        return kErrorNoMemory;
-    return EncodeRows(writer.get(), settings, view, 0, view.height, out, &carried, [&](int rowsDone) {
-        return progress.Report(static_cast<int>(static_cast<std::int64_t>(rowsDone) * 90 / view.height));
-    });
+    JpegCarriedSink carriedOut(out, carried, pace);
+    if (layout.count > 1) {
+        result = EncodeInStrips(carriedOut, settings, view, layout, progress);
+    } else {
+        JpegWriterPtr writer(JpegWriterCreate());
+        if (!writer)
+            return kErrorNoMemory;
+        result = EncodeRows(writer.get(), settings, view, 0, view.height, carriedOut, [&](int rowsDone) {
+            return progress.Report(static_cast<int>(static_cast<std::int64_t>(rowsDone) * 90 / view.height));
+        });
+    }
+    return result == kSuccess ? carriedOut.Finish() : result;
 }
 
 } // namespace imaging

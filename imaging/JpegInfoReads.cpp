@@ -231,7 +231,8 @@ int JpegReadInfoFromFile(int format, HeaderReads& file, ImageInfo& info)
     const std::vector<JpegSegmentView> exif = ViewsOf(pieces, Part::kExif);
     if (result == kSuccess && (exif.empty() || ExifOrientation(exif[0].data, exif[0].size) == 0)) {
         result = ReadPieces(file, pieces, Part::kXmp);
-        if (result == kSuccess && JpegXmpOrientation(ViewsOf(pieces, Part::kXmp)) == 0)
+        MetadataPace unheard;  // a file's details report nothing
+        if (result == kSuccess && JpegXmpOrientation(ViewsOf(pieces, Part::kXmp), unheard) == 0)
             result = ReadPieces(file, pieces, Part::kXmpExtension);
     }
     if (result != kSuccess)

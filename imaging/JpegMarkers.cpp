@@ -63,9 +63,15 @@ std::optional<JpegSegmentView> FirstExifSegment(const std::uint8_t* file, std::s
 
 } // namespace
 
+int JpegOrientation(const std::uint8_t* file, std::size_t size, MetadataPace& pace)
+{
+    return OrientationOfSegments(JpegSegmentsBeforeScan(file, size), pace);
+}
+
 int JpegOrientation(const std::uint8_t* file, std::size_t size)
 {
-    return OrientationOfSegments(JpegSegmentsBeforeScan(file, size));
+    MetadataPace unheard;
+    return JpegOrientation(file, size, unheard);
 }
 
 std::optional<ExifResolution> JpegExifResolution(const std::uint8_t* file, std::size_t size)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "imaging/ExifTags.h"
+#include "imaging/MetadataPace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,10 @@ std::vector<JpegSegmentView> JpegSegmentsBeforeScan(const std::uint8_t* file, st
 // Whether an APP1 segment is EXIF's: "Exif" and two zero bytes, then a TIFF structure.
 [[nodiscard]] bool IsExifSegment(const JpegSegmentView& segment);
 
-// The orientation the file's segments give (OrientationOfSegments), 1 when they give none.
+// The orientation the file's segments give (OrientationOfSegments), 1 when they give none;
+// XMP read at the pace.
+[[nodiscard]] int JpegOrientation(const std::uint8_t* file, std::size_t size, MetadataPace& pace);
+// The same, hearing nothing.
 [[nodiscard]] int JpegOrientation(const std::uint8_t* file, std::size_t size);
 
 // The resolution the file's first EXIF segment gives in pixels per inch, if any.

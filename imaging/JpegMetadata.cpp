@@ -56,21 +56,21 @@ bool IsComment(const JpegSegmentView& segment) { return segment.marker == kJpegM
 
 using Segment = BitmapMetadata::JpegSegment;
 
-bool AsItIs(std::vector<std::uint8_t>&, const WrittenPicture&) { return true; }
+bool AsItIs(std::vector<std::uint8_t>&, const WrittenPicture&, MetadataPace&) { return true; }
 
-bool SetRight(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture)
+bool SetRight(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture, MetadataPace&)
 {
     SetExifRight(bytes, picture);
     return true;
 }
 
-bool IfForSamples(std::vector<std::uint8_t>&, const WrittenPicture& picture) { return picture.isIccForSamples; }
+bool IfForSamples(std::vector<std::uint8_t>&, const WrittenPicture& picture, MetadataPace&) { return picture.isIccForSamples; }
 
-bool KeepDescriptiveResources(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture)
+bool KeepDescriptiveResources(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture, MetadataPace& pace)
 {
     const std::size_t headerBytes = sizeof kPhotoshopHeader;
     std::vector<std::uint8_t> kept = PhotoshopResourcesToWrite(bytes.data() + headerBytes, bytes.size() - headerBytes,
-                                                               picture.xPpi, picture.yPpi);
+                                                               picture.xPpi, picture.yPpi, pace);
     bytes.resize(headerBytes);
     bytes.insert(bytes.end(), kept.begin(), kept.end());
     return !kept.empty();
@@ -79,8 +79,8 @@ bool KeepDescriptiveResources(std::vector<std::uint8_t>& bytes, const WrittenPic
 struct BlockRow {
     CarriedBlock block;
     bool (*is)(const JpegSegmentView& segment);
-    // Sets the block right for the picture written; false leaves it out.
-    bool (*setRight)(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture);
+    // Sets the block right for the picture written, at the pace; false leaves it out.
+    bool (*setRight)(std::vector<std::uint8_t>& bytes, const WrittenPicture& picture, MetadataPace& pace);
 };
 
 // XMP is set right over all its segments together (WithXmpSetRight), since the main packet
@@ -125,10 +125,11 @@ bool IsIccForSamples(const std::vector<BitmapMetadata::JpegSegment>& segments, i
 }
 
 BitmapMetadata::JpegSegment WithHeader(std::uint8_t marker, const char* header, const std::uint8_t* data,
-                                       std::size_t size)
+                                       std::size_t size, MetadataPace& pace)
 {
     BitmapMetadata::JpegSegment segment{marker, std::vector<std::uint8_t>(header, header + std::strlen(header) + 1)};
-    segment.bytes.insert(segment.bytes.end(), data, data + size);
+    segment.bytes.reserve(segment.bytes.size() + size);
+    static_cast<void>(AppendPaced(segment.bytes, data, size, pace));
     return segment;
 }
 
@@ -150,7 +151,7 @@ WrittenPicture PictureWritten(const BitmapHandle& bitmap, int format, SavedThumb
 
 // The segments with Photoshop's resources joined into one at the first's place: a resource
 // may run on from one segment into the next.
-std::vector<Segment> WithPhotoshopJoined(std::vector<Segment> segments)
+std::vector<Segment> WithPhotoshopJoined(std::vector<Segment> segments, MetadataPace& pace)
 {
     std::vector<Segment> joined;
     std::optional<std::size_t> photoshop;
@@ -162,14 +163,16 @@ std::vector<Segment> WithPhotoshopJoined(std::vector<Segment> segments)
             joined.push_back(std::move(segment));
         } else {
             std::vector<std::uint8_t>& bytes = joined[*photoshop].bytes;
-            bytes.insert(bytes.end(), segment.bytes.begin() + sizeof kPhotoshopHeader, segment.bytes.end());
+            if (!AppendPaced(bytes, segment.bytes.data() + sizeof kPhotoshopHeader,
+                             segment.bytes.size() - sizeof kPhotoshopHeader, pace))
+                break;
         }
     }
     return joined;
 }
 
 // The block in as many segments as it fills, each beginning with its header.
-void AppendPieces(const Segment& block, std::size_t headerBytes, std::vector<Segment>& written)
+void AppendPieces(const Segment& block, std::size_t headerBytes, std::vector<Segment>& written, MetadataPace& pace)
 {
     const std::size_t pieceBytes = kJpegMaxSegmentBytes - headerBytes;
     for (std::size_t at = headerBytes; at < block.bytes.size(); at += pieceBytes) {
@@ -177,6 +180,8 @@ void AppendPieces(const Segment& block, std::size_t headerBytes, std::vector<Seg
         piece.bytes.insert(piece.bytes.end(), block.bytes.begin() + static_cast<std::ptrdiff_t>(at),
                            block.bytes.begin() + static_cast<std::ptrdiff_t>(std::min(block.bytes.size(), at + pieceBytes)));
         written.push_back(std::move(piece));
+        if (!pace.Passed(pieceBytes))
+            return;
     }
 }
 
@@ -188,28 +193,30 @@ std::optional<CarriedBlock> CarriedBlockOf(const JpegSegmentView& segment)
     return row != nullptr ? std::optional<CarriedBlock>(row->block) : std::nullopt;
 }
 
-void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap, int orientation)
+void KeepJpegMetadata(const FileBytes& file, BitmapHandle& bitmap, int orientation, MetadataPace& pace)
 {
     std::vector<Segment> blocks;
     for (const JpegSegmentView& segment : JpegSegmentsBeforeScan(file.data(), file.size())) {
-        if (RowOf(segment) != nullptr)
-            blocks.push_back({segment.marker, {segment.data, segment.data + segment.size}});
+        if (RowOf(segment) == nullptr)
+            continue;
+        blocks.push_back({segment.marker, {segment.data, segment.data + segment.size}});
+        if (!pace.Passed(segment.size))
+            return;
     }
     KeepMetadata(std::move(blocks), bitmap, orientation);
 }
 
-int OrientationOfSegments(const std::vector<JpegSegmentView>& segments)
+int OrientationOfSegments(const std::vector<JpegSegmentView>& segments, MetadataPace& pace)
 {
     const auto exif = std::find_if(segments.begin(), segments.end(), IsExifSegment);
     const int exifOrientation = exif != segments.end() ? ExifOrientation(exif->data, exif->size) : 0;
     if (exifOrientation != 0)
         return exifOrientation;
-    const int xmpOrientation = JpegXmpOrientation(segments);
+    const int xmpOrientation = JpegXmpOrientation(segments, pace);
     return xmpOrientation != 0 ? xmpOrientation : 1;
 }
 
-int MetadataToWrite(const BitmapHandle& bitmap, int format, const std::function<bool()>& keepGoing,
-                    std::vector<Segment>& written)
+int MetadataToWrite(const BitmapHandle& bitmap, int format, MetadataPace& pace, std::vector<Segment>& written)
 {
     written.clear();
     if (bitmap.metadata == nullptr)
@@ -218,25 +225,26 @@ int MetadataToWrite(const BitmapHandle& bitmap, int format, const std::function<
     const WrittenPicture picture = PictureWritten(bitmap, format, thumbnail);
     // The bitmap's blocks are copied once, as XMP is set right: a long packet is not copied
     // before it is read.
-    std::optional<std::vector<Segment>> xmpSetRight = WithXmpSetRight(bitmap.metadata->jpegSegments, picture, keepGoing);
+    std::optional<std::vector<Segment>> xmpSetRight = WithXmpSetRight(bitmap.metadata->jpegSegments, picture, pace);
     if (!xmpSetRight)
         return kErrorCancelled;
-    for (Segment& segment : WithPhotoshopJoined(std::move(*xmpSetRight))) {
+    for (Segment& segment : WithPhotoshopJoined(std::move(*xmpSetRight), pace)) {
         const BlockRow* row = RowOf(ViewOf(segment));
-        if (row == nullptr || !row->setRight(segment.bytes, picture))
+        if (row == nullptr || !row->setRight(segment.bytes, picture, pace))
             continue;
         if (format != kFormatJpeg)
             written.push_back(std::move(segment));
         else if (row->block == CarriedBlock::kPhotoshop)
-            AppendPieces(segment, sizeof kPhotoshopHeader, written);
+            AppendPieces(segment, sizeof kPhotoshopHeader, written, pace);
         // A JPEG holds a block no longer than a segment; one longer came from another format.
         else if (segment.bytes.size() <= kJpegMaxSegmentBytes)
             written.push_back(std::move(segment));
     }
-    return kSuccess;
+    return pace.IsCancelled() ? kErrorCancelled : kSuccess;
 }
 
-std::vector<BitmapMetadata::JpegSegment> IccProfilePieces(const std::uint8_t* profile, std::size_t size)
+std::vector<BitmapMetadata::JpegSegment> IccProfilePieces(const std::uint8_t* profile, std::size_t size,
+                                                          MetadataPace& pace)
 {
     std::vector<BitmapMetadata::JpegSegment> pieces;
     const std::size_t pieceBytes = kJpegMaxSegmentBytes - kIccPieceHeaderBytes;
@@ -245,16 +253,18 @@ std::vector<BitmapMetadata::JpegSegment> IccProfilePieces(const std::uint8_t* pr
         return pieces;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = i * pieceBytes;
-        BitmapMetadata::JpegSegment piece = WithHeader(kJpegMarkerApp2, kIccHeader, nullptr, 0);
+        BitmapMetadata::JpegSegment piece = WithHeader(kJpegMarkerApp2, kIccHeader, nullptr, 0, pace);
         piece.bytes.push_back(static_cast<std::uint8_t>(i + 1));
         piece.bytes.push_back(static_cast<std::uint8_t>(count));
         piece.bytes.insert(piece.bytes.end(), profile + at, profile + std::min(size, at + pieceBytes));
         pieces.push_back(std::move(piece));
+        if (!pace.Passed(pieceBytes))
+            break;
     }
     return pieces;
 }
 
-std::vector<std::uint8_t> IccProfileOf(const std::vector<BitmapMetadata::JpegSegment>& segments)
+std::vector<std::uint8_t> IccProfileOf(const std::vector<BitmapMetadata::JpegSegment>& segments, MetadataPace& pace)
 {
     std::vector<const BitmapMetadata::JpegSegment*> pieces;
     for (const BitmapMetadata::JpegSegment& segment : segments) {
@@ -269,19 +279,26 @@ std::vector<std::uint8_t> IccProfileOf(const std::vector<BitmapMetadata::JpegSeg
         const std::vector<std::uint8_t>& bytes = pieces[i]->bytes;
         if (bytes[sizeof kIccHeader] != i + 1 || bytes[sizeof kIccHeader + 1] != pieces.size())
             return {};
-        profile.insert(profile.end(), bytes.begin() + kIccPieceHeaderBytes, bytes.end());
+        if (!AppendPaced(profile, bytes.data() + kIccPieceHeaderBytes, bytes.size() - kIccPieceHeaderBytes, pace))
+            return {};
     }
     return profile;
 }
 
-BitmapMetadata::JpegSegment XmpSegment(const std::uint8_t* packet, std::size_t size)
+BitmapMetadata::JpegSegment XmpSegment(const std::uint8_t* packet, std::size_t size, MetadataPace& pace)
 {
-    return WithHeader(kJpegMarkerApp1, kXmpMainHeader, packet, size);
+    return WithHeader(kJpegMarkerApp1, kXmpMainHeader, packet, size, pace);
 }
 
-BitmapMetadata::JpegSegment PhotoshopSegment(const std::uint8_t* resources, std::size_t size)
+BitmapMetadata::JpegSegment XmpSegment(const std::uint8_t* packet, std::size_t size)
 {
-    return WithHeader(kJpegMarkerApp13, kPhotoshopHeader, resources, size);
+    MetadataPace unheard;
+    return XmpSegment(packet, size, unheard);
+}
+
+BitmapMetadata::JpegSegment PhotoshopSegment(const std::uint8_t* resources, std::size_t size, MetadataPace& pace)
+{
+    return WithHeader(kJpegMarkerApp13, kPhotoshopHeader, resources, size, pace);
 }
 
 std::size_t BlockHeaderBytes(CarriedBlock block)

@@ -128,14 +128,6 @@ int JpegStartEncoding(JpegWriter* writer, const struct JpegSettings* settings, J
     return kJpegOk;
 }
 
-int JpegWriteSegment(JpegWriter* writer, int marker, const unsigned char* data, unsigned size)
-{
-    if (setjmp(writer->failure.returnPoint))
-        return writer->failure.status;
-    jpeg_write_marker(&writer->info, marker, data, size);
-    return kJpegOk;
-}
-
 static void WriteScanlines(struct jpeg_compress_struct* info, unsigned char** rows, int count)
 {
     int done = 0;

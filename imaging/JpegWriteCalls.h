@@ -33,9 +33,6 @@ void JpegWriterDestroy(JpegWriter* writer);
 // The coded file goes to `write` a buffer at a time while the rows are coded, so the writer
 // never holds more of it than one buffer.
 int JpegStartEncoding(JpegWriter* writer, const struct JpegSettings* settings, JpegWriteBytes write, void* context);
-// Writes one marker segment of `size` bytes (at most 65533) after the headers that
-// JpegStartEncoding wrote; only before the first row.
-int JpegWriteSegment(JpegWriter* writer, int marker, const unsigned char* data, unsigned size);
 int JpegWriteRows(JpegWriter* writer, unsigned char** rows, int count);
 // Codes what is left and hands the last bytes to `write`.
 int JpegFinishEncoding(JpegWriter* writer);

@@ -57,7 +57,7 @@ std::size_t PacketBytesOf(const JpegSegmentView& main) { return main.size - kXmp
 
 // The extension named `digest`, put together from its pieces; none when they are not a clean set.
 std::optional<std::vector<std::uint8_t>> ExtensionNamed(const std::vector<JpegSegmentView>& segments,
-                                                        const std::string& digest)
+                                                        const std::string& digest, MetadataPace& pace)
 {
     std::map<std::uint32_t, JpegSegmentView> pieces;
     std::optional<std::uint32_t> fullLength;
@@ -76,7 +76,8 @@ std::optional<std::vector<std::uint8_t>> ExtensionNamed(const std::vector<JpegSe
     for (const auto& [offset, piece] : pieces) {
         if (offset != extension.size())
             return std::nullopt;
-        extension.insert(extension.end(), piece.data + kPieceAt, piece.data + piece.size);
+        if (!AppendPaced(extension, piece.data + kPieceAt, piece.size - kPieceAt, pace))
+            return std::nullopt;
     }
     if (extension.size() != *fullLength)
         return std::nullopt;
@@ -84,7 +85,8 @@ std::optional<std::vector<std::uint8_t>> ExtensionNamed(const std::vector<JpegSe
 }
 
 // The extension's segments: each piece as large as a segment allows.
-std::vector<Segment> ExtensionSegments(const std::vector<std::uint8_t>& extension, const std::string& digest)
+std::optional<std::vector<Segment>> ExtensionSegments(const std::vector<std::uint8_t>& extension,
+                                                      const std::string& digest, MetadataPace& pace)
 {
     std::vector<Segment> segments;
     constexpr std::size_t kPieceBytes = kJpegMaxSegmentBytes - kPieceAt;
@@ -99,6 +101,8 @@ std::vector<Segment> ExtensionSegments(const std::vector<std::uint8_t>& extensio
         bytes.insert(bytes.end(), extension.begin() + static_cast<std::ptrdiff_t>(offset),
                      extension.begin() + static_cast<std::ptrdiff_t>(end));
         segments.push_back({kJpegMarkerApp1, std::move(bytes)});
+        if (!pace.Passed(end - offset))
+            return std::nullopt;
     }
     return segments;
 }
@@ -125,15 +129,13 @@ std::vector<Segment> Alone(Segment segment)
 struct ReadPacket {
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;
+    bool mayStatePicture = false;  // its bytes name a field a save sets right
     bool isRead = false;
     XmpPacketReading reading;
 
     XmpPart Part() const { return {bytes, size, &reading}; }
     // Not well-formed, yet naming something that would be left standing.
-    bool IsLeftOut(const WrittenPicture& picture) const
-    {
-        return isRead && !reading.isWellFormed && MayStatePicture(bytes, size, picture);
-    }
+    bool IsLeftOut() const { return isRead && !reading.isWellFormed && mayStatePicture; }
     bool IsChanged() const { return isRead && reading.isWellFormed && !reading.edits.empty(); }
 };
 
@@ -142,8 +144,8 @@ enum class ExtensionFate { kKept, kRewritten, kLeftOut };
 // A save's reading of the XMP segments, in their order.
 class XmpSave {
 public:
-    XmpSave(const std::vector<Segment>& segments, const WrittenPicture& picture, const std::function<bool()>& keepGoing)
-        : m_segments(segments), m_picture(picture), m_keepGoing(keepGoing)
+    XmpSave(const std::vector<Segment>& segments, const WrittenPicture& picture, MetadataPace& pace)
+        : m_segments(segments), m_picture(picture), m_pace(pace)
     {
         for (const Segment& segment : segments)
             m_views.push_back({segment.marker, segment.bytes.data(), segment.bytes.size()});
@@ -158,8 +160,7 @@ public:
             if (!IsXmpSegment(m_views[i]))
                 continue;
             std::optional<std::vector<Segment>> written = m_picture.format == kFormatTif ? MainForTiff(i) : MainForJpeg(i);
-            // A packet read is made anew, a pass over its bytes; the save writes it in another.
-            if (!written || (m_mains.at(i).isRead && m_keepGoing && !m_keepGoing()))
+            if (!written)
                 return std::nullopt;
             mainsWritten[i] = std::move(*written);
         }
@@ -171,7 +172,12 @@ public:
                 written.insert(written.end(), std::make_move_iterator(mainsWritten[i].begin()),
                                std::make_move_iterator(mainsWritten[i].end()));
             } else if (!IsExtensionPiece(view)) {
-                written.push_back(m_segments[i]);
+                // Every other block is copied too, at the pace: a TIFF's ICC profile or
+                // Photoshop's resources may be as long as a packet.
+                written.push_back({m_segments[i].marker, {}});
+                written.back().bytes.reserve(view.size);
+                if (!AppendPaced(written.back().bytes, view.data, view.size, m_pace))
+                    return std::nullopt;
             } else if (m_picture.format == kFormatJpeg) {
                 // TIFF holds no extension: the one that counts is joined to its main packet.
                 // In a JPEG it goes only beside a main packet that names it.
@@ -179,8 +185,12 @@ public:
                 if (digest == m_digest && !m_isCountingNamed)
                     continue;
                 const ExtensionFate fate = m_fates.at(digest);
-                if (fate == ExtensionFate::kKept)
-                    written.push_back(m_segments[i]);
+                if (fate == ExtensionFate::kKept) {
+                    written.push_back({m_segments[i].marker, {}});
+                    written.back().bytes.reserve(view.size);
+                    if (!AppendPaced(written.back().bytes, view.data, view.size, m_pace))
+                        return std::nullopt;
+                }
                 else if (fate == ExtensionFate::kRewritten && !isRewrittenPlaced)
                     written.insert(written.end(), std::make_move_iterator(m_rewritten.begin()),
                                    std::make_move_iterator(m_rewritten.end()));
@@ -193,7 +203,7 @@ public:
 private:
     [[nodiscard]] bool Read(ReadPacket& packet)
     {
-        packet.reading = ReadXmpPacket(packet.bytes, packet.size, &m_picture, m_keepGoing);
+        packet.reading = ReadXmpPacket(packet.bytes, packet.size, &m_picture, m_pace);
         packet.isRead = true;
         return !packet.reading.isCancelled;
     }
@@ -208,9 +218,14 @@ private:
             ReadPacket& main = m_mains[i];
             main.bytes = PacketOf(m_views[i]);
             main.size = PacketBytesOf(m_views[i]);
-            if ((MayStatePicture(main.bytes, main.size, m_picture) || MayNameExtension(main.bytes, main.size)
+            main.mayStatePicture = MayStatePicture(main.bytes, main.size, m_picture, m_pace);
+            if (m_pace.IsCancelled())
+                return false;
+            if ((main.mayStatePicture || MayNameExtension(main.bytes, main.size, m_pace)
                  || (m_picture.format == kFormatJpeg && main.size > kMainPacketBytes))
                 && !Read(main))
+                return false;
+            if (m_pace.IsCancelled())
                 return false;
             if (main.isRead && !main.reading.extendedGuid.empty())
                 m_digest = main.reading.extendedGuid;
@@ -237,25 +252,36 @@ private:
     // joins it (SplitForJpeg).
     std::optional<ExtensionFate> PlanCounting()
     {
-        std::optional<std::vector<std::uint8_t>> bytes = ExtensionNamed(m_views, m_digest);
+        std::optional<std::vector<std::uint8_t>> bytes = ExtensionNamed(m_views, m_digest, m_pace);
+        if (m_pace.IsCancelled())
+            return std::nullopt;
         if (!bytes)
             return ExtensionFate::kLeftOut;
         m_countingBytes = std::move(*bytes);
         m_counting.bytes = m_countingBytes.data();
         m_counting.size = m_countingBytes.size();
+        m_counting.mayStatePicture = MayStatePicture(m_counting.bytes, m_counting.size, m_picture, m_pace);
         const bool isJoined = m_picture.format == kFormatTif;
-        if ((MayStatePicture(m_counting.bytes, m_counting.size, m_picture) || isJoined) && !Read(m_counting))
+        if (m_pace.IsCancelled() || ((m_counting.mayStatePicture || isJoined) && !Read(m_counting)))
             return std::nullopt;
-        if (m_counting.IsLeftOut(m_picture))
+        if (m_counting.IsLeftOut())
             return ExtensionFate::kLeftOut;
         if (!m_counting.IsChanged())
             return ExtensionFate::kKept;
-        const std::vector<std::uint8_t> rewritten = EditedPacket(m_counting.bytes, m_counting.size, m_counting.reading.edits);
-        const std::optional<std::string> digest = Md5Hex(rewritten.data(), rewritten.size());
+        std::vector<std::uint8_t> rewritten;
+        rewritten.reserve(EditedPacketBytes(m_counting.size, m_counting.reading.edits));
+        if (!AppendEditedPacket(rewritten, m_counting.bytes, m_counting.size, m_counting.reading.edits, m_pace))
+            return std::nullopt;
+        const std::optional<std::string> digest = Md5Hex(rewritten.data(), rewritten.size(), m_pace);
+        if (m_pace.IsCancelled())
+            return std::nullopt;
         if (!digest)
             return ExtensionFate::kLeftOut;
+        std::optional<std::vector<Segment>> segments = ExtensionSegments(rewritten, *digest, m_pace);
+        if (!segments)
+            return std::nullopt;
         m_newDigest = *digest;
-        m_rewritten = ExtensionSegments(rewritten, *digest);
+        m_rewritten = std::move(*segments);
         return ExtensionFate::kRewritten;
     }
 
@@ -263,13 +289,18 @@ private:
     // holds nothing a save sets right.
     std::optional<ExtensionFate> PlanOther(const std::string& digest)
     {
-        const std::optional<std::vector<std::uint8_t>> bytes = ExtensionNamed(m_views, digest);
+        const std::optional<std::vector<std::uint8_t>> bytes = ExtensionNamed(m_views, digest, m_pace);
+        if (m_pace.IsCancelled())
+            return std::nullopt;
         if (!bytes)
             return ExtensionFate::kLeftOut;
         ReadPacket other;
         other.bytes = bytes->data();
         other.size = bytes->size();
-        if (!MayStatePicture(other.bytes, other.size, m_picture))
+        other.mayStatePicture = MayStatePicture(other.bytes, other.size, m_picture, m_pace);
+        if (m_pace.IsCancelled())
+            return std::nullopt;
+        if (!other.mayStatePicture)
             return ExtensionFate::kKept;
         if (!Read(other))
             return std::nullopt;
@@ -290,20 +321,26 @@ private:
     std::optional<std::vector<Segment>> MainForTiff(std::size_t index)
     {
         const ReadPacket& main = m_mains.at(index);
-        if (main.IsLeftOut(m_picture))
+        if (main.IsLeftOut())
             return std::vector<Segment>{};
-        if (!main.isRead || !main.reading.isWellFormed)
-            return Alone(MainSegment(main.bytes, main.size));
+        if (!main.isRead || !main.reading.isWellFormed) {
+            Segment segment = MainHeader();
+            if (!AppendPaced(segment.bytes, main.bytes, main.size, m_pace))
+                return std::nullopt;
+            return Alone(std::move(segment));
+        }
         Segment segment = MainHeader();
-        if (!(NamesCounting(main) && m_counting.isRead && AppendJoinedXmp(segment.bytes, main.Part(), m_counting.Part())))
-            AppendXmpWithoutExtension(segment.bytes, main.Part());
+        const bool isJoined = NamesCounting(main) && m_counting.isRead
+                              && AppendJoinedXmp(segment.bytes, main.Part(), m_counting.Part(), m_pace);
+        if (m_pace.IsCancelled() || (!isJoined && !AppendXmpWithoutExtension(segment.bytes, main.Part(), m_pace)))
+            return std::nullopt;
         return Alone(std::move(segment));
     }
 
     std::optional<std::vector<Segment>> MainForJpeg(std::size_t index)
     {
         ReadPacket& main = m_mains.at(index);
-        if (main.IsLeftOut(m_picture))
+        if (main.IsLeftOut())
             return std::vector<Segment>{};
         if (!main.isRead || !main.reading.isWellFormed) {
             if (main.size > kMainPacketBytes)
@@ -325,7 +362,8 @@ private:
         if (EditedPacketBytes(main.size, edits) <= kMainPacketBytes) {
             m_isCountingNamed = m_isCountingNamed || isNamingKept;
             Segment segment = MainHeader();
-            AppendEditedPacket(segment.bytes, main.bytes, main.size, std::move(edits));
+            if (!AppendEditedPacket(segment.bytes, main.bytes, main.size, std::move(edits), m_pace))
+                return std::nullopt;
             return Alone(std::move(segment));
         }
         return SplitForJpeg(main, isNamingKept);
@@ -342,31 +380,32 @@ private:
             return std::nullopt;
         std::vector<std::uint8_t> joined;
         std::optional<SplitXmp> split;
-        if (isNamingCounting && AppendJoinedXmp(joined, main.Part(), m_counting.Part())) {
+        if (isNamingCounting && AppendJoinedXmp(joined, main.Part(), m_counting.Part(), m_pace)) {
             ReadPacket whole;
             whole.bytes = joined.data();
             whole.size = joined.size();
-            whole.reading = ReadXmpPacket(whole.bytes, whole.size, nullptr, m_keepGoing);
+            whole.reading = ReadXmpPacket(whole.bytes, whole.size, nullptr, m_pace);
             if (whole.reading.isCancelled)
                 return std::nullopt;
-            split = SplitXmpPacket(whole.Part(), kMainPacketBytes);
-        } else {
-            split = SplitXmpPacket(main.Part(), kMainPacketBytes);
+            split = SplitXmpPacket(whole.Part(), kMainPacketBytes, m_pace);
+        } else if (!m_pace.IsCancelled()) {
+            split = SplitXmpPacket(main.Part(), kMainPacketBytes, m_pace);
         }
+        if (m_pace.IsCancelled())
+            return std::nullopt;
         if (!split)
             return std::vector<Segment>{};
-        // The split made the extension and its digest, a pass each; its segments are another.
-        if (m_keepGoing && !m_keepGoing())
-            return std::nullopt;
         std::vector<Segment> segments = Alone(MainSegment(split->main.data(), split->main.size()));
-        std::vector<Segment> extension = ExtensionSegments(split->extension, split->digest);
-        segments.insert(segments.end(), std::make_move_iterator(extension.begin()), std::make_move_iterator(extension.end()));
+        std::optional<std::vector<Segment>> extension = ExtensionSegments(split->extension, split->digest, m_pace);
+        if (!extension)
+            return std::nullopt;
+        segments.insert(segments.end(), std::make_move_iterator(extension->begin()), std::make_move_iterator(extension->end()));
         return segments;
     }
 
     const std::vector<Segment>& m_segments;
     const WrittenPicture& m_picture;
-    const std::function<bool()>& m_keepGoing;
+    MetadataPace& m_pace;
     std::vector<JpegSegmentView> m_views;
     std::map<std::size_t, ReadPacket> m_mains;  // by the segment's index
     std::string m_digest;  // of the extension that counts, as the last main packet names it
@@ -390,7 +429,7 @@ bool IsXmpExtensionSegment(const JpegSegmentView& segment)
     return segment.marker == kJpegMarkerApp1 && StartsWithText(segment.data, segment.size, kExtensionHeader, sizeof kExtensionHeader);
 }
 
-int JpegXmpOrientation(const std::vector<JpegSegmentView>& segments)
+int JpegXmpOrientation(const std::vector<JpegSegmentView>& segments, MetadataPace& pace)
 {
     std::string digest;
     for (const JpegSegmentView& segment : segments) {
@@ -398,25 +437,27 @@ int JpegXmpOrientation(const std::vector<JpegSegmentView>& segments)
             continue;
         const std::uint8_t* packet = PacketOf(segment);
         const std::size_t size = PacketBytesOf(segment);
-        if (!MayGiveOrientation(packet, size) && !MayNameExtension(packet, size))
+        if (!MayGiveOrientation(packet, size, pace) && !MayNameExtension(packet, size, pace))
             continue;
-        const XmpPacketReading reading = ReadXmpPacket(packet, size);
+        const XmpPacketReading reading = ReadXmpPacket(packet, size, nullptr, pace);
+        if (pace.IsCancelled())
+            return 0;
         if (reading.isWellFormed && reading.orientation != 0)
             return reading.orientation;
         if (!reading.extendedGuid.empty())
             digest = reading.extendedGuid;
     }
-    const std::optional<std::vector<std::uint8_t>> extension = ExtensionNamed(segments, digest);
-    if (!extension || !MayGiveOrientation(extension->data(), extension->size()))
+    const std::optional<std::vector<std::uint8_t>> extension = ExtensionNamed(segments, digest, pace);
+    if (!extension || !MayGiveOrientation(extension->data(), extension->size(), pace))
         return 0;
-    const XmpPacketReading reading = ReadXmpPacket(extension->data(), extension->size());
+    const XmpPacketReading reading = ReadXmpPacket(extension->data(), extension->size(), nullptr, pace);
     return reading.isWellFormed ? reading.orientation : 0;
 }
 
 std::optional<std::vector<Segment>> WithXmpSetRight(const std::vector<Segment>& segments, const WrittenPicture& picture,
-                                                    const std::function<bool()>& keepGoing)
+                                                    MetadataPace& pace)
 {
-    return XmpSave(segments, picture, keepGoing).Run();
+    return XmpSave(segments, picture, pace).Run();
 }
 
 } // namespace imaging

@@ -8,9 +8,9 @@
 
 #include "imaging/BitmapMetadata.h"
 #include "imaging/JpegMarkers.h"
+#include "imaging/MetadataPace.h"
 #include "imaging/WrittenPicture.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,8 +20,8 @@ namespace imaging {
 [[nodiscard]] bool IsXmpExtensionSegment(const JpegSegmentView& segment);
 
 // The orientation the XMP gives, 1 to 8: its main packet's, else its extension's; 0 when
-// neither gives one.
-[[nodiscard]] int JpegXmpOrientation(const std::vector<JpegSegmentView>& segments);
+// neither gives one, or the pace said no.
+[[nodiscard]] int JpegXmpOrientation(const std::vector<JpegSegmentView>& segments, MetadataPace& pace);
 
 // The segments with their XMP set right for the picture (XmpPacket.h) and in the form its
 // format holds: for JPEG, a main packet that fits a segment with the extension it names,
@@ -32,10 +32,9 @@ namespace imaging {
 // field to set right is left out, as is an extension whose pieces are not a clean set, and
 // one no main packet names that holds such a field: what they say would stand. A main
 // packet names no extension that is not written, and the extension the last main packet
-// names is written only beside a main packet that names it. Long packets are read with
-// keepGoing asked between pieces; none when it says no.
+// names is written only beside a main packet that names it. Every pass over the packets is
+// made at the pace; none when it says no.
 [[nodiscard]] std::optional<std::vector<BitmapMetadata::JpegSegment>> WithXmpSetRight(
-    const std::vector<BitmapMetadata::JpegSegment>& segments, const WrittenPicture& picture,
-    const std::function<bool()>& keepGoing);
+    const std::vector<BitmapMetadata::JpegSegment>& segments, const WrittenPicture& picture, MetadataPace& pace);
 
 } // namespace imaging

@@ -79,31 +79,36 @@ std::vector<PhotoshopResourceView> PhotoshopResourcesOf(const std::uint8_t* data
     return resources;
 }
 
-std::vector<std::uint8_t> PhotoshopResourcesToWrite(const std::uint8_t* data, std::size_t size, int xPpi, int yPpi)
+std::vector<std::uint8_t> PhotoshopResourcesToWrite(const std::uint8_t* data, std::size_t size, int xPpi, int yPpi,
+                                                    MetadataPace& pace)
 {
     std::vector<std::uint8_t> kept;
     for (const PhotoshopResourceView& resource : PhotoshopResourcesOf(data, size)) {
         if (!IsKept(resource.id))
             continue;
         const std::size_t dataAt = kept.size() + static_cast<std::size_t>(resource.data - resource.whole);
-        kept.insert(kept.end(), resource.whole, resource.whole + resource.wholeSize);
+        if (!AppendPaced(kept, resource.whole, resource.wholeSize, pace))
+            return {};
         if (resource.id == kResolutionResource)
             SetResolution(kept.data() + dataAt, resource.size, xPpi, yPpi);
     }
     return kept;
 }
 
-std::vector<std::uint8_t> PhotoshopResource(std::uint16_t id, const std::uint8_t* data, std::size_t size)
+bool AppendPhotoshopResource(std::vector<std::uint8_t>& out, std::uint16_t id, const std::uint8_t* data,
+                             std::size_t size, MetadataPace& pace)
 {
-    std::vector<std::uint8_t> resource(kSignature, kSignature + kSignatureBytes);
-    resource.resize(kSignatureBytes + 2 + 2 + 4);
-    PutBigEndian(resource.data() + 4, id, 2);
+    const std::size_t at = out.size();
+    out.insert(out.end(), kSignature, kSignature + kSignatureBytes);
+    out.resize(at + kSignatureBytes + 2 + 2 + 4);
+    PutBigEndian(out.data() + at + 4, id, 2);
     // The empty name: its length byte and a pad byte.
-    PutBigEndian(resource.data() + 8, static_cast<std::uint32_t>(size), 4);
-    resource.insert(resource.end(), data, data + size);
+    PutBigEndian(out.data() + at + 8, static_cast<std::uint32_t>(size), 4);
+    if (!AppendPaced(out, data, size, pace))
+        return false;
     if (size % 2 != 0)
-        resource.push_back(0);
-    return resource;
+        out.push_back(0);
+    return true;
 }
 
 } // namespace imaging

@@ -10,6 +10,8 @@
 // that does not fit, so a lying size yields fewer resources, never a read past the end.
 #pragma once
 
+#include "imaging/MetadataPace.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,11 +34,13 @@ struct PhotoshopResourceView {
 
 // The resources a save keeps, in their order: those that describe the picture whatever its
 // pixels and coding, byte for byte, except the resolution, which is given the one written
-// (pixels per inch). Empty when none is kept.
+// (pixels per inch), copied at the pace. Empty when none is kept or the pace says no.
 [[nodiscard]] std::vector<std::uint8_t> PhotoshopResourcesToWrite(const std::uint8_t* data, std::size_t size, int xPpi,
-                                                                  int yPpi);
+                                                                  int yPpi, MetadataPace& pace);
 
-// One resource holding `data` under `id`, with an empty name.
-[[nodiscard]] std::vector<std::uint8_t> PhotoshopResource(std::uint16_t id, const std::uint8_t* data, std::size_t size);
+// Appends one resource holding `data` under `id`, with an empty name, at the pace; false
+// when it says no.
+[[nodiscard]] bool AppendPhotoshopResource(std::vector<std::uint8_t>& out, std::uint16_t id, const std::uint8_t* data,
+                                           std::size_t size, MetadataPace& pace);
 
 } // namespace imaging

@@ -83,13 +83,7 @@ static void PngHearWarning(png_structp png, png_const_charp message)
 static void ReadPngFromMemory(png_structp png, png_bytep buffer, size_t count)
 {
     struct PngReader* reader = (struct PngReader*)png_get_io_ptr(png);
-    if (reader->heard != NULL && reader->position >= reader->reportAt) {
-        reader->reportAt = reader->position + kPngReadBytesBetweenReports;
-        if (!reader->heard(reader->heardContext)) {
-            reader->isCancelled = 1;
-            png_error(png, "cancelled");
-        }
-    }
+    size_t done = 0;
     if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == kPngImageDataChunk
         && HasReadLastRow(reader)) {
         reader->imageDataPastRows += count;
@@ -98,8 +92,27 @@ static void ReadPngFromMemory(png_structp png, png_bytep buffer, size_t count)
     }
     if (!IsStatedSpanHeld(reader->position, count, reader->size))
         png_error(png, "unexpected end of file");
-    memcpy(buffer, reader->data + reader->position, count);
-    reader->position += count;
+    /* libpng reads a whole chunk in one call (a text chunk of megabytes): it is copied a
+       piece at a time, heard between. */
+    while (done < count || count == 0) {
+        size_t piece = count - done;
+        if (reader->heard != NULL) {
+            if (reader->position >= reader->reportAt) {
+                reader->reportAt = reader->position + kPngReadBytesBetweenReports;
+                if (!reader->heard(reader->heardContext)) {
+                    reader->isCancelled = 1;
+                    png_error(png, "cancelled");
+                }
+            }
+            if (piece > reader->reportAt - reader->position)
+                piece = reader->reportAt - reader->position;
+        }
+        memcpy(buffer + done, reader->data + reader->position, piece);
+        reader->position += piece;
+        done += piece;
+        if (count == 0)
+            break;
+    }
     if ((png_get_io_state(png) & PNG_IO_MASK_LOC) == PNG_IO_CHUNK_HDR && count == 8 && memcmp(buffer + 4, "IDAT", 4) != 0
         && !IsStatedSpanHeld(reader->position, (uint64_t)png_get_uint_32(buffer) + 4, reader->size))
         png_error(png, "chunk runs past the end of the file");

@@ -93,17 +93,18 @@ int TransparencyKindOf(const PngHeader& header)
     return header.hasTransparencyChunk ? kTransparentColour : kTransparencyNone;
 }
 
-// The blocks the chunks libpng has read give.
-std::vector<BitmapMetadata::JpegSegment> MetadataBlocksRead(const PngReader* reader)
+// The blocks the chunks libpng has read give, made at the pace.
+std::vector<BitmapMetadata::JpegSegment> MetadataBlocksRead(const PngReader* reader, MetadataPace& pace)
 {
     PngMetadataChunks chunks{};
     PngReadMetadataChunks(reader, &chunks);
-    return PngMetadataBlocks(chunks);
+    return PngMetadataBlocks(chunks, pace);
 }
 
 bool HasExifOrientation(const PngReader* reader)
 {
-    for (const BitmapMetadata::JpegSegment& block : MetadataBlocksRead(reader)) {
+    MetadataPace unheard;  // a file's details report nothing
+    for (const BitmapMetadata::JpegSegment& block : MetadataBlocksRead(reader, unheard)) {
         const JpegSegmentView view{block.marker, block.bytes.data(), block.bytes.size()};
         if (IsExifSegment(view))
             return ExifOrientation(view.data, view.size) != 0;
@@ -111,14 +112,14 @@ bool HasExifOrientation(const PngReader* reader)
     return false;
 }
 
-// The orientation the metadata before the image data gives.
-int OrientationBeforeImageData(const PngReader* reader)
+// The orientation the metadata before the image data gives, read at the pace.
+int OrientationBeforeImageData(const PngReader* reader, MetadataPace& pace)
 {
-    const std::vector<BitmapMetadata::JpegSegment> blocks = MetadataBlocksRead(reader);
+    const std::vector<BitmapMetadata::JpegSegment> blocks = MetadataBlocksRead(reader, pace);
     std::vector<JpegSegmentView> views;
     for (const BitmapMetadata::JpegSegment& block : blocks)
         views.push_back({block.marker, block.bytes.data(), block.bytes.size()});
-    return OrientationOfSegments(views);
+    return pace.IsCancelled() ? 1 : OrientationOfSegments(views, pace);
 }
 
 // Opens the file and checks its size, also at its own depth: the rows libpng works on are
@@ -150,7 +151,10 @@ int PngReadInfo(int, const FileBytes& file, ImageInfo& info, const ProgressFn& h
     const int result = OpenPngReader(file, reading, reader, header);
     if (result != kSuccess)
         return result;
-    const bool isTransposed = IsTransposing(OrientationBeforeImageData(reader.get()));
+    MetadataPace pace([&heard] { return !heard || heard(0); });
+    const bool isTransposed = IsTransposing(OrientationBeforeImageData(reader.get(), pace));
+    if (pace.IsCancelled())
+        return kErrorCancelled;
     info.width = static_cast<int>(isTransposed ? header.height : header.width);
     info.height = static_cast<int>(isTransposed ? header.width : header.height);
     info.bitsPerPixel = header.samplesPerPixel * header.bitDepth;
@@ -196,7 +200,10 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     // The last pass fills the rows between in order, as a plain file fills all its rows.
     // Inflating half the data twice makes a sound 4000 x 3000 RGB file load in 208 ms
     // instead of 188 (bench/refusal_bench.cpp).
-    const int orientation = OrientationBeforeImageData(reader.get());
+    MetadataPace pace([&progress] { return progress.Report(0); });
+    const int orientation = OrientationBeforeImageData(reader.get(), pace);
+    if (pace.IsCancelled())
+        return kErrorCancelled;
     const int rowsFrom = header.isInterlaced ? kWeighShare : 0;
     account.Shows(header.height);
     if (header.isInterlaced) {
@@ -271,7 +278,10 @@ int PngDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& pr
     result = TurnUpright(orientation, bitmap, progress.Span(99, 99));
     if (result != kSuccess)
         return result;
-    KeepMetadata(MetadataBlocksRead(reader.get()), bitmap.get(), IsTurning(orientation));
+    std::vector<BitmapMetadata::JpegSegment> blocks = MetadataBlocksRead(reader.get(), pace);
+    if (pace.IsCancelled())
+        return kErrorCancelled;
+    KeepMetadata(std::move(blocks), bitmap.get(), IsTurning(orientation));
     return kSuccess;
 }
 

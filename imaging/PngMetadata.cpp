@@ -24,24 +24,25 @@ bool IsTiffStructure(const std::uint8_t* data, std::size_t size)
 }
 
 // EXIF's TIFF structure as JPEG's APP1 segment holds it; none when it is not one.
-std::optional<Segment> ExifBlock(const std::uint8_t* structure, std::size_t size)
+std::optional<Segment> ExifBlock(const std::uint8_t* structure, std::size_t size, MetadataPace& pace)
 {
     if (!IsTiffStructure(structure, size))
         return std::nullopt;
     Segment segment{kJpegMarkerApp1, std::vector<std::uint8_t>(kExifHeader, kExifHeader + kExifHeaderBytes)};
-    segment.bytes.insert(segment.bytes.end(), structure, structure + size);
+    if (!AppendPaced(segment.bytes, structure, size, pace))
+        return std::nullopt;
     return segment;
 }
 
 // A raw profile's EXIF: ImageMagick writes it as JPEG's segment holds it, with EXIF's header,
 // and other writers without.
-std::optional<Segment> RawExifBlock(const char* text, std::size_t size)
+std::optional<Segment> RawExifBlock(const char* text, std::size_t size, MetadataPace& pace)
 {
-    const std::optional<std::vector<std::uint8_t>> bytes = RawProfileBytes(text, size);
+    const std::optional<std::vector<std::uint8_t>> bytes = RawProfileBytes(text, size, pace);
     if (!bytes)
         return std::nullopt;
     const std::size_t skipped = HasExifHeader(bytes->data(), bytes->size()) ? kExifHeaderBytes : 0;
-    return ExifBlock(bytes->data() + skipped, bytes->size() - skipped);
+    return ExifBlock(bytes->data() + skipped, bytes->size() - skipped, pace);
 }
 
 int HexDigit(char c)
@@ -59,7 +60,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> RawProfileBytes(const char* text, std::size_t size)
+std::optional<std::vector<std::uint8_t>> RawProfileBytes(const char* text, std::size_t size, MetadataPace& pace)
 {
     const char* at = text;
     const char* const end = text + size;
@@ -84,7 +85,14 @@ std::optional<std::vector<std::uint8_t>> RawProfileBytes(const char* text, std::
     std::vector<std::uint8_t> bytes;
     bytes.reserve(length);
     int high = -1;
-    for (; at != end; ++at) {
+    const char* paused = at;
+    for (std::size_t room = pace.Room(); at != end; ++at) {
+        if (static_cast<std::size_t>(at - paused) == room) {
+            if (!pace.Passed(room))
+                return std::nullopt;
+            paused = at;
+            room = pace.Room();
+        }
         if (IsSpace(*at))
             continue;
         const int digit = HexDigit(*at);
@@ -97,28 +105,28 @@ std::optional<std::vector<std::uint8_t>> RawProfileBytes(const char* text, std::
             high = -1;
         }
     }
-    if (bytes.size() != length || high >= 0)
+    if (!pace.Passed(static_cast<std::size_t>(at - paused)) || bytes.size() != length || high >= 0)
         return std::nullopt;
     return bytes;
 }
 
-std::vector<Segment> PngMetadataBlocks(const PngMetadataChunks& chunks)
+std::vector<Segment> PngMetadataBlocks(const PngMetadataChunks& chunks, MetadataPace& pace)
 {
     std::vector<Segment> blocks;
-    std::optional<Segment> exif = chunks.exif != nullptr ? ExifBlock(chunks.exif, chunks.exifBytes) : std::nullopt;
+    std::optional<Segment> exif = chunks.exif != nullptr ? ExifBlock(chunks.exif, chunks.exifBytes, pace) : std::nullopt;
     if (!exif && chunks.rawExif != nullptr)
-        exif = RawExifBlock(chunks.rawExif, chunks.rawExifBytes);
+        exif = RawExifBlock(chunks.rawExif, chunks.rawExifBytes, pace);
     if (exif)
         blocks.push_back(std::move(*exif));
-    for (Segment& piece : IccProfilePieces(chunks.profile, chunks.profileBytes))
+    for (Segment& piece : IccProfilePieces(chunks.profile, chunks.profileBytes, pace))
         blocks.push_back(std::move(piece));
     const auto* xmp = reinterpret_cast<const std::uint8_t*>(chunks.xmp);
     if (xmp != nullptr && chunks.xmpBytes > 0) {
-        blocks.push_back(XmpSegment(xmp, chunks.xmpBytes));
+        blocks.push_back(XmpSegment(xmp, chunks.xmpBytes, pace));
     } else if (chunks.rawXmp != nullptr) {
-        const std::optional<std::vector<std::uint8_t>> packet = RawProfileBytes(chunks.rawXmp, chunks.rawXmpBytes);
+        const std::optional<std::vector<std::uint8_t>> packet = RawProfileBytes(chunks.rawXmp, chunks.rawXmpBytes, pace);
         if (packet && !packet->empty())
-            blocks.push_back(XmpSegment(packet->data(), packet->size()));
+            blocks.push_back(XmpSegment(packet->data(), packet->size(), pace));
     }
     return blocks;
 }

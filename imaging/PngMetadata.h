@@ -12,6 +12,7 @@
 #pragma once
 
 #include "imaging/BitmapMetadata.h"
+#include "imaging/MetadataPace.h"
 #include "imaging/PngCalls.h"
 
 #include <cstddef>
@@ -21,10 +22,14 @@
 
 namespace imaging {
 
-// The blocks the chunks give, EXIF first, then the ICC profile's pieces and XMP.
-[[nodiscard]] std::vector<BitmapMetadata::JpegSegment> PngMetadataBlocks(const PngMetadataChunks& chunks);
+// The blocks the chunks give, EXIF first, then the ICC profile's pieces and XMP, made at the
+// pace (where it says no, they are to be dropped).
+[[nodiscard]] std::vector<BitmapMetadata::JpegSegment> PngMetadataBlocks(const PngMetadataChunks& chunks,
+                                                                         MetadataPace& pace);
 
-// The bytes of a raw profile's text; none when it is not one whole.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> RawProfileBytes(const char* text, std::size_t size);
+// The bytes of a raw profile's text, read at the pace; none when it is not one whole or the
+// pace says no.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> RawProfileBytes(const char* text, std::size_t size,
+                                                                       MetadataPace& pace);
 
 } // namespace imaging

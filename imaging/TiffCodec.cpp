@@ -392,7 +392,10 @@ int TiffDecode(int, const FileBytes& file, int bitsPerPixel, ProgressReporter& p
         return result;
     account.AllRowsRead();
     // Read before the walk over later pages leaves the first directory.
-    TiffMetadataTags metadata = ReadTiffMetadata(tiff, file);
+    MetadataPace pace([&progress] { return progress.Report(99); });
+    TiffMetadataTags metadata = ReadTiffMetadata(tiff, file, pace);
+    if (pace.IsCancelled())
+        return kErrorCancelled;
     account.isRestWhole = IsRestWhole(stream, file);
     result = TurnUpright(layout.orientation, bitmap, progress.Span(99, 99));
     if (result == kSuccess)
@@ -404,20 +407,27 @@ namespace {
 
 // The file of the picture and the blocks it carries, set right for TIFF.
 int EncodeTiff(const BitmapHandle& bitmap, const std::vector<BitmapMetadata::JpegSegment>& carried,
-               ProgressReporter& progress, ByteSink& out)
+               ProgressReporter& progress, MetadataPace& pace, ByteSink& out)
 {
     SinkBuffer file(out);
-    TiffStream stream(&file);
+    TiffStream stream(&file, pace);
     TIFF* tiff = stream.Get();
+    // A write the pace cancelled fails libtiff's call.
+    const auto failure = [&] {
+        return pace.IsCancelled()                ? kErrorCancelled
+               : file.Result() != kSuccess       ? file.Result()
+               : stream.IsOutOfMemory()          ? kErrorNoMemory
+                                                 : kErrorCodec;
+    };
     if (tiff == nullptr)
-        return file.Result() != kSuccess ? file.Result() : stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
+        return failure();
     const PixelBuffer view = TopDownView(bitmap);
     const int channels = view.channels;
     const std::int64_t rowBytes = static_cast<std::int64_t>(view.width) * channels;
     const auto stripRows = static_cast<std::uint32_t>(std::clamp<std::int64_t>(kStripBytes / rowBytes, 1, view.height));
     // The metadata first: it may write the directories the picture's own links.
     const bool isSet =
-        WriteTiffMetadata(tiff, carried) && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(view.width)) == 1
+        WriteTiffMetadata(tiff, carried, pace) && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(view.width)) == 1
         && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(view.height)) == 1
         && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1
         && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, channels) == 1
@@ -430,7 +440,7 @@ int EncodeTiff(const BitmapHandle& bitmap, const std::vector<BitmapMetadata::Jpe
         && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(bitmap.yResolution)) == 1
         && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1;
     if (!isSet)
-        return kErrorCodec;
+        return pace.IsCancelled() ? kErrorCancelled : kErrorCodec;
 
     // The encoder works on the row it is given (the predictor rewrites it), so each row is copied first.
     std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
@@ -446,12 +456,12 @@ int EncodeTiff(const BitmapHandle& bitmap, const std::vector<BitmapMetadata::Jpe
             }
         }
         if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) != 1)
-            return file.Result() != kSuccess ? file.Result() : stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
+            return failure();
         if (!progress.Report(static_cast<int>(static_cast<std::int64_t>(y + 1) * 90 / view.height)))
             return kErrorCancelled;
     }
     if (!stream.Close())
-        return file.Result() != kSuccess ? file.Result() : stream.IsOutOfMemory() ? kErrorNoMemory : kErrorCodec;
+        return failure();
     return file.Finish();
 }
 
@@ -459,10 +469,12 @@ int EncodeTiff(const BitmapHandle& bitmap, const std::vector<BitmapMetadata::Jpe
 
 int TiffEncode(int, const BitmapHandle& bitmap, int, ProgressReporter& progress, ByteSink& out)
 {
-    // The carried blocks are made ready first, reporting as a long packet is read.
+    // The carried blocks are made ready first, and written, at their pace: the progress held
+    // where it is.
+    MetadataPace pace([&progress] { return progress.Report(0); });
     std::vector<BitmapMetadata::JpegSegment> carried;
-    const int result = MetadataToWrite(bitmap, kFormatTif, [&] { return progress.Report(0); }, carried);
-    return result == kSuccess ? EncodeTiff(bitmap, carried, progress, out) : result;
+    const int result = MetadataToWrite(bitmap, kFormatTif, pace, carried);
+    return result == kSuccess ? EncodeTiff(bitmap, carried, progress, pace, out) : result;
 }
 
 } // namespace imaging

@@ -280,23 +280,24 @@ toff_t LinkOf(TIFF* tiff, ttag_t tag)
 
 // Photoshop's resources with their IPTC record given by `iptc`: the record replaced where
 // it stands, or added; or left out when `iptc` is empty, TIFF holding it in a tag of its own.
-std::vector<std::uint8_t> WithIptc(const std::uint8_t* resources, std::size_t size, const std::vector<std::uint8_t>& iptc)
+// Made at the pace; empty when it says no.
+std::vector<std::uint8_t> WithIptc(const std::uint8_t* resources, std::size_t size, const std::uint8_t* iptc,
+                                   std::size_t iptcBytes, MetadataPace& pace)
 {
     std::vector<std::uint8_t> made;
-    bool isGiven = iptc.empty();
+    bool isGiven = iptcBytes == 0;
     for (const PhotoshopResourceView& resource : PhotoshopResourcesOf(resources, size)) {
         if (resource.id != kPhotoshopIptcResource) {
-            made.insert(made.end(), resource.whole, resource.whole + resource.wholeSize);
+            if (!AppendPaced(made, resource.whole, resource.wholeSize, pace))
+                return {};
         } else if (!isGiven) {
-            const std::vector<std::uint8_t> record = PhotoshopResource(kPhotoshopIptcResource, iptc.data(), iptc.size());
-            made.insert(made.end(), record.begin(), record.end());
+            if (!AppendPhotoshopResource(made, kPhotoshopIptcResource, iptc, iptcBytes, pace))
+                return {};
             isGiven = true;
         }
     }
-    if (!isGiven) {
-        const std::vector<std::uint8_t> record = PhotoshopResource(kPhotoshopIptcResource, iptc.data(), iptc.size());
-        made.insert(made.end(), record.begin(), record.end());
-    }
+    if (!isGiven && !AppendPhotoshopResource(made, kPhotoshopIptcResource, iptc, iptcBytes, pace))
+        return {};
     return made;
 }
 
@@ -312,7 +313,7 @@ std::vector<std::uint8_t> WithIptc(const std::uint8_t* resources, std::size_t si
 
 } // namespace
 
-TiffMetadataTags ReadTiffMetadata(TIFF* tiff, const FileBytes& file)
+TiffMetadataTags ReadTiffMetadata(TIFF* tiff, const FileBytes& file, MetadataPace& pace)
 {
     TiffMetadataTags tags;
     for (const std::uint16_t tag : kSharedTextTags) {
@@ -328,24 +329,27 @@ TiffMetadataTags ReadTiffMetadata(TIFF* tiff, const FileBytes& file)
         tags.exifAt = exifAt;
     if (TIFFGetField(tiff, TIFFTAG_GPSIFD, &gpsAt) == 1)
         tags.gpsAt = gpsAt;
+    // The blocks are made from the file's bytes where they lie, each copied once.
     const toff_t directoryAt = TIFFCurrentDirOffset(tiff);
-    const auto bytesOf = [&](std::uint16_t tag) {
-        const std::optional<TiffTagValue> value = TiffTagBytes(file, directoryAt, tag);
-        return value ? std::vector<std::uint8_t>(value->data, value->data + value->size) : std::vector<std::uint8_t>{};
+    const auto valueOf = [&](std::uint16_t tag) {
+        return TiffTagBytes(file, directoryAt, tag).value_or(TiffTagValue{nullptr, 0});
     };
     std::vector<Segment>& blocks = tags.blocks;
-    const std::vector<std::uint8_t> icc = bytesOf(TIFFTAG_ICCPROFILE);
-    for (Segment& piece : IccProfilePieces(icc.data(), icc.size()))
+    const TiffTagValue icc = valueOf(TIFFTAG_ICCPROFILE);
+    for (Segment& piece : IccProfilePieces(icc.data, icc.size, pace))
         blocks.push_back(std::move(piece));
-    const std::vector<std::uint8_t> xmp = bytesOf(TIFFTAG_XMLPACKET);
-    if (!xmp.empty())
-        blocks.push_back(XmpSegment(xmp.data(), xmp.size()));
-    std::vector<std::uint8_t> resources = bytesOf(TIFFTAG_PHOTOSHOP);
-    const std::vector<std::uint8_t> iptc = bytesOf(TIFFTAG_RICHTIFFIPTC);
-    if (!iptc.empty())
-        resources = WithIptc(resources.data(), resources.size(), iptc);
-    if (!resources.empty())
-        blocks.push_back(PhotoshopSegment(resources.data(), resources.size()));
+    const TiffTagValue xmp = valueOf(TIFFTAG_XMLPACKET);
+    if (xmp.size != 0)
+        blocks.push_back(XmpSegment(xmp.data, xmp.size, pace));
+    const TiffTagValue resources = valueOf(TIFFTAG_PHOTOSHOP);
+    const TiffTagValue iptc = valueOf(TIFFTAG_RICHTIFFIPTC);
+    if (iptc.size != 0) {
+        const std::vector<std::uint8_t> joined =
+            WithIptc(resources.data, resources.size, iptc.data, iptc.size, pace);
+        blocks.push_back(PhotoshopSegment(joined.data(), joined.size(), pace));
+    } else if (resources.size != 0) {
+        blocks.push_back(PhotoshopSegment(resources.data, resources.size, pace));
+    }
     return tags;
 }
 
@@ -369,7 +373,7 @@ std::vector<Segment> TiffMetadataBlocks(TiffStream& stream, TiffMetadataTags tag
     return blocks;
 }
 
-bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
+bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks, MetadataPace& pace)
 {
     // The packet is handed to libtiff from its block: a long one is not copied on the way.
     const std::uint8_t* xmp = nullptr;
@@ -379,7 +383,7 @@ bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
     bool hasExif = false;
     for (const Segment& block : blocks) {
         const std::optional<CarriedBlock> kind = CarriedBlockOf({block.marker, block.bytes.data(), block.bytes.size()});
-        const auto body = block.bytes.begin() + static_cast<std::ptrdiff_t>(kind ? BlockHeaderBytes(*kind) : 0);
+        const std::size_t headerBytes = kind ? BlockHeaderBytes(*kind) : 0;
         if (kind == CarriedBlock::kExif && !hasExif) {
             hasExif = true;
             first = ExifFieldsOf(block.bytes.data(), block.bytes.size(), ExifDirectoryId::kFirst);
@@ -389,8 +393,8 @@ bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
         } else if (kind == CarriedBlock::kXmp && xmpBytes == 0) {
             xmp = block.bytes.data() + BlockHeaderBytes(*kind);
             xmpBytes = block.bytes.size() - BlockHeaderBytes(*kind);
-        } else if (kind == CarriedBlock::kPhotoshop) {
-            resources.insert(resources.end(), body, block.bytes.end());
+        } else if (kind == CarriedBlock::kPhotoshop && !AppendPaced(resources, block.bytes.data() + headerBytes, block.bytes.size() - headerBytes, pace)) {
+            return false;
         }
     }
     // Links are EXIF's own business: the directories are linked anew.
@@ -399,10 +403,10 @@ bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
     };
     exif.erase(std::remove_if(exif.begin(), exif.end(), isLink), exif.end());
     for (const PhotoshopResourceView& resource : PhotoshopResourcesOf(resources.data(), resources.size())) {
-        if (resource.id == kPhotoshopIptcResource && iptc.empty())
-            iptc.assign(resource.data, resource.data + resource.size);
+        if (resource.id == kPhotoshopIptcResource && iptc.empty() && !AppendPaced(iptc, resource.data, resource.size, pace))
+            return false;
     }
-    resources = WithIptc(resources.data(), resources.size(), {});
+    resources = WithIptc(resources.data(), resources.size(), nullptr, 0, pace);
     toff_t interopAt = 0, exifAt = 0, gpsAt = 0;
     if (!WriteLinkedDirectory(tiff, TIFFCreateEXIFDirectory, InfosOf(kInteropFields), interop, {0, 0}, interopAt)
         || !WriteLinkedDirectory(tiff, TIFFCreateEXIFDirectory, InfosOf(kInteropLinkField), exif,
@@ -423,7 +427,8 @@ bool WriteTiffMetadata(TIFF* tiff, const std::vector<Segment>& blocks)
         if (!SetField(tiff, field, setCount))
             return false;
     }
-    return SetTagBytes(tiff, TIFFTAG_ICCPROFILE, IccProfileOf(blocks)) && SetTagBytes(tiff, TIFFTAG_XMLPACKET, xmp, xmpBytes)
+    return !pace.IsCancelled() && SetTagBytes(tiff, TIFFTAG_ICCPROFILE, IccProfileOf(blocks, pace)) && !pace.IsCancelled()
+           && SetTagBytes(tiff, TIFFTAG_XMLPACKET, xmp, xmpBytes)
            && SetTagBytes(tiff, TIFFTAG_PHOTOSHOP, resources) && SetTagBytes(tiff, TIFFTAG_RICHTIFFIPTC, iptc);
 }
 

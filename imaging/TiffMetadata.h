@@ -24,6 +24,7 @@
 
 #include "imaging/BitmapMetadata.h"
 #include "imaging/ExifTags.h"
+#include "imaging/MetadataPace.h"
 #include "imaging/TiffStream.h"
 
 #include <tiffio.h>
@@ -42,8 +43,9 @@ struct TiffMetadataTags {
 };
 
 // Reads the current directory's tags, before the chain of directories is walked; the blocks
-// carried whole from `file`, the TIFF's bytes.
-[[nodiscard]] TiffMetadataTags ReadTiffMetadata(TIFF* tiff, const FileBytes& file);
+// carried whole from `file`, the TIFF's bytes, at the pace (where it says no, the tags are
+// to be dropped).
+[[nodiscard]] TiffMetadataTags ReadTiffMetadata(TIFF* tiff, const FileBytes& file, MetadataPace& pace);
 
 // The blocks, the EXIF segment first, made of the first directory's fields and of the EXIF,
 // Interoperability and GPS directories read now: reading them leaves the first directory,
@@ -55,7 +57,9 @@ struct TiffMetadataTags {
 // the tags for the blocks (MetadataToWrite's, for TIFF) in a new first directory, linked to
 // them. Comes before any of the picture's own tags are set: libtiff writes the linked
 // directories ahead of the first, whose offsets it is then given, so nothing written is read
-// back. False when libtiff refuses a tag or a write.
-[[nodiscard]] bool WriteTiffMetadata(TIFF* tiff, const std::vector<BitmapMetadata::JpegSegment>& blocks);
+// back. The blocks are gone over at the pace. False when libtiff refuses a tag or a write, or
+// the pace says no.
+[[nodiscard]] bool WriteTiffMetadata(TIFF* tiff, const std::vector<BitmapMetadata::JpegSegment>& blocks,
+                                     MetadataPace& pace);
 
 } // namespace imaging

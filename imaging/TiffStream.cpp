@@ -31,7 +31,7 @@ TiffStream::TiffStream(HeaderReads& file, std::vector<TiffByteRange> unread)
     Open("r");
 }
 
-TiffStream::TiffStream(SinkBuffer* output) : m_output(output) { Open("w"); }
+TiffStream::TiffStream(SinkBuffer* output, MetadataPace& pace) : m_output(output), m_pace(&pace) { Open("w"); }
 
 TiffStream::~TiffStream()
 {
@@ -188,7 +188,16 @@ tmsize_t TiffStream::Write(thandle_t handle, void* buffer, tmsize_t size)
     const std::uint64_t over = std::min(end, out.Size()) - stream.m_position;
     if (over > 0)
         out.Rewrite(stream.m_position, bytes, static_cast<std::size_t>(over));
-    out.Append(bytes + over, static_cast<std::size_t>(static_cast<std::uint64_t>(size) - over));
+    // libtiff writes a long tag's value (a packet of megabytes) in one call: it goes out a
+    // piece at a time at the pace.
+    const std::size_t rest = static_cast<std::size_t>(static_cast<std::uint64_t>(size) - over);
+    for (std::size_t at = 0; at < rest;) {
+        const std::size_t piece = std::min(stream.m_pace != nullptr ? stream.m_pace->Room() : rest, rest - at);
+        out.Append(bytes + over + at, piece);
+        at += piece;
+        if (stream.m_pace != nullptr && !stream.m_pace->Passed(piece))
+            return -1;
+    }
     if (out.Result() != kSuccess)
         return -1;
     stream.m_position = end;

@@ -8,6 +8,7 @@
 #include "imaging/CodecReports.h"
 #include "imaging/Codecs.h"
 #include "imaging/HeaderReads.h"
+#include "imaging/MetadataPace.h"
 #include "imaging/TiffValuesUnread.h"
 
 #include <tiffio.h>
@@ -23,8 +24,9 @@ public:
     // Reads `file` where libtiff asks, which must outlive this object, but for the ranges
     // `unread`, whose bytes libtiff is given as zeros.
     TiffStream(HeaderReads& file, std::vector<TiffByteRange> unread);
-    // Writes to `*output`, which must outlive this object, as libtiff makes the file.
-    explicit TiffStream(SinkBuffer* output);
+    // Writes to `*output`, which must outlive this object, as libtiff makes the file, at the
+    // pace, which must outlive it too: a write it cancels fails.
+    TiffStream(SinkBuffer* output, MetadataPace& pace);
     ~TiffStream();
     TiffStream(const TiffStream&) = delete;
     TiffStream& operator=(const TiffStream&) = delete;
@@ -63,6 +65,7 @@ private:
     std::vector<TiffByteRange> m_unread;
     std::uint64_t m_unreadEnd = ~std::uint64_t{0};  // where the last read given as zeros ended
     SinkBuffer* m_output = nullptr;
+    MetadataPace* m_pace = nullptr;
     std::uint64_t m_position = 0;
     TIFF* m_tiff = nullptr;
     bool m_isReadingDirectory = false;  // libtiff is reading a directory

@@ -80,7 +80,9 @@ int SharpenInto(const BitmapHandle& source, int amount, ProgressReporter& progre
 // A new bitmap made apart becomes the target, with its own copy of what the source carries.
 int PlaceApart(const BitmapHandle& source, OwnedBitmap& made, BitmapHandle& target, ProgressReporter& progress)
 {
-    const int result = CopyMetadata(source, made.get());
+    // After the kernel's last report: a long block is copied at its pace, the progress held.
+    MetadataPace pace([&progress] { return progress.Report(99); });
+    const int result = CopyMetadata(source, made.get(), pace);
     if (result != kSuccess)
         return result;
     target = made.Release();

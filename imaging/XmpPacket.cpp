@@ -128,31 +128,49 @@ bool IsNameChar(std::uint8_t c)
 }
 
 // Whether any of the names stands in the bytes as a whole name (a prefix's colon, a tag's
-// angle bracket or a space around it): one pass over the bytes, each run of name characters
-// looked up.
-bool NamesAny(const std::uint8_t* data, std::size_t size, const std::vector<std::string_view>& names)
+// angle bracket or a space around it): one pass over the bytes at the pace, each run of name
+// characters looked up as it ends; a run may go on from one piece into the next.
+bool NamesAny(const std::uint8_t* data, std::size_t size, const std::vector<std::string_view>& names, MetadataPace& pace)
 {
     std::size_t shortest = SIZE_MAX, longest = 0;
     for (const std::string_view name : names) {
         shortest = std::min(shortest, name.size());
         longest = std::max(longest, name.size());
     }
-    for (std::size_t at = 0; at < size;) {
-        if (!IsNameChar(data[at])) {
-            ++at;
-            continue;
+    const auto isNamed = [&](std::size_t from, std::size_t to) {
+        const std::size_t length = to - from;
+        return length >= shortest && length <= longest
+               && std::find(names.begin(), names.end(), std::string_view(reinterpret_cast<const char*>(data + from), length))
+                      != names.end();
+    };
+    std::size_t runAt = 0;
+    bool isInRun = false;
+    for (std::size_t pieceAt = 0, pieceEnd = 0; pieceAt < size; pieceAt = pieceEnd) {
+        pieceEnd = pieceAt + std::min(pace.Room(), size - pieceAt);
+        for (std::size_t at = pieceAt; at < pieceEnd;) {
+            if (!isInRun) {
+                while (at < pieceEnd && !IsNameChar(data[at]))
+                    ++at;
+                if (at == pieceEnd)
+                    break;
+                runAt = at;
+                isInRun = true;
+            }
+            while (at < pieceEnd && IsNameChar(data[at]))
+                ++at;
+            if (at == pieceEnd)
+                break;
+            isInRun = false;
+            if (isNamed(runAt, at)) {
+                // The caller hears a cancel by the pace: the answer is the same.
+                static_cast<void>(pace.Passed(at - pieceAt));
+                return true;
+            }
         }
-        const std::size_t first = at;
-        while (at < size && IsNameChar(data[at]))
-            ++at;
-        const std::size_t length = at - first;
-        if (length < shortest || length > longest)
-            continue;
-        const std::string_view run(reinterpret_cast<const char*>(data + first), length);
-        if (std::find(names.begin(), names.end(), run) != names.end())
-            return true;
+        if (!pace.Passed(pieceEnd - pieceAt))
+            return false;
     }
-    return false;
+    return isInRun && isNamed(runAt, size);
 }
 
 // The state of one reading; expat calls back into it.
@@ -161,7 +179,7 @@ public:
     PacketScan(const char* packet, std::size_t size, const WrittenPicture* picture)
         : m_packet(packet), m_size(size), m_picture(picture) {}
 
-    XmpPacketReading Run(const std::function<bool()>& keepGoing)
+    XmpPacketReading Run(MetadataPace& pace)
     {
         std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
             XML_ParserCreateNS(nullptr, kNameSeparator), &XML_ParserFree);
@@ -175,17 +193,17 @@ public:
         XML_SetStartNamespaceDeclHandler(m_parser, &PacketScan::OnDeclaration);
         bool isParsed = true;
         for (std::size_t at = 0; isParsed;) {
-            const std::size_t piece = std::min(kXmpReadPieceBytes, m_size - at);
+            const std::size_t piece = std::min(pace.Room(), m_size - at);
             const bool isLast = at + piece == m_size;
             isParsed = XML_Parse(m_parser, m_packet + at, static_cast<int>(piece), isLast ? XML_TRUE : XML_FALSE)
                        == XML_STATUS_OK;
             at += piece;
-            if (isLast)
-                break;
-            if (keepGoing && !keepGoing()) {
+            if (!pace.Passed(piece)) {
                 m_reading.isCancelled = true;
                 return m_reading;
             }
+            if (isLast)
+                break;
         }
         // Bytes after the root element (padding that is not whitespace) spoil nothing read.
         m_reading.isWellFormed = isParsed || m_hasRootEnded;
@@ -637,24 +655,30 @@ std::vector<XmpEdit> EditsInOrder(std::vector<XmpEdit> edits)
 } // namespace
 
 XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size, const WrittenPicture* picture,
-                               const std::function<bool()>& keepGoing)
+                               MetadataPace& pace)
 {
-    return PacketScan(reinterpret_cast<const char*>(packet), size, picture).Run(keepGoing);
+    return PacketScan(reinterpret_cast<const char*>(packet), size, picture).Run(pace);
 }
 
-bool MayStatePicture(const std::uint8_t* packet, std::size_t size, const WrittenPicture& picture)
+XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size, const WrittenPicture* picture)
 {
-    return NamesAny(packet, size, XmpNamesSetRight(picture));
+    MetadataPace unheard;
+    return ReadXmpPacket(packet, size, picture, unheard);
 }
 
-bool MayGiveOrientation(const std::uint8_t* packet, std::size_t size)
+bool MayStatePicture(const std::uint8_t* packet, std::size_t size, const WrittenPicture& picture, MetadataPace& pace)
 {
-    return NamesAny(packet, size, {"Orientation"});
+    return NamesAny(packet, size, XmpNamesSetRight(picture), pace);
 }
 
-bool MayNameExtension(const std::uint8_t* packet, std::size_t size)
+bool MayGiveOrientation(const std::uint8_t* packet, std::size_t size, MetadataPace& pace)
 {
-    return NamesAny(packet, size, {"HasExtendedXMP"});
+    return NamesAny(packet, size, {"Orientation"}, pace);
+}
+
+bool MayNameExtension(const std::uint8_t* packet, std::size_t size, MetadataPace& pace)
+{
+    return NamesAny(packet, size, {"HasExtendedXMP"}, pace);
 }
 
 std::size_t EditedPacketBytes(std::size_t size, std::vector<XmpEdit> edits)
@@ -665,23 +689,25 @@ std::size_t EditedPacketBytes(std::size_t size, std::vector<XmpEdit> edits)
     return bytes;
 }
 
-void AppendEditedPacket(std::vector<std::uint8_t>& out, const std::uint8_t* packet, std::size_t size,
-                        std::vector<XmpEdit> edits)
+bool AppendEditedPacket(std::vector<std::uint8_t>& out, const std::uint8_t* packet, std::size_t size,
+                        std::vector<XmpEdit> edits, MetadataPace& pace)
 {
     std::size_t at = 0;
     for (const XmpEdit& edit : EditsInOrder(std::move(edits))) {
-        out.insert(out.end(), packet + at, packet + edit.at);
+        if (!AppendPaced(out, packet + at, edit.at - at, pace))
+            return false;
         out.insert(out.end(), edit.text.begin(), edit.text.end());
         at = edit.at + edit.length;
     }
-    out.insert(out.end(), packet + at, packet + size);
+    return AppendPaced(out, packet + at, size - at, pace);
 }
 
 std::vector<std::uint8_t> EditedPacket(const std::uint8_t* packet, std::size_t size, std::vector<XmpEdit> edits)
 {
+    MetadataPace unheard;
     std::vector<std::uint8_t> edited;
     edited.reserve(EditedPacketBytes(size, edits));
-    AppendEditedPacket(edited, packet, size, std::move(edits));
+    static_cast<void>(AppendEditedPacket(edited, packet, size, std::move(edits), unheard));
     return edited;
 }
 

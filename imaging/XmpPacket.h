@@ -6,11 +6,11 @@
 // by which a JPEG's extension is joined to its main packet and a long packet is split.
 #pragma once
 
+#include "imaging/MetadataPace.h"
 #include "imaging/WrittenPicture.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +45,7 @@ struct XmpDescription {
 
 struct XmpPacketReading {
     bool isWellFormed = false;       // the XML held up to the end of its root element
-    bool isCancelled = false;        // keepGoing said no before the end
+    bool isCancelled = false;        // the pace said no before the end
     int orientation = 0;             // the first tiff:Orientation that is 1 to 8; 0 when none is
     std::vector<XmpEdit> edits;      // setting right every field that states the picture
     std::string extendedGuid;        // xmpNote:HasExtendedXMP: the digest naming the extension
@@ -56,32 +56,34 @@ struct XmpPacketReading {
     std::vector<XmpDescription> descriptions;
 };
 
-// The bytes of the packet read between two askings of keepGoing.
-constexpr std::size_t kXmpReadPieceBytes = std::size_t{1} << 20;
-
-// Reads the packet. Given the picture a save writes, the edits set right every field that
-// states it. keepGoing is asked after each piece read (kXmpReadPieceBytes); false ends the
-// reading, cancelled.
+// Reads the packet a piece at a time, at the pace (MetadataPace.h).
+// Given the picture a save writes, the edits set right every field that states it. A pace
+// that says no ends the reading, cancelled.
 [[nodiscard]] XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size,
-                                             const WrittenPicture* picture = nullptr,
-                                             const std::function<bool()>& keepGoing = {});
+                                             const WrittenPicture* picture, MetadataPace& pace);
+// The same, hearing nothing.
+[[nodiscard]] XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size,
+                                             const WrittenPicture* picture = nullptr);
 
 // Whether the packet's bytes name a field a save sets right for the picture: a packet that
-// names none is written as it is, unread.
-[[nodiscard]] bool MayStatePicture(const std::uint8_t* packet, std::size_t size, const WrittenPicture& picture);
+// names none is written as it is, unread. Each is one pass over the bytes at the pace (false
+// when it says no: see IsCancelled).
+[[nodiscard]] bool MayStatePicture(const std::uint8_t* packet, std::size_t size, const WrittenPicture& picture,
+                                   MetadataPace& pace);
 // Whether they name an orientation, which a load reads.
-[[nodiscard]] bool MayGiveOrientation(const std::uint8_t* packet, std::size_t size);
+[[nodiscard]] bool MayGiveOrientation(const std::uint8_t* packet, std::size_t size, MetadataPace& pace);
 // Whether they name an extension (xmpNote:HasExtendedXMP).
-[[nodiscard]] bool MayNameExtension(const std::uint8_t* packet, std::size_t size);
+[[nodiscard]] bool MayNameExtension(const std::uint8_t* packet, std::size_t size, MetadataPace& pace);
 
 // The packet with the edits made. An edit that begins within an earlier one is not made:
 // the earlier edit writes that part anew (an element replaced whole holds the edits of
 // the attributes and text inside it). Edits of no length insert their text.
 [[nodiscard]] std::vector<std::uint8_t> EditedPacket(const std::uint8_t* packet, std::size_t size,
                                                      std::vector<XmpEdit> edits);
-// The same appended to `out`: a long packet is made once, where it goes.
-void AppendEditedPacket(std::vector<std::uint8_t>& out, const std::uint8_t* packet, std::size_t size,
-                        std::vector<XmpEdit> edits);
+// The same appended to `out` at the pace: a long packet is made once, where it goes. False
+// when the pace says no.
+[[nodiscard]] bool AppendEditedPacket(std::vector<std::uint8_t>& out, const std::uint8_t* packet, std::size_t size,
+                                      std::vector<XmpEdit> edits, MetadataPace& pace);
 // The length of the packet with the edits made, found without making it.
 [[nodiscard]] std::size_t EditedPacketBytes(std::size_t size, std::vector<XmpEdit> edits);
 

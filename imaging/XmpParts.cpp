@@ -13,12 +13,12 @@ namespace {
 
 // Appends the part's bytes [from, to) with `edits` there made, and `more` (counted from
 // `from`): no edit runs over either end, since each lies within one element.
-void AppendPiece(std::vector<std::uint8_t>& out, const XmpPart& part, std::size_t from, std::size_t to,
-                 const std::vector<XmpEdit>& edits, std::vector<XmpEdit> more = {})
+[[nodiscard]] bool AppendPiece(std::vector<std::uint8_t>& out, const XmpPart& part, std::size_t from, std::size_t to,
+                               const std::vector<XmpEdit>& edits, MetadataPace& pace, std::vector<XmpEdit> more = {})
 {
     std::vector<XmpEdit> within = EditsWithin(edits, from, to);
     within.insert(within.end(), more.begin(), more.end());
-    AppendEditedPacket(out, part.bytes + from, to - from, std::move(within));
+    return AppendEditedPacket(out, part.bytes + from, to - from, std::move(within), pace);
 }
 
 // An attribute's value as written between quotes of either kind, for single quotes.
@@ -61,14 +61,14 @@ std::vector<XmpEdit> WithRangesRemoved(const std::vector<XmpEdit>& edits, std::v
 
 } // namespace
 
-void AppendXmpWithoutExtension(std::vector<std::uint8_t>& out, const XmpPart& packet)
+bool AppendXmpWithoutExtension(std::vector<std::uint8_t>& out, const XmpPart& packet, MetadataPace& pace)
 {
     const std::vector<XmpEdit> edits = EditsWithoutNaming(*packet.reading);
     out.reserve(out.size() + EditedPacketBytes(packet.size, edits));
-    AppendEditedPacket(out, packet.bytes, packet.size, edits);
+    return AppendEditedPacket(out, packet.bytes, packet.size, edits, pace);
 }
 
-bool AppendJoinedXmp(std::vector<std::uint8_t>& out, const XmpPart& main, const XmpPart& extension)
+bool AppendJoinedXmp(std::vector<std::uint8_t>& out, const XmpPart& main, const XmpPart& extension, MetadataPace& pace)
 {
     if (!main.reading->isWellFormed || main.reading->rdfEndAt == 0 || !extension.reading->isWellFormed)
         return false;
@@ -82,15 +82,17 @@ bool AppendJoinedXmp(std::vector<std::uint8_t>& out, const XmpPart& main, const 
     }
     out.reserve(out.size() + bytes);
     const std::size_t rdfEndAt = main.reading->rdfEndAt;
-    AppendPiece(out, main, 0, rdfEndAt, edits);
-    for (const XmpDescription& description : extension.reading->descriptions)
-        AppendPiece(out, extension, description.at, description.end, extension.reading->edits,
-                    {{description.nameEnd - description.at, 0, description.inherited}});
-    AppendPiece(out, main, rdfEndAt, main.size, edits);
-    return true;
+    if (!AppendPiece(out, main, 0, rdfEndAt, edits, pace))
+        return false;
+    for (const XmpDescription& description : extension.reading->descriptions) {
+        if (!AppendPiece(out, extension, description.at, description.end, extension.reading->edits, pace,
+                         {{description.nameEnd - description.at, 0, description.inherited}}))
+            return false;
+    }
+    return AppendPiece(out, main, rdfEndAt, main.size, edits, pace);
 }
 
-std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBytes)
+std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBytes, MetadataPace& pace)
 {
     const XmpPacketReading& reading = *packet.reading;
     if (!reading.isWellFormed || reading.rdfEndAt == 0 || reading.descriptions.empty())
@@ -160,19 +162,21 @@ std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBy
         for (std::size_t p = 0; p < properties.size(); ++p) {
             if (!isMoved[p] || properties[p].description != d)
                 continue;
-            AppendPiece(split.extension, packet, properties[p].range.at, properties[p].range.end, edits);
+            if (!AppendPiece(split.extension, packet, properties[p].range.at, properties[p].range.end, edits, pace))
+                return std::nullopt;
             movedRanges.push_back(properties[p].range);
         }
         split.extension.insert(split.extension.end(), descriptionEnd.begin(), descriptionEnd.end());
     }
     split.extension.insert(split.extension.end(), tail.begin(), tail.end());
-    const std::optional<std::string> digest = Md5Hex(split.extension.data(), split.extension.size());
+    const std::optional<std::string> digest = Md5Hex(split.extension.data(), split.extension.size(), pace);
     if (!digest)
         return std::nullopt;
     split.digest = *digest;
     std::vector<XmpEdit> mainEdits = WithRangesRemoved(edits, std::move(movedRanges));
     mainEdits.push_back({reading.rdfEndAt, 0, naming(split.digest)});
-    split.main = EditedPacket(packet.bytes, packet.size, std::move(mainEdits));
+    if (!AppendEditedPacket(split.main, packet.bytes, packet.size, std::move(mainEdits), pace))
+        return std::nullopt;
     return split;
 }
 

@@ -23,13 +23,17 @@ struct XmpPart {
     const XmpPacketReading* reading;
 };
 
+// Each part is made at the pace (MetadataPace.h); where it says no, the call fails with the
+// pace cancelled.
+
 // Appends one packet of the main part and its extension, each with its edits made, every
 // naming of an extension taken out; false, nothing appended, when either is not well-formed
 // XML.
-[[nodiscard]] bool AppendJoinedXmp(std::vector<std::uint8_t>& out, const XmpPart& main, const XmpPart& extension);
+[[nodiscard]] bool AppendJoinedXmp(std::vector<std::uint8_t>& out, const XmpPart& main, const XmpPart& extension,
+                                   MetadataPace& pace);
 
 // Appends the packet with its edits made and every naming of an extension taken out.
-void AppendXmpWithoutExtension(std::vector<std::uint8_t>& out, const XmpPart& packet);
+[[nodiscard]] bool AppendXmpWithoutExtension(std::vector<std::uint8_t>& out, const XmpPart& packet, MetadataPace& pace);
 
 struct SplitXmp {
     std::vector<std::uint8_t> main;
@@ -40,6 +44,6 @@ struct SplitXmp {
 // The packet, its edits made, as a main part of at most `mainBytes` naming an extension that
 // holds the properties moved out of it, the longest first; none when it is not well-formed
 // XML, or no moving of properties brings it within the bound.
-[[nodiscard]] std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBytes);
+[[nodiscard]] std::optional<SplitXmp> SplitXmpPacket(const XmpPart& packet, std::size_t mainBytes, MetadataPace& pace);
 
 } // namespace imaging

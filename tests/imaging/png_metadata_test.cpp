@@ -499,7 +499,8 @@ TEST(PngMetadata, ARawProfileGivesItsBytesOnlyWhenItsDigitsAreItsLength)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(c.bytes, RawProfileBytes(c.text.data(), c.text.size()));
+        MetadataPace unheard;
+        EXPECT_EQ(c.bytes, RawProfileBytes(c.text.data(), c.text.size(), unheard));
     }
 }
 

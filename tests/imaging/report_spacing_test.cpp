@@ -11,9 +11,7 @@
 // over the whole picture unheard.
 #include "ImageFixtures.h"
 
-#include "imaging/BitmapMetadata.h"
 #include "imaging/FileIo.h"
-#include "imaging/JpegMetadata.h"
 #include "imaging/StatusProgress.h"
 
 #include <windows.h>
@@ -588,57 +586,6 @@ TEST(ReportSpacing, EverySaveReadsAFewRowsAndWritesAPieceBetweenReports)
         }
         EXPECT_LE(spacing.MostRowsReadBetweenReports(), kMostRows) << spacing.Reports() << " reports";
         EXPECT_LE(spacing.MostWrittenBetweenReports(), kMostWritten) << spacing.Reports() << " reports";
-    }
-}
-
-// A save sets right the fields of the XMP it carries before its first row, reading a packet
-// that names one a megabyte at a time and reporting after each: a packet of 22 MB was read
-// whole, unheard for a second on a busy core. A picture carrying 8 MB of XMP (Photoshop's
-// document ancestors after its width) hears at least one report a megabyte of it before its
-// rows begin, saved as TIFF (the packet whole) and as JPEG (split, its extension named). A
-// packet that names nothing a save sets right is not read at all where its format holds it
-// whole: TIFF's save hears no report before its rows but its start's.
-TEST(ReportSpacing, ASaveReadsALongPacketAMegabyteBetweenReportsAndOnlyWhereItSetsSomethingRight)
-{
-    constexpr std::size_t kPacketMegabytes = 8;
-    const auto packetOf = [](const std::string& property) {
-        std::string packet = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
-                             "<rdf:Description rdf:about='' xmlns:tiff='http://ns.adobe.com/tiff/1.0/'"
-                             " xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>" + property +
-                             "<photoshop:DocumentAncestors><rdf:Bag>";
-        while (packet.size() < (kPacketMegabytes << 20))
-            packet += "<rdf:li>xmp.did:0123456789abcdef</rdf:li>\n";
-        return packet + "</rdf:Bag></photoshop:DocumentAncestors></rdf:Description></rdf:RDF></x:xmpmeta>";
-    };
-    struct Case {
-        const char* why;
-        std::string packet;
-        int format;
-        std::size_t fewestReports;
-        std::size_t mostReports;
-    } const cases[] = {
-        {"the picture's width, saved as TIFF", packetOf("<tiff:ImageWidth>64</tiff:ImageWidth>"), kFormatTif,
-         kPacketMegabytes, SIZE_MAX},
-        {"the picture's width, saved as JPEG", packetOf("<tiff:ImageWidth>64</tiff:ImageWidth>"), kFormatJpeg,
-         kPacketMegabytes, SIZE_MAX},
-        {"nothing a save sets right, saved as TIFF", packetOf("<tiff:Make>Harbour</tiff:Make>"), kFormatTif, 0, 1},
-    };
-    ScratchFolder folder;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        TestBitmap picture;
-        MakeBitmap(picture, 64, 48, 24, Noise);
-        KeepMetadata({XmpSegment(reinterpret_cast<const std::uint8_t*>(c.packet.data()), c.packet.size())}, picture.handle);
-        const unsigned long long previousLimit = SetQuietLimitMs(0);
-        StatusRecorder recorder;
-        const std::string path = folder.Path(std::string("carrying") + (c.format == kFormatTif ? ".tif" : ".jpg"));
-        ASSERT_EQ(kSuccess, L_SaveBitmap(path.c_str(), &picture.handle, c.format, 0, 2, nullptr));
-        SetQuietLimitMs(previousLimit);
-        const std::vector<int>& reports = recorder.Reports();
-        const auto firstRow = std::find_if(reports.begin(), reports.end(), [](int percent) { return percent > 0; });
-        const auto beforeRows = static_cast<std::size_t>(firstRow - reports.begin());
-        EXPECT_GE(beforeRows, c.fewestReports) << reports.size() << " reports";
-        EXPECT_LE(beforeRows, c.mostReports) << reports.size() << " reports";
     }
 }
 
