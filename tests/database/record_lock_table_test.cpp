@@ -290,11 +290,11 @@ TEST(RecordLockTable, ChangesKeepTheOrderAndHoldOnlyTheirRecordsLock)
 
 namespace {
 
-// A read of the reader in lock mode 3, and the record whose place its first try locks.
+// A read of the reader in lock mode 3, and the record whose place (given) its first try locks.
 struct ReaderCall {
     const char* why;
     uint32_t firstId;
-    int16_t (*read)(GoneHandle& h);
+    int16_t (*read)(GoneHandle& h, uint32_t place);
 };
 
 int16_t FirstOf(GoneHandle& h, int file)
@@ -304,10 +304,19 @@ int16_t FirstOf(GoneHandle& h, int file)
     return mgFirstRecord(uint16_t(file), found.data());
 }
 
+int16_t ReadAt(GoneHandle& h, uint32_t place)
+{
+    GoneBytes found(700);
+    h.Use();
+    return mgReadRecordAt(uint16_t(h.data), place, found.data());
+}
+
 const ReaderCall kReaderCalls[] = {
-    {"keyed read of record 3", 3, [](GoneHandle& h) { return h.Read(3); }},
-    {"walk of the data file from its first record", 1, [](GoneHandle& h) { return FirstOf(h, h.data); }},
-    {"walk of key A's index from its first record", 1, [](GoneHandle& h) { return FirstOf(h, h.data + 1); }},
+    {"keyed read of record 3", 3, [](GoneHandle& h, uint32_t) { return h.Read(3); }},
+    {"walk of the data file from its first record", 1, [](GoneHandle& h, uint32_t) { return FirstOf(h, h.data); }},
+    {"walk of key A's index from its first record", 1,
+     [](GoneHandle& h, uint32_t) { return FirstOf(h, h.data + 1); }},
+    {"read at record 3's place", 3, ReadAt},
 };
 
 // The record lock entries the current instance holds, by place, and its count of record bytes.
@@ -366,7 +375,7 @@ TEST(LockModeReader, HoldsOnlyTheLockOfTheRecordItHandsBack)
                     reader.Use();
                 };
                 pair.io.Plan(plan);
-                int16_t answer = call.read(reader);
+                int16_t answer = call.read(reader, place);
                 pair.io.Plan(FaultPlan{});
                 EXPECT_TRUE(changed) << "the writer's change between the try's lock and its read";
                 reader.Use();
