@@ -404,3 +404,55 @@ TEST(LockModeReader, HoldsOnlyTheLockOfTheRecordItHandsBack)
                 reader.Close();
             }
 }
+
+// A moving rewrite in a lock mode that waits for record locks, whose new place another program
+// holds locked (a lock kept of a free piece) and lets go once asked: the new place's lock, asked
+// for under the record's change lock, is tried once; refused, the rewrite lets go, waits for it
+// holding nothing and starts again, and the move is made. Tried once and answered, the rewrite
+// failed with 42 though the lock came free within its lock wait.
+TEST(RecordLockTable, AMovingRewriteWaitsForItsNewPlacesLockHoldingNothing)
+{
+    InstallHooks();
+    for (LockMode mode : {LockMode::Three, LockMode::Transaction}) {
+        SCOPED_TRACE(kLockModeNames[int(mode)]);
+        GonePair pair(GoneLayout::Variable);
+        GoneHandle& other = pair.a;
+        GoneHandle& writer = pair.b;
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ("", pair.Fill(true, true));
+        // Record 5 rewritten long and deleted: the one free piece, which record 3's move takes.
+        ASSERT_EQ(0, other.Read(5));
+        ASSERT_EQ(0, other.Rewrite(GoneRecordOf(GoneLayout::Variable, 5, 0, 300)));
+        const uint32_t newPlace = other.Current();
+        ASSERT_EQ(0, other.Delete());
+        ASSERT_EQ(0, mgLockRecord(other.data, kMgLockWriteNoWait, newPlace));
+        ASSERT_EQ(0, writer.Read(3));
+        ASSERT_EQ(0, SetLockMode(mode));
+        const uint64_t byte = mgLockOffset(mgCtx()->files[writer.data], newPlace, false);
+        WaitWatch watch{writer.instance};
+        bool letGo = false;
+        FaultPlan plan;
+        plan.lockAsked = [&](const std::string&, uint64_t offset, bool granted) {
+            watch.Asked(offset, granted);
+            if (offset != byte || granted || letGo)
+                return;
+            letGo = true;
+            other.Use();
+            EXPECT_EQ(0, mgLockRecord(other.data, kMgLockRelease, newPlace));
+            writer.Use();
+        };
+        pair.io.Plan(plan);
+        watch.watching = true;
+        int16_t answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1, 280));
+        watch.End();
+        pair.io.Plan(FaultPlan{});
+        EXPECT_TRUE(letGo) << "the new place's lock was never refused";
+        EXPECT_EQ(0, answer);
+        EXPECT_EQ(newPlace, writer.Current()) << "the place the record moved to";
+        EXPECT_EQ(0, watch.brokenOrder) << "waits made holding a change, node or header lock";
+        EXPECT_TRUE(mgFindLock(writer.data, newPlace)) << "the lock mode's lock of the record moved";
+        EndLockMode(mode);
+        writer.Close();
+        other.Close();
+    }
+}
