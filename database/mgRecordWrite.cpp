@@ -635,6 +635,7 @@ constexpr int kRoomTries = 10;
 // since, is let go at the end of the call: the caller asked for none.
 class OwnRecordLocks {
   public:
+    // A refused try an earlier call left unanswered is not this call's.
     explicit OwnRecordLocks(uint16_t dataFile) : m_dataFile(dataFile) { mgTakeWaitFirst(dataFile); }
     ~OwnRecordLocks()
     {
@@ -649,7 +650,8 @@ class OwnRecordLocks {
 
     uint16_t Take(uint32_t position)
     {
-        return Note(position, mgLockRecordInOrder(position, m_dataFile, kMgLockWriteWait, 0));
+        const bool held = mgFindLock(m_dataFile, position);
+        return Note(position, held, mgLockRecordInOrder(position, m_dataFile, kMgLockWriteWait, 0));
     }
     // Waits for the lock a try refused out of the order, holding nothing else: 0 with *waited
     // where it did, or the wait's refusal.
@@ -657,13 +659,17 @@ class OwnRecordLocks {
     {
         uint32_t position = mgTakeWaitFirst(m_dataFile);
         *waited = position != 0;
-        return *waited ? Note(position, mgLockRecord(m_dataFile, kMgLockWriteWait, position)) : 0;
+        if (!*waited)
+            return 0;
+        const bool held = mgFindLock(m_dataFile, position);
+        return Note(position, held, mgLockRecord(m_dataFile, kMgLockWriteWait, position));
     }
 
   private:
-    uint16_t Note(uint32_t position, uint16_t error)
+    // A lock the instance held before (the caller's own, the lock mode's) stays its holder's.
+    uint16_t Note(uint32_t position, bool held, uint16_t error)
     {
-        if (error == 0 && m_count < kMaxOwn && !Noted(position))
+        if (error == 0 && !held && m_count < kMaxOwn && !Noted(position))
             m_positions[m_count++] = position;
         return error;
     }

@@ -456,3 +456,45 @@ TEST(RecordLockTable, AMovingRewriteWaitsForItsNewPlacesLockHoldingNothing)
         other.Close();
     }
 }
+
+// In a set opened with locked writes and lock mode 0, the caller locks its record itself before
+// it changes it: its lock outlives a rewrite that grows or moves the record under it, as it
+// outlives one in place; only the locks the rewrite took for itself go at its end.
+TEST(RecordLockTable, ACallersOwnLockOutlivesItsLockedWrite)
+{
+    InstallHooks();
+    struct Case {
+        const char* why;
+        size_t longer;
+        bool moves;
+    };
+    const Case kCases[] = {
+        {"rewrite in place", 0, false}, {"growing rewrite", 60, false}, {"moving rewrite", 280, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        GonePair pair(GoneLayout::Variable);
+        GoneHandle& writer = pair.b;
+        writer.modeBits = kMgModeLockedWrites;
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ("", pair.Fill(true, true));
+        if (c.longer > 0 && !c.moves) {
+            ASSERT_EQ(0, pair.a.Read(4));
+            ASSERT_EQ(0, pair.a.Delete());
+        }
+        ASSERT_EQ(0, writer.Read(3));
+        const uint32_t place = writer.Current();
+        ASSERT_EQ(0, mgLockRecord(writer.data, kMgLockWriteNoWait, place));
+        int16_t answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1, c.longer));
+        if (c.moves) {
+            // The new place is no record's the caller locked: the write there is refused (57) or
+            // its undo marks the set (105), as before the order.
+            EXPECT_NE(0, answer);
+        } else {
+            EXPECT_EQ(0, answer);
+        }
+        EXPECT_TRUE(mgFindLock(writer.data, place)) << "the caller's own lock of record 3";
+        mgLockRecord(writer.data, kMgLockRelease, place);
+        writer.Close();
+        pair.a.Close();
+    }
+}
