@@ -166,14 +166,6 @@ struct mgInstanceContext {
     mgLockBucket lockBuckets[kMgLockBuckets];
     long lockCount;
     long lockPeak;
-    // The record locks the read under way took new (mgTryLocks), and how deep its scopes nest.
-    mgTriedLock triedLocks[kMgTriedLocks];
-    int triedLockCount;
-    int tryDepth;
-    // A record lock a call tried out of the order and was refused (mgLockOrder.h): the call lets
-    // go what it holds and waits for it first (position 0: none).
-    int16_t waitFirstFile;
-    uint32_t waitFirstPosition;
 
     int32_t nodeSize;
     int32_t sectors;
@@ -254,6 +246,14 @@ struct mgInstanceContext {
     bool changeWaitRanOut;
     // The key counts of the record call under way, written at its end (mgKeyCounts.h).
     mgKeyCounts* keyCounts;
+    // The record locks the read under way took new (mgTryLocks), and how deep its scopes nest.
+    mgTriedLock triedLocks[kMgTriedLocks];
+    int triedLockCount;
+    int tryDepth;
+    // A record lock a call tried out of the order and was refused (mgLockOrder.h): the call lets
+    // go what it holds and waits for it first (position 0: none).
+    int16_t waitFirstFile;
+    uint32_t waitFirstPosition;
 };
 
 // The process-wide current instance; null until the first instance is registered.

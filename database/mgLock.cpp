@@ -78,9 +78,9 @@ mgLockEntry* FindEntry(int fileNumber, uint32_t position)
     return nullptr;
 }
 
-// Lets go the locks tries noted from `from` on, but those of records their file has current
-// where `keepCurrent`.
-void LetTriedLocksGo(int from, bool keepCurrent)
+} // namespace
+
+void mgLetTriedLocksGo(int from, bool keepCurrent)
 {
     mgInstanceContext* ctx = mgCtx();
     for (int i = from; i < ctx->triedLockCount; ++i) {
@@ -93,8 +93,6 @@ void LetTriedLocksGo(int from, bool keepCurrent)
     }
     ctx->triedLockCount = from;
 }
-
-} // namespace
 
 uint16_t mgAddLock(uint32_t position, int fileNumber, int mode, int flags)
 {
@@ -220,26 +218,6 @@ void mgNoteTriedLock(int fileNumber, uint32_t position)
     assert(ctx->triedLockCount < kMgTriedLocks);
     if (ctx->triedLockCount < kMgTriedLocks)
         ctx->triedLocks[ctx->triedLockCount++] = mgTriedLock{int16_t(fileNumber), position};
-}
-
-mgTryLocks::mgTryLocks() : m_start(mgCtx() ? mgCtx()->triedLockCount : -1)
-{
-    if (m_start >= 0)
-        ++mgCtx()->tryDepth;
-}
-
-mgTryLocks::~mgTryLocks()
-{
-    if (m_start < 0)
-        return;
-    LetTriedLocksGo(m_start, true);
-    --mgCtx()->tryDepth;
-}
-
-void mgTryLocks::MovedOn()
-{
-    if (m_start >= 0)
-        LetTriedLocksGo(m_start, false);
 }
 
 uint16_t mgTestLock(int fileNumber, int kind, uint32_t position)

@@ -69,20 +69,42 @@ int16_t mgSetIsamLockMode(int16_t mode);
 // The lock step for the record a read or write is about to make current.
 uint16_t mgLockCurrentRecord(uint32_t position, int fileNumber);
 
+// Lets go the locks the read under way noted from `from` on, but those of records their file
+// has current where `keepCurrent`.
+void mgLetTriedLocksGo(int from, bool keepCurrent);
+
 // The record locks a read takes over its tries: a try that locked a place and moved on lets
 // that lock go before the next (MovedOn), and the read's end lets go every one but the lock
 // of the record it made current, so that the call holds the locks of the records it hands
 // back and no other. Locks the instance held before the read are not the read's and stay.
 class mgTryLocks {
   public:
-    mgTryLocks();
-    ~mgTryLocks();
+    mgTryLocks() : m_ctx(mgCtx())
+    {
+        if (m_ctx) {
+            m_start = m_ctx->triedLockCount;
+            ++m_ctx->tryDepth;
+        }
+    }
+    ~mgTryLocks()
+    {
+        if (!m_ctx)
+            return;
+        if (m_ctx->triedLockCount > m_start)
+            mgLetTriedLocksGo(m_start, true);
+        --m_ctx->tryDepth;
+    }
     mgTryLocks(const mgTryLocks&) = delete;
     mgTryLocks& operator=(const mgTryLocks&) = delete;
-    void MovedOn();
+    void MovedOn()
+    {
+        if (m_ctx && m_ctx->triedLockCount > m_start)
+            mgLetTriedLocksGo(m_start, false);
+    }
 
   private:
-    int m_start;
+    mgInstanceContext* m_ctx;
+    int m_start = 0;
 };
 // Notes a lock the lock step took that the instance did not hold, for the read under way.
 void mgNoteTriedLock(int fileNumber, uint32_t position);
