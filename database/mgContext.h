@@ -105,6 +105,13 @@ struct mgLockBucket {
     mgLockEntry* tail;
 };
 
+// A record lock a read's try took that the instance did not hold before (mgTryLocks, mgLock.h).
+struct mgTriedLock {
+    int16_t fileNumber;
+    uint32_t position;
+};
+constexpr int kMgTriedLocks = 8;
+
 // A region lock this instance holds on one handle; a second lock of the same byte through
 // the same handle only counts, since a handle cannot lock its own byte twice.
 struct mgHeldRegion {
@@ -239,6 +246,14 @@ struct mgInstanceContext {
     bool changeWaitRanOut;
     // The key counts of the record call under way, written at its end (mgKeyCounts.h).
     mgKeyCounts* keyCounts;
+    // The record locks the read under way took new (mgTryLocks), and how deep its scopes nest.
+    mgTriedLock triedLocks[kMgTriedLocks];
+    int triedLockCount;
+    int tryDepth;
+    // A record lock a call tried out of the order and was refused (mgLockOrder.h): the call lets
+    // go what it holds and waits for it first (position 0: none).
+    int16_t waitFirstFile;
+    uint32_t waitFirstPosition;
 };
 
 // The process-wide current instance; null until the first instance is registered.

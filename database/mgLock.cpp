@@ -2,7 +2,10 @@
 // position; write locks of shared files hold their region-lock byte as well.
 #include "database/mgLock.h"
 
+#include <cassert>
+
 #include "database/mgFile.h"
+#include "database/mgLockOrder.h"
 #include "database/mgOs.h"
 #include "database/mgRuntime.h"
 #include "database/mgSpace.h"
@@ -66,7 +69,30 @@ bool DropEntry(int fileNumber, uint32_t position, int shift, uint16_t* unlockErr
     return false;
 }
 
+mgLockEntry* FindEntry(int fileNumber, uint32_t position)
+{
+    mgLockBucket& bucket = mgCtx()->lockBuckets[LockBucketOf(fileNumber, position, ShiftOf(fileNumber))];
+    for (mgLockEntry* e = bucket.head; e && e->position <= position; e = e->next)
+        if (e->position == position && e->fileNumber == fileNumber)
+            return e;
+    return nullptr;
+}
+
 } // namespace
+
+void mgLetTriedLocksGo(int from, bool keepCurrent)
+{
+    mgInstanceContext* ctx = mgCtx();
+    for (int i = from; i < ctx->triedLockCount; ++i) {
+        const mgTriedLock& tried = ctx->triedLocks[i];
+        mgFileControl* f = tried.fileNumber < ctx->fileSlots ? ctx->files[tried.fileNumber] : nullptr;
+        if (keepCurrent && f && f->currentPosition == tried.position)
+            continue;
+        uint16_t unlockError = 0;
+        DropEntry(tried.fileNumber, tried.position, ShiftOf(tried.fileNumber), &unlockError);
+    }
+    ctx->triedLockCount = from;
+}
 
 uint16_t mgAddLock(uint32_t position, int fileNumber, int mode, int flags)
 {
@@ -85,8 +111,9 @@ uint16_t mgAddLock(uint32_t position, int fileNumber, int mode, int flags)
     for (mgLockEntry* e = at; e && e->position == position; e = e->next) {
         if (e->fileNumber != fileNumber)
             continue;
-        if (flags & ~0x12)
+        if (flags & ~(0x12 | kMgLockByMode))
             e->flags |= 0x01;
+        e->flags |= flags & kMgLockByMode;
         e->flags |= ctx->transactionActive ? 0x04 : 0x08;
         if (e->kind == kind)
             return 0;
@@ -152,6 +179,45 @@ uint16_t mgReleaseFileLocks(int fileNumber, mgFileControl*)
     }
     ctx->uerr_cod = 0;
     return 0;
+}
+
+uint16_t mgLockRecordInOrder(uint32_t position, int fileNumber, int mode, int flags)
+{
+    const bool outOfOrder = mode == kMgLockWriteWait && !mgMayWaitFor(mgLockKind::Record);
+    uint16_t error = mgAddLock(position, fileNumber, outOfOrder ? kMgLockWriteNoWait : mode, flags);
+    if (error == kMgHeaderLockFailed && outOfOrder) {
+        mgInstanceContext* ctx = mgCtx();
+        ctx->waitFirstFile = int16_t(fileNumber);
+        ctx->waitFirstPosition = position;
+    }
+    return error;
+}
+
+uint32_t mgTakeWaitFirst(int fileNumber)
+{
+    mgInstanceContext* ctx = mgCtx();
+    uint32_t position = ctx->waitFirstFile == fileNumber ? ctx->waitFirstPosition : 0;
+    ctx->waitFirstPosition = 0;
+    return position;
+}
+
+bool mgFindLock(int fileNumber, uint32_t position, uint8_t* flags)
+{
+    const mgLockEntry* e = FindEntry(fileNumber, position);
+    if (e && flags)
+        *flags = e->flags;
+    return e != nullptr;
+}
+
+void mgNoteTriedLock(int fileNumber, uint32_t position)
+{
+    mgInstanceContext* ctx = mgCtx();
+    if (ctx->tryDepth == 0)
+        return;
+    // A try locks one record: a read's tries note at most one each, and let it go before the next.
+    assert(ctx->triedLockCount < kMgTriedLocks);
+    if (ctx->triedLockCount < kMgTriedLocks)
+        ctx->triedLocks[ctx->triedLockCount++] = mgTriedLock{int16_t(fileNumber), position};
 }
 
 uint16_t mgTestLock(int fileNumber, int kind, uint32_t position)

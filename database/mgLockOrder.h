@@ -1,18 +1,22 @@
 // The one order of the locks that programs sharing a set wait for, which every call of the
-// engine keeps: a record's lock (the ISAM lock mode's, mgLockCurrentRecord), then the change
-// lock of a record's place (mgChangeLock.h), then index node locks, then header locks. A call
-// waits for a lock only while it holds none later in this order; one it needs out of order it
-// tries once and waits for none: a read made under a header lock reads a record twice rather
-// than wait for its change lock (mgOneVersionRead), and a moving rewrite, holding its record's
-// change lock, only tries the record lock of the place it has just taken. A node just made,
-// known to no other program yet, is locked under the header lock it was made under
-// (mgLockNewNode). So no two calls wait for each other across kinds. Within a kind: a second
-// change lock only for a place the call has just taken, which no other change holds; node locks
-// from left to right along a level and from a leaf up to its parent (mgNode.h); a member's
-// header before its host's. Record locks
-// that a caller takes (the lock modes) outlive its calls: a program holding one while it waits
-// for another program's may wait out its lock wait, as two such callers always could.
-// Debug builds assert the order at every lock that waits (mgMayWaitFor).
+// engine keeps: a record's lock (those a caller holds: the ISAM lock mode's, mgLockCurrentRecord,
+// a caller's own, mgLockRecord, and those a call takes for itself, as a rewrite in a set opened
+// with locked writes does), then the change lock of a record's place (mgChangeLock.h), then
+// index node locks, then header locks. The engine takes no lock of a whole file. A call waits
+// for a lock only while it holds none later in this order; one it needs out of order it tries
+// once and waits for none: a read made under a header lock reads a record twice rather than
+// wait for its change lock (mgOneVersionRead), and a record's lock asked for under a change,
+// node or header lock is tried once (mgLockRecordInOrder): refused, the call lets go what it
+// holds, waits for that lock holding nothing and starts again (a growing rewrite with locked
+// writes, a moving rewrite's new place). A node just made, known to no other program yet, is
+// locked under the header lock it was made under (mgLockNewNode). So no two calls wait for each
+// other across kinds. Within a kind: a second change lock only for a place the call has just
+// taken, which no other change holds; node locks from left to right along a level and from a
+// leaf up to its parent (mgNode.h); a member's header before its host's. Record locks that a
+// caller takes outlive its calls: a program holding one while it waits for another program's
+// may wait out its lock wait, as two such callers always could.
+// Debug builds assert the order at every lock that waits (mgMayWaitFor); the engine's tests link
+// those asserts (database_asserted).
 #pragma once
 
 enum class mgLockKind { Record, Change, Node, Header };

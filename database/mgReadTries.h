@@ -4,6 +4,7 @@
 // decides the next (a lock step answers a pending error as its own), and the lock-request bits
 // the call came with are in force again. A call whose wait for a change lock ran out has
 // waited its lock wait for other programs' changes: it tries no more and answers 160 at once.
+// A try that locked a place and moved on lets that lock go before the next (mgTryLocks).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "database/mgChangeLock.h"
 #include "database/mgContext.h"
 #include "database/mgInstance.h"
+#include "database/mgLock.h"
 
 constexpr int kMgReadTries = 10;
 
@@ -35,6 +37,8 @@ class mgReadTries {
     {
         if (m_tries >= kMgReadTries || mgChangeWaitRanOut())
             return false;
+        if (m_tries > 0)
+            m_locks.MovedOn();
         ++m_tries;
         mgStartClean();
         if (mgInstanceContext* ctx = mgCtx())
@@ -44,6 +48,7 @@ class mgReadTries {
 
   private:
     mgCallWait m_call;
+    mgTryLocks m_locks;
     uint32_t m_lockBits;
     int m_tries = 0;
 };

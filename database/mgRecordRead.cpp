@@ -730,6 +730,7 @@ int16_t mgReadRecordAt(uint16_t dataFile, uint32_t position, void* record)
     if (!ctx)
         return int16_t(kMgNoInstance);
     mgCallWait call;
+    mgTryLocks locks;
     ctx->uerr_cod = 0;
     ctx->isam_code = 0;
     mgFileControl* data = mgCheckFile(dataFile);

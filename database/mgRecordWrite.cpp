@@ -5,6 +5,7 @@
 // as a resource) and could never be found again: such a record is refused (116).
 #include "database/mgRecord.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -622,8 +623,66 @@ int16_t RewriteRecordOnce(uint16_t dataFile, const void* record)
     return WriteAnswer(0, dataFile);
 }
 
-// How many times a variable-length rewrite whose piece shrank under it starts again.
+// How many times a variable-length rewrite whose piece shrank under it, or that let go to
+// wait for a record's lock first, starts again.
 constexpr int kRoomTries = 10;
+
+// The record locks a variable-length rewrite takes for itself: in a set opened with locked
+// writes the changes of a record's place ask for its lock. A record's lock comes before its
+// change lock (mgLockOrder.h): under the change lock it is tried once, and a refused try is
+// waited for (WaitFirst) once the try has let go what it held, before the rewrite starts
+// again. Each one the instance did not hold before, and that the lock mode did not take
+// since, is let go at the end of the call: the caller asked for none.
+class OwnRecordLocks {
+  public:
+    // A refused try an earlier call left unanswered is not this call's.
+    explicit OwnRecordLocks(uint16_t dataFile) : m_dataFile(dataFile) { mgTakeWaitFirst(dataFile); }
+    ~OwnRecordLocks()
+    {
+        for (int i = 0; i < m_count; ++i) {
+            uint8_t flags = 0;
+            if (mgFindLock(m_dataFile, m_positions[i], &flags) && !(flags & kMgLockByMode))
+                mgLockRecord(m_dataFile, kMgLockRelease, m_positions[i]);
+        }
+    }
+    OwnRecordLocks(const OwnRecordLocks&) = delete;
+    OwnRecordLocks& operator=(const OwnRecordLocks&) = delete;
+
+    uint16_t Take(uint32_t position)
+    {
+        const bool held = mgFindLock(m_dataFile, position);
+        return Note(position, held, mgLockRecordInOrder(position, m_dataFile, kMgLockWriteWait, 0));
+    }
+    // Waits for the lock a try refused out of the order, holding nothing else: 0 with *waited
+    // where it did, or the wait's refusal.
+    uint16_t WaitFirst(bool* waited)
+    {
+        uint32_t position = mgTakeWaitFirst(m_dataFile);
+        *waited = position != 0;
+        if (!*waited)
+            return 0;
+        const bool held = mgFindLock(m_dataFile, position);
+        return Note(position, held, mgLockRecord(m_dataFile, kMgLockWriteWait, position));
+    }
+
+  private:
+    // A lock the instance held before (the caller's own, the lock mode's) stays its holder's.
+    uint16_t Note(uint32_t position, bool held, uint16_t error)
+    {
+        if (error == 0 && !held && m_count < kMaxOwn && !Noted(position))
+            m_positions[m_count++] = position;
+        return error;
+    }
+    bool Noted(uint32_t position) const
+    {
+        return std::find(m_positions, m_positions + m_count, position) != m_positions + m_count;
+    }
+
+    static constexpr int kMaxOwn = kRoomTries + 1;
+    uint16_t m_dataFile;
+    uint32_t m_positions[kMaxOwn] = {};
+    int m_count = 0;
+};
 
 // One try of a variable-length rewrite. *roomChanged when the record, still the one read,
 // did not fit its piece at the write though it did when the piece was read: the shorter
@@ -631,7 +690,8 @@ constexpr int kRoomTries = 10;
 // between. Its key changes are
 // taken back, and it is tried again from the start; the last try answers as for a changed
 // record.
-int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t length, bool lastTry, bool* roomChanged)
+int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t length, bool lastTry, bool* roomChanged,
+                            OwnRecordLocks& own)
 {
     mgInstanceContext* ctx = mgCtx();
     if (!ctx)
@@ -663,7 +723,7 @@ int16_t RewriteVariableOnce(uint16_t dataFile, const void* record, int32_t lengt
     StillCurrent check{data};
     if (piece.allocated < needed) {
         if ((data->mode & kMgModeLockedWrites) && mgIsShared(data)) {
-            if (uint16_t error = mgLockRecord(dataFile, kMgLockWriteWait, position))
+            if (uint16_t error = own.Take(position))
                 return WriteAnswer(error, dataFile);
         }
         bool grown = false;
@@ -771,10 +831,15 @@ int16_t mgRewriteVariableRecord(uint16_t dataFile, const void* record, int32_t l
 {
     return MarkedOrAnswer(dataFile, [&] {
         return AgainWhileRewritten(dataFile, [&] {
+            OwnRecordLocks own(dataFile);
             for (int tries = 1;; ++tries) {
                 bool roomChanged = false;
-                int16_t answer = RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged);
-                if (!roomChanged || tries == kRoomTries)
+                int16_t answer =
+                    RewriteVariableOnce(dataFile, record, length, tries == kRoomTries, &roomChanged, own);
+                bool waited = false;
+                if (uint16_t error = own.WaitFirst(&waited))
+                    return WriteAnswer(error, dataFile);
+                if ((!roomChanged && !waited) || tries == kRoomTries)
                     return answer;
             }
         });

@@ -2,7 +2,6 @@
 // commit or abort releases record locks by its mode. Nothing is logged or rolled back.
 #include "database/mgInstance.h"
 #include "database/mgLock.h"
-#include "database/mgLockOrder.h"
 #include "database/mgRuntime.h"
 
 namespace {
@@ -30,6 +29,13 @@ bool AcceptNotOutside(const mgLockEntry& entry, int)
 bool IsHeld(const mgLockEntry& entry)
 {
     return (entry.flags & 0x05) != 0;
+}
+
+// What lock mode 0 lets go: the locks held to a transaction's end or asked for so, and outside
+// a transaction (`outside` 1) those the lock mode took as well.
+bool LetGoByModeZero(const mgLockEntry& entry, int outside)
+{
+    return IsHeld(entry) || (outside && (entry.flags & kMgLockByMode) != 0);
 }
 
 } // namespace
@@ -70,7 +76,7 @@ int16_t mgSetIsamLockMode(int16_t mode)
             return int16_t(kMgLocksHeld);
         }
     } else if (mode >= 0) {
-        mgReleaseLocksWhere([](const mgLockEntry& entry, int) { return IsHeld(entry); }, 0);
+        mgReleaseLocksWhere(LetGoByModeZero, mode == 0 && !ctx->transactionActive ? 1 : 0);
     }
     if (mode == 1)
         ctx->lockMode = current ? current : 2;
@@ -157,11 +163,12 @@ uint16_t mgLockCurrentRecord(uint32_t position, int fileNumber)
             mode = kind == 3 ? kMgLockWriteNoWait : kMgLockRead;
             break;
         }
-        // Out of the order of locks (a moving rewrite's new place, under its record's change
-        // lock) the record's lock is tried, never waited for (mgLockOrder.h).
-        if (mode == kMgLockWriteWait && !mgMayWaitFor(mgLockKind::Record))
-            mode = kMgLockWriteNoWait;
-        uint16_t error = mgAddLock(position, fileNumber, mode, 0);
+        // A moving rewrite locks its new place under its record's change lock: out of the
+        // order, tried once (mgLockOrder.h).
+        const bool held = mgFindLock(fileNumber, position);
+        uint16_t error = mgLockRecordInOrder(position, fileNumber, mode, kMgLockByMode);
+        if (!error && !held)
+            mgNoteTriedLock(fileNumber, position);
         return mgSetIsamError(error, uint16_t(fileNumber));
     }
     return 0;

@@ -47,6 +47,7 @@ struct GoneHandle {
     std::string path;
     CacheSet cache;
     int data = -1;
+    uint16_t modeBits = 0; // open-mode bits beside shared (locked writes)
 
     int Open(bool shared)
     {
@@ -59,7 +60,7 @@ struct GoneHandle {
             data = cache.data;
             return error;
         }
-        data = mgOpenFileSetFromResource(-1, path.c_str(), shared ? kMgModeShared : 0);
+        data = mgOpenFileSetFromResource(-1, path.c_str(), shared ? kMgModeShared | modeBits : 0);
         return data < 0 ? mgCtx()->isam_code : 0;
     }
     void Use() const

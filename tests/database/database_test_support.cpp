@@ -200,7 +200,20 @@ BOOL FaultFlush(HANDLE handle)
     return Real().flush(handle);
 }
 
+BOOL FaultLockOnce(HANDLE handle, uint64_t offset, DWORD length);
+
 BOOL FaultLock(HANDLE handle, uint64_t offset, DWORD length)
+{
+    BOOL granted = FaultLockOnce(handle, offset, length);
+    if (g_fault.plan.lockAsked) {
+        DWORD error = GetLastError();
+        g_fault.plan.lockAsked(NameOf(handle), offset, granted != FALSE);
+        SetLastError(error);
+    }
+    return granted;
+}
+
+BOOL FaultLockOnce(HANDLE handle, uint64_t offset, DWORD length)
 {
     if (g_fault.dead || g_fault.plan.refuseLocks) {
         SetLastError(ERROR_LOCK_VIOLATION);

@@ -104,6 +104,8 @@ struct FaultPlan {
     // handle that was waiting for it goes on.
     uint64_t afterUnlockOf = 0;
     std::function<void()> afterUnlock;
+    // Told of every ask for a lock byte (file, offset) and whether it was granted.
+    std::function<void(const std::string&, uint64_t, bool)> lockAsked;
     // What the system says of a file's volume and index, changed (file, what it said), as
     // when two files on two volumes made alike answer alike.
     std::function<void(const std::string&, BY_HANDLE_FILE_INFORMATION*)> identity;
