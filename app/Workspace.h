@@ -226,10 +226,14 @@ protected:
     void ShowStartFolder();
     // The controls Tab goes through, in the order they stand on screen.
     std::vector<CWnd*> TabOrder() const;
+    // A Save; otherName, where given, is the name a Save As onto the opened file was typed
+    // as, which names the saved file too (SaveOverOriginal).
+    bool SaveOverOpened(const char* otherName);
     // Save without what follows it on screen: the question, the write over the opened file
     // and its backup; the Files list's rows are the caller's to update. True when the file
-    // was written, with the paths written (the file's, the backup's) added to `written`.
-    bool WriteOverOriginal(std::vector<std::string>& written);
+    // was written, with the paths written (the file's, the backup's, otherName) added to
+    // `written`.
+    bool WriteOverOriginal(std::vector<std::string>& written, const char* otherName = nullptr);
     // After a save over the opened file: its details, the new-size inputs and the preview
     // show the file as it now is. reducedAhead, when given, has made the preview's copy of
     // the result during the save.
