@@ -7,6 +7,7 @@
 // however spelt, makes a Save, after which both the opened name and the one typed hold
 // the saved file: a second name of the file (a hard link), which the replacement would
 // leave with the old picture, is made a name of the new file, as the two were one before.
+// A name the system cannot give to a file (RefusedName.h) is said so, and nothing written.
 // The imaging library writes beside the target and replaces it only once the new file is
 // complete, so a failed save leaves the original as it was.
 #include "Workspace.h"
@@ -16,6 +17,7 @@
 #include "FileTypeTable.h"
 #include "Option.h"
 #include "ReducedAhead.h"
+#include "RefusedName.h"
 
 #include "lib/src/MsgBox.h"
 #include "lib/src/Win2/Wnd/ImageFormatTables.h"
@@ -225,8 +227,13 @@ bool Workspace::SaveFileAs()
     iFileNameDialog dialog(m_hWnd, filter.text.c_str(), nullptr, static_cast<DWORD>(filter.initial + 1),
                            m_fileInfo.GetPath(), nullptr, g_pOption->m_common.m_defaultSaveIn.GetText(), nullptr,
                            OFN_HIDEREADONLY, nullptr);
-    if (!dialog.DoSave())
+    if (!dialog.DoSave()) {
+        // Confirmed, but longer than any path the system takes: said, where the dialog is silent.
+        if (dialog.GetTooLongPathLength())
+            MsgBoxExclamation(MB_OK, "Save As", m_hWnd, "%s",
+                              TooLongPathText(dialog.GetTooLongPathLength()).c_str());
         return false;
+    }
     const DWORD chosen = dialog.m_ofn.nFilterIndex;
     if (chosen < 1 || chosen > filter.rows.size())
         return false;
@@ -237,6 +244,12 @@ bool Workspace::SaveFileAs()
         return false;
     }
     const char* path = dialog.m_fileBuffer;
+    // A name the system cannot give to a file is said so before anything is asked or written.
+    const std::string refusal = RefusedNameText(path);
+    if (!refusal.empty()) {
+        MsgBoxExclamation(MB_OK, "Save As", m_hWnd, "%s", refusal.c_str());
+        return false;
+    }
     // Onto the opened file, by whatever name leads to it, it is a Save: the same questions,
     // backup and replacement, and then the name typed names the saved file too.
     if (IsSameFile(path, m_fileInfo.GetPath()))
