@@ -196,5 +196,36 @@ TEST_F(SaveAsOtherName, TheNameTypedAndTheOpenedNameHoldWhatWasWrittenAsOneFile)
     }
 }
 
+// A second name another program holds open, letting no one delete or rename it: Wine keeps
+// the sharing by the file, so the opened name cannot be replaced either. The save fails,
+// is said, and leaves both names with the picture as it was, no backup and no temporary.
+TEST_F(SaveAsOtherName, ASecondNameHeldOpenLeavesBothAsTheyWere)
+{
+    const std::string file = MakeImage("file.bmp", 40, 30);
+    const std::string typed = m_folder.Path("second.bmp");
+    ASSERT_TRUE(CreateHardLinkA(typed.c_str(), file.c_str(), nullptr));
+    OpenImage(file);
+    Choose(m_workspace->GetWidthUnit(), Workspace::kPercent);
+    Type(m_workspace->GetWidthEdit(), "200");
+    Click(m_workspace->GetResizeButton());
+    HANDLE held = CreateFileA(typed.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+
+    m_boxes.AnswerEvery(IDYES);
+    ExpectSaveDialog(typed, 3, true);
+    EXPECT_FALSE(m_workspace->SaveFileAs());
+    CloseHandle(held);
+    const std::vector<std::string> boxes = m_boxes.Texts();
+    ASSERT_EQ(2u, boxes.size()) << m_boxes.Describe();
+    EXPECT_EQ("Overwrite original?", boxes[0]);
+    EXPECT_EQ(0u, boxes[1].find("Error ")) << boxes[1];
+    EXPECT_EQ("40 x 30", PictureOf(file));
+    EXPECT_EQ("40 x 30", PictureOf(typed));
+    EXPECT_EQ(Identity(file), Identity(typed));
+    EXPECT_EQ(2u, workspace_test::FolderFiles(m_folder.Path()).size()) << "no backup, no temporary";
+    EXPECT_TRUE(m_workspace->IsModified());
+}
+
 } // namespace
 } // namespace save_as_other_name_test
