@@ -1,10 +1,14 @@
 // Saves over originals and their backups: a second name of the original's file where it
 // has no other and could be replaced, else a copy written aside and moved into place as a
-// save is, so that a copy cut short leaves no broken backup behind.
+// save is, so that a copy cut short leaves no broken backup behind; and another name the
+// user gave the original, brought along to the new file.
 #include "BackupCopy.h"
+
+#include "FileIdentity.h"
 
 #include "imaging/FileIo.h"
 #include "imaging/ImagingApi.h"
+#include "imaging/SaveTemporary.h"
 
 #include "lib/src/iFileName.h"
 
@@ -17,6 +21,8 @@ BackupClockFunction g_backupClock = nullptr;
 constexpr DWORD kCopyChunkBytes = 1 << 20;
 // What the library reads as the highest quality of a JPEG; other formats have no quality.
 constexpr int kHighestQuality = 2;
+// Tries at a temporary's name before a second name is given up.
+constexpr int kLinkNameAttempts = 16;
 
 using imaging::ReplacingFile;
 
@@ -108,31 +114,8 @@ void RemoveBackup(const char* original, const std::string& backup, bool isSecond
         CopyAside(original, backup.c_str(), ReplacingFile::Existing::kReplace);
 }
 
-} // namespace
-
-BackupClockFunction SetBackupClock(BackupClockFunction clock)
-{
-    BackupClockFunction previous = g_backupClock;
-    g_backupClock = clock;
-    return previous;
-}
-
-iString BackupFileName(const char* path, const SYSTEMTIME& time)
-{
-    iFileName name(path);
-    const iString extension = name.GetExtension();
-    name.RemoveExtension();
-    CString stamp;
-    stamp.Format("%04d%02d%02d_%02d%02d%02d%3d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
-                 time.wSecond, time.wMilliseconds);
-    // A name without an extension gets no dot: the system drops a final one, and the backup's
-    // name must be the one its file has.
-    if (extension.IsEmpty())
-        return name + "_" + stamp;
-    return name + "_" + stamp + "." + extension;
-}
-
-OriginalSave SaveOverOriginal(iLBitmap& picture, const char* path, int format, bool isBackedUp)
+// The picture written over the original, its backup made where asked.
+OriginalSave ReplaceOriginal(iLBitmap& picture, const char* path, int format, bool isBackedUp)
 {
     OriginalSave saved;
     ReplacingFile replacement;
@@ -167,5 +150,62 @@ OriginalSave SaveOverOriginal(iLBitmap& picture, const char* path, int format, b
         return saved;
     }
     saved.backup = backup;
+    return saved;
+}
+
+// Makes `name` a second name of the file at `path`, in place of the file it names.
+bool GiveNameTo(const char* name, const char* path)
+{
+    const std::string target = FullLongName(name);
+    if (target.empty())
+        return false;
+    for (int attempt = 0; attempt < kLinkNameAttempts; ++attempt) {
+        const std::string temporary = imaging::SaveTemporaryPath(target, GetTickCount() + attempt);
+        if (temporary.empty())
+            return false;
+        if (!CreateHardLinkA(temporary.c_str(), path, nullptr)) {
+            if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return false;
+        }
+        if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+            return true;
+        DeleteFileA(temporary.c_str());
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+BackupClockFunction SetBackupClock(BackupClockFunction clock)
+{
+    BackupClockFunction previous = g_backupClock;
+    g_backupClock = clock;
+    return previous;
+}
+
+iString BackupFileName(const char* path, const SYSTEMTIME& time)
+{
+    iFileName name(path);
+    const iString extension = name.GetExtension();
+    name.RemoveExtension();
+    CString stamp;
+    stamp.Format("%04d%02d%02d_%02d%02d%02d%3d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+                 time.wSecond, time.wMilliseconds);
+    // A name without an extension gets no dot: the system drops a final one, and the backup's
+    // name must be the one its file has.
+    if (extension.IsEmpty())
+        return name + "_" + stamp;
+    return name + "_" + stamp + "." + extension;
+}
+
+OriginalSave SaveOverOriginal(iLBitmap& picture, const char* path, int format, bool isBackedUp,
+                              const char* otherName)
+{
+    OriginalSave saved = ReplaceOriginal(picture, path, format, isBackedUp);
+    // A name spelt otherwise, or a link to the original's name, names the new file already.
+    if (saved.result == imaging::kSuccess && !saved.isBackupRefused && otherName && !IsSameFile(otherName, path))
+        saved.isOtherNameLeft = !GiveNameTo(otherName, path);
     return saved;
 }

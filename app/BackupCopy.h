@@ -23,6 +23,7 @@ struct OriginalSave {
     int result = imaging::kSuccess;  // the library's result of the write or the replacement
     bool isBackupRefused = false;    // no backup could be made, so nothing was replaced
     std::string backup;              // the backup's path, where the save made one
+    bool isOtherNameLeft = false;    // the other name given still names the original's old file
 };
 
 // Writes the picture over the file at path in the format, at the highest quality, keeping
@@ -34,4 +35,10 @@ struct OriginalSave {
 // original's, the one instant where an end of the process leaves the backup a second name
 // of the unchanged original. Elsewhere it is a copy, on the disk before the original is
 // replaced. A save that fails leaves the original as it was and no backup.
-[[nodiscard]] OriginalSave SaveOverOriginal(iLBitmap& picture, const char* path, int format, bool isBackedUp);
+// otherName, where given, is another name the user gave the original by (a Save As onto
+// it): once the new file is in the original's place, that name names the new file too.
+// A second name of the original's file (a hard link) is left by the replacement with the
+// old file: it is made a second name of the new one, given under a save temporary's name
+// beside it and moved over it, so that at every instant it names one of the two files.
+[[nodiscard]] OriginalSave SaveOverOriginal(iLBitmap& picture, const char* path, int format, bool isBackedUp,
+                                            const char* otherName = nullptr);

@@ -66,3 +66,9 @@ bool IsOneFile(const FileIdentity& one, const FileIdentity& other)
     return !oneName.empty() && ::CompareStringOrdinal(oneName.c_str(), static_cast<int>(oneName.size()), otherName.c_str(),
                                   static_cast<int>(otherName.size()), TRUE) == CSTR_EQUAL;
 }
+
+bool IsSameFile(const char* one, const char* other)
+{
+    FileIdentity oneFile, otherFile;
+    return ReadFileIdentity(one, oneFile) && ReadFileIdentity(other, otherFile) && IsOneFile(oneFile, otherFile);
+}

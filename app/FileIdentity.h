@@ -31,3 +31,9 @@ std::string FullLongName(const char* path);
 // the number tells nothing and the full names decide, compared as the system compares
 // names: letter case aside, character by character.
 [[nodiscard]] bool IsOneFile(const FileIdentity& one, const FileIdentity& other);
+
+// Whether the two names lead to one file: by another letter case, a short name, trailing
+// dots or blanks the system drops, or a second name (a hard link) of the file. Names that
+// differ only in case lead to two files where the folder holds both (a Unix file system's
+// under Wine, a share's) and the file system numbers its files.
+[[nodiscard]] bool IsSameFile(const char* one, const char* other);

@@ -208,9 +208,11 @@ protected:
     void ShowSize(iEdit* edit, iComboBox* unit, const Quotient& pixels, int originalPixels);
     // Both size edits show the new size in their units: what Resize will make.
     void ShowSizes();
-    // The picture's size, its whole pixels, at the new resolution: until the user gives a
-    // size, a change of resolution keeps its printed size.
+    // The picture's size, its whole pixels, at the new resolution, which the picture now
+    // holds: until the user gives a size, a change of resolution keeps its printed size.
     void KeepPrintedSize(int width, int height);
+    // The whole pixels per inch the picture takes of the new resolution.
+    int NewResolutionPpi() const { return static_cast<int>(m_newResolution.Whole()); }
     // The file's resolution in pixels per inch (the library answers its default for a file
     // without one, never 0); kFallbackResolution while no readable file is shown.
     int GetFileResolution() const;
@@ -224,10 +226,14 @@ protected:
     void ShowStartFolder();
     // The controls Tab goes through, in the order they stand on screen.
     std::vector<CWnd*> TabOrder() const;
+    // A Save; otherName, where given, is the name a Save As onto the opened file was typed
+    // as, which names the saved file too (SaveOverOriginal).
+    bool SaveOverOpened(const char* otherName);
     // Save without what follows it on screen: the question, the write over the opened file
     // and its backup; the Files list's rows are the caller's to update. True when the file
-    // was written, with the paths written (the file's, the backup's) added to `written`.
-    bool WriteOverOriginal(std::vector<std::string>& written);
+    // was written, with the paths written (the file's, the backup's, otherName) added to
+    // `written`.
+    bool WriteOverOriginal(std::vector<std::string>& written, const char* otherName = nullptr);
     // After a save over the opened file: its details, the new-size inputs and the preview
     // show the file as it now is. reducedAhead, when given, has made the preview's copy of
     // the result during the save.
@@ -318,6 +324,8 @@ protected:
     bool m_isPrintedSizeKept = false;
     int m_keptWidth = 0;
     int m_keptHeight = 0;
+    // The resolution the picture holds, as the fields took it (its file's, or the one
+    // Resize last gave it): a new resolution other than it is Resize's to give.
     Quotient m_keptResolution;
     // The size edit the user typed into since the sizes were last shown; null when none.
     iEdit* m_typedSizeEdit = nullptr;

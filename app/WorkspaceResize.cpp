@@ -165,8 +165,16 @@ void Workspace::OnResize(CWnd*)
     // The new size is what the size edits show: a change of resolution alone has made it
     // keep the printed size already. What Resize would make is compared, not the fraction
     // the size has: a second click at 200.5 x 143.5 pixels, made 200 x 143, makes nothing.
-    if (MadePixels(m_newWidth) == width && MadePixels(m_newHeight) == height)
+    if (MadePixels(m_newWidth) == width && MadePixels(m_newHeight) == height) {
+        // The pixels stay, and a resolution the fields show is still the picture's: given to
+        // it as it is, with nothing resampled.
+        if (m_newResolution != m_keptResolution) {
+            bitmap.SetResolution(NewResolutionPpi());
+            KeepPrintedSize(width, height);
+            m_isModified = true;
+        }
         return;
+    }
     if (!IsNewSizePossible())
         return;
     // The method's passes and the preview's copy each make an image of the new size: each
@@ -218,8 +226,8 @@ bool Workspace::RunMethod(int method, int width, int height, int passes)
     int result = m_result->Resize(width, height, flags);
     const bool isResized = result == imaging::kSuccess;
     if (isResized) {
-        // Only a resized bitmap takes the new resolution.
-        m_result->GetBitmap().SetResolution(static_cast<int>(m_newResolution.Whole()));
+        // A resize that failed leaves the picture its resolution too.
+        m_result->GetBitmap().SetResolution(NewResolutionPpi());
         if (method == kTamrow) {
             result = m_result->Sharpen(kSoften);
             if (result == imaging::kSuccess)

@@ -4,8 +4,12 @@
 // else in its own format; or under a name chosen as one of the types the Save As box offers,
 // the name made to end in its type's extension, and asked about before a file of that name
 // is replaced (a folder of that name is refused). A name that leads to the opened file,
-// however spelt, makes a Save. The imaging library writes beside the target and replaces
-// it only once the new file is complete, so a failed save leaves the original as it was.
+// however spelt, makes a Save, after which both the opened name and the one typed hold
+// the saved file: a second name of the file (a hard link), which the replacement would
+// leave with the old picture, is made a name of the new file, as the two were one before.
+// A name the system cannot give to a file (RefusedName.h) is said so, and nothing written.
+// The imaging library writes beside the target and replaces it only once the new file is
+// complete, so a failed save leaves the original as it was.
 #include "Workspace.h"
 
 #include "BackupCopy.h"
@@ -13,6 +17,7 @@
 #include "FileTypeTable.h"
 #include "Option.h"
 #include "ReducedAhead.h"
+#include "RefusedName.h"
 
 #include "framework/MbcsText.h"
 #include "lib/src/MsgBox.h"
@@ -105,16 +110,6 @@ bool MaySaveLosing(HWND owner, const imaging::FileInfo& info, bool isOverOpened)
     return (!isOverOpened || MayKeepOnlyFirstPicture(owner, info)) && MayDropTransparency(owner, info);
 }
 
-// Whether the two names lead to one file: by another letter case, a short name, trailing
-// dots or blanks the system drops, or a second name (a hard link) of the file. Names that
-// differ only in case lead to two files where the folder holds both (a Unix file system's
-// under Wine, a share's) and the file system numbers its files.
-bool IsSameFile(const char* one, const char* other)
-{
-    FileIdentity oneFile, otherFile;
-    return ReadFileIdentity(one, oneFile) && ReadFileIdentity(other, otherFile) && IsOneFile(oneFile, otherFile);
-}
-
 // Whether the save may write under the name the file will have, whatever was typed: where
 // nothing has the name, or a file the user lets it replace. A folder of the name is never
 // replaced: the user is told so and asked nothing.
@@ -136,6 +131,11 @@ bool MayWriteUnder(HWND owner, const char* path)
 
 bool Workspace::SaveFile()
 {
+    return SaveOverOpened(nullptr);
+}
+
+bool Workspace::SaveOverOpened(const char* otherName)
+{
     // The preview's copy of the result, where it holds one, is made while the user answers
     // and the library writes.
     std::optional<ReducedAhead> preview;
@@ -144,7 +144,7 @@ bool Workspace::SaveFile()
         preview.emplace(*m_backgroundThread, result,
                         m_preview->CopySizeWorthHolding(result.GetWidth(), result.GetHeight()));
     std::vector<std::string> written;
-    if (!WriteOverOriginal(written))
+    if (!WriteOverOriginal(written, otherName))
         return false;
     // The preview first: the thread frees the picture it showed while the rows are updated.
     ShowFileAsSaved(preview ? &*preview : nullptr);
@@ -152,7 +152,7 @@ bool Workspace::SaveFile()
     return true;
 }
 
-bool Workspace::WriteOverOriginal(std::vector<std::string>& written)
+bool Workspace::WriteOverOriginal(std::vector<std::string>& written, const char* otherName)
 {
     if (!m_isOpen)
         return false;
@@ -167,7 +167,7 @@ bool Workspace::WriteOverOriginal(std::vector<std::string>& written)
     const FileTypeRow* named = FileTypeOfName(path);
     const int format = named ? named->imagingFormat : m_fileInfo.GetInfo().format;
     const OriginalSave saved =
-        SaveOverOriginal(m_result->GetBitmap(), path, format, options.m_alwaysBackupCopy.Value() != 0);
+        SaveOverOriginal(m_result->GetBitmap(), path, format, options.m_alwaysBackupCopy.Value() != 0, otherName);
     if (saved.isBackupRefused) {
         MsgBoxStop(MB_OK, "Error", m_hWnd, "Error making backup copy!");
         return false;
@@ -180,6 +180,14 @@ bool Workspace::WriteOverOriginal(std::vector<std::string>& written)
     if (!saved.backup.empty())
         written.push_back(saved.backup);
     m_isModified = false;
+    if (otherName) {
+        written.push_back(otherName);
+        if (saved.isOtherNameLeft)
+            MsgBoxExclamation(MB_OK, "Save As", m_hWnd,
+                              "The picture was saved as %s, but %s, another name of that file, could not be given "
+                              "to the saved file: it still holds the picture as it was.",
+                              static_cast<LPCSTR>(path), otherName);
+    }
     return true;
 }
 
@@ -218,8 +226,13 @@ bool Workspace::SaveFileAs()
     iFileNameDialog dialog(m_hWnd, filter.text.c_str(), nullptr, static_cast<DWORD>(filter.initial + 1),
                            m_fileInfo.GetPath(), nullptr, g_pOption->m_common.m_defaultSaveIn.GetText(), nullptr,
                            OFN_HIDEREADONLY, nullptr);
-    if (!dialog.DoSave())
+    if (!dialog.DoSave()) {
+        // Confirmed, but longer than any path the system takes: said, where the dialog is silent.
+        if (dialog.GetTooLongPathLength())
+            MsgBoxExclamation(MB_OK, "Save As", m_hWnd, "%s",
+                              TooLongPathText(dialog.GetTooLongPathLength()).c_str());
         return false;
+    }
     const DWORD chosen = dialog.m_ofn.nFilterIndex;
     if (chosen < 1 || chosen > filter.rows.size())
         return false;
@@ -230,10 +243,16 @@ bool Workspace::SaveFileAs()
         return false;
     }
     const char* path = dialog.m_fileBuffer;
+    // A name the system cannot give to a file is said so before anything is asked or written.
+    const std::string refusal = RefusedNameText(path);
+    if (!refusal.empty()) {
+        MsgBoxExclamation(MB_OK, "Save As", m_hWnd, "%s", refusal.c_str());
+        return false;
+    }
     // Onto the opened file, by whatever name leads to it, it is a Save: the same questions,
-    // backup and replacement.
+    // backup and replacement, and then the name typed names the saved file too.
     if (IsSameFile(path, m_fileInfo.GetPath()))
-        return SaveFile();
+        return SaveOverOpened(path);
     if (!MayWriteUnder(m_hWnd, path) || !MaySaveLosing(m_hWnd, m_fileInfo.GetInfo(), false))
         return false;
     const FileTypeRow& type = FileTypeTable[filter.rows[dialog.m_ofn.nFilterIndex - 1]];

@@ -4,12 +4,14 @@
 // back as typing.
 #include "workspace_test_support.h"
 
+#include "app/Option.h"
 #include "imaging/KeptProportions.h"
 #include "lib/src/Win2/Wnd/iCheckBox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -481,6 +483,78 @@ TEST_F(Dimensions, TheWidthInInchesAndTheHeightInPercentSayWhatResizeMakesAtHalf
     EXPECT_EQ(286, m_workspace->GetNewHeight());
     EXPECT_EQ("1.333", Text(m_workspace->GetWidthEdit()));
     EXPECT_EQ("99.65", Text(m_workspace->GetHeightEdit()));
+}
+
+// A resolution typed where the pixels stay (a width typed that gives the picture's own
+// pixels, then the resolution): Resize gives the picture that resolution and resamples
+// nothing, and Save writes it. The width's unit is each in turn; the fields say, before
+// and after, what the saved file holds.
+TEST_F(Dimensions, AResolutionChangedWhereThePixelsStayIsTheSavedFiles)
+{
+    g_pOption->m_common.m_confirmOverwrite.Value() = 0;
+    g_pOption->m_common.m_alwaysBackupCopy.Value() = 0;
+    struct Case {
+        const char* why;
+        Picture picture;
+        DWORD widthUnit;
+        int typedWidth;  // in the unit, the picture's own width at its resolution
+        int newPpi;
+    };
+    const Case cases[] = {
+        {"437 pixels, then 72 per inch", {437, 311, 300}, Workspace::kPixels, 437, 72},
+        {"100 percent, then 72 per inch", {437, 311, 300}, Workspace::kPercent, 100, 72},
+        {"2 inches at 300 per inch, then 72", {600, 450, 300}, Workspace::kInch, 2, 72},
+        {"5 centimetres at 254 per inch, then 72", {500, 350, 254}, Workspace::kCentimetre, 5, 72},
+        {"12 picas at 300 per inch, then 150", {600, 450, 300}, Workspace::kPicas, 12, 150},
+        {"144 points at 300 per inch, then 96", {600, 450, 300}, Workspace::kPoints, 144, 96},
+        {"437 pixels, then 600 per inch: more, not less", {437, 311, 300}, Workspace::kPixels, 437, 600},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Picture& p = c.picture;
+        ASSERT_EQ(p.width, WholePart(TypedPixels(c.typedWidth, c.widthUnit, {p.ppi, 1}, p.width)));
+        m_workspace->CloseFile();
+        const std::string path = MakeImage(("print" + std::to_string(made++) + ".jpg").c_str(), p.width, p.height,
+                                           imaging::kFormatJpeg, p.ppi);
+        OpenImage(path);
+        Choose(m_workspace->GetWidthUnit(), c.widthUnit);
+        m_workspace->GetWidthEdit()->SetFocus();
+        Type(m_workspace->GetWidthEdit(), std::to_string(c.typedWidth).c_str());
+        PressKey(VK_TAB);
+        m_workspace->GetResolutionEdit()->SetFocus();
+        Type(m_workspace->GetResolutionEdit(), std::to_string(c.newPpi).c_str());
+        PressKey(VK_TAB);
+        const Exact newPpi = {c.newPpi, 1};
+        const auto expectFields = [&](const char* when) {
+            EXPECT_PRED2(IsAmong, Text(m_workspace->GetWidthEdit()), Shown(p.width, c.widthUnit, newPpi, p.width))
+                << when;
+            EXPECT_EQ("100.00", Text(m_workspace->GetHeightEdit())) << when;
+            EXPECT_EQ(std::to_string(c.newPpi), Text(m_workspace->GetResolutionEdit())) << when;
+        };
+        expectFields("before Resize");
+
+        iLBitmap& result = m_workspace->GetResultPicture()->GetBitmap();
+        const std::vector<std::uint32_t> pixels = workspace_test::PaintedPixels(result);
+        Click(m_workspace->GetResizeButton());
+        EXPECT_EQ(c.newPpi, result.GetResolution());
+        EXPECT_TRUE(pixels == workspace_test::PaintedPixels(result)) << "the pixels were resampled";
+        EXPECT_TRUE(m_workspace->IsModified());
+        expectFields("after Resize");
+
+        ASSERT_TRUE(m_workspace->SaveFile());
+        imaging::FileInfo saved = {};
+        ASSERT_EQ(imaging::kSuccess, L_FileInfo(path.c_str(), &saved, 0, nullptr));
+        EXPECT_EQ(std::to_string(p.width) + " x " + std::to_string(p.height) + " at " + std::to_string(c.newPpi) +
+                      " x " + std::to_string(c.newPpi),
+                  std::to_string(saved.width) + " x " + std::to_string(saved.height) + " at " +
+                      std::to_string(saved.xResolution) + " x " + std::to_string(saved.yResolution))
+            << "the saved file";
+        // The saved file shown: its resolution in the field, and nothing left for Resize.
+        EXPECT_EQ(std::to_string(c.newPpi), Text(m_workspace->GetResolutionEdit()));
+        Click(m_workspace->GetResizeButton());
+        EXPECT_FALSE(m_workspace->IsModified());
+    }
 }
 
 TEST_F(Dimensions, AResolutionBelowOneIsNotTaken)

@@ -115,12 +115,27 @@ iFileNameDialog::~iFileNameDialog() = default;
 
 BOOL iFileNameDialog::DoOpen()
 {
-    return ::GetOpenFileNameA(&m_ofn);
+    return Answered(::GetOpenFileNameA(&m_ofn));
 }
 
 BOOL iFileNameDialog::DoSave()
 {
-    return ::GetSaveFileNameA(&m_ofn);
+    return Answered(::GetSaveFileNameA(&m_ofn));
+}
+
+BOOL iFileNameDialog::Answered(BOOL isConfirmed)
+{
+    m_tooLongPathLength = 0;
+    if (isConfirmed || ::CommDlgExtendedError() != FNERR_BUFFERTOOSMALL)
+        return isConfirmed;
+    // The system gives the size the path needs, its null included, in the buffer's first
+    // two bytes (a size it cannot give there is taken as one past the buffer); what is left
+    // of the buffer is no path.
+    WORD needed = 0;
+    std::memcpy(&needed, m_fileBuffer, sizeof needed);
+    m_tooLongPathLength = needed > kFileBufferSize ? needed - 1u : kFileBufferSize;
+    std::memset(m_fileBuffer, 0, sizeof m_fileBuffer);
+    return FALSE;
 }
 
 BOOL iFileNameDialog::AppendFilterExtension()

@@ -32,9 +32,15 @@ public:
     iFileNameDialog(const iFileNameDialog&) = delete;
     iFileNameDialog& operator=(const iFileNameDialog&) = delete;
 
-    // TRUE when the user confirmed a name; the buffers are unchanged otherwise.
+    // TRUE when the user confirmed a name; the buffers are unchanged otherwise, but for a
+    // path confirmed that was longer than the buffer holds (GetTooLongPathLength), after
+    // which the path buffer is empty.
     BOOL DoOpen();
     BOOL DoSave();
+    // After DoOpen or DoSave answered FALSE: the length (without the null) of the path the
+    // user confirmed where it did not fit the buffer, which the system gives alone; 0 where
+    // the user cancelled or the dialog failed otherwise.
+    DWORD GetTooLongPathLength() const { return m_tooLongPathLength; }
 
     // After a confirmed dialog, makes the chosen path end in the chosen type's
     // extension. FALSE, the path unchanged, when the type has no plain extension (its
@@ -64,4 +70,10 @@ public:
     char m_fileBuffer[kFileBufferSize];  // the initial and, after the dialog, the chosen path
     std::unique_ptr<char[]> m_fileTitle;  // null without a title buffer
     DWORD m_fileTitleSize = 0;
+
+private:
+    // The dialog's answer, the length of a path too long for the buffer noted.
+    BOOL Answered(BOOL isConfirmed);
+
+    DWORD m_tooLongPathLength = 0;
 };
