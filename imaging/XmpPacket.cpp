@@ -12,6 +12,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ namespace imaging {
 namespace {
 
 constexpr char kNameSeparator = '\x01';
+
+std::atomic<std::size_t> g_packetsParsed{0};
 
 // A name as expat gives it: namespace, local name and prefix, each possibly empty.
 struct XmlName {
@@ -657,6 +660,7 @@ std::vector<XmpEdit> EditsInOrder(std::vector<XmpEdit> edits)
 XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size, const WrittenPicture* picture,
                                MetadataPace& pace)
 {
+    g_packetsParsed.fetch_add(1, std::memory_order_relaxed);
     return PacketScan(reinterpret_cast<const char*>(packet), size, picture).Run(pace);
 }
 
@@ -664,6 +668,11 @@ XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size, con
 {
     MetadataPace unheard;
     return ReadXmpPacket(packet, size, picture, unheard);
+}
+
+std::size_t XmpPacketsParsed()
+{
+    return g_packetsParsed.load(std::memory_order_relaxed);
 }
 
 bool MayStatePicture(const std::uint8_t* packet, std::size_t size, const WrittenPicture& picture, MetadataPace& pace)

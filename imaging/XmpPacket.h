@@ -64,6 +64,9 @@ struct XmpPacketReading {
 // The same, hearing nothing.
 [[nodiscard]] XmpPacketReading ReadXmpPacket(const std::uint8_t* packet, std::size_t size,
                                              const WrittenPicture* picture = nullptr);
+// How many packets this process has begun to parse: a test tells by it that a save carried a
+// packet unparsed, on whichever thread its reading runs.
+[[nodiscard]] std::size_t XmpPacketsParsed();
 
 // Whether the packet's bytes name a field a save sets right for the picture: a packet that
 // names none is written as it is, unread. Each is one pass over the bytes at the pace (false
