@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
@@ -23,6 +24,7 @@
 #include "current_record_support.h"
 #include "database/mgChangeLock.h"
 #include "database/mgErrors.h"
+#include "database/mgNode.h"
 #include "database/mgRecord.h"
 #include "recovery_support.h"
 #include "same_keys_set.h"
@@ -352,6 +354,37 @@ bool HeldAt(GoneHandle& h, uint32_t place, uint32_t id)
     return false;
 }
 
+// Whether an entry of index k names a place the walk in physical order finds no record at, or
+// a record without the entry's key: what the reads through that index meet.
+bool NamesAnotherRecord(GoneHandle& h, int k)
+{
+    h.Use();
+    std::map<uint32_t, GoneBytes> atPlace;
+    GoneBytes found(700, 0);
+    int16_t answer = mgFirstRecord(uint16_t(h.data), found.data());
+    for (int steps = 0; answer == 0 && steps < 20; ++steps) {
+        atPlace[h.Current()] = found;
+        answer = mgNextRecord(uint16_t(h.data), found.data());
+    }
+    mgFileControl* index = mgCtx()->files[h.data + k];
+    const size_t length = mgKeyLength(index);
+    uint8_t key[kMgMaxKeyLength + 8] = {};
+    uint8_t next[kMgMaxKeyLength + 8] = {};
+    uint8_t built[kMgMaxKeyLength + 8] = {};
+    uint32_t position = mgFirstKey(index, key);
+    for (int steps = 0; position != 0 && steps < 20; ++steps) {
+        auto record = atPlace.find(position);
+        if (record == atPlace.end())
+            return true;
+        if (mgBuildKey(int16_t(h.data + k), record->second.data(), built, position, uint32_t(found.size())) == 0 ||
+            memcmp(built, key, length) != 0)
+            return true;
+        position = mgGreaterKeyByNumber(h.data + k, key, next);
+        memcpy(key, next, length);
+    }
+    return false;
+}
+
 Met MeetEndedChange(GoneHandle& a, const Change& change, const Records& before, uint32_t place)
 {
     Met met;
@@ -469,10 +502,11 @@ void PrintTally(const AnswersByKind& tally)
 // same every time: the reads an index leads (walks through each index both ways, look-ups of the
 // record by its keys before and after the change, reads at each tenth of the index's order) a
 // record of one version, 101, or where an index names the record without its key (the change
-// left half made) 527 with the damage logged: never 160, which says that looking again helps; a
-// walk in physical order every record; the read at the place of the record it had read, its
-// whole read and its length one version where that walk finds the record at its place, else
-// 527 with the damage logged.
+// left half made) 527 with the damage logged, the walks and the reads at a percentage exactly
+// where an entry of their index names another record: never 160, which says that looking again
+// helps; a walk in physical order every record; the read at the place of the record it had
+// read, its whole read and its length one version where that walk finds the record at its
+// place, else 527 with the damage logged.
 TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
 {
     InstallHooks();
@@ -550,6 +584,20 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
                 }
                 std::string logAdded = pair.folder.ReadLog().substr(logBefore.size());
                 EXPECT_EQ(damage, logAdded.find("Index entry names another record") != std::string::npos) << logAdded;
+                // The walks and the reads at a percentage through an index meet the change left
+                // half made (527) exactly where an entry of it names another record; the look-ups
+                // only there.
+                for (int k = 1; k <= 2; ++k) {
+                    const bool bent = NamesAnotherRecord(a, k);
+                    const int16_t walked = bent ? int16_t(kMgCorruptIndex) : int16_t(0);
+                    EXPECT_EQ(walked, met.walks[k - 1]) << "index " << k;
+                    EXPECT_EQ(walked, met.back[k - 1]) << "index " << k;
+                    EXPECT_EQ(walked, met.percents[k - 1]) << "index " << k;
+                    if (!bent) {
+                        EXPECT_NE(kMgCorruptIndex, met.before[k - 1]) << "index " << k;
+                        EXPECT_NE(kMgCorruptIndex, met.after[k - 1]) << "index " << k;
+                    }
+                }
                 // The record as the ended change left it: one version, or gone.
                 int end = -1;
                 Records seen = RecordsOf(a, int16_t(a.data), &end);
