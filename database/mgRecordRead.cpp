@@ -73,23 +73,25 @@ uint16_t MakeCurrent(mgFileControl* data, uint32_t position, const uint8_t* reco
 }
 
 // The damage of an index whose entry names a place holding no record, or a record without the
-// entry's key: answered 527 and logged.
-uint16_t IndexNamesAnotherRecord(int pathIndex)
+// entry's key, or of a change left half made there: answered 527 and logged against `f`.
+uint16_t IndexNamesAnotherRecord(mgFileControl* f)
 {
-    return mgCorruptIndexOf(mgCtx()->files[pathIndex], "Index entry names another record...");
+    return mgCorruptIndexOf(f, "Index entry names another record...");
 }
 
-// The one verdict on a read an index entry led to (a look-up, a key walk's step, a read at a
-// percentage) whose look made again under the place's change lock still finds no record
-// carrying the entry's key there (160): no change of this build is under way at the place, so
-// where the set records a writer that ended in the middle of its changes, the read met that
-// change left half made: damage, logged, every time. Otherwise a change of a program that
-// takes no change lock, looked at again.
-uint16_t HalfMadeVerdict(mgFileControl* data, uint16_t indexFile, uint16_t seenUnderLock)
+// The one verdict on a read that finds no record where it was led (160), logged against `led`:
+// by an index entry, its look made again under the place's change lock (no change of this
+// build under way there); by a place, the read at a position, the whole read or the length of
+// the current record, the place holding no record or not the current one. Where the set
+// records a writer that ended in the middle of its changes, the read met that change left
+// half made: damage, logged, every time, so that the program learns that the set needs the
+// way back. Otherwise another program's change, looked at again (an index's) or answered as a
+// record gone (a place's). Only a read that would answer 160 pays for the look at the header.
+uint16_t HalfMadeVerdict(mgFileControl* data, mgFileControl* led, uint16_t seen)
 {
-    if (seenUnderLock == kMgRecordChanged && mgLeftInTheMiddle(data))
-        return IndexNamesAnotherRecord(indexFile);
-    return seenUnderLock;
+    if (seen == kMgRecordChanged && mgIsShared(data) && mgLeftInTheMiddle(data))
+        return IndexNamesAnotherRecord(led);
+    return seen;
 }
 
 // What a read through an index answers when the position it took from the index holds no
@@ -100,7 +102,7 @@ uint16_t NotTheIndexedRecord(mgFileControl* data, int pathIndex)
 {
     if (pathIndex < 0 || mgIsShared(data) || mgIsShared(mgSpaceFile(data)))
         return kMgRecordChanged;
-    return IndexNamesAnotherRecord(pathIndex);
+    return IndexNamesAnotherRecord(mgCtx()->files[pathIndex]);
 }
 
 // Reads the record at a position into `buffer` (its first *got bytes, the record's length
@@ -302,7 +304,7 @@ uint16_t LookThroughIndex(mgFileControl* data, uint16_t indexFile, uint32_t posi
         bool lockedBefore = locked;
         result = mgLookAgain([&] { return look(false); });
         if (lockedBefore)
-            result = HalfMadeVerdict(data, indexFile, result);
+            result = HalfMadeVerdict(data, mgCtx()->files[indexFile], result);
     }
     if (result == kMgCorruptIndex && *ofPosition)
         return mgCorruptIndexOf(mgCtx()->files[indexFile], "Index entry names no record of its data...");
@@ -749,7 +751,7 @@ int16_t mgReadRecordAt(uint16_t dataFile, uint32_t position, void* record)
     // At the current record's place, damage is judged as a read of the current record judges it.
     bool current = position == data->currentPosition;
     uint16_t result = ReadJudged(data, position, record);
-    return Answer(current ? mgCurrentPlaceVerdict(data, result) : result, dataFile);
+    return Answer(HalfMadeVerdict(data, data, current ? mgCurrentPlaceVerdict(data, result) : result), dataFile);
 }
 
 int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
@@ -798,7 +800,7 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
             return mgCurrentPlaceVerdict(data, read());
         });
         if (error)
-            return Answer(error, dataFile);
+            return Answer(HalfMadeVerdict(data, data, error), dataFile);
         total = uint32_t(whole.size());
         if (total > uint32_t(size))
             return Answer(kMgBufferTooSmall, dataFile);
@@ -815,7 +817,7 @@ int16_t mgReadVariableRecord(uint16_t dataFile, void* buffer, int32_t size)
         ctx->readThrough = 0;
         if (bits)
             mgLockRecord(dataFile, kMgLockRelease, position);
-        return Answer(verdict, dataFile);
+        return Answer(HalfMadeVerdict(data, data, verdict), dataFile);
     }
     if (ctx->readThrough > 0) {
         int number = ctx->readThrough - 1;
@@ -863,7 +865,7 @@ uint32_t mgVariableRecordLength(uint16_t dataFile)
     // there is taken as it is now, its identity with its length.
     int changed = -1;
     if (uint16_t error = mgCheckCurrentRecord(data, &changed, true, false, true)) {
-        mgSetIsamError(error, dataFile);
+        mgSetIsamError(HalfMadeVerdict(data, data, error), dataFile);
         return 0;
     }
     return whole ? data->currentIdentity.length : length;

@@ -6,12 +6,15 @@
 // then finishes as asked. Once its program has ended in the middle, the others answer at once
 // (a read one version of the record, a rewrite or delete 0 or 4, with no wait for a change that
 // will never finish; every read an index leads to the record, a walk, a look-up or a read at a
-// percentage, where the index names the record without its key 527, logged, every time), and the next open refuses the set (14) where the change wrote
-// anything, the way back then bringing back every record acknowledged.
+// percentage, where the index names the record without its key, and every read of the place the
+// record was read at, where the record left it, 527, logged, every time), and the next open
+// refuses the set (14) where the change wrote anything, the way back then bringing back every
+// record acknowledged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
@@ -21,6 +24,7 @@
 #include "current_record_support.h"
 #include "database/mgChangeLock.h"
 #include "database/mgErrors.h"
+#include "database/mgNode.h"
 #include "database/mgRecord.h"
 #include "recovery_support.h"
 #include "same_keys_set.h"
@@ -336,6 +340,51 @@ int16_t LookUp(GoneHandle& h, int k, const GoneBytes& record, GoneBytes& found)
                   : mgGetGreaterOrEqualRecord(uint16_t(index), key, found.data());
 }
 
+// Whether a walk in physical order meets record `id` at `place`.
+bool HeldAt(GoneHandle& h, uint32_t place, uint32_t id)
+{
+    h.Use();
+    GoneBytes found(700, 0);
+    int16_t answer = mgFirstRecord(uint16_t(h.data), found.data());
+    for (int steps = 0; answer == 0 && steps < 20; ++steps) {
+        if (h.Current() == place && SameKeysId(found) == id)
+            return true;
+        answer = mgNextRecord(uint16_t(h.data), found.data());
+    }
+    return false;
+}
+
+// Whether an entry of index k names a place the walk in physical order finds no record at, or
+// a record without the entry's key: what the reads through that index meet.
+bool NamesAnotherRecord(GoneHandle& h, int k)
+{
+    h.Use();
+    std::map<uint32_t, GoneBytes> atPlace;
+    GoneBytes found(700, 0);
+    int16_t answer = mgFirstRecord(uint16_t(h.data), found.data());
+    for (int steps = 0; answer == 0 && steps < 20; ++steps) {
+        atPlace[h.Current()] = found;
+        answer = mgNextRecord(uint16_t(h.data), found.data());
+    }
+    mgFileControl* index = mgCtx()->files[h.data + k];
+    const size_t length = mgKeyLength(index);
+    uint8_t key[kMgMaxKeyLength + 8] = {};
+    uint8_t next[kMgMaxKeyLength + 8] = {};
+    uint8_t built[kMgMaxKeyLength + 8] = {};
+    uint32_t position = mgFirstKey(index, key);
+    for (int steps = 0; position != 0 && steps < 20; ++steps) {
+        auto record = atPlace.find(position);
+        if (record == atPlace.end())
+            return true;
+        if (mgBuildKey(int16_t(h.data + k), record->second.data(), built, position, uint32_t(found.size())) == 0 ||
+            memcmp(built, key, length) != 0)
+            return true;
+        position = mgGreaterKeyByNumber(h.data + k, key, next);
+        memcpy(key, next, length);
+    }
+    return false;
+}
+
 Met MeetEndedChange(GoneHandle& a, const Change& change, const Records& before, uint32_t place)
 {
     Met met;
@@ -453,9 +502,11 @@ void PrintTally(const AnswersByKind& tally)
 // same every time: the reads an index leads (walks through each index both ways, look-ups of the
 // record by its keys before and after the change, reads at each tenth of the index's order) a
 // record of one version, 101, or where an index names the record without its key (the change
-// left half made) 527 with the damage logged: never 160, which says that looking again helps; a
-// walk in physical order every record; the read at the place of the record it had read, its
-// whole read and its length one version, or 160 where the record left its place.
+// left half made) 527 with the damage logged, the walks and the reads at a percentage exactly
+// where an entry of their index names another record: never 160, which says that looking again
+// helps; a walk in physical order every record; the read at the place of the record it had
+// read, its whole read and its length one version where that walk finds the record at its
+// place, else 527 with the damage logged.
 TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
 {
     InstallHooks();
@@ -511,13 +562,18 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
                     damage = damage || answer == kMgCorruptIndex;
                 }
                 EXPECT_EQ(0, met.physical) << MetText(met);
-                // The reads of the place the record was read at find it there, or gone from it:
-                // its keys then find it elsewhere, or nowhere.
+                // The reads of the place the record was read at find it there where the walk in
+                // physical order does, or meet the change left half made (527, logged): the
+                // record's keys then find it elsewhere, or nowhere.
+                const bool held = place != 0 && HeldAt(a, place, change.id);
                 bool gone = false;
                 for (int16_t answer : {met.atPlace, met.whole, met.length}) {
-                    EXPECT_TRUE(answer == -1 || answer == 0 || answer == kMgRecordChanged) << MetText(met);
-                    gone = gone || answer == kMgRecordChanged;
+                    if (answer != -1) {
+                        EXPECT_EQ(held ? 0 : kMgCorruptIndex, answer) << MetText(met);
+                    }
+                    gone = gone || answer == kMgCorruptIndex;
                 }
+                damage = damage || gone;
                 GoneBytes changedTo = change.bytes ? change.bytes(layout, 1) : GoneBytes{};
                 if (gone) {
                     GoneBytes found(700, 0);
@@ -528,6 +584,20 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
                 }
                 std::string logAdded = pair.folder.ReadLog().substr(logBefore.size());
                 EXPECT_EQ(damage, logAdded.find("Index entry names another record") != std::string::npos) << logAdded;
+                // The walks and the reads at a percentage through an index meet the change left
+                // half made (527) exactly where an entry of it names another record; the look-ups
+                // only there.
+                for (int k = 1; k <= 2; ++k) {
+                    const bool bent = NamesAnotherRecord(a, k);
+                    const int16_t walked = bent ? int16_t(kMgCorruptIndex) : int16_t(0);
+                    EXPECT_EQ(walked, met.walks[k - 1]) << "index " << k;
+                    EXPECT_EQ(walked, met.back[k - 1]) << "index " << k;
+                    EXPECT_EQ(walked, met.percents[k - 1]) << "index " << k;
+                    if (!bent) {
+                        EXPECT_NE(kMgCorruptIndex, met.before[k - 1]) << "index " << k;
+                        EXPECT_NE(kMgCorruptIndex, met.after[k - 1]) << "index " << k;
+                    }
+                }
                 // The record as the ended change left it: one version, or gone.
                 int end = -1;
                 Records seen = RecordsOf(a, int16_t(a.data), &end);
@@ -589,6 +659,48 @@ TEST(StoppedChange, AChangeWhoseProgramEndedMakesNobodyWait)
     printf("      %ld rows, %ld refused as left in the middle of a change; the longest call after the end %ld ms\n",
            rows, refused, longestMs);
     PrintTally(tally);
+}
+
+// A program that lives moved or deleted the record another had read: that record's place holds
+// it no more, and no writer ended in the middle of a change, so the reads of the place (the
+// read at the position, the whole read, the length) answer it gone (160), none logged as a
+// change left half made.
+TEST(StoppedChange, AReadOfAPlaceALiveProgramEmptiedAnswersGone)
+{
+    InstallHooks();
+    for (GoneLayout layout : Layouts()) {
+        for (const Change& change : kChanges) {
+            if (!change.moves && change.kind != Kind::Delete)
+                continue;
+            if (change.variableOnly && layout != GoneLayout::Variable)
+                continue;
+            SCOPED_TRACE(std::string(GoneLayoutName(layout)) + ", " + change.why);
+            GonePair pair(layout);
+            ASSERT_EQ("", OpenBoth(pair, layout));
+            GoneHandle& a = pair.a;
+            ASSERT_EQ(0, ReadById(a, change.id));
+            const uint32_t place = a.Current();
+            ASSERT_EQ(0, ReadById(pair.b, change.id));
+            ASSERT_EQ(0, MakeChange(pair.b, change, 1));
+            if (change.moves) {
+                ASSERT_NE(place, pair.b.Current()) << "the record moved";
+            }
+            const std::string logBefore = pair.folder.ReadLog();
+            a.Use();
+            const uint16_t data = uint16_t(a.data);
+            GoneBytes found(700, 0);
+            EXPECT_EQ(kMgRecordChanged, mgReadRecordAt(data, place, found.data())) << "the read at the place";
+            if (layout == GoneLayout::Variable) {
+                EXPECT_EQ(kMgRecordChanged, mgReadVariableRecord(data, found.data(), int32_t(found.size())))
+                    << "the whole read";
+                EXPECT_EQ(0u, mgVariableRecordLength(data));
+                EXPECT_EQ(kMgRecordChanged, mgCtx()->isam_code) << "the length";
+            }
+            EXPECT_EQ("", pair.folder.ReadLog().substr(logBefore.size()));
+            pair.b.Close();
+            a.Close();
+        }
+    }
 }
 
 // A whole read of a variable-length record between whose transfers another handle rewrites
