@@ -53,28 +53,27 @@ std::wstring Wide(const std::string& ansi)
     return wide;
 }
 
-std::string Ansi(const std::wstring& wide)
+// The text in `codePage`'s bytes.
+std::string Narrow(const std::wstring& wide, UINT codePage)
 {
     if (wide.empty())
         return std::string();
     const int length =
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &ansi[0], length, nullptr, nullptr);
-    return ansi;
+        WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &text[0], length, nullptr, nullptr);
+    return text;
+}
+
+std::string Ansi(const std::wstring& wide)
+{
+    return Narrow(wide, CP_ACP);
 }
 
 // The text as a message shows it: UTF-8, whatever the code page.
 std::string Shown(const std::string& ansi)
 {
-    const std::wstring wide = Wide(ansi);
-    if (wide.empty())
-        return std::string();
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], length, nullptr, nullptr);
-    return text;
+    return Narrow(Wide(ansi), CP_UTF8);
 }
 
 // One character of the code page, its bytes, when they make exactly that character and back.

@@ -12,6 +12,7 @@
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
 #include "LibjpegCoding.h"
+#include "LibtiffDigest.h"
 #include "PictureProbe.h"
 #include "probe/PixelDigest.h"
 
@@ -212,21 +213,6 @@ Bytes LibtiffFile(const std::string& path, const TiffCoding& coding)
     return ReadBytes(path);
 }
 
-// The first page as libtiff's own reading of a file into RGBA gives it, rows from the top.
-std::uint64_t LibtiffDigest(const std::string& path)
-{
-    probe::PixelDigest digest;
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(kWidth) * kHeight);
-    EXPECT_TRUE(tiff != nullptr && TIFFReadRGBAImageOriented(tiff, kWidth, kHeight, rgba.data(), ORIENTATION_TOPLEFT, 0) == 1);
-    if (tiff != nullptr)
-        TIFFClose(tiff);
-    for (const std::uint32_t pixel : rgba)
-        digest.Add(static_cast<std::uint8_t>(TIFFGetR(pixel)), static_cast<std::uint8_t>(TIFFGetG(pixel)),
-                   static_cast<std::uint8_t>(TIFFGetB(pixel)));
-    return digest.Value();
-}
-
 // IndexAt's rows bottom-up at `bits` a pixel (1 takes the index's lowest bit), each padded
 // to 4 bytes, as a BMP holds them.
 Bytes BmpIndexRows(int bits)
@@ -365,7 +351,7 @@ std::vector<Sound> SoundFiles(const ScratchFolder& folder)
     for (const auto& t : kTiffs) {
         const std::string path = folder.Path(std::string("libtiff ") + t.name + ".tif");
         const Bytes tiff = LibtiffFile(path, t.coding);
-        sounds.push_back({"TIFF", t.name, tiff, LibtiffDigest(path), t.coding.compression != COMPRESSION_JPEG});
+        sounds.push_back({"TIFF", t.name, tiff, LibtiffDigest(path, kWidth, kHeight), t.coding.compression != COMPRESSION_JPEG});
     }
 
     JpegCoding progressive, arithmetic, restarts, grey;

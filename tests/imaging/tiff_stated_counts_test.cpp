@@ -4,6 +4,7 @@
 // and before any row is decoded; the same files with their counts as written load with
 // their exact pixels.
 #include "ImageFixtures.h"
+#include "LibtiffDigest.h"
 #include "imaging/TiffJpegStrips.h"
 #include "imaging/TiffStream.h"
 #include "probe/PixelDigest.h"
@@ -112,21 +113,6 @@ bool WritePicture(const Coding& coding, bool isTiled, const std::string& path)
     }
     TIFFClose(tiff);
     return isSet;
-}
-
-// The picture as libtiff's own reading into RGBA gives it: JPEG's pixels are its decoder's.
-std::uint64_t LibtiffDigest(const std::string& path)
-{
-    probe::PixelDigest digest;
-    std::vector<std::uint32_t> rgba(static_cast<std::size_t>(kWidth) * kHeight);
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    EXPECT_TRUE(tiff != nullptr && TIFFReadRGBAImageOriented(tiff, kWidth, kHeight, rgba.data(), ORIENTATION_TOPLEFT, 0) == 1);
-    if (tiff != nullptr)
-        TIFFClose(tiff);
-    for (const std::uint32_t pixel : rgba)
-        digest.Add(static_cast<std::uint8_t>(TIFFGetR(pixel)), static_cast<std::uint8_t>(TIFFGetG(pixel)),
-                   static_cast<std::uint8_t>(TIFFGetB(pixel)));
-    return digest.Value();
 }
 
 std::uint64_t PictureDigest(const Coding& coding)
@@ -249,7 +235,7 @@ std::vector<Written> WrittenPictures(const ScratchFolder& folder)
             EXPECT_TRUE(WritePicture(coding, isTiled, path)) << name;
             if (isOldStyle)
                 WriteBytes(path, OldStyleJpeg(ReadBytes(path)));
-            const std::uint64_t digest = IsJpeg(coding) ? LibtiffDigest(path) : PictureDigest(coding);
+            const std::uint64_t digest = IsJpeg(coding) ? LibtiffDigest(path, kWidth, kHeight) : PictureDigest(coding);
             pictures.push_back({name, &coding, ReadBytes(path), digest});
         }
     }
