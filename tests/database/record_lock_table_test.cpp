@@ -290,33 +290,55 @@ TEST(RecordLockTable, ChangesKeepTheOrderAndHoldOnlyTheirRecordsLock)
 
 namespace {
 
-// A read of the reader in lock mode 3, and the record whose place (given) its first try locks.
+// A read of the reader in lock mode 3, and the record whose place its first try locks, made
+// current on the writer's handle: its id, or 0 where that read failed.
 struct ReaderCall {
     const char* why;
-    uint32_t firstId;
+    uint32_t (*writersRecord)(GoneHandle& writer);
     int16_t (*read)(GoneHandle& h, uint32_t place);
 };
 
-int16_t FirstOf(GoneHandle& h, int file)
+// Room for the longest record of the layouts: a host member's 2,061 bytes.
+constexpr size_t kFoundBytes = 2061 + 64;
+
+int16_t FirstOf(GoneHandle& h, int file, GoneBytes& found)
 {
-    GoneBytes found(700);
     h.Use();
     return mgFirstRecord(uint16_t(file), found.data());
 }
 
+int16_t FirstOf(GoneHandle& h, int file)
+{
+    GoneBytes found(kFoundBytes);
+    return FirstOf(h, file, found);
+}
+
+uint32_t FirstIdOf(GoneHandle& h, int file)
+{
+    GoneBytes found(kFoundBytes);
+    return FirstOf(h, file, found) == 0 ? GoneIdOf(found) : 0;
+}
+
 int16_t ReadAt(GoneHandle& h, uint32_t place)
 {
-    GoneBytes found(700);
+    GoneBytes found(kFoundBytes);
     h.Use();
     return mgReadRecordAt(uint16_t(h.data), place, found.data());
 }
 
+uint32_t Record3(GoneHandle& writer)
+{
+    return writer.Read(3) == 0 ? 3 : 0;
+}
+
+// A host member's first record in the data file's order is not the first by key.
 const ReaderCall kReaderCalls[] = {
-    {"keyed read of record 3", 3, [](GoneHandle& h, uint32_t) { return h.Read(3); }},
-    {"walk of the data file from its first record", 1, [](GoneHandle& h, uint32_t) { return FirstOf(h, h.data); }},
-    {"walk of key A's index from its first record", 1,
+    {"keyed read of record 3", Record3, [](GoneHandle& h, uint32_t) { return h.Read(3); }},
+    {"walk of the data file from its first record", [](GoneHandle& w) { return FirstIdOf(w, w.data); },
+     [](GoneHandle& h, uint32_t) { return FirstOf(h, h.data); }},
+    {"walk of key A's index from its first record", [](GoneHandle& w) { return FirstIdOf(w, w.data + 1); },
      [](GoneHandle& h, uint32_t) { return FirstOf(h, h.data + 1); }},
-    {"read at record 3's place", 3, ReadAt},
+    {"read at record 3's place", Record3, ReadAt},
 };
 
 // The record lock entries the current instance holds, by place, and its count of record bytes.
@@ -330,79 +352,90 @@ std::string RecordLocksHeld(const std::map<uint32_t, std::string>& names)
     return "{" + held + "} bytes " + std::to_string(mgCtx()->locksHeld[0]);
 }
 
+// One reader row: the reader reads in lock mode 3 while the writer's change comes between its
+// first try's lock and that try's read, then lets go its record's lock or sets lock mode 0.
+void RunReaderRow(GoneLayout layout, const ReaderCall& call, bool moved, bool byLockModeZero)
+{
+    const std::string name = std::string(GoneLayoutName(layout)) + ", " + call.why + ", its record " +
+                             (moved ? "moved" : "deleted") + ", let go by " +
+                             (byLockModeZero ? "lock mode 0" : "its release");
+    SCOPED_TRACE(name);
+    GonePair pair(layout);
+    GoneHandle& reader = pair.a;
+    GoneHandle& writer = pair.b;
+    ASSERT_EQ("", pair.Make());
+    ASSERT_EQ("", pair.Fill(true, true));
+    std::map<uint32_t, std::string> names;
+    for (uint32_t id = 1; id <= 6; ++id) {
+        ASSERT_EQ(0, reader.Read(id));
+        names[reader.Current()] = std::to_string(id);
+    }
+    const uint32_t id = call.writersRecord(writer);
+    ASSERT_NE(0u, id) << "the writer's read of the record the first try locks";
+    const uint32_t place = writer.Current();
+    reader.Use();
+    ASSERT_EQ(0, mgSetIsamLockMode(3));
+    const uint64_t byte = mgLockOffset(mgCtx()->files[reader.data], place, false);
+    bool changed = false;
+    FaultPlan plan;
+    plan.beforeLockWhere = [&](const std::string&, uint64_t offset) {
+        const char* current = mgCurrentInstanceId();
+        return offset == byte && current && reader.instance == current;
+    };
+    plan.beforeLock = [&] {
+        int16_t answer = moved ? writer.Rewrite(GoneRecordOf(layout, id, 1, 280)) : writer.Delete();
+        changed = answer == 0;
+        reader.Use();
+    };
+    pair.io.Plan(plan);
+    int16_t answer = call.read(reader, place);
+    pair.io.Plan(FaultPlan{});
+    EXPECT_TRUE(changed) << "the writer's change between the try's lock and its read";
+    reader.Use();
+    const uint32_t current = reader.Current();
+    const std::string held = RecordLocksHeld(names);
+    bool onlyCurrent = true;
+    long entries = 0;
+    mgForEachLock([&](const mgLockEntry& e) {
+        ++entries;
+        onlyCurrent = onlyCurrent && answer == 0 && e.position == current;
+    });
+    EXPECT_TRUE(onlyCurrent) << "answered " << answer << ", holding " << held;
+    EXPECT_EQ(answer == 0 ? 1 : 0, entries) << held;
+    if (byLockModeZero) {
+        EXPECT_EQ(0, mgSetIsamLockMode(0));
+    } else if (answer == 0) {
+        EXPECT_EQ(0, mgLockRecord(reader.data, kMgLockRelease, current));
+    }
+    const std::string after = RecordLocksHeld(names);
+    printf("[ reader   ] %s: answered %d, holding %s, after letting go %s\n", name.c_str(), answer, held.c_str(),
+           after.c_str());
+    EXPECT_EQ(0, mgCtx()->lockCount) << after;
+    EXPECT_EQ(0, mgCtx()->locksHeld[0]) << "record lock bytes held";
+    mgSetIsamLockMode(0);
+    EXPECT_EQ(0, writer.Close()) << "the writer's close";
+    EXPECT_EQ(0, reader.Close()) << "the reader's close";
+}
+
 } // namespace
 
-// A reader in lock mode 3 whose first try locks a record's place just as another program deletes
-// or moves that record, so that the try finds another record or none there and moves on: after
+// A reader in lock mode 3, in a variable-length set or among a host's members, whose first try
+// locks a record's place just as another program deletes or moves that record, so that the try finds another record or none there and moves on: after
 // the call the reader holds the lock of the record it handed back and no other, so that letting
 // that one go, or lock mode 0 outside a transaction, leaves it holding nothing. A lock kept of a
 // place it moved on from, which it cannot name, kept another program in a lock mode reading the
-// record later at that place waiting its whole lock wait.
+// record later at that place waiting its whole lock wait; in a host the kept byte could be an
+// index node's, and plain writers waited for it.
 TEST(LockModeReader, HoldsOnlyTheLockOfTheRecordItHandsBack)
 {
     InstallHooks();
-    for (const ReaderCall& call : kReaderCalls)
-        for (bool moved : {false, true})
-            for (bool byLockModeZero : {false, true}) {
-                const std::string name = std::string(call.why) + ", its record " + (moved ? "moved" : "deleted") +
-                                         ", let go by " + (byLockModeZero ? "lock mode 0" : "its release");
-                SCOPED_TRACE(name);
-                GonePair pair(GoneLayout::Variable);
-                GoneHandle& reader = pair.a;
-                GoneHandle& writer = pair.b;
-                ASSERT_EQ("", pair.Make());
-                ASSERT_EQ("", pair.Fill(true, true));
-                std::map<uint32_t, std::string> names;
-                for (uint32_t id = 1; id <= 6; ++id) {
-                    ASSERT_EQ(0, reader.Read(id));
-                    names[reader.Current()] = std::to_string(id);
-                }
-                ASSERT_EQ(0, writer.Read(call.firstId));
-                const uint32_t place = writer.Current();
-                reader.Use();
-                ASSERT_EQ(0, mgSetIsamLockMode(3));
-                const uint64_t byte = mgLockOffset(mgCtx()->files[reader.data], place, false);
-                bool changed = false;
-                FaultPlan plan;
-                plan.beforeLockWhere = [&](const std::string&, uint64_t offset) {
-                    const char* current = mgCurrentInstanceId();
-                    return offset == byte && current && reader.instance == current;
-                };
-                plan.beforeLock = [&] {
-                    int16_t answer = moved ? writer.Rewrite(GoneRecordOf(GoneLayout::Variable, call.firstId, 1, 280))
-                                           : writer.Delete();
-                    changed = answer == 0;
-                    reader.Use();
-                };
-                pair.io.Plan(plan);
-                int16_t answer = call.read(reader, place);
-                pair.io.Plan(FaultPlan{});
-                EXPECT_TRUE(changed) << "the writer's change between the try's lock and its read";
-                reader.Use();
-                const uint32_t current = reader.Current();
-                const std::string held = RecordLocksHeld(names);
-                bool onlyCurrent = true;
-                long entries = 0;
-                mgForEachLock([&](const mgLockEntry& e) {
-                    ++entries;
-                    onlyCurrent = onlyCurrent && answer == 0 && e.position == current;
-                });
-                EXPECT_TRUE(onlyCurrent) << "answered " << answer << ", holding " << held;
-                EXPECT_EQ(answer == 0 ? 1 : 0, entries) << held;
-                if (byLockModeZero) {
-                    EXPECT_EQ(0, mgSetIsamLockMode(0));
-                } else if (answer == 0) {
-                    EXPECT_EQ(0, mgLockRecord(reader.data, kMgLockRelease, current));
-                }
-                const std::string after = RecordLocksHeld(names);
-                printf("[ reader   ] %s: answered %d, holding %s, after letting go %s\n", name.c_str(), answer,
-                       held.c_str(), after.c_str());
-                EXPECT_EQ(0, mgCtx()->lockCount) << after;
-                EXPECT_EQ(0, mgCtx()->locksHeld[0]) << "record lock bytes held";
-                mgSetIsamLockMode(0);
-                writer.Close();
-                reader.Close();
-            }
+    for (GoneLayout layout : {GoneLayout::Variable, GoneLayout::Member})
+        for (const ReaderCall& call : kReaderCalls)
+            for (bool moved : {false, true})
+                for (bool byLockModeZero : {false, true})
+                    // A host member is of one length: it never moves for its length.
+                    if (!moved || layout == GoneLayout::Variable)
+                        RunReaderRow(layout, call, moved, byLockModeZero);
 }
 
 // A moving rewrite in a lock mode that waits for record locks, whose new place another program
