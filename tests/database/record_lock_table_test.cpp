@@ -519,9 +519,8 @@ TEST(RecordLockTable, ACallersOwnLockOutlivesItsLockedWrite)
         ASSERT_EQ(0, mgLockRecord(writer.data, kMgLockWriteNoWait, place));
         int16_t answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1, c.longer));
         if (c.moves) {
-            // The new place is no record's the caller locked: the write there is refused (57) or
-            // its undo marks the set (105), as before the order.
-            EXPECT_NE(0, answer);
+            // The new place is no record's the caller locked: the write there is refused.
+            EXPECT_EQ(kMgNotLocked, answer);
         } else {
             EXPECT_EQ(0, answer);
         }
@@ -529,5 +528,84 @@ TEST(RecordLockTable, ACallersOwnLockOutlivesItsLockedWrite)
         mgLockRecord(writer.data, kMgLockRelease, place);
         writer.Close();
         pair.a.Close();
+    }
+}
+
+namespace {
+
+// A change with locked writes that a lock refuses at a place the call took for it: the new
+// place of a moving rewrite or of an add.
+struct RefusedWrite {
+    const char* why;
+    GoneLayout layout;
+    LockMode mode;
+    bool moves;             // a moving rewrite of record 3, else an add of record 7
+    bool newPlaceHeld;      // the other program holds the lock of the free piece the change takes
+    int16_t answer;
+};
+
+const RefusedWrite kRefusedWrites[] = {
+    // Lock mode 0 locks no new place, and the caller cannot have locked it.
+    {"lock mode 0, moving rewrite", GoneLayout::Variable, LockMode::Zero, true, false, int16_t(kMgNotLocked)},
+    {"lock mode 0, add", GoneLayout::Variable, LockMode::Zero, false, false, int16_t(kMgNotLocked)},
+    {"lock mode 0, add of a fixed-length record", GoneLayout::Fixed, LockMode::Zero, false, false,
+     int16_t(kMgNotLocked)},
+    // The lock mode's lock of the new place refused after its wait.
+    {"lock mode 3, add into a piece another program holds locked", GoneLayout::Variable, LockMode::Three, false,
+     true, int16_t(kMgHeaderLockFailed)},
+};
+
+} // namespace
+
+// A change with locked writes refused for the lock of the place it took changes nothing: it
+// answers the lock's refusal, gives the place back, leaves every record as it was, and leaves
+// the set unmarked, so that its next open needs no way back. The give-back of the place was
+// refused for the same lock, and the set was marked as a failed take-back (105).
+TEST(RecordLockTable, ALockedWriteRefusedForItsNewPlaceChangesNothing)
+{
+    InstallHooks();
+    for (const RefusedWrite& c : kRefusedWrites) {
+        SCOPED_TRACE(c.why);
+        GonePair pair(c.layout);
+        GoneHandle& other = pair.a;
+        GoneHandle& writer = pair.b;
+        writer.modeBits = kMgModeLockedWrites;
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ("", pair.Fill(true, true));
+        std::map<uint32_t, GoneBytes> expected = pair.added;
+        const size_t longer = c.layout == GoneLayout::Variable ? 280 : 0;
+        uint32_t heldPlace = 0;
+        if (c.newPlaceHeld) {
+            // Record 5 rewritten long and deleted: the one free piece, which the change takes.
+            ASSERT_EQ(0, other.Read(5));
+            ASSERT_EQ(0, other.Rewrite(GoneRecordOf(c.layout, 5, 0, 300)));
+            heldPlace = other.Current();
+            ASSERT_EQ(0, other.Delete());
+            ASSERT_EQ(0, mgLockRecord(other.data, kMgLockWriteNoWait, heldPlace));
+            expected.erase(5);
+        }
+        const GoneBytes changed = c.moves ? GoneRecordOf(c.layout, 3, 1, longer) : GoneRecordOf(c.layout, 7, 0, longer);
+        if (c.moves) {
+            ASSERT_EQ(0, writer.Read(3));
+        }
+        writer.Use();
+        ASSERT_EQ(0, SetLockMode(c.mode));
+        const int16_t answer = c.moves ? writer.Rewrite(changed) : writer.Add(changed);
+        EXPECT_EQ(c.answer, answer);
+        writer.Use();
+        EXPECT_FALSE(mgLeftInTheMiddle(mgCtx()->files[writer.data])) << "the set marked";
+        EXPECT_EQ(0, mgCtx()->lockCount) << "record locks the writer holds";
+        EndLockMode(c.mode);
+        if (heldPlace != 0) {
+            other.Use();
+            EXPECT_EQ(0, mgLockRecord(other.data, kMgLockRelease, heldPlace));
+        }
+        GoneVerdict verdict = JudgeGoneSet(other, expected, {changed});
+        SCOPED_TRACE(verdict.firstProblem + " " + verdict.checkerText);
+        ExpectGoneVerdictSound(verdict);
+        EXPECT_EQ(0, writer.Close());
+        EXPECT_EQ(0, other.Close());
+        EXPECT_EQ(0, other.Open(true)) << "the next open, with no way back run";
+        other.Close();
     }
 }
