@@ -1,12 +1,13 @@
 // The record locks of the lock modes in the one order of locks, and the locks a call holds after
-// it. A program changing a record (opened shared or with locked writes, in lock mode 0, 3, 4 or
-// a transaction) beside another that holds the record's lock, a neighbour's or none: every wait
-// of the changing program is made holding no change, node or header lock (so the other, whose
-// own change of the record waits for that record's change lock, never waits for a program
-// waiting for it: both stopped for a whole lock wait), no call waits more than one lock wait,
-// and after its call a program holds no lock but the lock mode's of the record it has current.
-// A reader in a lock mode beside changing writers holds the lock of the record each call hands
-// back and no other: a try that locked a place and moved on let it go.
+// it. A program changing a record of a variable-length set or a host's member (opened shared or
+// with locked writes, in lock mode 0, 3, 4 or a transaction) beside another that holds the
+// record's lock, a neighbour's or none: every wait of the changing program is made holding no
+// change, node or header lock (so the other, whose own change of the record waits for that
+// record's change lock, never waits for a program waiting for it: both stopped for a whole lock
+// wait), no call waits more than one lock wait, and after its call a program holds no lock but
+// the lock mode's of the record it has current. A reader in a lock mode beside changing writers
+// holds the lock of the record each call hands back and no other: a try that locked a place and
+// moved on let it go. A locked write refused for the lock of the place it took changes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,6 +36,7 @@ const char* const kHolderNames[] = {"the other holding record 3's lock", "the ot
                                     "the other holding none"};
 
 struct TableRow {
+    GoneLayout layout;
     bool lockedWrites;
     LockMode mode;
     Change change;
@@ -49,13 +51,20 @@ std::vector<TableRow> TableRows()
             for (Change change : {Change::InPlace, Change::Growing, Change::Moving, Change::KeyChanging,
                                   Change::Delete, Change::Add})
                 for (Holder holder : {Holder::RecordsLock, Holder::NeighboursLock, Holder::None})
-                    rows.push_back(TableRow{lockedWrites, mode, change, holder});
+                    rows.push_back(TableRow{GoneLayout::Variable, lockedWrites, mode, change, holder});
+    // A host's members, opened shared: of one length, they neither grow nor move for it, and a
+    // lock byte of a member's place may be an index node's of the host.
+    for (LockMode mode : {LockMode::Zero, LockMode::Three, LockMode::Four, LockMode::Transaction})
+        for (Change change : {Change::InPlace, Change::KeyChanging, Change::Delete, Change::Add})
+            for (Holder holder : {Holder::RecordsLock, Holder::NeighboursLock, Holder::None})
+                rows.push_back(TableRow{GoneLayout::Member, false, mode, change, holder});
     return rows;
 }
 
 std::string RowName(const TableRow& row)
 {
-    return std::string(row.lockedWrites ? "locked writes" : "shared") + ", " + kLockModeNames[int(row.mode)] + ", " +
+    return std::string(row.layout == GoneLayout::Member ? "host members, " : "") +
+           (row.lockedWrites ? "locked writes" : "shared") + ", " + kLockModeNames[int(row.mode)] + ", " +
            kChangeNames[int(row.change)] + ", " + kHolderNames[int(row.holder)];
 }
 
@@ -155,7 +164,7 @@ void EndLockMode(LockMode mode)
 TableOutcome RunTableRow(const TableRow& row)
 {
     TableOutcome out;
-    GonePair pair(GoneLayout::Variable);
+    GonePair pair(row.layout);
     GoneHandle& other = pair.a;
     GoneHandle& writer = pair.b;
     writer.modeBits = row.lockedWrites ? kMgModeLockedWrites : 0;
@@ -211,22 +220,22 @@ TableOutcome RunTableRow(const TableRow& row)
     watch.watching = true;
     switch (row.change) {
     case Change::InPlace:
-        out.answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1));
+        out.answer = writer.Rewrite(GoneRecordOf(row.layout, 3, 1));
         break;
     case Change::Growing:
-        out.answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1, 60));
+        out.answer = writer.Rewrite(GoneRecordOf(row.layout, 3, 1, 60));
         break;
     case Change::Moving:
-        out.answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1, 280));
+        out.answer = writer.Rewrite(GoneRecordOf(row.layout, 3, 1, 280));
         break;
     case Change::KeyChanging:
-        out.answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 10, 1));
+        out.answer = writer.Rewrite(GoneRecordOf(row.layout, 10, 1));
         break;
     case Change::Delete:
         out.answer = writer.Delete();
         break;
     case Change::Add:
-        out.answer = writer.Add(GoneRecordOf(GoneLayout::Variable, 7, 0));
+        out.answer = writer.Add(GoneRecordOf(row.layout, 7, 0));
         break;
     }
     watch.End();
@@ -420,12 +429,13 @@ void RunReaderRow(GoneLayout layout, const ReaderCall& call, bool moved, bool by
 } // namespace
 
 // A reader in lock mode 3, in a variable-length set or among a host's members, whose first try
-// locks a record's place just as another program deletes or moves that record, so that the try finds another record or none there and moves on: after
-// the call the reader holds the lock of the record it handed back and no other, so that letting
-// that one go, or lock mode 0 outside a transaction, leaves it holding nothing. A lock kept of a
-// place it moved on from, which it cannot name, kept another program in a lock mode reading the
-// record later at that place waiting its whole lock wait; in a host the kept byte could be an
-// index node's, and plain writers waited for it.
+// locks a record's place just as another program deletes or moves that record, so that the try
+// finds another record or none there and moves on: after the call the reader holds the lock of
+// the record it handed back and no other, so that letting that one go, or lock mode 0 outside a
+// transaction, leaves it holding nothing. A lock kept of a place it moved on from, which it
+// cannot name, kept another program in a lock mode reading the record later at that place
+// waiting its whole lock wait; in a host the kept byte could be an index node's, and plain
+// writers waited for it.
 TEST(LockModeReader, HoldsOnlyTheLockOfTheRecordItHandsBack)
 {
     InstallHooks();
