@@ -230,6 +230,13 @@ uint16_t mgTestLock(int fileNumber, int kind, uint32_t position)
     return kMgNotLocked;
 }
 
+uint16_t mgCheckLockedWrite(mgFileControl* f, uint32_t position)
+{
+    if ((f->mode & kMgModeLockedWrites) && mgIsShared(f) && mgTestLock(f->fileNumber, kMgKindWrite, position) != 0)
+        return mgSetError(kMgNotLocked);
+    return 0;
+}
+
 uint16_t mgLockRecord(int fileNumber, int mode, uint32_t position)
 {
     mgInstanceContext* ctx = mgCtx();

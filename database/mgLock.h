@@ -47,6 +47,12 @@ bool mgFindLock(int fileNumber, uint32_t position, uint8_t* flags = nullptr);
 int mgRemoveLock(uint32_t position, int fileNumber);
 uint16_t mgReleaseFileLocks(int fileNumber, mgFileControl* f);
 uint16_t mgTestLock(int fileNumber, int kind, uint32_t position);
+// A set opened shared with locked writes changes only the records its caller holds write-locked:
+// kMgNotLocked (set as the error) where the caller does not hold `position`'s lock, else 0. The
+// give-back of a place the call itself took (mgFreeNewRecord, mgFreeNewSpace) asks for none:
+// the place holds no one's record, and a give-back refused would leave the set marked as a
+// failed take-back (105) for a change that was never made.
+uint16_t mgCheckLockedWrite(mgFileControl* f, uint32_t position);
 uint32_t mgRecordCount(int dataFile);
 // Drops every entry without unlocking (the handles are closed by then).
 void mgReleaseAllLocks();

@@ -113,7 +113,7 @@ void FreeNewRecord(mgFileControl* data, uint32_t position)
 {
     mgInstanceContext* ctx = mgCtx();
     uint16_t keep = ctx->uerr_cod;
-    const uint16_t error = mgIsFixed(data) ? mgFreeNewRecord(data, position) : mgFreeSpace(data, -1, position);
+    const uint16_t error = mgIsFixed(data) ? mgFreeNewRecord(data, position) : mgFreeNewSpace(data, position);
     if (error)
         mgTakeBackFailed(data);
     ctx->uerr_cod = keep;

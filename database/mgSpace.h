@@ -58,7 +58,8 @@ uint32_t mgNewRecordPosition(mgFileControl* f);
 uint16_t mgFreeRecord(mgFileControl* f, uint32_t position, int count, const mgStillThere& stillThere = {});
 // Gives back the place an add took (mgNewRecordPosition) and could not use, as mgFreeRecord
 // does, also where the add never wrote it: a place taken off the deleted-record chain is
-// still marked deleted then, and goes back onto the chain all the same.
+// still marked deleted then, and goes back onto the chain all the same. It asks for no record
+// lock in a set opened with locked writes (mgCheckLockedWrite).
 uint16_t mgFreeNewRecord(mgFileControl* f, uint32_t position);
 uint16_t mgDeleteRecordSpace(mgFileControl* f, uint32_t position);
 // The bytes of a fixed-length record (a host member's too): in a shared file one version of
@@ -93,6 +94,9 @@ uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t
 // finished nor taken back leaves the piece free and the file marked, and answers
 // kMgKeyNotRestored: the record is gone from its piece, and its caller does not put it back.
 uint16_t mgFreeSpace(mgFileControl* f, int lockFile, uint32_t position, const mgStillThere& stillThere = {});
+// Gives back the piece an add or a moving rewrite took and could not use, as mgFreeSpace does,
+// with no record lock asked for in a set opened with locked writes (mgCheckLockedWrite).
+uint16_t mgFreeNewSpace(mgFileControl* f, uint32_t position);
 // Gives back the piece split off at `leftOver` after the record at `position`: listed in the
 // free-space index, or, where that fails, taken back into the record's piece (0 then too),
 // never left free and unlisted where no add would find it.

@@ -194,8 +194,10 @@ uint16_t FreePlace(mgFileControl* f, uint32_t position, int count, const mgStill
         return error;
     if (uint16_t error = CheckRecordPosition(f, position))
         return mgSetError(error);
-    if ((f->mode & kMgModeLockedWrites) && mgIsShared(f) && mgTestLock(f->fileNumber, kMgKindWrite, position) != 0)
-        return mgSetError(kMgNotLocked);
+    if (!taken) {
+        if (uint16_t error = mgCheckLockedWrite(f, position))
+            return error;
+    }
     uint32_t header = mgHeaderPosition(f);
     if (uint16_t error = mgLockHeader(header, f, true))
         return error;
@@ -279,8 +281,8 @@ uint16_t mgWriteRecordAt(mgFileControl* f, uint32_t position, const void* buffer
         return error;
     if (uint16_t error = mgCheckPosition(f, position))
         return error;
-    if ((f->mode & kMgModeLockedWrites) && mgIsShared(f) && mgTestLock(f->fileNumber, kMgKindWrite, position) != 0)
-        return mgSetError(kMgNotLocked);
+    if (uint16_t error = mgCheckLockedWrite(f, position))
+        return error;
     return mgReadWrite(kMgWrite, f, position + mgDataOffset(f), const_cast<void*>(buffer), mgRecordLength(f),
                        nullptr);
 }

@@ -607,8 +607,8 @@ uint16_t mgWriteVariableRecord(mgFileControl* f, uint32_t position, const void* 
     uint32_t offset = mgDataOffset(f);
     if (header.allocated < uint64_t(length) + offset)
         return mgSetError(kMgDataTooLong);
-    if ((f->mode & kMgModeLockedWrites) && mgIsShared(f) && mgTestLock(f->fileNumber, kMgKindWrite, position) != 0)
-        return mgSetError(kMgNotLocked);
+    if (uint16_t error = mgCheckLockedWrite(f, position))
+        return error;
     header.mark = kMgPieceInUse;
     header.dataLength = length;
     uint32_t leftover = header.allocated - (length + offset);
@@ -732,11 +732,11 @@ uint16_t mgReadWholeVariableRecord(mgFileControl* f, uint32_t position, uint32_t
     }
 }
 
-uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillThere& stillThere)
+namespace {
+
+uint16_t FreePiece(mgFileControl* f, uint32_t position, const mgStillThere& stillThere)
 {
     mgFileControl* space = mgSpaceFile(f);
-    if ((f->mode & kMgModeLockedWrites) && mgIsShared(f) && mgTestLock(f->fileNumber, kMgKindWrite, position) != 0)
-        return mgSetError(kMgNotLocked);
     bool member = mgIsMember(mgGroupFirst(f));
     uint32_t memberId = MemberIdOf(f);
     // The free piece after it is claimed first, to be joined under the lock.
@@ -791,6 +791,20 @@ uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillTher
     }
     mgRemoveLock(position, f->fileNumber);
     return 0;
+}
+
+} // namespace
+
+uint16_t mgFreeSpace(mgFileControl* f, int, uint32_t position, const mgStillThere& stillThere)
+{
+    if (uint16_t error = mgCheckLockedWrite(f, position))
+        return error;
+    return FreePiece(f, position, stillThere);
+}
+
+uint16_t mgFreeNewSpace(mgFileControl* f, uint32_t position)
+{
+    return FreePiece(f, position, {});
 }
 
 uint16_t mgFreeLeftOver(mgFileControl* f, uint32_t position, uint32_t leftOver)

@@ -1,12 +1,13 @@
 // The record locks of the lock modes in the one order of locks, and the locks a call holds after
-// it. A program changing a record (opened shared or with locked writes, in lock mode 0, 3, 4 or
-// a transaction) beside another that holds the record's lock, a neighbour's or none: every wait
-// of the changing program is made holding no change, node or header lock (so the other, whose
-// own change of the record waits for that record's change lock, never waits for a program
-// waiting for it: both stopped for a whole lock wait), no call waits more than one lock wait,
-// and after its call a program holds no lock but the lock mode's of the record it has current.
-// A reader in a lock mode beside changing writers holds the lock of the record each call hands
-// back and no other: a try that locked a place and moved on let it go.
+// it. A program changing a record of a variable-length set or a host's member (opened shared or
+// with locked writes, in lock mode 0, 3, 4 or a transaction) beside another that holds the
+// record's lock, a neighbour's or none: every wait of the changing program is made holding no
+// change, node or header lock (so the other, whose own change of the record waits for that
+// record's change lock, never waits for a program waiting for it: both stopped for a whole lock
+// wait), no call waits more than one lock wait, and after its call a program holds no lock but
+// the lock mode's of the record it has current. A reader in a lock mode beside changing writers
+// holds the lock of the record each call hands back and no other: a try that locked a place and
+// moved on let it go. A locked write refused for the lock of the place it took changes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,6 +36,7 @@ const char* const kHolderNames[] = {"the other holding record 3's lock", "the ot
                                     "the other holding none"};
 
 struct TableRow {
+    GoneLayout layout;
     bool lockedWrites;
     LockMode mode;
     Change change;
@@ -49,13 +51,20 @@ std::vector<TableRow> TableRows()
             for (Change change : {Change::InPlace, Change::Growing, Change::Moving, Change::KeyChanging,
                                   Change::Delete, Change::Add})
                 for (Holder holder : {Holder::RecordsLock, Holder::NeighboursLock, Holder::None})
-                    rows.push_back(TableRow{lockedWrites, mode, change, holder});
+                    rows.push_back(TableRow{GoneLayout::Variable, lockedWrites, mode, change, holder});
+    // A host's members, opened shared: of one length, they neither grow nor move for it, and a
+    // lock byte of a member's place may be an index node's of the host.
+    for (LockMode mode : {LockMode::Zero, LockMode::Three, LockMode::Four, LockMode::Transaction})
+        for (Change change : {Change::InPlace, Change::KeyChanging, Change::Delete, Change::Add})
+            for (Holder holder : {Holder::RecordsLock, Holder::NeighboursLock, Holder::None})
+                rows.push_back(TableRow{GoneLayout::Member, false, mode, change, holder});
     return rows;
 }
 
 std::string RowName(const TableRow& row)
 {
-    return std::string(row.lockedWrites ? "locked writes" : "shared") + ", " + kLockModeNames[int(row.mode)] + ", " +
+    return std::string(row.layout == GoneLayout::Member ? "host members, " : "") +
+           (row.lockedWrites ? "locked writes" : "shared") + ", " + kLockModeNames[int(row.mode)] + ", " +
            kChangeNames[int(row.change)] + ", " + kHolderNames[int(row.holder)];
 }
 
@@ -155,7 +164,7 @@ void EndLockMode(LockMode mode)
 TableOutcome RunTableRow(const TableRow& row)
 {
     TableOutcome out;
-    GonePair pair(GoneLayout::Variable);
+    GonePair pair(row.layout);
     GoneHandle& other = pair.a;
     GoneHandle& writer = pair.b;
     writer.modeBits = row.lockedWrites ? kMgModeLockedWrites : 0;
@@ -211,22 +220,22 @@ TableOutcome RunTableRow(const TableRow& row)
     watch.watching = true;
     switch (row.change) {
     case Change::InPlace:
-        out.answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1));
+        out.answer = writer.Rewrite(GoneRecordOf(row.layout, 3, 1));
         break;
     case Change::Growing:
-        out.answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1, 60));
+        out.answer = writer.Rewrite(GoneRecordOf(row.layout, 3, 1, 60));
         break;
     case Change::Moving:
-        out.answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1, 280));
+        out.answer = writer.Rewrite(GoneRecordOf(row.layout, 3, 1, 280));
         break;
     case Change::KeyChanging:
-        out.answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 10, 1));
+        out.answer = writer.Rewrite(GoneRecordOf(row.layout, 10, 1));
         break;
     case Change::Delete:
         out.answer = writer.Delete();
         break;
     case Change::Add:
-        out.answer = writer.Add(GoneRecordOf(GoneLayout::Variable, 7, 0));
+        out.answer = writer.Add(GoneRecordOf(row.layout, 7, 0));
         break;
     }
     watch.End();
@@ -290,33 +299,55 @@ TEST(RecordLockTable, ChangesKeepTheOrderAndHoldOnlyTheirRecordsLock)
 
 namespace {
 
-// A read of the reader in lock mode 3, and the record whose place (given) its first try locks.
+// A read of the reader in lock mode 3, and the record whose place its first try locks, made
+// current on the writer's handle: its id, or 0 where that read failed.
 struct ReaderCall {
     const char* why;
-    uint32_t firstId;
+    uint32_t (*writersRecord)(GoneHandle& writer);
     int16_t (*read)(GoneHandle& h, uint32_t place);
 };
 
-int16_t FirstOf(GoneHandle& h, int file)
+// Room for the longest record of the layouts: a host member's 2,061 bytes.
+constexpr size_t kFoundBytes = 2061 + 64;
+
+int16_t FirstOf(GoneHandle& h, int file, GoneBytes& found)
 {
-    GoneBytes found(700);
     h.Use();
     return mgFirstRecord(uint16_t(file), found.data());
 }
 
+int16_t FirstOf(GoneHandle& h, int file)
+{
+    GoneBytes found(kFoundBytes);
+    return FirstOf(h, file, found);
+}
+
+uint32_t FirstIdOf(GoneHandle& h, int file)
+{
+    GoneBytes found(kFoundBytes);
+    return FirstOf(h, file, found) == 0 ? GoneIdOf(found) : 0;
+}
+
 int16_t ReadAt(GoneHandle& h, uint32_t place)
 {
-    GoneBytes found(700);
+    GoneBytes found(kFoundBytes);
     h.Use();
     return mgReadRecordAt(uint16_t(h.data), place, found.data());
 }
 
+uint32_t Record3(GoneHandle& writer)
+{
+    return writer.Read(3) == 0 ? 3 : 0;
+}
+
+// A host member's first record in the data file's order is not the first by key.
 const ReaderCall kReaderCalls[] = {
-    {"keyed read of record 3", 3, [](GoneHandle& h, uint32_t) { return h.Read(3); }},
-    {"walk of the data file from its first record", 1, [](GoneHandle& h, uint32_t) { return FirstOf(h, h.data); }},
-    {"walk of key A's index from its first record", 1,
+    {"keyed read of record 3", Record3, [](GoneHandle& h, uint32_t) { return h.Read(3); }},
+    {"walk of the data file from its first record", [](GoneHandle& w) { return FirstIdOf(w, w.data); },
+     [](GoneHandle& h, uint32_t) { return FirstOf(h, h.data); }},
+    {"walk of key A's index from its first record", [](GoneHandle& w) { return FirstIdOf(w, w.data + 1); },
      [](GoneHandle& h, uint32_t) { return FirstOf(h, h.data + 1); }},
-    {"read at record 3's place", 3, ReadAt},
+    {"read at record 3's place", Record3, ReadAt},
 };
 
 // The record lock entries the current instance holds, by place, and its count of record bytes.
@@ -330,79 +361,91 @@ std::string RecordLocksHeld(const std::map<uint32_t, std::string>& names)
     return "{" + held + "} bytes " + std::to_string(mgCtx()->locksHeld[0]);
 }
 
+// One reader row: the reader reads in lock mode 3 while the writer's change comes between its
+// first try's lock and that try's read, then lets go its record's lock or sets lock mode 0.
+void RunReaderRow(GoneLayout layout, const ReaderCall& call, bool moved, bool byLockModeZero)
+{
+    const std::string name = std::string(GoneLayoutName(layout)) + ", " + call.why + ", its record " +
+                             (moved ? "moved" : "deleted") + ", let go by " +
+                             (byLockModeZero ? "lock mode 0" : "its release");
+    SCOPED_TRACE(name);
+    GonePair pair(layout);
+    GoneHandle& reader = pair.a;
+    GoneHandle& writer = pair.b;
+    ASSERT_EQ("", pair.Make());
+    ASSERT_EQ("", pair.Fill(true, true));
+    std::map<uint32_t, std::string> names;
+    for (uint32_t id = 1; id <= 6; ++id) {
+        ASSERT_EQ(0, reader.Read(id));
+        names[reader.Current()] = std::to_string(id);
+    }
+    const uint32_t id = call.writersRecord(writer);
+    ASSERT_NE(0u, id) << "the writer's read of the record the first try locks";
+    const uint32_t place = writer.Current();
+    reader.Use();
+    ASSERT_EQ(0, mgSetIsamLockMode(3));
+    const uint64_t byte = mgLockOffset(mgCtx()->files[reader.data], place, false);
+    bool changed = false;
+    FaultPlan plan;
+    plan.beforeLockWhere = [&](const std::string&, uint64_t offset) {
+        const char* current = mgCurrentInstanceId();
+        return offset == byte && current && reader.instance == current;
+    };
+    plan.beforeLock = [&] {
+        int16_t answer = moved ? writer.Rewrite(GoneRecordOf(layout, id, 1, 280)) : writer.Delete();
+        changed = answer == 0;
+        reader.Use();
+    };
+    pair.io.Plan(plan);
+    int16_t answer = call.read(reader, place);
+    pair.io.Plan(FaultPlan{});
+    EXPECT_TRUE(changed) << "the writer's change between the try's lock and its read";
+    reader.Use();
+    const uint32_t current = reader.Current();
+    const std::string held = RecordLocksHeld(names);
+    bool onlyCurrent = true;
+    long entries = 0;
+    mgForEachLock([&](const mgLockEntry& e) {
+        ++entries;
+        onlyCurrent = onlyCurrent && answer == 0 && e.position == current;
+    });
+    EXPECT_TRUE(onlyCurrent) << "answered " << answer << ", holding " << held;
+    EXPECT_EQ(answer == 0 ? 1 : 0, entries) << held;
+    if (byLockModeZero) {
+        EXPECT_EQ(0, mgSetIsamLockMode(0));
+    } else if (answer == 0) {
+        EXPECT_EQ(0, mgLockRecord(reader.data, kMgLockRelease, current));
+    }
+    const std::string after = RecordLocksHeld(names);
+    printf("[ reader   ] %s: answered %d, holding %s, after letting go %s\n", name.c_str(), answer, held.c_str(),
+           after.c_str());
+    EXPECT_EQ(0, mgCtx()->lockCount) << after;
+    EXPECT_EQ(0, mgCtx()->locksHeld[0]) << "record lock bytes held";
+    mgSetIsamLockMode(0);
+    EXPECT_EQ(0, writer.Close()) << "the writer's close";
+    EXPECT_EQ(0, reader.Close()) << "the reader's close";
+}
+
 } // namespace
 
-// A reader in lock mode 3 whose first try locks a record's place just as another program deletes
-// or moves that record, so that the try finds another record or none there and moves on: after
-// the call the reader holds the lock of the record it handed back and no other, so that letting
-// that one go, or lock mode 0 outside a transaction, leaves it holding nothing. A lock kept of a
-// place it moved on from, which it cannot name, kept another program in a lock mode reading the
-// record later at that place waiting its whole lock wait.
+// A reader in lock mode 3, in a variable-length set or among a host's members, whose first try
+// locks a record's place just as another program deletes or moves that record, so that the try
+// finds another record or none there and moves on: after the call the reader holds the lock of
+// the record it handed back and no other, so that letting that one go, or lock mode 0 outside a
+// transaction, leaves it holding nothing. A lock kept of a place it moved on from, which it
+// cannot name, kept another program in a lock mode reading the record later at that place
+// waiting its whole lock wait; in a host the kept byte could be an index node's, and plain
+// writers waited for it.
 TEST(LockModeReader, HoldsOnlyTheLockOfTheRecordItHandsBack)
 {
     InstallHooks();
-    for (const ReaderCall& call : kReaderCalls)
-        for (bool moved : {false, true})
-            for (bool byLockModeZero : {false, true}) {
-                const std::string name = std::string(call.why) + ", its record " + (moved ? "moved" : "deleted") +
-                                         ", let go by " + (byLockModeZero ? "lock mode 0" : "its release");
-                SCOPED_TRACE(name);
-                GonePair pair(GoneLayout::Variable);
-                GoneHandle& reader = pair.a;
-                GoneHandle& writer = pair.b;
-                ASSERT_EQ("", pair.Make());
-                ASSERT_EQ("", pair.Fill(true, true));
-                std::map<uint32_t, std::string> names;
-                for (uint32_t id = 1; id <= 6; ++id) {
-                    ASSERT_EQ(0, reader.Read(id));
-                    names[reader.Current()] = std::to_string(id);
-                }
-                ASSERT_EQ(0, writer.Read(call.firstId));
-                const uint32_t place = writer.Current();
-                reader.Use();
-                ASSERT_EQ(0, mgSetIsamLockMode(3));
-                const uint64_t byte = mgLockOffset(mgCtx()->files[reader.data], place, false);
-                bool changed = false;
-                FaultPlan plan;
-                plan.beforeLockWhere = [&](const std::string&, uint64_t offset) {
-                    const char* current = mgCurrentInstanceId();
-                    return offset == byte && current && reader.instance == current;
-                };
-                plan.beforeLock = [&] {
-                    int16_t answer = moved ? writer.Rewrite(GoneRecordOf(GoneLayout::Variable, call.firstId, 1, 280))
-                                           : writer.Delete();
-                    changed = answer == 0;
-                    reader.Use();
-                };
-                pair.io.Plan(plan);
-                int16_t answer = call.read(reader, place);
-                pair.io.Plan(FaultPlan{});
-                EXPECT_TRUE(changed) << "the writer's change between the try's lock and its read";
-                reader.Use();
-                const uint32_t current = reader.Current();
-                const std::string held = RecordLocksHeld(names);
-                bool onlyCurrent = true;
-                long entries = 0;
-                mgForEachLock([&](const mgLockEntry& e) {
-                    ++entries;
-                    onlyCurrent = onlyCurrent && answer == 0 && e.position == current;
-                });
-                EXPECT_TRUE(onlyCurrent) << "answered " << answer << ", holding " << held;
-                EXPECT_EQ(answer == 0 ? 1 : 0, entries) << held;
-                if (byLockModeZero) {
-                    EXPECT_EQ(0, mgSetIsamLockMode(0));
-                } else if (answer == 0) {
-                    EXPECT_EQ(0, mgLockRecord(reader.data, kMgLockRelease, current));
-                }
-                const std::string after = RecordLocksHeld(names);
-                printf("[ reader   ] %s: answered %d, holding %s, after letting go %s\n", name.c_str(), answer,
-                       held.c_str(), after.c_str());
-                EXPECT_EQ(0, mgCtx()->lockCount) << after;
-                EXPECT_EQ(0, mgCtx()->locksHeld[0]) << "record lock bytes held";
-                mgSetIsamLockMode(0);
-                writer.Close();
-                reader.Close();
-            }
+    for (GoneLayout layout : {GoneLayout::Variable, GoneLayout::Member})
+        for (const ReaderCall& call : kReaderCalls)
+            for (bool moved : {false, true})
+                for (bool byLockModeZero : {false, true})
+                    // A host member is of one length: it never moves for its length.
+                    if (!moved || layout == GoneLayout::Variable)
+                        RunReaderRow(layout, call, moved, byLockModeZero);
 }
 
 // A moving rewrite in a lock mode that waits for record locks, whose new place another program
@@ -486,9 +529,8 @@ TEST(RecordLockTable, ACallersOwnLockOutlivesItsLockedWrite)
         ASSERT_EQ(0, mgLockRecord(writer.data, kMgLockWriteNoWait, place));
         int16_t answer = writer.Rewrite(GoneRecordOf(GoneLayout::Variable, 3, 1, c.longer));
         if (c.moves) {
-            // The new place is no record's the caller locked: the write there is refused (57) or
-            // its undo marks the set (105), as before the order.
-            EXPECT_NE(0, answer);
+            // The new place is no record's the caller locked: the write there is refused.
+            EXPECT_EQ(kMgNotLocked, answer);
         } else {
             EXPECT_EQ(0, answer);
         }
@@ -496,5 +538,84 @@ TEST(RecordLockTable, ACallersOwnLockOutlivesItsLockedWrite)
         mgLockRecord(writer.data, kMgLockRelease, place);
         writer.Close();
         pair.a.Close();
+    }
+}
+
+namespace {
+
+// A change with locked writes that a lock refuses at a place the call took for it: the new
+// place of a moving rewrite or of an add.
+struct RefusedWrite {
+    const char* why;
+    GoneLayout layout;
+    LockMode mode;
+    bool moves;             // a moving rewrite of record 3, else an add of record 7
+    bool newPlaceHeld;      // the other program holds the lock of the free piece the change takes
+    int16_t answer;
+};
+
+const RefusedWrite kRefusedWrites[] = {
+    // Lock mode 0 locks no new place, and the caller cannot have locked it.
+    {"lock mode 0, moving rewrite", GoneLayout::Variable, LockMode::Zero, true, false, int16_t(kMgNotLocked)},
+    {"lock mode 0, add", GoneLayout::Variable, LockMode::Zero, false, false, int16_t(kMgNotLocked)},
+    {"lock mode 0, add of a fixed-length record", GoneLayout::Fixed, LockMode::Zero, false, false,
+     int16_t(kMgNotLocked)},
+    // The lock mode's lock of the new place refused after its wait.
+    {"lock mode 3, add into a piece another program holds locked", GoneLayout::Variable, LockMode::Three, false,
+     true, int16_t(kMgHeaderLockFailed)},
+};
+
+} // namespace
+
+// A change with locked writes refused for the lock of the place it took changes nothing: it
+// answers the lock's refusal, gives the place back, leaves every record as it was, and leaves
+// the set unmarked, so that its next open needs no way back. The give-back of the place was
+// refused for the same lock, and the set was marked as a failed take-back (105).
+TEST(RecordLockTable, ALockedWriteRefusedForItsNewPlaceChangesNothing)
+{
+    InstallHooks();
+    for (const RefusedWrite& c : kRefusedWrites) {
+        SCOPED_TRACE(c.why);
+        GonePair pair(c.layout);
+        GoneHandle& other = pair.a;
+        GoneHandle& writer = pair.b;
+        writer.modeBits = kMgModeLockedWrites;
+        ASSERT_EQ("", pair.Make());
+        ASSERT_EQ("", pair.Fill(true, true));
+        std::map<uint32_t, GoneBytes> expected = pair.added;
+        const size_t longer = c.layout == GoneLayout::Variable ? 280 : 0;
+        uint32_t heldPlace = 0;
+        if (c.newPlaceHeld) {
+            // Record 5 rewritten long and deleted: the one free piece, which the change takes.
+            ASSERT_EQ(0, other.Read(5));
+            ASSERT_EQ(0, other.Rewrite(GoneRecordOf(c.layout, 5, 0, 300)));
+            heldPlace = other.Current();
+            ASSERT_EQ(0, other.Delete());
+            ASSERT_EQ(0, mgLockRecord(other.data, kMgLockWriteNoWait, heldPlace));
+            expected.erase(5);
+        }
+        const GoneBytes changed = c.moves ? GoneRecordOf(c.layout, 3, 1, longer) : GoneRecordOf(c.layout, 7, 0, longer);
+        if (c.moves) {
+            ASSERT_EQ(0, writer.Read(3));
+        }
+        writer.Use();
+        ASSERT_EQ(0, SetLockMode(c.mode));
+        const int16_t answer = c.moves ? writer.Rewrite(changed) : writer.Add(changed);
+        EXPECT_EQ(c.answer, answer);
+        writer.Use();
+        EXPECT_FALSE(mgLeftInTheMiddle(mgCtx()->files[writer.data])) << "the set marked";
+        EXPECT_EQ(0, mgCtx()->lockCount) << "record locks the writer holds";
+        EndLockMode(c.mode);
+        if (heldPlace != 0) {
+            other.Use();
+            EXPECT_EQ(0, mgLockRecord(other.data, kMgLockRelease, heldPlace));
+        }
+        GoneVerdict verdict = JudgeGoneSet(other, expected, {changed});
+        SCOPED_TRACE(verdict.firstProblem + " " + verdict.checkerText);
+        ExpectGoneVerdictSound(verdict);
+        EXPECT_EQ(0, writer.Close());
+        EXPECT_EQ(0, other.Close());
+        EXPECT_EQ(0, other.Open(true)) << "the next open, with no way back run";
+        other.Close();
     }
 }
