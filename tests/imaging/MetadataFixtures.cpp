@@ -40,6 +40,24 @@ Bytes Joined(std::initializer_list<Bytes> parts)
     return joined;
 }
 
+Bytes CameraExifStructure(int orientation, std::uint32_t resolutionAt, std::uint32_t exifAt,
+                          std::uint32_t thumbnailDirectoryAt, const Bytes& after)
+{
+    return Joined({kExifHeader, ExifStructure(false,
+                                              {{0x0112, 3, 1, static_cast<std::uint32_t>(orientation)},
+                                               {0x011A, 5, 1, resolutionAt},
+                                               {0x011B, 5, 1, resolutionAt + 8},
+                                               {0x0128, 3, 1, 2},
+                                               {0x0213, 3, 1, 1},
+                                               {0x8769, 4, 1, exifAt}},
+                                              thumbnailDirectoryAt, after)});
+}
+
+Bytes ThumbnailDirectory(std::uint32_t at, std::uint32_t length)
+{
+    return ExifDirectory(false, {{0x0103, 3, 1, 6}, {0x0201, 4, 1, at}, {0x0202, 4, 1, length}});
+}
+
 Bytes BigEndian(std::uint32_t value, int bytes)
 {
     Bytes out(static_cast<std::size_t>(bytes));

@@ -17,6 +17,18 @@ namespace imaging_test {
 
 Bytes Text(const std::string& text, bool withTerminator = false);
 Bytes Joined(std::initializer_list<Bytes> parts);
+
+// A camera's EXIF, header included: the first directory as cameras write it (the
+// orientation, the resolution pair kept at `resolutionAt`, inches, co-sited chroma and the
+// EXIF directory at `exifAt`) linking the thumbnail's directory at `thumbnailDirectoryAt`,
+// then `after`, which starts at kCameraExifAfterAt.
+Bytes CameraExifStructure(int orientation, std::uint32_t resolutionAt, std::uint32_t exifAt,
+                          std::uint32_t thumbnailDirectoryAt, const Bytes& after);
+constexpr std::uint32_t kCameraExifAfterAt = ExifAfterDirectoryAt(6);
+
+// The thumbnail's directory: a JPEG of `length` bytes at `at`.
+Bytes ThumbnailDirectory(std::uint32_t at, std::uint32_t length);
+
 Bytes BigEndian(std::uint32_t value, int bytes);
 
 // IPTC's application record as exiftool writes it: each dataset 0x1C, the record (2), its

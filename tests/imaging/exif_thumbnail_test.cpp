@@ -43,7 +43,7 @@ Bytes StoredThumbnail(const ScratchFolder& folder, int bitsPerPixel = 24)
 // is what its directory claims (0: its own).
 Bytes CameraExif(int orientation, const Bytes& thumbnail, std::size_t padding = 0, std::uint32_t thumbnailLength = 0)
 {
-    const std::uint32_t exifAt = ExifAfterDirectoryAt(6);
+    const std::uint32_t exifAt = kCameraExifAfterAt;
     const std::uint32_t thumbnailDirectoryAt = exifAt + DirectoryBytes(4);
     ValueArea values{thumbnailDirectoryAt + DirectoryBytes(3), {}};
     const std::uint32_t thumbnailAt = values.Add(thumbnail);
@@ -54,18 +54,9 @@ Bytes CameraExif(int orientation, const Bytes& thumbnail, std::size_t padding = 
                                {0x927C, 7, static_cast<std::uint32_t>(5 + padding), makerNoteAt},
                                {0xA002, 4, 1, kWidth},
                                {0xA003, 4, 1, kHeight}}),
-         ExifDirectory(false, {{0x0103, 3, 1, 6},
-                               {0x0201, 4, 1, thumbnailAt},
-                               {0x0202, 4, 1, thumbnailLength != 0 ? thumbnailLength : static_cast<std::uint32_t>(thumbnail.size())}}),
+         ThumbnailDirectory(thumbnailAt, thumbnailLength != 0 ? thumbnailLength : static_cast<std::uint32_t>(thumbnail.size())),
          values.bytes});
-    return Joined({kExifHeader, ExifStructure(false,
-                                              {{0x0112, 3, 1, static_cast<std::uint32_t>(orientation)},
-                                               {0x011A, 5, 1, resolutionAt},
-                                               {0x011B, 5, 1, resolutionAt + 8},
-                                               {0x0128, 3, 1, 2},
-                                               {0x0213, 3, 1, 1},
-                                               {0x8769, 4, 1, exifAt}},
-                                              thumbnailDirectoryAt, after)});
+    return CameraExifStructure(orientation, resolutionAt, exifAt, thumbnailDirectoryAt, after);
 }
 
 // The camera's file, loaded, resized to width x height and saved over itself; its EXIF.

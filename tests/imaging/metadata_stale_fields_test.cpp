@@ -95,7 +95,7 @@ std::string CameraXmp(bool isAsAttributes, int width, int height)
 // directory (Adobe RGB's mark and the related picture's size), and a thumbnail.
 Bytes CameraExif(int orientation, std::uint32_t width, std::uint32_t height)
 {
-    const std::uint32_t exifAt = ExifAfterDirectoryAt(6);
+    const std::uint32_t exifAt = kCameraExifAfterAt;
     const std::uint32_t interopAt = exifAt + DirectoryBytes(10);
     const std::uint32_t thumbnailDirectoryAt = interopAt + DirectoryBytes(3);
     const Bytes thumbnail{0xFF, 0xD8, 0xFF, 0xD9};
@@ -110,15 +110,8 @@ Bytes CameraExif(int orientation, std::uint32_t width, std::uint32_t height)
                               {0xA20F, 5, 1, focalAt + 8}, {0xA210, 3, 1, 2}, {0xA214, 3, 2, 0x00100018},
                               {0x9000, 7, 4, 0x32333230}}),
         ExifDirectory(false, {{0x0001, 2, 4, 0x00333052}, {0x1001, 4, 1, width}, {0x1002, 4, 1, height}}),
-        ExifDirectory(false, {{0x0103, 3, 1, 6}, {0x0201, 4, 1, thumbnailAt}, {0x0202, 4, 1, 4}}), thumbnail, values.bytes});
-    return Joined({kExifHeader, ExifStructure(false,
-                                              {{0x0112, 3, 1, static_cast<std::uint32_t>(orientation)},
-                                               {0x011A, 5, 1, resolutionAt},
-                                               {0x011B, 5, 1, resolutionAt + 8},
-                                               {0x0128, 3, 1, 2},
-                                               {0x0213, 3, 1, 1},
-                                               {0x8769, 4, 1, exifAt}},
-                                              thumbnailDirectoryAt, after)});
+        ThumbnailDirectory(thumbnailAt, static_cast<std::uint32_t>(thumbnail.size())), thumbnail, values.bytes});
+    return CameraExifStructure(orientation, resolutionAt, exifAt, thumbnailDirectoryAt, after);
 }
 
 // Each property XMP gives, by namespace and local name, as a reader lists it: an

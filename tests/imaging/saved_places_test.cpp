@@ -218,7 +218,7 @@ std::string StoredXmp(int width, int height, const Bytes& thumbnail, int thumbna
 Bytes StoredExif(int orientation, int width, int height, const Bytes& thumbnail)
 {
     const PixelBox subject = MarkBox(kMarks[static_cast<int>(Region::kSubject)], width, height);
-    const std::uint32_t exifAt = ExifAfterDirectoryAt(6);
+    const std::uint32_t exifAt = kCameraExifAfterAt;
     const std::uint32_t thumbnailDirectoryAt = exifAt + DirectoryBytes(5);
     const std::uint32_t valuesAt = thumbnailDirectoryAt + DirectoryBytes(3);
     ValueArea values{valuesAt, {}};
@@ -237,18 +237,9 @@ Bytes StoredExif(int orientation, int width, int height, const Bytes& thumbnail)
                                                       {0xA002, 4, 1, static_cast<std::uint32_t>(width)},
                                                       {0xA003, 4, 1, static_cast<std::uint32_t>(height)},
                                                       {0xA214, 3, 2, centreY << 16 | centreX}}),
-                                ExifDirectory(false, {{0x0103, 3, 1, 6},
-                                                      {0x0201, 4, 1, thumbnailAt},
-                                                      {0x0202, 4, 1, static_cast<std::uint32_t>(thumbnail.size())}}),
+                                ThumbnailDirectory(thumbnailAt, static_cast<std::uint32_t>(thumbnail.size())),
                                 values.bytes});
-    return Joined({kExifHeader, ExifStructure(false,
-                                              {{0x0112, 3, 1, static_cast<std::uint32_t>(orientation)},
-                                               {0x011A, 5, 1, resolutionAt},
-                                               {0x011B, 5, 1, resolutionAt + 8},
-                                               {0x0128, 3, 1, 2},
-                                               {0x0213, 3, 1, 1},
-                                               {0x8769, 4, 1, exifAt}},
-                                              thumbnailDirectoryAt, after)});
+    return CameraExifStructure(orientation, resolutionAt, exifAt, thumbnailDirectoryAt, after);
 }
 
 Bytes JpegOf(const ScratchFolder& folder, TestBitmap& bitmap)
