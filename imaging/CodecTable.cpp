@@ -35,8 +35,7 @@ bool IsPngFile(const FileBytes& file) { return StartsWith(file, "\x89PNG\r\n\x1A
 const Codec kCodecs[] = {
     {kFormatJpeg, "JPG", IsJpegFile, nullptr, JpegReadInfo, JpegDecode, JpegEncode, JpegReadInfoFromFile},
     {kFormatTif, "TIF", IsTiffFile, nullptr, TiffReadInfo, TiffDecode, TiffEncode, TiffReadInfoFromFile},
-    // A GIF's frames are counted through the whole file.
-    {kFormatGif, "GIF", IsGifFile, nullptr, GifReadInfo, GifDecode, GifEncode, ReadInfoFromWholeFile},
+    {kFormatGif, "GIF", IsGifFile, nullptr, GifReadInfo, GifDecode, GifEncode, GifReadInfoFromFile},
     {kFormatBmp, "BMP", IsBmpFile, CheckBmpStructure, BmpReadInfo, BmpDecode, BmpEncode},
     {kFormatPcx, "PCX", IsPcxFile, CheckPcxStructure, PcxReadInfo, PcxDecode, PcxEncode},
     {kFormatPng, "PNG", IsPngFile, nullptr, PngReadInfo, PngDecode, nullptr, PngReadInfoFromFile},

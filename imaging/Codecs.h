@@ -91,9 +91,6 @@ constexpr std::size_t kReadPieceBytes = 16u << 20;
 // has none or an absurd one.
 [[nodiscard]] int ResolutionFromDpi(double dpi);
 
-// readInfo of the format's codec over the whole file, for a format whose information needs it.
-[[nodiscard]] int ReadInfoFromWholeFile(int format, HeaderReads& file, ImageInfo& info);
-
 // The file-information record of a file of `fileBytes` the codec has measured.
 void FillFileInfo(const Codec& codec, std::uint64_t fileBytes, const ImageInfo& image, FileInfo& info);
 

@@ -14,8 +14,8 @@ namespace {
 
 // Headers lie at a file's start: its first bytes tell its format and hold a BMP's or a PCX's
 // headers whole. A format whose headers may run on past them (a JPEG's segments, a PNG's
-// chunks) or lie anywhere (a TIFF's directory) reads on only where the details need, never
-// the whole file, whatever the size of its metadata.
+// chunks, a GIF's extensions) or lie anywhere (a TIFF's directory) reads on only where the
+// details need, never the whole file, whatever the size of its metadata.
 constexpr std::size_t kInfoHeadBytes = 64 << 10;
 
 // The codec of a file from its first bytes and its size, checked.
@@ -83,13 +83,6 @@ int OpenImageFile(const char* path, FileBytes& file, const Codec*& codec, Progre
     if (file.size() < reader.Size() && codec->check != nullptr)
         return codec->check(file, file.size());
     return kSuccess;
-}
-
-int ReadInfoFromWholeFile(int format, HeaderReads& file, ImageInfo& info)
-{
-    FileBytes bytes;
-    const int result = file.Append(0, static_cast<std::size_t>(file.Size()), bytes);
-    return result == kSuccess ? CodecForFormat(format)->readInfo(format, bytes, info, nullptr) : result;
 }
 
 int ResolutionFromDpi(double dpi)

@@ -102,7 +102,8 @@ struct FileInfo {
     int sizeDisk;      // bytes
     int xResolution;   // pixels per inch; files without one report kDefaultResolution
     int yResolution;
-    int pageCount;     // pages of a TIFF, frames of a GIF, else 1: the library loads and saves the first alone
+    int pageCount;     // pages of a TIFF, frames of a GIF, else 1: the library loads and saves the first alone.
+                       // A GIF's frames lie among its pictures' data, which L_FileInfo does not read: it tells 1
     int transparency;  // L_FileInfo: what the headers state of the loaded picture's transparency;
                        // L_LoadBitmap: what the loaded picture's pixels hold of it
 };

@@ -377,6 +377,7 @@ Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<std::pair<int
 // which is all we show: an image after the first that claims a huge size is refused at
 // once by the limits; one within them whose coded data could not fill it is damage after
 // the picture shown, which loads with the load warning, having allocated nothing for it.
+// The details, read from the records before the first image's data, tell the first image.
 TEST(OutsideFiles, TinyGifsClaimingHugeSizesAfterTheFirstImageAreRefusedAtOnce)
 {
     struct Case { const char* why; Bytes file; int expected; int warning; };
@@ -400,7 +401,9 @@ TEST(OutsideFiles, TinyGifsClaimingHugeSizesAfterTheFirstImageAreRefusedAtOnce)
         WriteBytes(path, c.file);
         FileInfo info{};
         TestBitmap bitmap;
-        EXPECT_EQ(c.expected, L_FileInfo(path.c_str(), &info, 0, nullptr));
+        ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
+        EXPECT_EQ(1, info.width);
+        EXPECT_EQ(1, info.height);
         EXPECT_EQ(c.expected, L_LoadBitmap(path.c_str(), &bitmap.handle, 0, kColorOrderBgr, nullptr, nullptr));
         EXPECT_EQ(c.warning, L_LoadWarning());
         ProbeFigures figures;

@@ -2,7 +2,8 @@
 // of every format the library reads, with metadata of 1 KB, 64 KB and 1 MB before its
 // picture data (or, for a TIFF, its directory's values far from it), of every kind the
 // format carries. What L_FileInfo reads must not grow with the picture data or the
-// metadata, and the details it gives must be those the load gives.
+// metadata (but for a GIF's, which is walked through), and the details it gives must be
+// those the load gives.
 #include "ImageFixtures.h"
 #include "MetadataFixtures.h"
 #include "TiffWriter.h"
@@ -154,11 +155,60 @@ Bytes PngMetadata(const std::string& kind, std::size_t size)
     return PngChunk("prVt", Filler(size, 'p'));
 }
 
+// Sub-blocks of at most 255 bytes carrying `data`, and their terminator.
+Bytes GifSubBlocks(const Bytes& data)
+{
+    Bytes blocks;
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t length = std::min<std::size_t>(255, data.size() - at);
+        blocks.push_back(static_cast<std::uint8_t>(length));
+        blocks.insert(blocks.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                      data.begin() + static_cast<std::ptrdiff_t>(at + length));
+    }
+    blocks.push_back(0);
+    return blocks;
+}
+
+// The GIF kinds, each as the extensions of `size` bytes a writer puts before the first image.
+Bytes GifMetadata(const std::string& kind, std::size_t size)
+{
+    if (kind == "comments")
+        return InPieces(size, 22u << 10, [](std::size_t, std::size_t, const Bytes& b) { return Joined({{0x21, 0xFE}, GifSubBlocks(b)}); });
+    if (kind == "XMP") {
+        // The packet as it is, not in sub-blocks, then the trailer that leads a reader of
+        // sub-blocks from wherever it lands in the packet to the terminator.
+        Bytes trailer{0x01};
+        for (int b = 0xFF; b >= 0; --b)
+            trailer.push_back(static_cast<std::uint8_t>(b));
+        trailer.push_back(0);
+        return Joined({{0x21, 0xFF, 11}, Text("XMP DataXMP"), Filler(size, ' '), trailer});
+    }
+    return Joined({{0x21, 0xFF, 11}, Text("ICCRGBG1012"), GifSubBlocks(Filler(size, 'i'))});
+}
+
+// Where a GIF's records start: after its screen descriptor and colour table.
+std::size_t GifRecordsStart(const Bytes& gif)
+{
+    return 13 + ((gif[10] & 0x80) != 0 ? 3 * (std::size_t{2} << (gif[10] & 7)) : 0);
+}
+
+// The saved GIF, made 89a for its extensions, with `records` before its first image.
+Bytes GifWith(Bytes gif, const Bytes& records)
+{
+    gif[4] = '9';
+    return Inserted(gif, GifRecordsStart(gif), records);
+}
+
 struct Row {
     std::string name;
     Bytes file;
     int format;
     bool isTurned;  // the details give the picture upright
+    int bitsPerPixel = 24;
+    int resolution = kResolution;
+    // Headers no walk can pass over unread: a GIF's extensions are chains of sub-blocks,
+    // each found from the length of the one before.
+    std::size_t readThrough = 0;
 };
 
 std::vector<Row> Rows()
@@ -166,6 +216,7 @@ std::vector<Row> Rows()
     std::vector<Row> rows;
     const Bytes jpeg = SavedPicture(kFormatJpeg);
     const Bytes pcx = SavedPicture(kFormatPcx);
+    const Bytes gif = SavedPicture(kFormatGif);
     const Bytes exif = JpegSegment(0xE1, kExifHeader, TurningExif());
     Bytes pngRows;
     for (int y = 0; y < kHeight; ++y) {
@@ -231,6 +282,13 @@ std::vector<Row> Rows()
         PutNumber(bmp, 2, static_cast<std::uint32_t>(bmp.size()), 4, false);
         PutNumber(bmp, 10, static_cast<std::uint32_t>(14 + 124 + size), 4, false);
         rows.push_back({"BMP, a colour profile, " + sized, bmp, kFormatBmp, false});
+
+        // A GIF tells no resolution; its colours are indices of 8 bits.
+        for (const char* kind : {"comments", "XMP", "an ICC profile"}) {
+            const Bytes extensions = GifMetadata(kind, size);
+            rows.push_back({std::string("GIF, ") + kind + ", " + sized, GifWith(gif, extensions), kFormatGif, false, 8,
+                            kDefaultResolution, extensions.size()});
+        }
     }
     // A PCX's header is its 128 bytes: nothing can lie before its picture data.
     rows.push_back({"PCX, its header alone", pcx, kFormatPcx, false});
@@ -264,14 +322,14 @@ TEST(FileInfoHeaders, ReadsTheHeadersAloneWhateverTheirSizeAndGivesTheLoadsDetai
         std::sort(ms.begin(), ms.end());
         std::printf("  %-46s %9zu bytes, read %8llu in %.2f ms\n", row.name.c_str(), row.file.size(),
                     static_cast<unsigned long long>(bytesRead), ms[ms.size() / 2]);
-        EXPECT_LE(bytesRead, kMostBytesRead);
+        EXPECT_LE(bytesRead, kMostBytesRead + row.readThrough);
 
         EXPECT_EQ(row.format, info.format);
         EXPECT_EQ(row.isTurned ? kHeight : kWidth, info.width);
         EXPECT_EQ(row.isTurned ? kWidth : kHeight, info.height);
-        EXPECT_EQ(24, info.bitsPerPixel);
-        EXPECT_EQ(kResolution, info.xResolution);
-        EXPECT_EQ(kResolution, info.yResolution);
+        EXPECT_EQ(row.bitsPerPixel, info.bitsPerPixel);
+        EXPECT_EQ(row.resolution, info.xResolution);
+        EXPECT_EQ(row.resolution, info.yResolution);
         EXPECT_EQ(static_cast<int>(row.file.size()), info.sizeDisk);
         // The load reads the whole file: the details agree.
         FileInfo loaded{};
@@ -390,6 +448,12 @@ TEST(FileInfoHeaders, DamagedHeadersGetTheLoadsVerdict)
     const Bytes png = MakePng(kWidth, kHeight, 8, 2, Bytes(static_cast<std::size_t>(kHeight) * (1 + 3 * kWidth), 0));
     Bytes lyingLength = Inserted(jpeg, 2, JpegSegment(0xFE, {}, Filler(100, 'c')));
     PutNumber(lyingLength, 4, 0xFFFF, 2, true);
+    const Bytes gif = GifWith(SavedPicture(kFormatGif), {});
+    const std::size_t gifRecords = GifRecordsStart(gif);
+    const Bytes gifComment = GifWith(gif, Joined({{0x21, 0xFE}, GifSubBlocks(Filler(100, 'c'))}));
+    Bytes gifWithoutColours = gif;
+    gifWithoutColours[10] &= 0x7F;
+    gifWithoutColours.erase(gifWithoutColours.begin() + 13, gifWithoutColours.begin() + static_cast<std::ptrdiff_t>(gifRecords));
     struct Case {
         const char* why;
         Bytes file;
@@ -401,6 +465,14 @@ TEST(FileInfoHeaders, DamagedHeadersGetTheLoadsVerdict)
         {"JPEG: cut inside its frame header", Bytes(jpeg.begin(), jpeg.begin() + 170)},
         {"JPEG: a comment's length of 1, which libjpeg reads past", Inserted(jpeg, 2, {0xFF, 0xFE, 0x00, 0x01})},
         {"JPEG: fill bytes before a marker", Inserted(jpeg, 2, Joined({{0xFF, 0xFF, 0xFF}, JpegSegment(0xFE, {}, Filler(9, 'c'))}))},
+        {"GIF: the trailer before its first image", GifWith(gif, {0x3B})},
+        {"GIF: a byte that starts no record before its first image", GifWith(gif, {0x00})},
+        {"GIF: cut inside a comment", Bytes(gifComment.begin(), gifComment.begin() + static_cast<std::ptrdiff_t>(gifRecords + 50))},
+        {"GIF: cut inside its first image's descriptor", Bytes(gif.begin(), gif.begin() + static_cast<std::ptrdiff_t>(gifRecords + 5))},
+        {"GIF: cut inside its screen's colour table", Bytes(gif.begin(), gif.begin() + 400)},
+        {"GIF: no colour table for its first image", gifWithoutColours},
+        {"GIF: a graphic control extension of no block", GifWith(gif, {0x21, 0xF9, 0})},
+        {"GIF: a graphic control extension of a short block", GifWith(gif, {0x21, 0xF9, 2, 1, 0, 0})},
     };
     ScratchFolder folder;
     for (const Case& c : cases) {

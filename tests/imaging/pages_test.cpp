@@ -1,6 +1,7 @@
 // The page count of the file information: pages of a TIFF, frames of a GIF, 1 for the
 // formats that hold one picture. A save over such a file keeps only the first, so the
-// program must know before it writes.
+// program must know before it writes: the load tells it. A GIF's frames lie among its
+// pictures' data, which the details alone do not read: they tell 1.
 #include "ImageFixtures.h"
 
 #include "winlib/codec_test_files.h"
@@ -40,11 +41,12 @@ TEST(PageCount, EachFormatReportsItsPagesAndLoadsTheFirst)
         const char* why;
         const char* name;
         int pages;
+        int pagesInDetails;
     } const cases[] = {
-        {"a TIFF of three pages", "three.tif", 3},
-        {"a TIFF of one page", "one.tif", 1},
-        {"a GIF of three frames", "three.gif", 3},
-        {"a GIF of one frame", "one.gif", 1},
+        {"a TIFF of three pages", "three.tif", 3, 3},
+        {"a TIFF of one page", "one.tif", 1, 1},
+        {"a GIF of three frames", "three.gif", 3, 1},
+        {"a GIF of one frame", "one.gif", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -59,7 +61,7 @@ TEST(PageCount, EachFormatReportsItsPagesAndLoadsTheFirst)
         }
         FileInfo info{};
         ASSERT_EQ(kSuccess, L_FileInfo(path.c_str(), &info, 0, nullptr));
-        EXPECT_EQ(c.pages, info.pageCount);
+        EXPECT_EQ(c.pagesInDetails, info.pageCount);
 
         FileInfo loadInfo{};
         TestBitmap bitmap;
