@@ -9,6 +9,8 @@
 #include "imaging/HeaderReads.h"
 #include "imaging/ImagingApi.h"
 
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,8 +22,6 @@ constexpr std::size_t kScreenDescriptorBytes = 7;
 constexpr std::size_t kImageDescriptorBytes = 9;
 constexpr std::uint8_t kExtensionIntroducer = 0x21;
 constexpr std::uint8_t kImageSeparator = 0x2C;
-constexpr std::uint8_t kGraphicControlLabel = 0xF9;
-constexpr std::uint8_t kPlainTextLabel = 0x01;
 // A screen or image descriptor's flags: a colour table follows, of 2^(size + 1) entries.
 constexpr std::uint8_t kColourTableFollows = 0x80;
 
@@ -85,9 +85,9 @@ private:
     int result = records.Read(&label, 1);
     if (result != kSuccess)
         return result;
-    if (label == kPlainTextLabel)
+    if (label == PLAINTEXT_EXT_FUNC_CODE)
         hasTransparentColour = false;
-    if (label == kGraphicControlLabel) {
+    if (label == GRAPHICS_EXT_FUNC_CODE) {
         // Its one block: size (4), flags (bit 0: the transparent index is in force), delay, index.
         // A size of 0 is the terminator: no block.
         std::uint8_t size = 0, flags = 0;
