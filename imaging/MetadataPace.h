@@ -12,8 +12,9 @@
 
 namespace imaging {
 
-// The most bytes of metadata gone over between two askings: a busy core parses a megabyte of
-// XML in 30 to 60 ms and copies one in well under that.
+// The most bytes of metadata gone over between two askings: a quiet core parses a megabyte of
+// XML in 11 to 12 ms and copies one in well under that (quiet_stretch_bench's resave of its
+// makexmp 22 file measures the stretches).
 constexpr std::size_t kMetadataPieceBytes = std::size_t{1} << 20;
 
 class MetadataPace {

@@ -34,9 +34,11 @@ enum class XmpFate {
     kSubject,                 // a subject's pixel and size: moved by the account
 };
 
+// The names are views, their lengths known: a packet's every element and attribute is
+// looked up here, and a row whose namespace differs in length is passed over unread.
 struct XmpFieldRule {
-    const char* space;
-    const char* local;
+    std::string_view space;
+    std::string_view local;
     XmpFate fate;
     bool isInRegionDimensions;  // only within mwg-rs:AppliedToDimensions
 };

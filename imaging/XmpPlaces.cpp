@@ -15,11 +15,12 @@ namespace {
 using Role = XmpPlaceRole;
 using Fate = XmpPlaceOutcome::Field::Fate;
 
+// Views, as XmpFieldRule's names: every attribute of a packet is looked up here.
 struct RoleRow {
-    const char* space;
-    const char* local;
+    std::string_view space;
+    std::string_view local;
     Role role;
-    const char* tell;  // the name a packet holding the field has in its bytes
+    std::string_view tell;  // the name a packet holding the field has in its bytes
 };
 constexpr RoleRow kRoles[] = {
     {kXmpAreaNamespace, "x", Role::kAreaX, "Area"},
