@@ -38,15 +38,22 @@ bool KeysInOrder(mgNode* node)
 {
     int count = mgNumrec(node);
     int keyLength = node->keyLength;
-    uint8_t previous[kMgMaxKeyLength + 8];
+    // A shared node is checked on every fetch, so a plain node's keys are compared where they
+    // lie; a compressed node decodes each into its one work buffer, so the key before is kept.
+    uint8_t kept[kMgMaxKeyLength + 8];
+    const uint8_t* previous = nullptr;
     bool ordered = true;
     for (int i = 1; i <= count && ordered; ++i) {
         const uint8_t* key = mgNodeEntry(node, i);
-        ordered = key && (i == 1 || mgCompareKey(key, previous, keyLength) >= 0);
-        if (ordered)
-            memcpy(previous, key, size_t(keyLength));
+        ordered = key && (!previous || mgCompareKey(key, previous, keyLength) >= 0);
+        if (ordered && node->compression) {
+            memcpy(kept, key, size_t(keyLength));
+            previous = kept;
+        } else {
+            previous = key;
+        }
     }
-    if (ordered && count > 0 && mgIsLeaf(node))
+    if (ordered && previous && mgIsLeaf(node))
         ordered = mgCompareKey(previous, mgHighKey(node), keyLength) <= 0;
     node->cursorEntry = 0;
     node->cursorOffset = 0;

@@ -6,6 +6,7 @@
 // Every case answers a code and leaves the process running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "database/mgBytes.h"
@@ -120,19 +121,19 @@ TEST(InternalError, IsShownLoggedAndEndsThroughTheReplaceableExit)
     EXPECT_NE(std::string::npos, LogText(folder).find("\tUnexpected internal m-grove(R) error #7495 (uerr_cod=46)\n"));
 }
 
-// A set of one unique 16-byte text index with leading and trailing compression, on
-// 512-byte nodes.
-struct CompressedSet {
+// A set of one unique 16-byte text index on 512-byte nodes, with leading and trailing
+// compression where `keyType` asks for it (12), plain with 0.
+struct TextKeySet {
     SetDefinition set;
     uint16_t data = 0;
     int16_t created = -1;
-    explicit CompressedSet(const std::string& name)
+    TextKeySet(const std::string& name, int16_t keyType)
     {
         set.name = name;
         set.segments = {{{5, 16, 0}}};
         mgIndexDef index{};
         index.keyLength = 16;
-        index.keyType = 12;
+        index.keyType = keyType;
         set.indexes = {index};
         set.def.dataFileNumber = -1;
         set.def.recordLength = 64;
@@ -142,19 +143,21 @@ struct CompressedSet {
     }
 };
 
-// Makes a compressed set of two records keyed "a" and `secondKey` and reads its index
-// file into `index`, whose root, at `root`, is its only leaf and holds both keys.
-void MakeTwoKeyPackedIndex(const std::string& name, const char* secondKey, Bytes& index, uint32_t& root)
+// Makes a set of two records keyed "a" and `secondKey` (TextKeySet, compressed unless
+// `keyType` is 0) and reads its index file into `index`, whose root, at `root`, is its only
+// leaf and holds both keys.
+void MakeTwoKeyIndex(const std::string& name, const char* secondKey, Bytes& index, uint32_t& root,
+                     int16_t keyType = 12)
 {
     {
         Engine engine(16, 16, 4);
-        CompressedSet packed(name);
-        ASSERT_EQ(0, packed.created);
+        TextKeySet made(name, keyType);
+        ASSERT_EQ(0, made.created);
         Bytes first = MakeRecord(1, "a");
         Bytes second = MakeRecord(2, secondKey);
-        ASSERT_EQ(0, mgAddRecord(packed.data, first.data()));
-        ASSERT_EQ(0, mgAddRecord(packed.data, second.data()));
-        ASSERT_EQ(0, mgCloseFileSet(&packed.set.def));
+        ASSERT_EQ(0, mgAddRecord(made.data, first.data()));
+        ASSERT_EQ(0, mgAddRecord(made.data, second.data()));
+        ASSERT_EQ(0, mgCloseFileSet(&made.set.def));
     }
     index = ReadWholeFile(name + ".idx");
     root = mgGet32(index.data() + kHdrRootNode);
@@ -172,7 +175,7 @@ TEST(DamagedIndex, CompressionCountsThatOverlapAreACorruptIndex)
     std::string name = folder.File("packed");
     Bytes index;
     uint32_t root = 0;
-    ASSERT_NO_FATAL_FAILURE(MakeTwoKeyPackedIndex(name, "a         zzzzzz", index, root));
+    ASSERT_NO_FATAL_FAILURE(MakeTwoKeyIndex(name, "a         zzzzzz", index, root));
     uint8_t* leaf = index.data() + root;
     // As written: "a" (lead 0, trail 15), then the second key (lead 1, trail 0, 15 bytes).
     ASSERT_EQ(28, mgGet16(leaf + 10));
@@ -203,6 +206,50 @@ TEST(DamagedIndex, CompressionCountsThatOverlapAreACorruptIndex)
     mgCloseFileSetByNumber(uint16_t(data));
 }
 
+// A leaf whose second key was written lower than its first, plain or compressed, in a set
+// opened alone or shared: the check of the node read refuses it before any entry is used
+// (527, logged), where the keys as written read as they are. A plain node's keys are
+// compared where they lie; a compressed node decodes each into one buffer, so the key
+// before is compared from a copy.
+TEST(DamagedIndex, ALeafWhoseKeysFallIsACorruptIndex)
+{
+    const std::string rest = "bcdefghijklmnop";
+    for (int16_t keyType : {int16_t(0), int16_t(12)}) {
+        for (bool shared : {false, true}) {
+            for (bool lowered : {false, true}) {
+                SCOPED_TRACE(std::string(keyType ? "compressed" : "plain") + (shared ? ", shared" : ", alone") +
+                             (lowered ? ", second key lowered" : ", as written"));
+                ScratchFolder folder;
+                std::string name = folder.File("keys");
+                Bytes index;
+                uint32_t root = 0;
+                ASSERT_NO_FATAL_FAILURE(MakeTwoKeyIndex(name, ("a" + rest).c_str(), index, root, keyType));
+                if (lowered) {
+                    // The second key's "b", whole or after the "a" it shares with the first:
+                    // below the first key's pad (a space), so the second key sorts first.
+                    auto leaf = index.begin() + root;
+                    auto at = std::search(leaf, leaf + 512, rest.begin(), rest.end());
+                    ASSERT_NE(leaf + 512, at);
+                    *at = 0x01;
+                    WriteWholeFile(name + ".idx", index);
+                }
+
+                Engine engine(16, 16, 4);
+                int data = mgOpenFileSetFromResource(-1, (name + ".dat").c_str(), shared ? kMgModeShared : 0);
+                ASSERT_GE(data, 0) << mgCtx()->isam_code;
+                Bytes found(64);
+                EXPECT_EQ(lowered ? kMgCorruptIndex : 0, mgFirstRecord(uint16_t(data + 1), found.data()));
+                if (!lowered) {
+                    EXPECT_EQ(1u, mgGet32(found.data() + 1));
+                }
+                EXPECT_EQ(lowered, LogText(folder).find("Invalid node counts or entries") != std::string::npos)
+                    << LogText(folder);
+                mgCloseFileSetByNumber(uint16_t(data));
+            }
+        }
+    }
+}
+
 // Leading and trailing counts that together pass the stored key's 16 bytes: no sound node
 // holds them, and decoding such an entry would copy a negative length. The entry is made
 // one byte shorter than its own head, and a third entry starts at its trailing count, so
@@ -226,7 +273,7 @@ TEST(DamagedIndex, CompressionCountsLongerThanTheKeyAreACorruptIndex)
         std::string name = folder.File("packed");
         Bytes index;
         uint32_t root = 0;
-        ASSERT_NO_FATAL_FAILURE(MakeTwoKeyPackedIndex(name, "abcdefghijklmnop", index, root));
+        ASSERT_NO_FATAL_FAILURE(MakeTwoKeyIndex(name, "abcdefghijklmnop", index, root));
         uint8_t* leaf = index.data() + root;
         // As written: "a" (pointer, lead 0, trail 15, 1 byte), then the second key
         // (pointer, lead 1, trail 0, 15 bytes).
