@@ -88,24 +88,26 @@ bool IsCharacter(const std::string& bytes)
     return !isDefault && std::string(back, static_cast<std::size_t>(length)) == bytes;
 }
 
+// The code page's characters of two bytes whose second byte is one of `seconds`.
+std::vector<std::string> TwoByteCharactersEndingIn(std::initializer_list<int> seconds)
+{
+    std::vector<std::string> found;
+    for (const int second : seconds)
+        for (int first = 0x81; first <= 0xFE; ++first)
+            if (IsDBCSLeadByte(static_cast<BYTE>(first)) &&
+                IsCharacter({static_cast<char>(first), static_cast<char>(second)}))
+                found.push_back({static_cast<char>(first), static_cast<char>(second)});
+    return found;
+}
+
 // The code page's characters of two bytes whose second byte is "\"'s or "|"'s. A code page
 // without such characters (949, whose second bytes are letters or above 0x80; the single-byte
 // ones) gives those whose second byte is a letter's, else its letters above ASCII.
 std::vector<std::string> GeneratedCharacters()
 {
-    std::vector<std::string> found;
-    for (const int second : {0x5C, 0x7C})
-        for (int first = 0x81; first <= 0xFE; ++first)
-            if (IsDBCSLeadByte(static_cast<BYTE>(first)) &&
-                IsCharacter({static_cast<char>(first), static_cast<char>(second)}))
-                found.push_back({static_cast<char>(first), static_cast<char>(second)});
-    if (!found.empty())
-        return found;
-    for (const int second : {'A', 'Z', 'a', 'z'})
-        for (int first = 0x81; first <= 0xFE; ++first)
-            if (IsDBCSLeadByte(static_cast<BYTE>(first)) &&
-                IsCharacter({static_cast<char>(first), static_cast<char>(second)}))
-                found.push_back({static_cast<char>(first), static_cast<char>(second)});
+    std::vector<std::string> found = TwoByteCharactersEndingIn({0x5C, 0x7C});
+    if (found.empty())
+        found = TwoByteCharactersEndingIn({'A', 'Z', 'a', 'z'});
     if (!found.empty())
         return found;
     for (int single = 0xC0; single <= 0xFF; ++single)
